@@ -1,0 +1,64 @@
+// zemlopath: the desktop program.
+#include "MainWindow.h"
+#include "QtPrompter.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!HasDisplay()) {
+        QTextStream err(stderr);
+        err << "zemlopath needs a display and none was found (DISPLAY is not set).\n"
+               "Start it from a desktop session, or under a virtual display:\n"
+               "  xvfb-run -a build/bin/zemlopath --home lab\n";
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZemloPath"));
+    QApplication::setOrganizationName(QStringLiteral("ROre"));
+    QApplication::setApplicationVersion(QStringLiteral(ZEMLO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ZemloPath laboratory information system"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption homeOption(QStringLiteral("home"),
+                                  QStringLiteral("Installation home folder (else ZEMLO_HOME, "
+                                                 "else the current folder)."),
+                                  QStringLiteral("DIR"));
+    parser.addOption(homeOption);
+    parser.process(app);
+
+    zemlo::ui::QtPrompter prompter;
+    zemlo::ScopedPrompter installed(prompter);
+
+    const QString home = zemlo::ResolveHome(parser.value(homeOption));
+    zemlo::StartUpSteps steps; // printer codes, settings and login join here
+    std::unique_ptr<zemlo::Installation> installation = zemlo::StartUp(home, steps);
+    if (!installation)
+        return 1;
+
+    zemlo::app::MainWindow window(*installation);
+    prompter.setParent(&window);
+    prompter.setStatusSink([&window](const QString& text, zemlo::StatusPicture picture) {
+        window.showStatus(text, picture);
+    });
+    window.showMaximized();
+    return app.exec();
+}

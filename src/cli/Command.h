@@ -1,0 +1,29 @@
+#pragma once
+// One subcommand of `zemlo`: its name, a line of help and `execute`, which
+// answers the exit code.
+
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+#include <vector>
+
+namespace zemlo::cli {
+
+class Command
+{
+public:
+    virtual ~Command() = default;
+    virtual QString name() const = 0;
+    virtual QString summary() const = 0;
+    // `args` are the words after the subcommand's name.
+    virtual int execute(const QStringList& args, QTextStream& out, QTextStream& err) = 0;
+};
+
+std::vector<std::unique_ptr<Command>> AllCommands();
+
+// Factories, one per file.
+std::unique_ptr<Command> MakePathsCommand();
+std::unique_ptr<Command> MakeInitCommand();
+std::unique_ptr<Command> MakeCounterCommand();
+
+} // namespace zemlo::cli

@@ -1,0 +1,86 @@
+#include "Counters.h"
+
+#include "DataAccess.h"
+#include "Prompter.h"
+#include "SqlText.h"
+
+#include <QSqlRecord>
+
+namespace zemlo {
+
+namespace {
+
+struct Drawn
+{
+    qint64 value = 0;
+    QVariant prefix;
+    QVariant formatStr;
+};
+
+Drawn DrawRow(Database& db, const QString& name)
+{
+    Transaction tx(db);
+    QSqlQuery q = db.Exec(QStringLiteral("UPDATE CounterProfile SET CounterValue = CounterValue + 1 "
+                                         "WHERE UPPER(CounterName) = ? "
+                                         "RETURNING CounterValue - 1 AS Drawn, Prefix, formatStr"),
+                          {name.toUpper()});
+    if (!q.next())
+        throw DbError(QStringLiteral("Counter not found: %1").arg(name));
+    Drawn d;
+    d.value = static_cast<qint64>(NzNumber(q.value(0)));
+    d.prefix = q.value(1);
+    d.formatStr = q.value(2);
+    // Read the rest of the answer so the statement is done before commit.
+    while (q.next()) {
+    }
+    q.finish();
+    tx.Commit();
+    return d;
+}
+
+} // namespace
+
+QString FormatCounter(qint64 value, const QVariant& prefix, const QVariant& formatStr)
+{
+    const QString pattern = NullToText(formatStr);
+    const QString formatted = FormatNumber(static_cast<double>(value), pattern);
+    if (NullToText(prefix).isEmpty() || pattern.isEmpty())
+        return formatted;
+    return NullToText(prefix) + formatted;
+}
+
+QString GetCounter(const Database& db, const QString& name)
+{
+    const auto rs = OpenQuery(
+        db, QStringLiteral("SELECT * FROM CounterProfile WHERE UPPER(CounterName) = ?"),
+        {name.toUpper()});
+    if (!rs)
+        return QString();
+    if (rs->isEmpty()) {
+        ShowError(QStringLiteral("Counter not found: %1").arg(name));
+        return QString();
+    }
+    return FormatCounter(static_cast<qint64>(NzNumber(rs->value(0, QStringLiteral("CounterValue")))),
+                         rs->value(0, QStringLiteral("Prefix")),
+                         rs->value(0, QStringLiteral("formatStr")));
+}
+
+void IncrementCounter(const Database& db, const QString& name)
+{
+    db.Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = CounterValue + 1 "
+                              "WHERE UPPER(CounterName) = ?"),
+               {name.toUpper()});
+}
+
+qint64 DrawCounterValue(Database& db, const QString& name)
+{
+    return DrawRow(db, name).value;
+}
+
+QString DrawCounter(Database& db, const QString& name)
+{
+    const Drawn d = DrawRow(db, name);
+    return FormatCounter(d.value, d.prefix, d.formatStr);
+}
+
+} // namespace zemlo

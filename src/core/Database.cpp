@@ -1,0 +1,394 @@
+#include "Database.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace zemlo {
+
+namespace {
+
+QAtomicInteger<int> g_connectionSerial = 0;
+
+QString ErrorText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+// libpq conninfo values: quote and escape so that spaces or quotes in a
+// value can never add a keyword of their own.
+QString ConnInfoValue(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString EngineName(Engine engine)
+{
+    return engine == Engine::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgres");
+}
+
+std::optional<DatabaseConfig> DatabaseConfig::FromUrl(const QString& url, QString* error)
+{
+    DatabaseConfig config;
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No database given");
+        return std::nullopt;
+    }
+    if (trimmed.startsWith(QLatin1String("postgres://")) ||
+        trimmed.startsWith(QLatin1String("postgresql://"))) {
+        const QUrl u(trimmed);
+        if (!u.isValid() || u.host().isEmpty() || u.path().size() < 2) {
+            if (error)
+                *error = QStringLiteral("Not a PostgreSQL address: use "
+                                        "postgresql://user@host:port/database");
+            return std::nullopt;
+        }
+        config.engine = Engine::Postgres;
+        config.host = u.host();
+        config.port = u.port(5432);
+        config.name = u.path().mid(1);
+        config.user = u.userName();
+        config.password = u.password();
+        const QUrlQuery query(u);
+        config.passFile = query.queryItemValue(QStringLiteral("passfile"), QUrl::FullyDecoded);
+        return config;
+    }
+    config.engine = Engine::Sqlite;
+    if (trimmed.startsWith(QLatin1String("sqlite://")))
+        config.sqlitePath = QUrl(trimmed).path();
+    else
+        config.sqlitePath = trimmed;
+    if (config.sqlitePath.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No database file given");
+        return std::nullopt;
+    }
+    return config;
+}
+
+QString DatabaseConfig::Describe() const
+{
+    if (engine == Engine::Sqlite)
+        return sqlitePath;
+    QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
+    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(name);
+}
+
+DbError::DbError(const QString& description)
+    : std::runtime_error(description.toStdString()), m_description(description)
+{
+}
+
+Database::Database(DatabaseConfig config, QString connectionName)
+    : m_config(std::move(config)), m_connectionName(std::move(connectionName))
+{
+}
+
+std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* error, bool create)
+{
+    const QString name =
+        QStringLiteral("zemlo-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
+    std::unique_ptr<Database> db(new Database(config, name));
+
+    auto fail = [&](const QString& why) -> std::unique_ptr<Database> {
+        if (error)
+            *error = why;
+        db.reset();
+        return nullptr;
+    };
+
+    if (config.engine == Engine::Sqlite) {
+        if (!create && !QFileInfo::exists(config.sqlitePath))
+            return fail(QStringLiteral("File not found: %1").arg(config.sqlitePath));
+        QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        handle.setDatabaseName(config.sqlitePath);
+        handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!handle.open())
+            return fail(ErrorText(handle.lastError()));
+        try {
+            db->ExecScript({QStringLiteral("PRAGMA journal_mode=WAL"),
+                            QStringLiteral("PRAGMA synchronous=FULL"),
+                            QStringLiteral("PRAGMA foreign_keys=OFF")});
+        } catch (const DbError& e) {
+            return fail(e.description());
+        }
+        return db;
+    }
+
+    QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    handle.setHostName(config.host);
+    handle.setPort(config.port);
+    handle.setDatabaseName(config.name);
+    handle.setUserName(config.user);
+    QStringList options;
+    options << QStringLiteral("connect_timeout=10");
+    if (!config.passFile.isEmpty())
+        options << QStringLiteral("passfile=") + ConnInfoValue(config.passFile);
+    if (!config.options.trimmed().isEmpty())
+        options << config.options.trimmed();
+    handle.setConnectOptions(options.join(QLatin1Char(';')));
+    const bool opened = config.password.isEmpty() ? handle.open()
+                                                  : handle.open(config.user, config.password);
+    if (!opened) {
+        // libpq never echoes the password; still, say nothing but the reason.
+        QString why = ErrorText(handle.lastError());
+        if (!config.password.isEmpty())
+            why.replace(config.password, QStringLiteral("*****"));
+        return fail(why);
+    }
+    try {
+        db->ExecScript({QStringLiteral("SET client_min_messages TO WARNING")});
+    } catch (const DbError& e) {
+        return fail(e.description());
+    }
+    return db;
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase handle = QSqlDatabase::database(m_connectionName, false);
+        if (handle.isOpen()) {
+            if (m_depth > 0)
+                handle.rollback();
+            handle.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QVariant Database::Bindable(const QVariant& value) const
+{
+    if (m_config.engine != Engine::Sqlite || value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(Qt::ISODate);
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
+{
+    QSqlDatabase h = handle();
+    if (!h.isOpen())
+        throw DbError(QStringLiteral("The database connection is closed"));
+    QSqlQuery query(h);
+    query.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!query.exec(sql))
+            throw DbError(ErrorText(query.lastError()));
+        return query;
+    }
+    if (!query.prepare(sql))
+        throw DbError(ErrorText(query.lastError()));
+    for (const QVariant& p : params) {
+        if (m_config.engine == Engine::Postgres && p.typeId() == QMetaType::Bool)
+            query.addBindValue(p.toBool() ? 1 : 0);
+        else
+            query.addBindValue(Bindable(p));
+    }
+    if (!query.exec())
+        throw DbError(ErrorText(query.lastError()));
+    return query;
+}
+
+int Database::Execute(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery query = Exec(sql, params);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected;
+}
+
+void Database::ExecScript(const QStringList& statements) const
+{
+    for (const QString& statement : statements) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        QSqlQuery query = Exec(statement);
+        query.finish();
+    }
+}
+
+bool Database::TableExists(const QString& table) const
+{
+    return Tables().contains(table, Qt::CaseInsensitive) ||
+           Views().contains(table, Qt::CaseInsensitive);
+}
+
+QStringList Database::Tables() const
+{
+    QStringList tables = handle().tables(QSql::Tables);
+    tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
+    return tables;
+}
+
+QStringList Database::Views() const
+{
+    return handle().tables(QSql::Views);
+}
+
+QStringList Database::Columns(const QString& tableOrView) const
+{
+    if (!IsIdentifier(tableOrView))
+        throw DbError(QStringLiteral("Not a table name: %1").arg(tableOrView));
+    QSqlQuery query = Exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(tableOrView));
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+void Database::Begin()
+{
+    if (m_depth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    if (m_config.engine == Engine::Sqlite) {
+        // IMMEDIATE takes the write lock now; a deferred transaction that
+        // reads first could fail later instead of waiting its turn.
+        Exec(QStringLiteral("BEGIN IMMEDIATE")).finish();
+    } else if (!handle().transaction()) {
+        --m_depth;
+        throw DbError(ErrorText(handle().lastError()));
+    }
+}
+
+void Database::Commit()
+{
+    if (m_depth == 0)
+        throw DbError(QStringLiteral("No transaction to commit"));
+    if (m_depth > 1) {
+        --m_depth;
+        return;
+    }
+    if (m_rollbackOnly) {
+        Rollback();
+        throw DbError(QStringLiteral("The work was undone: a part of it failed"));
+    }
+    m_depth = 0;
+    if (m_config.engine == Engine::Sqlite) {
+        try {
+            Exec(QStringLiteral("COMMIT")).finish();
+        } catch (const DbError&) {
+            Exec(QStringLiteral("ROLLBACK")).finish();
+            throw;
+        }
+    } else if (!handle().commit()) {
+        const QString why = ErrorText(handle().lastError());
+        handle().rollback();
+        throw DbError(why);
+    }
+}
+
+void Database::Rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (m_depth > 1) {
+        --m_depth;
+        m_rollbackOnly = true;
+        return;
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (m_config.engine == Engine::Sqlite) {
+        QSqlQuery query(handle());
+        query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        handle().rollback();
+    }
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.Begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.Rollback();
+}
+
+void Transaction::Commit()
+{
+    m_done = true;
+    m_db.Commit();
+}
+
+QDate AsDate(const QVariant& value)
+{
+    return AsDateTime(value).date();
+}
+
+QDateTime AsDateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.size() >= 10) {
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        if (date.isValid()) {
+            QTime time(0, 0);
+            if (text.size() > 11) {
+                time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+                if (!time.isValid())
+                    time = QTime::fromString(text.mid(11, 5), QStringLiteral("HH:mm"));
+                if (!time.isValid())
+                    time = QTime(0, 0);
+            }
+            return QDateTime(date, time);
+        }
+    }
+    return {};
+}
+
+bool IsIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace zemlo

@@ -1,0 +1,27 @@
+#include "FinancialSession.h"
+
+#include "DataAccess.h"
+#include "SqlText.h"
+
+namespace zemlo {
+
+std::optional<FinancialSession> LoadFinancialSession(const Database& db, int sessionId)
+{
+    const auto rs =
+        sessionId == 0
+            ? OpenQuery(db, QStringLiteral("SELECT * FROM FinancialYear WHERE IsActive = 1 "
+                                           "ORDER BY SessionID"))
+            : OpenQuery(db, QStringLiteral("SELECT * FROM FinancialYear WHERE SessionID = ?"),
+                        {sessionId});
+    if (!HasRows(rs))
+        return std::nullopt;
+    FinancialSession fs;
+    fs.SessionID = static_cast<int>(NzNumber(rs->value(0, QStringLiteral("SessionID"))));
+    fs.SDOFY = AsDate(rs->value(0, QStringLiteral("SDOFY")));
+    fs.EDOFY = AsDate(rs->value(0, QStringLiteral("EDOFY")));
+    fs.ODOFY = AsDate(rs->value(0, QStringLiteral("ODOFY")));
+    fs.Tag = NullToText(rs->value(0, QStringLiteral("Tag")));
+    return fs;
+}
+
+} // namespace zemlo

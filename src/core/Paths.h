@@ -1,0 +1,39 @@
+#pragma once
+// Where everything lives. One installation home folder (the program folder
+// of the laboratory) holds the data-location file, the temporary and output
+// folders, the text templates and, unless the data-location file points
+// elsewhere, the database and the report templates.
+
+#include <QString>
+
+namespace zemlo {
+
+struct PathValues
+{
+    QString ProgramFolder;     // the installation home
+    QString TempFolder;        // ProgramFolder/temp: print output
+    QString TempAllFolder;     // ProgramFolder/temp/All: per-report output
+    QString ImagesFolder;      // ProgramFolder/Images: wallpaper, colour schemes
+    QString DataLocationName;  // last line of ZemloPath.txt, or empty
+    bool CustomDataLocation = false;
+    QString DataFolder;        // ProgramFolder[/DataLocationName]
+    QString DatabasePath;      // DataFolder/Data.db
+    QString ReportFolder;      // DataFolder/Report: renderer templates
+    QString TemplateFolder;    // ProgramFolder/Report: text templates
+    QString NetReportFolder;   // ProgramFolder/NetReport: exported PDF reports
+    QString CellDataPath;      // ProgramFolder/Data/CellData.db, always
+    QString ConfigPath;        // ProgramFolder/zemlo.ini
+};
+
+// The home from a command-line value, else ZEMLO_HOME, else the current
+// folder; made absolute.
+QString ResolveHome(const QString& commandLineHome);
+
+// Reads the data-location file and computes every path. Touches nothing.
+PathValues ResolvePaths(const QString& programFolder);
+
+// Creates temp, Images and temp/All when missing (in that order) and makes
+// temp and temp/All writable. Answers false with the reason on failure.
+bool PrepareFolders(const PathValues& paths, QString* error);
+
+} // namespace zemlo

@@ -1,0 +1,100 @@
+#pragma once
+// The one door through which the program talks to the operator: message
+// boxes, questions and status-bar text. The desktop program installs a
+// Qt implementation; the command-line tool and tests install their own.
+// Rule classes never include QtWidgets; they speak through this.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace zemlo {
+
+enum class MessageIcon { None, Information, Question, Warning, Critical };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message
+{
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+    Answer defaultAnswer = Answer::Ok;
+};
+
+// Which picture the first status panel shows beside its text.
+enum class StatusPicture { Ready = 1, Busy = 2 };
+
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+    virtual Answer show(const Message& message) = 0;
+    virtual void status(const QString& text, StatusPicture picture) = 0;
+};
+
+// The installed prompter; a console prompter when nothing was installed.
+Prompter& CurrentPrompter();
+// Installs `prompter` (not owned) and answers the previous one; nullptr
+// returns to the console prompter.
+Prompter* InstallPrompter(Prompter* prompter);
+
+// Shorthands used across the program.
+void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::None,
+                 const QString& title = QString());
+void ShowError(const QString& description);
+void ShowStatus(const QString& text, StatusPicture picture = StatusPicture::Busy);
+
+// Writes messages to standard error and answers every question with its
+// default. Used by the command-line tool and as the fallback.
+class ConsolePrompter final : public Prompter
+{
+public:
+    Answer show(const Message& message) override;
+    void status(const QString& text, StatusPicture picture) override;
+};
+
+// Records every message and status text; answers questions from a script
+// (first in, first out), or with the message's default when the script is
+// empty. Tests install it with `ScopedPrompter`.
+class ScriptedPrompter final : public Prompter
+{
+public:
+    Answer show(const Message& message) override;
+    void status(const QString& text, StatusPicture picture) override;
+
+    void answerNext(Answer answer) { m_script.push_back(answer); }
+    const std::vector<Message>& messages() const { return m_messages; }
+    QStringList texts() const;
+    const QStringList& statusTexts() const { return m_statusTexts; }
+    QString lastStatus() const { return m_statusTexts.isEmpty() ? QString() : m_statusTexts.last(); }
+    void clear();
+
+private:
+    std::deque<Answer> m_script;
+    std::vector<Message> m_messages;
+    QStringList m_statusTexts;
+};
+
+// Installs a prompter for the lifetime of the object.
+class ScopedPrompter
+{
+public:
+    explicit ScopedPrompter(Prompter& prompter) : m_previous(InstallPrompter(&prompter)) {}
+    ~ScopedPrompter() { InstallPrompter(m_previous); }
+    ScopedPrompter(const ScopedPrompter&) = delete;
+    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+
+private:
+    Prompter* m_previous;
+};
+
+// `Ask(prompt, kind)`: the front door for the usual questions and status
+// texts. `kind` is one of "Edit", "Delete", "1", "64", "vbOKCancel",
+// "Continue", "AddRow", "RemoveRow", "Ready"; anything else puts the prompt
+// in the status bar. Answers true only where the operator confirmed.
+bool Ask(const QString& prompt = QString(), const QString& kind = QString());
+
+} // namespace zemlo

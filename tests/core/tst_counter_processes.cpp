@@ -1,0 +1,58 @@
+// Two workstations drawing the same counter never get the same number.
+#include "NewDatabase.h"
+#include "TestDatabase.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+
+class CounterProcesses : public testing::TestWithParam<Engine>
+{
+protected:
+    void TearDown() override { test::DropPgDatabase(m_pg.name); }
+    DatabaseConfig m_pg;
+};
+
+TEST_P(CounterProcesses, TwoProcessesDrawDistinctNumbers)
+{
+    QTemporaryDir home;
+    QString url, error;
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        url = m_pg.Describe();
+    }
+    db::NewDatabaseOptions options;
+    options.adminPassword = QStringLiteral("pw");
+    ASSERT_TRUE(db::InitInstallation(home.path(), url, options, &error)) << error.toStdString();
+
+    constexpr int kDraws = 1000;
+    QProcess a, b;
+    const QStringList args = {QStringLiteral("counter"), QStringLiteral("--home"), home.path(),
+                              QStringLiteral("BookingID"), QStringLiteral("--draw"),
+                              QString::number(kDraws)};
+    a.start(QStringLiteral(ZEMLO_CLI), args);
+    b.start(QStringLiteral(ZEMLO_CLI), args);
+    ASSERT_TRUE(a.waitForFinished(300000));
+    ASSERT_TRUE(b.waitForFinished(300000));
+    ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+
+    QSet<QString> numbers;
+    int lines = 0;
+    for (QProcess* p : {&a, &b}) {
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            ++lines;
+            numbers.insert(QString::fromLatin1(line));
+        }
+    }
+    EXPECT_EQ(lines, 2 * kDraws);
+    EXPECT_EQ(numbers.size(), 2 * kDraws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CounterProcesses, testing::ValuesIn(zemlo::test::TestEngines()),
+                         zemlo::test::EngineParamName);

@@ -1,0 +1,79 @@
+// Where the database and folders are, with and without a data-location file.
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+TEST(Paths, DataLocationFileLastLineCounts)
+{
+    const struct {
+        const char* name;
+        const char* content; // nullptr: no file
+        const char* dataLocation;
+    } cases[] = {
+        {"no file", nullptr, ""},
+        {"three lines", "A\nB\nLab2\n", "Lab2"},
+        {"last line empty", "A\nB\n\n", ""},
+        {"empty file", "", ""},
+        {"windows line ends", "Old\r\nLab3\r\n", "Lab3"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        if (c.content)
+            WriteFile(QDir(home.path()).filePath("ZemloPath.txt"), c.content);
+        const PathValues p = ResolvePaths(home.path());
+        const QString loc = QString::fromLatin1(c.dataLocation);
+        EXPECT_EQ(p.DataLocationName, loc) << c.name;
+        EXPECT_EQ(p.CustomDataLocation, !loc.isEmpty()) << c.name;
+        const QString dataFolder = loc.isEmpty() ? home.path() : home.path() + "/" + loc;
+        EXPECT_EQ(p.DatabasePath, dataFolder + "/Data.db") << c.name;
+        EXPECT_EQ(p.ReportFolder, dataFolder + "/Report") << c.name;
+        EXPECT_EQ(p.TemplateFolder, home.path() + "/Report") << c.name;
+        // The cell-counter database never moves with the data.
+        EXPECT_EQ(p.CellDataPath, home.path() + "/Data/CellData.db") << c.name;
+    }
+}
+
+TEST(Paths, PrepareFoldersMakesMissingOnesAndKeepsTheRest)
+{
+    QTemporaryDir home;
+    const PathValues p = ResolvePaths(home.path());
+    ASSERT_TRUE(QDir().mkpath(p.ImagesFolder));
+    WriteFile(p.ImagesFolder + "/Shades.dat", "Blue");
+    QString error;
+    ASSERT_TRUE(PrepareFolders(p, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(p.TempFolder).isDir());
+    EXPECT_TRUE(QFileInfo(p.TempAllFolder).isDir());
+    EXPECT_TRUE(QFileInfo::exists(p.ImagesFolder + "/Shades.dat"));
+
+    // A read-only temp folder is made writable again.
+    QFile::setPermissions(p.TempFolder, QFile::ReadOwner | QFile::ExeOwner);
+    ASSERT_TRUE(PrepareFolders(p, &error));
+    EXPECT_TRUE(QFileInfo(p.TempFolder).isWritable());
+}
+
+TEST(Paths, HomeFromOptionThenEnvironment)
+{
+    QTemporaryDir a, b;
+    qputenv("ZEMLO_HOME", b.path().toUtf8());
+    EXPECT_EQ(ResolveHome(a.path()), a.path());
+    EXPECT_EQ(ResolveHome(QString()), b.path());
+    qunsetenv("ZEMLO_HOME");
+    EXPECT_EQ(ResolveHome(QString()), QDir::currentPath());
+}
