@@ -1,0 +1,38 @@
+#include "AccessWords.h"
+
+#include "PasswordHash.h"
+#include "SqlText.h"
+
+namespace zemlo {
+
+QString DefaultAccessWord(const QString& name)
+{
+    if (name == kAuditAccessWord)
+        return QStringLiteral("ZEMLO-AUDITOR");
+    return QString();
+}
+
+bool AccessWordMatches(const Database& db, const QString& name, const QString& typed)
+{
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT FldValue FROM MasterList WHERE FldName = ?"), {name});
+    QString stored;
+    while (q.next())
+        stored = NullToText(q.value(0)); // the last row wins, as for every setting
+    if (IsPasswordHash(stored))
+        return VerifyPassword(typed, stored);
+    const QString fallback = DefaultAccessWord(name);
+    return !fallback.isEmpty() && typed == fallback;
+}
+
+void SetAccessWord(Database& db, const QString& name, const QString& word)
+{
+    Transaction tx(db);
+    db.Execute(QStringLiteral("DELETE FROM MasterList WHERE FldName = ?"), {name});
+    db.Execute(
+        QStringLiteral("INSERT INTO MasterList (FldName, FldValue, Authority) VALUES (?, ?, 0)"),
+        {name, HashPassword(word)});
+    tx.Commit();
+}
+
+} // namespace zemlo
