@@ -1,10 +1,15 @@
 // zemlopath: the desktop program.
+#include "AppCommands.h"
+#include "Frm_Login.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
+#include "Session.h"
 #include "QtPrompter.h"
 #include "StartUp.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QTextStream>
 #include <cstdio>
 
@@ -49,16 +54,32 @@ int main(int argc, char* argv[])
     zemlo::ScopedPrompter installed(prompter);
 
     const QString home = zemlo::ResolveHome(parser.value(homeOption));
-    zemlo::StartUpSteps steps; // printer codes, settings and login join here
+    zemlo::Session& session = zemlo::CurrentSession();
+    zemlo::StartUpSteps steps;
+    steps.LoadSettings = [&session](zemlo::Installation& installation) {
+        session.financialSession = installation.financialSession;
+        zemlo::LoadSettings(*installation.MainConnection, session);
+    };
+    steps.ShowLogin = [&session](zemlo::Installation& installation) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            zemlo::app::Frm_Login::CheckDisplay(screen->depth(), screen->geometry().width());
+        zemlo::app::Frm_Login login(installation, session);
+        return login.exec() == QDialog::Accepted;
+    };
     std::unique_ptr<zemlo::Installation> installation = zemlo::StartUp(home, steps);
     if (!installation)
         return 1;
 
-    zemlo::app::MainWindow window(*installation);
+    zemlo::app::MainWindow window(*installation, session);
+    zemlo::app::RegisterAppCommands(window, *installation, session);
     prompter.setParent(&window);
     prompter.setStatusSink([&window](const QString& text, zemlo::StatusPicture picture) {
         window.showStatus(text, picture);
     });
+    // Without a window manager "maximised" means nothing: take the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    window.ApplyMenuRights();
     return app.exec();
 }

@@ -50,10 +50,7 @@ void CompleteLogin(const Database& db, Session& session, const QString& mailFile
 
 bool ConfirmPassword(const Session& session, const QString& typed)
 {
-    if (typed == session.Password)
-        return true;
-    ShowMessage(QStringLiteral("Invalid Password."));
-    return false;
+    return typed == session.Password;
 }
 
 UserMode UserModeFromName(const QString& name)

@@ -24,7 +24,7 @@ void CompleteLogin(const Database& db, Session& session, const QString& mailFile
 QPair<QString, QString> ReadMailAccount(const QString& path);
 
 // `ConfirmPassword`: the typed text must equal the session's password
-// exactly; otherwise "Invalid Password.".
+// exactly (the prompt shows "Invalid Password." otherwise).
 bool ConfirmPassword(const Session& session, const QString& typed);
 
 // The user screen's three modes, with their messages. Answer whether the

@@ -1,0 +1,108 @@
+#include "AppCommands.h"
+
+#include "Frm_About.h"
+#include "Frm_Authority.h"
+#include "Frm_Settings.h"
+#include "Frm_SystemDate.h"
+#include "Frm_User.h"
+#include "MainWindow.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "StartUp.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QSettings>
+#include <QUrl>
+
+namespace zemlo::app {
+
+namespace {
+
+// Outside programs are named in the installation's configuration, [Tools].
+QStringList ToolCommand(const Installation& installation, const QString& key, const QString& fallback)
+{
+    QSettings ini(installation.paths.ConfigPath, QSettings::IniFormat);
+    const QString command = ini.value(QStringLiteral("Tools/") + key, fallback).toString();
+    return QProcess::splitCommand(command);
+}
+
+void StartTool(const QStringList& command, const QString& what)
+{
+    if (command.isEmpty() || !QProcess::startDetached(command.first(), command.mid(1)))
+        ShowMessage(QStringLiteral("The %1 could not be started (%2).\nName the program under [Tools] in zemlo.ini.")
+                        .arg(what, command.join(QLatin1Char(' '))),
+                    MessageIcon::Information);
+}
+
+} // namespace
+
+void RegisterAppCommands(MainWindow& window, Installation& installation, Session& session)
+{
+    Database& db = *installation.MainConnection;
+    MainWindow* w = &window;
+
+    window.registerCommand(QStringLiteral("mnuProgramSettings"), [w, &db, &session] {
+        auto* screen = new Frm_Settings(db, session);
+        screen->onClosed = [w] { w->refreshDatePanel(); };
+        w->openChild(screen);
+    });
+    window.registerCommand(QStringLiteral("mnuAuthority"),
+                           [w, &db, &session] { w->openChild(new Frm_Authority(db, session)); });
+    const QList<QPair<QString, UserMode>> userModes = {{QStringLiteral("mnuAddUser"), UserMode::AddUser},
+                                                       {QStringLiteral("mnuChangeUserPassword"), UserMode::EditUser},
+                                                       {QStringLiteral("mnuDeleteUser"), UserMode::DeleteUser}};
+    for (const auto& [name, mode] : userModes) {
+        const UserMode m = mode;
+        window.registerCommand(name, [w, &db, &session, m] {
+            Frm_User screen(db, session, m, w);
+            screen.exec();
+        });
+    }
+    window.registerCommand(QStringLiteral("SystemDate"), [w] {
+        Frm_SystemDate calendar(DefaultSystemDateSetter(), w);
+        calendar.onDateSet = [w] { w->refreshDatePanel(); };
+        calendar.exec();
+    });
+    window.registerCommand(QStringLiteral("mnuAboutUs"), [w, &db] {
+        Frm_About about(db, w);
+        about.openTestRevision = [w] { w->runCommand(QStringLiteral("TestRevision")); };
+        about.openTestAppearance = [w] { w->runCommand(QStringLiteral("TestAppearance")); };
+        about.openUserDayReport = [w] { w->runCommand(QStringLiteral("UserDayReport")); };
+        about.openTabOrder = [w] { w->runCommand(QStringLiteral("ReviseTabOrder")); };
+        about.openMaintenance = [w] { w->runCommand(QStringLiteral("Maintenance")); };
+        about.exec();
+    });
+    window.registerCommand(QStringLiteral("mnuWallPaper"), [w, &installation] {
+        const QString file = QFileDialog::getOpenFileName(
+            w, QStringLiteral("Select WallPaper for your Screen"),
+            QDir(installation.paths.ProgramFolder).filePath(QStringLiteral("WALLPAPER")),
+            QStringLiteral("Pictures (*.Bmp *.bmp *.Jpg *.jpg *.jpeg)"));
+        if (!file.isEmpty())
+            w->setWallpaper(file);
+    });
+    window.registerCommand(QStringLiteral("mnuCalculater"), [&installation] {
+        StartTool(ToolCommand(installation, QStringLiteral("Calculator"), QStringLiteral("gnome-calculator")),
+                  QStringLiteral("calculator"));
+    });
+    window.registerCommand(QStringLiteral("mnuWordDocument"), [&installation] {
+        const QStringList command = ToolCommand(installation, QStringLiteral("WordProcessor"), QString());
+        if (!command.isEmpty()) {
+            StartTool(command, QStringLiteral("word processor"));
+            return;
+        }
+        // Without a configured word processor: a new text file in the
+        // desktop's default editor.
+        const QString file = QDir(installation.paths.TempFolder).filePath(QStringLiteral("Document.txt"));
+        QFile touch(file);
+        if (!touch.exists() && touch.open(QIODevice::WriteOnly))
+            touch.close();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            ShowMessage(QStringLiteral("No text editor is set up on this desktop."), MessageIcon::Information);
+    });
+}
+
+} // namespace zemlo::app

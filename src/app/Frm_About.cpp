@@ -1,0 +1,76 @@
+#include "Frm_About.h"
+
+#include "AccessWords.h"
+#include "Frm_Password.h"
+#include "Prompter.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zemlo::app {
+
+namespace {
+
+void Run(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("Frm_About"));
+    setWindowTitle(QStringLiteral("About ZemloPath"));
+    auto* grid = new QGridLayout(this);
+    // The title line doubles as the door to the maintenance window.
+    auto* title = new QPushButton(QStringLiteral("ZemloPath"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setFlat(true);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 8);
+    big.setBold(true);
+    title->setFont(big);
+    grid->addWidget(title, 0, 0, 1, 3);
+    auto* version = new QLabel(QStringLiteral("Version ") + QStringLiteral(ZEMLO_VERSION), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    grid->addWidget(version, 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Pathology laboratory information system"), this), 2, 0, 1, 3);
+
+    auto* test = new QPushButton(QStringLiteral("Test"), this);
+    test->setObjectName(QStringLiteral("Cmd_Test"));
+    auto* update = new QPushButton(QStringLiteral("Update Test"), this);
+    update->setObjectName(QStringLiteral("Cmd_UpdateTest"));
+    auto* dayReport = new QPushButton(QStringLiteral("Emp DayRpt"), this);
+    dayReport->setObjectName(QStringLiteral("Cmd_EmpDayRpt"));
+    grid->addWidget(test, 3, 0);
+    grid->addWidget(update, 3, 1);
+    grid->addWidget(dayReport, 3, 2);
+
+    connect(title, &QPushButton::clicked, this, [this] { Run(openMaintenance); });
+    connect(update, &QPushButton::clicked, this, [this] { Run(openTestAppearance); });
+    connect(dayReport, &QPushButton::clicked, this, [this] { Run(openUserDayReport); });
+    connect(test, &QPushButton::clicked, this, [this] {
+        Frm_Password prompt(
+            [this](const QString& typed) {
+                try {
+                    return AccessWordMatches(m_db, kAuditAccessWord, typed);
+                } catch (const DbError& e) {
+                    ShowError(e.description());
+                    return false;
+                }
+            },
+            this, QStringLiteral("Enter Your Password"));
+        if (prompt.exec() == QDialog::Accepted)
+            Run(openTestRevision);
+    });
+}
+
+void Frm_About::mouseDoubleClickEvent(QMouseEvent*)
+{
+    Run(openTabOrder);
+}
+
+} // namespace zemlo::app

@@ -1,0 +1,33 @@
+#pragma once
+// "About ZemloPath": the program's name and version, and the doors to a few
+// maintenance tools (behind the audit access word, where the tool needs it).
+
+#include <QDialog>
+#include <functional>
+
+namespace zemlo {
+class Database;
+}
+
+namespace zemlo::app {
+
+class Frm_About final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Frm_About(Database& db, QWidget* parent = nullptr);
+
+    std::function<void()> openTestRevision;   // "Test", after the access word
+    std::function<void()> openTestAppearance; // "Update Test"
+    std::function<void()> openUserDayReport;  // "Emp DayRpt"
+    std::function<void()> openTabOrder;       // double-click on the window
+    std::function<void()> openMaintenance;    // click on the title
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Database& m_db;
+};
+
+} // namespace zemlo::app

@@ -1,0 +1,52 @@
+#pragma once
+// "Access Authority": the rights tree of the logged-in user (a user can
+// grant only what he holds), ticks per chosen user, and the save.
+
+#include "Rights.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zemlo {
+class Database;
+struct Session;
+}
+
+namespace zemlo::app {
+
+class Frm_Authority final : public QWidget
+{
+    Q_OBJECT
+public:
+    Frm_Authority(Database& db, Session& session, QWidget* parent = nullptr);
+
+    QComboBox* userBox() const { return m_user; }
+    QTreeWidget* tree() const { return m_treeView; }
+    const RightsTree& rights() const { return m_tree; }
+
+    void ShowCompleteList(); // Ctrl+Shift+A
+    void TickNode(int node, bool ticked);
+    bool Save();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void rebuildView();
+    void syncTicks();
+    void userChosen();
+    void itemChanged(QTreeWidgetItem* item, int column);
+
+    Database& m_db;
+    Session& m_session;
+    RightsTree m_tree;
+    QComboBox* m_user = nullptr;
+    QTreeWidget* m_treeView = nullptr;
+    QList<QTreeWidgetItem*> m_items;
+    bool m_syncing = false;
+};
+
+} // namespace zemlo::app

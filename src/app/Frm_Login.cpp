@@ -1,0 +1,168 @@
+#include "Frm_Login.h"
+
+#include "AccessWords.h"
+#include "ColourScheme.h"
+#include "Frm_Password.h"
+#include "ProgramSettings.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "StartUp.h"
+#include "Users.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace zemlo::app {
+
+Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* parent)
+    : QDialog(parent), m_installation(installation), m_session(session)
+{
+    setObjectName(QStringLiteral("Frm_Login"));
+    setWindowTitle(QStringLiteral("Login ZemloPath"));
+    auto* grid = new QGridLayout(this);
+    auto* note = new QLabel(QStringLiteral("Enter User Name && Password for Logon  or press ESC for exit."), this);
+    note->setObjectName(QStringLiteral("LBLSHADE"));
+    note->setTextFormat(Qt::PlainText);
+    grid->addWidget(note, 0, 0, 1, 3);
+
+    m_user = new QComboBox(this);
+    m_user->setObjectName(QStringLiteral("Txt_UserName"));
+    m_user->setEditable(true);
+    auto* userLabel = new QLabel(QStringLiteral("&User Name :"), this);
+    userLabel->setBuddy(m_user);
+    grid->addWidget(userLabel, 1, 0);
+    grid->addWidget(m_user, 1, 1, 1, 2);
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("Txt_Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto* passLabel = new QLabel(QStringLiteral("&Password :"), this);
+    passLabel->setBuddy(m_password);
+    grid->addWidget(passLabel, 2, 0);
+    grid->addWidget(m_password, 2, 1, 1, 2);
+
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("Cmd_OK"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    grid->addWidget(ok, 3, 1);
+    grid->addWidget(cancel, 3, 2);
+    connect(ok, &QPushButton::clicked, this, &Frm_Login::accept);
+    connect(cancel, &QPushButton::clicked, this, &Frm_Login::reject);
+    setTabOrder(m_user, m_password);
+    setTabOrder(m_password, ok);
+    setTabOrder(ok, cancel);
+
+    m_user->installEventFilter(this);
+    m_user->lineEdit()->installEventFilter(this);
+    m_password->installEventFilter(this);
+
+    ui::ApplyColourScheme(this, UserStoreValue(QStringLiteral("Color")));
+    try {
+        m_user->addItems(UserCodes(*installation.MainConnection));
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    // Admin is proposed; no password is: no account has a built-in one.
+    m_user->setCurrentText(QStringLiteral("Admin"));
+    m_password->setFocus();
+}
+
+void Frm_Login::CheckDisplay(int depth, int width)
+{
+    if (depth <= 8)
+        ShowMessage(QStringLiteral("Software needs \nHigh Color [16 Bit]\nOr True Color [26 Bit] \nAnd 800 by 600 "
+                                   "Screen \nLess Resolution May Impact on Software Visibility\nPlease Check Color "
+                                   "Settings"),
+                    MessageIcon::Information);
+    if (width < 800)
+        ShowMessage(QStringLiteral("Software needs 800 by 600 Screen \nLess screen area may impact on software "
+                                   "visibility\nPlease Check Color Settings"),
+                    MessageIcon::Information);
+}
+
+bool Frm_Login::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (watched == m_user || watched == m_user->lineEdit())) {
+            m_password->setFocus();
+            m_password->selectAll();
+            return true;
+        }
+        if (enter && watched == m_password) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Frm_Login::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Space && mods == (Qt::ControlModifier | Qt::AltModifier)) {
+        if (openDataSwitch)
+            openDataSwitch();
+        return;
+    }
+    if (event->key() == Qt::Key_F12 && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        askAuditWord();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Frm_Login::askAuditWord()
+{
+    Database& db = *m_installation.MainConnection;
+    Frm_Password prompt(
+        [&db](const QString& typed) {
+            try {
+                return AccessWordMatches(db, kAuditAccessWord, typed);
+            } catch (const DbError& e) {
+                ShowError(e.description());
+                return false;
+            }
+        },
+        this);
+    if (prompt.exec() == QDialog::Accepted && openUserReport)
+        openUserReport();
+}
+
+void Frm_Login::accept()
+{
+    Database& db = *m_installation.MainConnection;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool valid = false;
+    try {
+        CompleteLogin(db, m_session,
+                      QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
+        m_session.UserCode = m_user->currentText();
+        m_session.Password = m_password->text();
+        m_session.CompanyCode = QStringLiteral("C01");
+        valid = CheckLogin(db, m_session.UserCode, m_session.Password);
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        ShowError(e.description());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!valid) {
+        ShowMessage(QStringLiteral("Please Enter Valid Login User Name or Password."), MessageIcon::Information);
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace zemlo::app

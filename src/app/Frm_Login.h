@@ -1,0 +1,49 @@
+#pragma once
+// The login window "Login ZemloPath": user code and password, checked
+// against `UserInfo` ignoring letter case. Esc or "Cancel" ends the program.
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace zemlo {
+class Installation;
+struct Session;
+}
+
+namespace zemlo::app {
+
+class Frm_Login final : public QDialog
+{
+    Q_OBJECT
+public:
+    Frm_Login(Installation& installation, Session& session, QWidget* parent = nullptr);
+
+    QComboBox* userBox() const { return m_user; }
+    QLineEdit* passwordBox() const { return m_password; }
+
+    // Ctrl+Alt+Space (the data switch) and the audit reports behind
+    // Ctrl+Shift+F12 belong to other screens.
+    std::function<void()> openDataSwitch;
+    std::function<void()> openUserReport;
+
+    // The display checks of the opening: colours and width.
+    static void CheckDisplay(int depth, int width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void accept() override;
+    void askAuditWord();
+
+    Installation& m_installation;
+    Session& m_session;
+    QComboBox* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+};
+
+} // namespace zemlo::app
