@@ -1,0 +1,161 @@
+// The main window and the login window, driven as an operator would.
+#include "AppCommands.h"
+#include "DataAccess.h"
+#include "Frm_Authority.h"
+#include "Frm_Login.h"
+#include "MainWindow.h"
+#include "NewDatabase.h"
+#include "ProgramSettings.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "StartUp.h"
+#include "Users.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+
+class Screens : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true); // keep the user's own settings store out of it
+        SetUserStoreValue(QStringLiteral("Color"), QString());
+        db::NewDatabaseOptions options;
+        options.adminPassword = QStringLiteral("Admin-Pass1");
+        QString error;
+        ASSERT_TRUE(db::InitInstallation(m_home.path(), QString(), options, &error)) << error.toStdString();
+        m_installation = OpenInstallation(m_home.path());
+        ASSERT_TRUE(m_installation);
+        LoadSettings(db(), m_session);
+        m_session.UserCode = QStringLiteral("Admin");
+        m_session.FirmName = LookupText(db(), QStringLiteral("SELECT FirmName FROM Owner"));
+    }
+    Database& db() { return *m_installation->MainConnection; }
+    void SetSetting(const QString& key, int value)
+    {
+        m_session.Settings.Set(key, value);
+    }
+
+    QTemporaryDir m_home;
+    ScriptedPrompter m_prompter;
+    ScopedPrompter m_installed{m_prompter};
+    std::unique_ptr<Installation> m_installation;
+    Session m_session;
+};
+
+TEST_F(Screens, LoginKeysAndMessages)
+{
+    app::Frm_Login login(*m_installation, m_session);
+    login.show();
+    EXPECT_EQ(login.windowTitle(), "Login ZemloPath");
+    EXPECT_EQ(login.userBox()->currentText(), "Admin");
+    EXPECT_GE(login.userBox()->findText(QStringLiteral("Admin")), 0);
+
+    login.userBox()->setCurrentText(QStringLiteral("aDMIN"));
+    QTest::keyClick(login.userBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(login.passwordBox()->hasFocus());
+    QTest::keyClicks(login.passwordBox(), QStringLiteral("wrong"));
+    QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(m_prompter.texts(), QStringList{"Please Enter Valid Login User Name or Password."});
+    EXPECT_TRUE(login.isVisible());
+
+    login.passwordBox()->setText(QStringLiteral("ADMIN-PASS1"));
+    QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(m_session.UserCode, "aDMIN");
+    EXPECT_FALSE(m_session.FirmName.isEmpty());
+}
+
+TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)
+{
+    AddUser(db(), QStringLiteral("ravi"), QStringLiteral("p"), QStringLiteral("p"));
+    int sno = 1;
+    for (const char* m : {"&Transaction", "Receipt", "Patient Bill"})
+        db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
+                                    "VALUES (?, 'ravi', ?, ?, 0)"),
+                     {m_session.FirmName, QString::fromLatin1(m), ++sno});
+    m_session.UserCode = QStringLiteral("ravi");
+    SetSetting(QStringLiteral("SHOW TOOLBAR"), 1);
+    SetSetting(QStringLiteral("WEB REPORTING"), 1);
+
+    app::MainWindow window(*m_installation, m_session);
+    ASSERT_TRUE(window.ApplyMenuRights());
+    EXPECT_TRUE(window.menuAction(QStringLiteral("mnuReceipt"))->isVisible());
+    EXPECT_FALSE(window.menuAction(QStringLiteral("mnuBooking"))->isVisible());
+    EXPECT_FALSE(window.menuAction(QStringLiteral("MNU_Master"))->isVisible());
+    EXPECT_TRUE(window.menuAction(QStringLiteral("mnuWebReporting"))->isVisible())
+        << "the setting shows it whatever the rights";
+
+    QStringList enabled;
+    for (QAction* a : window.toolBar()->actions())
+        if (a->isEnabled())
+            enabled << a->text();
+    EXPECT_EQ(enabled, (QStringList{"Receipt", "Patient Bill", "Exit"}));
+
+    SetSetting(QStringLiteral("SHOW TOOLBAR"), 0);
+    m_session.UserCode = QStringLiteral("Admin");
+    window.ApplyActivationRules();
+    EXPECT_TRUE(window.toolBar()->isHidden());
+}
+
+TEST_F(Screens, CancellingTheExitQuestionKeepsEveryWindow)
+{
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    window.show();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuAuthority")));
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+
+    m_prompter.answerNext(Answer::Cancel);
+    window.menuAction(QStringLiteral("MNU_Exit"))->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    ASSERT_EQ(m_prompter.messages().size(), 1u);
+    EXPECT_EQ(m_prompter.messages()[0].text, "Are you sure to Exit ");
+    EXPECT_EQ(m_prompter.messages()[0].title, "Exit from ZemloPath");
+
+    m_prompter.answerNext(Answer::Ok);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Screens, RightsScreenGrantsFromTheModuleList)
+{
+    AddUser(db(), QStringLiteral("ravi"), QStringLiteral("p"), QStringLiteral("p"));
+    app::Frm_Authority screen(db(), m_session);
+    screen.show();
+    EXPECT_EQ(screen.windowTitle(), "Access Authority");
+    ASSERT_GT(screen.rights().size(), 1);
+    QTest::keyClick(&screen, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_GT(screen.rights().size(), 50) << "the complete module list";
+
+    screen.userBox()->setCurrentText(QStringLiteral("ravi"));
+    EXPECT_FALSE(screen.rights().AnyTicked());
+    // Ticking "Receipt" in the tree ticks its menu too.
+    QList<QTreeWidgetItem*> found = screen.tree()->findItems(QStringLiteral("Receipt"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    found.first()->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(screen.Save());
+    const QStringList modules = [&] {
+        QStringList m;
+        QSqlQuery q = db().Exec(QStringLiteral("SELECT ModuleName, MnuType FROM Authority WHERE UserCode = 'ravi' ORDER BY SNo"));
+        while (q.next())
+            m << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        return m;
+    }();
+    EXPECT_EQ(modules, (QStringList{"&Transaction/1", "Receipt/0"}));
+    EXPECT_EQ(m_prompter.texts().last(),
+              QStringLiteral("Module Saved For Firm /User  ") + m_session.FirmName + QStringLiteral(" ... ravi"));
+}
