@@ -97,7 +97,9 @@ TEST(MenuRights, EntriesFollowTheRowsAndRepeatsAreSuppressed)
     EXPECT_EQ(MenuVisibility(captions, {"&transaction", "RECEIPT"}),
               (QList<bool>{true, false, true, false, false, false}));
     EXPECT_EQ(MenuVisibility(captions, {"Receipt"}), (QList<bool>{false, false, true, false, false, false}));
-    EXPECT_EQ(MenuVisibility(captions, {"Booking"}), (QList<bool>{false, true, false, false, false, true}));
+    EXPECT_EQ(MenuVisibility(captions, {"Booking"}), (QList<bool>{false, true, false, false, false, false}));
+    EXPECT_EQ(MenuVisibility(captions, {"Booking", "Receipt"}),
+              (QList<bool>{false, true, true, false, false, true}));
     EXPECT_TRUE(ToolbarButtonAllowed(QStringLiteral("&Booking"), {QStringLiteral(" booking")}));
     EXPECT_TRUE(ToolbarButtonAllowed(QStringLiteral("Patient Bill"), {QStringLiteral("PATIENTBILL")}));
     EXPECT_FALSE(ToolbarButtonAllowed(QStringLiteral("Result Patient"), {QStringLiteral("Result Test")}));
