@@ -25,5 +25,6 @@ std::vector<std::unique_ptr<Command>> AllCommands();
 std::unique_ptr<Command> MakePathsCommand();
 std::unique_ptr<Command> MakeInitCommand();
 std::unique_ptr<Command> MakeCounterCommand();
+std::unique_ptr<Command> MakeAccessWordCommand();
 
 } // namespace zemlo::cli

@@ -13,6 +13,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeInitCommand());
     commands.push_back(MakePathsCommand());
     commands.push_back(MakeCounterCommand());
+    commands.push_back(MakeAccessWordCommand());
     return commands;
 }
 
