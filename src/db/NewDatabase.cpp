@@ -8,55 +8,6 @@
 
 namespace zemlo::db {
 
-namespace {
-
-// Every counter name the program draws, reads or resets.
-const char* const kCounterNames[] = {
-    "BookingID",   "TestID",     "DoctorID",   "DoctorCode",       "HelpCode",
-    "OutsourceLabID", "KitID",   "ProductCode", "ProductIn",       "ProductOut",
-    "VoucherNo",   "BookingAlert", "SENDERID", "USER",             "PASSWORD",
-    "BookingCode", "CYTO",       "HISTO",      "ReceiptCode",      "IPD",
-    "OPD",         "WRBalanceReports", "WRDailyLimit", "WRDefRptFile", "WRToralLimit",
-};
-
-void InsertFinancialYear(Database& db, const QDate& today)
-{
-    const YearSpan year = FinancialYearOf(today);
-    db.Execute(QStringLiteral("INSERT INTO FinancialYear (SessionID, SDOFY, EDOFY, ODOFY, Tag, "
-                              "IsActive) VALUES (?, ?, ?, ?, ?, 1)"),
-               {1, year.first, year.last, year.first, year.tag});
-}
-
-void InsertCounters(Database& db)
-{
-    for (const char* name : kCounterNames)
-        db.Execute(QStringLiteral("INSERT INTO CounterProfile (CounterName, CounterValue) "
-                                  "VALUES (?, 1)"),
-                   {QString::fromLatin1(name)});
-}
-
-} // namespace
-
-YearSpan FinancialYearOf(const QDate& day)
-{
-    const int startYear = day.month() >= 4 ? day.year() : day.year() - 1;
-    YearSpan span;
-    span.first = QDate(startYear, 4, 1);
-    span.last = QDate(startYear + 1, 3, 31);
-    span.tag = QStringLiteral("%1-%2")
-                   .arg(startYear % 100, 2, 10, QLatin1Char('0'))
-                   .arg((startYear + 1) % 100, 2, 10, QLatin1Char('0'));
-    return span;
-}
-
-void FillDefaults(Database& db, const NewDatabaseOptions& options)
-{
-    Transaction tx(db);
-    InsertFinancialYear(db, options.today);
-    InsertCounters(db);
-    tx.Commit();
-}
-
 void CreateNewDatabase(Database& db, const NewDatabaseOptions& options)
 {
     Transaction tx(db);

@@ -12,6 +12,7 @@ namespace zemlo::db {
 struct NewDatabaseOptions
 {
     QString adminPassword;          // chosen at creation; no built-in password
+    QString firmName;               // the laboratory's name; empty: "ZEMLO"
     QDate today = QDate::currentDate();
 };
 
@@ -26,7 +27,8 @@ YearSpan FinancialYearOf(const QDate& day);
 
 // Schema and day-one rows on an empty database. Throws DbError.
 void CreateNewDatabase(Database& db, const NewDatabaseOptions& options);
-// The day-one rows alone, on a database that has the schema. Throws DbError.
+// The day-one rows alone, on a database that has the schema. Throws DbError
+// (also for an empty Admin password).
 void FillDefaults(Database& db, const NewDatabaseOptions& options);
 
 // Makes an installation home: its folders, the lab database (the embedded

@@ -45,8 +45,12 @@ QString ColumnType(Engine engine, Kind kind)
     const bool pg = engine == Engine::Postgres;
     switch (kind) {
     case Kind::Integer:
-    case Kind::Flag:
         return QStringLiteral("INTEGER");
+    case Kind::Flag:
+        // Yes/no fields are never unset: a row written without the field
+        // (a receipt is saved without IsCancel, a booked test without IsOk)
+        // reads 0, as the queries that select on them expect.
+        return QStringLiteral("INTEGER DEFAULT 0");
     case Kind::Number:
         return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("DOUBLE");
     case Kind::Text:
@@ -69,7 +73,8 @@ static QString ColumnName(const char* name)
 {
     static const QStringList reserved = {QStringLiteral("By"), QStringLiteral("User"),
                                          QStringLiteral("Order"), QStringLiteral("Group"),
-                                         QStringLiteral("Desc"), QStringLiteral("Limit")};
+                                         QStringLiteral("Desc"), QStringLiteral("Limit"),
+                                         QStringLiteral("Values")};
     const QString n = QLatin1String(name);
     for (const QString& r : reserved)
         if (n.compare(r, Qt::CaseInsensitive) == 0)
@@ -94,7 +99,7 @@ QString CreateIndexStatement(const Index& index)
         cols << ColumnName(c);
         name += QLatin1Char('_') + QLatin1String(c);
     }
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name,
              QLatin1String(index.table), cols.join(QStringLiteral(", ")));
 }
@@ -121,6 +126,57 @@ int LatestSchemaVersion()
     return latest;
 }
 
+const Column* FindColumn(const Table& table, const QString& name)
+{
+    for (const Column& c : table.columns)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+void CreateViews(Database& db)
+{
+    for (const View& v : Views())
+        db.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name),
+                                                               QLatin1String(v.sql)));
+}
+
+void DropViews(Database& db)
+{
+    // Later views read earlier ones: drop them newest first.
+    const auto& views = Views();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        db.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QLatin1String(it->name)));
+}
+
+void AddColumnIfMissing(Database& db, const QString& table, const QString& column)
+{
+    const Table* def = FindTable(table);
+    const Column* col = def ? FindColumn(*def, column) : nullptr;
+    if (!col)
+        throw DbError(QStringLiteral("No column %1.%2 in the schema").arg(table, column));
+    if (db.Columns(table).contains(column, Qt::CaseInsensitive))
+        return;
+    db.Execute(AddColumnStatement(db.engine(), QLatin1String(def->name), *col));
+}
+
+void EnsureStructures(Database& db)
+{
+    for (const Table* t : AllTables()) {
+        const QString name = QLatin1String(t->name);
+        if (!db.TableExists(name)) {
+            db.ExecScript(CreateTableStatements(db.engine(), *t));
+            continue;
+        }
+        const QStringList present = db.Columns(name);
+        for (const Column& c : t->columns)
+            if (!present.contains(QLatin1String(c.name), Qt::CaseInsensitive))
+                db.Execute(AddColumnStatement(db.engine(), name, c));
+    }
+    for (const Index& i : Indexes())
+        db.Execute(CreateIndexStatement(i));
+}
+
 void CreateSchema(Database& db)
 {
     Transaction tx(db);
@@ -128,9 +184,7 @@ void CreateSchema(Database& db)
     CreateTables(db, AllTables());
     for (const Index& i : Indexes())
         db.Execute(CreateIndexStatement(i));
-    for (const View& v : Views())
-        db.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name),
-                                                               QLatin1String(v.sql)));
+    CreateViews(db);
     SetVersion(db, LatestSchemaVersion());
     tx.Commit();
 }
@@ -142,8 +196,15 @@ int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps)
     for (const UpgradeStep& step : steps) {
         if (step.toVersion <= version)
             continue;
+        // The views are derived from the tables: each step drops them, so
+        // that it may change what they read, and makes them again from the
+        // current definitions. A failed step undoes all of it.
         Transaction tx(db);
+        if (!db.TableExists(kVersionTable))
+            db.Execute(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER)"));
+        DropViews(db);
         step.apply(db);
+        CreateViews(db);
         SetVersion(db, step.toVersion);
         tx.Commit();
         version = step.toVersion;

@@ -13,7 +13,8 @@ namespace zemlo::db {
 
 // Every table of the lab database, in creation order.
 std::vector<const Table*> AllTables();
-const Table* FindTable(const QString& name); // ignoring case
+const Table* FindTable(const QString& name);                     // ignoring case
+const Column* FindColumn(const Table& table, const QString& name); // ignoring case
 
 QString ColumnType(Engine engine, Kind kind);
 QStringList CreateTableStatements(Engine engine, const Table& table);
@@ -35,11 +36,24 @@ const std::vector<UpgradeStep>& UpgradeSteps();
 // 0 for a database without the version table.
 int SchemaVersion(const Database& db);
 
-// A fresh database at the latest version: tables, indexes, views. Throws DbError.
+// A fresh database at the latest version: tables, indexes, views. This is
+// the one call that makes a complete lab database. Throws DbError.
 void CreateSchema(Database& db);
 // Applies the steps after the database's version, oldest first; answers
-// how many ran. Throws DbError (the failing step is undone).
+// how many ran. Each step runs in a transaction of its own that also drops
+// the views before it and makes them again after it. Throws DbError (the
+// failing step is undone and the database stays at the version before it).
 int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps = UpgradeSteps());
+
+// Helpers for upgrade steps. Each may run on a database that already has
+// what it adds, so a step can be written without knowing which earlier
+// steps made what.
+// Adds a column of the table definitions when the table lacks it.
+void AddColumnIfMissing(Database& db, const QString& table, const QString& column);
+// Creates every table, column and index of the definitions that is missing.
+void EnsureStructures(Database& db);
+void CreateViews(Database& db);
+void DropViews(Database& db);
 
 void CreateCellDataSchema(Database& db);
 

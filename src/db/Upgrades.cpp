@@ -1,14 +1,25 @@
 // Ordered upgrade steps. A new database is made at the latest version
 // directly from the table definitions; these steps bring an existing
-// laboratory's database there without losing a row. Add a step (and its
-// column in the table definition) whenever the schema changes.
+// laboratory's database there without losing a row.
+//
+// To change the schema: change the table definition, then append a step
+// with the next version number that makes the same change on an existing
+// database. Write steps with the helpers of Schema.h (AddColumnIfMissing,
+// EnsureStructures), which skip what is already there: a database made
+// after the definition changed, or brought up by an earlier step that
+// already used the newer definitions, must pass the step unharmed. Never
+// renumber or remove a step that has shipped.
 #include "Schema.h"
 
 namespace zemlo::db {
 
 const std::vector<UpgradeStep>& UpgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps = {};
+    static const std::vector<UpgradeStep> steps = {
+        // Version 1 held only the financial years and the counters.
+        {2, "every table, index and stored query of the lab database",
+         [](Database& db) { EnsureStructures(db); }},
+    };
     return steps;
 }
 
