@@ -12,7 +12,7 @@ namespace zemlo {
 
 bool CheckLogin(const Database& db, const QString& userCode, const QString& password)
 {
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT PassFold FROM UserInfo WHERE UPPER(UserCode) = ?"),
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT PassNoCase FROM UserInfo WHERE UPPER(UserCode) = ?"),
                           {userCode.toUpper()});
     while (q.next())
         if (VerifyPasswordIgnoringCase(password, NullToText(q.value(0))))
@@ -66,7 +66,7 @@ UserMode UserModeFromName(const QString& name)
 void InsertUser(const Database& db, const QString& code, const QString& password)
 {
     db.Execute(QStringLiteral(
-                   "INSERT INTO UserInfo (UserCode, UserName, Pass, PassFold) VALUES (?, ?, ?, ?)"),
+                   "INSERT INTO UserInfo (UserCode, UserName, Pass, PassNoCase) VALUES (?, ?, ?, ?)"),
                {code, code, HashPassword(password), HashPasswordIgnoringCase(password)});
 }
 
@@ -109,7 +109,7 @@ bool ChangeUserPassword(Database& db, const QString& code, const QString& passwo
         return false;
     }
     const QString fresh = newPassword.trimmed();
-    db.Execute(QStringLiteral("UPDATE UserInfo SET Pass = ?, PassFold = ? WHERE UserCode = ?"),
+    db.Execute(QStringLiteral("UPDATE UserInfo SET Pass = ?, PassNoCase = ? WHERE UserCode = ?"),
                {HashPassword(fresh), HashPasswordIgnoringCase(fresh), code});
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Users and their passwords. Passwords are kept as salted hashes: `Pass`
 // holds the hash of the password as typed (for the checks where letter case
-// counts) and `PassFold` the hash of its upper-cased form (the login ignores
+// counts) and `PassNoCase` the hash of its upper-cased form (the login ignores
 // case). The clear password is never stored.
 
 #include "Database.h"

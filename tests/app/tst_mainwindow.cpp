@@ -65,7 +65,7 @@ TEST_F(Screens, LoginKeysAndMessages)
 
     login.userBox()->setCurrentText(QStringLiteral("aDMIN"));
     QTest::keyClick(login.userBox()->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(login.passwordBox()->hasFocus());
+    EXPECT_EQ(login.focusWidget(), login.passwordBox());
     QTest::keyClicks(login.passwordBox(), QStringLiteral("wrong"));
     QTest::keyClick(login.passwordBox(), Qt::Key_Return);
     EXPECT_EQ(m_prompter.texts(), QStringList{"Please Enter Valid Login User Name or Password."});

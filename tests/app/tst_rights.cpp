@@ -21,7 +21,7 @@ TEST_P(Rights, LoginIgnoresCaseOfCodeAndPassword)
     EXPECT_FALSE(CheckLogin(db(), QStringLiteral("nobody"), QStringLiteral("secret")));
     // Nothing readable is stored.
     EXPECT_FALSE(QueryHasRows(db(), QStringLiteral("SELECT * FROM UserInfo WHERE Pass LIKE '%secret%' OR "
-                                                   "PassFold LIKE '%SECRET%'")));
+                                                   "PassNoCase LIKE '%SECRET%'")));
 }
 
 TEST_P(Rights, UserScreenModesAndTheirMessages)
