@@ -18,6 +18,7 @@ Frm_Authority::Frm_Authority(Database& db, Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Frm_Authority"));
     setWindowTitle(QStringLiteral("Access Authority"));
+    resize(440, 600);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Select User :"), this), 0, 0);
     m_user = new QComboBox(this);

@@ -19,6 +19,7 @@ Frm_Settings::Frm_Settings(Database& db, Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Frm_Settings"));
     setWindowTitle(QStringLiteral("Application Settings"));
+    resize(680, 460);
     auto* grid = new QGridLayout(this);
 
     m_list = new QListWidget(this);
