@@ -189,8 +189,8 @@ int main(int argc, char** argv)
                   << " times writing the same bytes with no template logic\n";
     }
     if (!quiet.messages().empty()) {
-        std::cerr << "The template run showed " << quiet.messages().size() << " messages, first: "
-                  << quiet.texts().first().toStdString() << '\n';
+        std::cerr << "The template run showed " << quiet.messages().size()
+                  << " messages, first: " << quiet.texts().first().toStdString() << '\n';
         return 1;
     }
     return 0;

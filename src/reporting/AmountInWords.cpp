@@ -6,12 +6,11 @@ namespace zemlo::reporting {
 
 namespace {
 
-const char* const Units[] = {"",          " ONE",      " TWO",      " THREE",   " FOUR",
-                             " FIVE",     " SIX",      " SEVEN",    " EIGHT",   " NINE",
-                             " TEN",      " ELEVEN",   " TWELVE",   " THIRTEEN", " FOURTEEN",
-                             " FIFTEEN",  " SIXTEEN",  " SEVENTEEN", " EIGHTEEN", " NINETEEN",
-                             " TWENTY"};
-const char* const Tens[] = {"", "", " TWENTY", " THIRTY", " FORTY",
+const char* const Units[] = {
+    "",          " ONE",     " TWO",     " THREE",     " FOUR",     " FIVE",     " SIX",
+    " SEVEN",    " EIGHT",   " NINE",    " TEN",       " ELEVEN",   " TWELVE",   " THIRTEEN",
+    " FOURTEEN", " FIFTEEN", " SIXTEEN", " SEVENTEEN", " EIGHTEEN", " NINETEEN", " TWENTY"};
+const char* const Tens[] = {"",       "",       " TWENTY",  " THIRTY", " FORTY",
                             " FIFTY", " SIXTY", " SEVENTY", " EIGHTY", " NINETY"};
 
 // A pair 1 to 99: up to 20 its own word, above 20 the tens and the unit.

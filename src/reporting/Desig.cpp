@@ -21,7 +21,8 @@ namespace {
 QString SingleText(float value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())
         return QString::number(static_cast<double>(value));
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
@@ -53,7 +54,8 @@ void Desig::Attach(const Database* db, const PathValues& paths)
 {
     m_db = db;
     m_templateFolder = paths.TemplateFolder;
-    setTempFolder(paths.TempFolder);
+    m_tempFolder = paths.TempFolder;
+    m_job.OutputFolder = paths.TempFolder;
 }
 
 void Desig::setTempFolder(const QString& folder)
@@ -401,8 +403,8 @@ void Desig::BreakInsideSection()
 
 void Desig::SavePage()
 {
-    const QString path = m_sink->IsRichText() ? m_job.RichPagePath(m_pageNo)
-                                              : m_job.TextPagePath(m_pageNo);
+    const QString path =
+        m_sink->IsRichText() ? m_job.RichPagePath(m_pageNo) : m_job.TextPagePath(m_pageNo);
     QString error;
     if (!m_sink->Save(path, &error))
         ShowError(error);

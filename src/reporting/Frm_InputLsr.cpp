@@ -34,7 +34,8 @@ const QString FontKey = QStringLiteral("Font");
 const QString FontSizeKey = QStringLiteral("FontSize");
 constexpr int FontSizes[] = {7, 8, 9, 10, 11, 12, 14, 16, 20, 24};
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, bool checkable = false)
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
+                    bool checkable = false)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -74,6 +75,15 @@ Frm_InputLsr::Frm_InputLsr(const QString& rtf, InputBoxHooks hooks, QSettings* s
     auto* bold = Button(this, "Cmd_Bold", QStringLiteral("B"));
     auto* italic = Button(this, "Cmd_Italic", QStringLiteral("I"));
     auto* underline = Button(this, "Cmd_Underline", QStringLiteral("U"));
+    QFont look = bold->font();
+    look.setBold(true);
+    bold->setFont(look);
+    look.setBold(false);
+    look.setItalic(true);
+    italic->setFont(look);
+    look.setItalic(false);
+    look.setUnderline(true);
+    underline->setFont(look);
     auto* left = Button(this, "Cmd_AlignLeft", QStringLiteral("Left"));
     auto* centre = Button(this, "Cmd_AlignCentre", QStringLiteral("Centre"));
     auto* right = Button(this, "Cmd_AlignRight", QStringLiteral("Right"));
@@ -81,6 +91,8 @@ Frm_InputLsr::Frm_InputLsr(const QString& rtf, InputBoxHooks hooks, QSettings* s
     tools->addWidget(m_fontName, 1);
     tools->addWidget(m_fontSize);
     tools->addWidget(setFont);
+    for (QPushButton* b : {bold, italic, underline})
+        b->setFixedWidth(30);
     for (QPushButton* b : {bold, italic, underline, left, centre, right})
         tools->addWidget(b);
 
@@ -201,7 +213,8 @@ void Frm_InputLsr::ApplyCharFormat(const std::function<void(QTextCharFormat&)>& 
 void Frm_InputLsr::ToggleBold()
 {
     const bool bold = m_editor->fontWeight() >= QFont::Bold;
-    ApplyCharFormat([bold](QTextCharFormat& f) { f.setFontWeight(bold ? QFont::Normal : QFont::Bold); });
+    ApplyCharFormat(
+        [bold](QTextCharFormat& f) { f.setFontWeight(bold ? QFont::Normal : QFont::Bold); });
 }
 
 void Frm_InputLsr::ToggleItalic()
@@ -238,7 +251,8 @@ void Frm_InputLsr::ShortNotes()
 {
     if (!m_hooks.OpenLookupList)
         return;
-    const QStringList row = m_hooks.OpenLookupList(QStringLiteral("Short Notes"), ShortNotesSql, {});
+    const QStringList row =
+        m_hooks.OpenLookupList(QStringLiteral("Short Notes"), ShortNotesSql, {});
     if (row.size() < 3 || row.at(0).isEmpty())
         return;
     QTextDocument note;

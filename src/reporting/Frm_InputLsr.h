@@ -25,7 +25,8 @@ struct InputBoxHooks
     // Shows the look-up list with `caption` over `sql` (with its bound
     // values) and answers the chosen row, column by column; an empty list
     // (or an empty first column) when nothing was chosen.
-    std::function<QStringList(const QString& caption, const QString& sql, const QVariantList& params)>
+    std::function<QStringList(const QString& caption, const QString& sql,
+                              const QVariantList& params)>
         OpenLookupList;
     // The test code of the test screen, "" when it shows none.
     std::function<QString()> CurrentTestCode;

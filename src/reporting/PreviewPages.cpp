@@ -4,6 +4,7 @@
 #include "PrintOutput.h"
 #include "Prompter.h"
 #include "ReportFiles.h"
+#include "RichPage.h"
 #include "RtfCodec.h"
 
 #include <QDesktopServices>
@@ -41,6 +42,8 @@ bool PreviewPages::ShowPage(int n, QTextDocument* document)
     const auto text = ReadTextFile(m_engine.job().RichPagePath(n));
     if (!text)
         return false;
+    // Text a page falls back to keeps its columns in the page's font.
+    document->setDefaultFont(RichPageFont());
     RtfToDocument(*text, document);
     PrintOutput::IndentPage(document);
     m_current = n;
@@ -92,6 +95,7 @@ bool PreviewPages::ExportToWord(const QString& typedPage)
         page = m_current;
 
     QTextDocument document;
+    document.setDefaultFont(RichPageFont());
     QFile file(m_engine.job().RichPagePath(page));
     if (!file.open(QIODevice::ReadOnly)) {
         ShowError(file.fileName() + QStringLiteral(": ") + file.errorString());

@@ -4,6 +4,7 @@
 #include "PrintBackEnd.h"
 #include "Prompter.h"
 #include "ReportFiles.h"
+#include "RichPage.h"
 #include "RtfCodec.h"
 
 #include <QFile>
@@ -35,6 +36,7 @@ bool PrintOutput::LoadRichPage(const QString& path, QTextDocument* document, QSt
         *error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
+    document->setDefaultFont(RichPageFont());
     RtfToDocument(QString::fromUtf8(file.readAll()), document);
     IndentPage(document);
     return true;
@@ -58,9 +60,9 @@ bool PrintOutput::PrintPages(const QString& filePath)
             QTextDocument document;
             const QString path = m_engine.job().RichPagePath(page);
             if (!LoadRichPage(path, &document, &error) ||
-                !m_backEnd.PrintRich(document, m_engine.job().ReportName + QLatin1Char(' ') +
-                                                   PageFileNumber(page),
-                                     &error)) {
+                !m_backEnd.PrintRich(
+                    document, m_engine.job().ReportName + QLatin1Char(' ') + PageFileNumber(page),
+                    &error)) {
                 ShowError(error);
                 return false;
             }

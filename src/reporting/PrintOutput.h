@@ -20,7 +20,9 @@ constexpr int RichPageIndentTwips = 849;
 class PrintOutput
 {
 public:
-    PrintOutput(const Desig& engine, PrintBackEnd& backEnd) : m_engine(engine), m_backEnd(backEnd) {}
+    PrintOutput(const Desig& engine, PrintBackEnd& backEnd) : m_engine(engine), m_backEnd(backEnd)
+    {
+    }
 
     bool LaserPrinting() const;
     PrintBackEnd& backEnd() const { return m_backEnd; }

@@ -89,9 +89,10 @@ bool RawPrinter::ToQueue(const QString& path, QString* error) const
     }
     if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(lp.readAll()).trimmed();
-        *error = said.isEmpty()
-                     ? QStringLiteral("%1 failed (exit code %2)").arg(m_setting.LpCommand).arg(lp.exitCode())
-                     : said;
+        *error = said.isEmpty() ? QStringLiteral("%1 failed (exit code %2)")
+                                      .arg(m_setting.LpCommand)
+                                      .arg(lp.exitCode())
+                                : said;
         return false;
     }
     return true;

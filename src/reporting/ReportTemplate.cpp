@@ -121,8 +121,8 @@ ReportTemplate ReportTemplate::Parse(const QString& rawText)
         const QString tag = QStringLiteral("[GH") + field;
         if (!field.isEmpty() && !t.GroupFields.contains(field, Qt::CaseInsensitive)) {
             t.GroupFields << field;
-            t.GroupHeaders.push_back(TemplateSection::FromContent(
-                SectionContent(text.mid(at), tag, Qt::CaseSensitive)));
+            t.GroupHeaders.push_back(
+                TemplateSection::FromContent(SectionContent(text.mid(at), tag, Qt::CaseSensitive)));
         }
         from = at + 3;
     }
@@ -131,9 +131,10 @@ ReportTemplate ReportTemplate::Parse(const QString& rawText)
 
 QStringList ReportTemplate::GrandFields() const
 {
-    const QString& source = ReportFooter.content.contains(QLatin1String("Grand"), Qt::CaseInsensitive)
-                                ? ReportFooter.content
-                                : PageFooter.content;
+    const QString& source =
+        ReportFooter.content.contains(QLatin1String("Grand"), Qt::CaseInsensitive)
+            ? ReportFooter.content
+            : PageFooter.content;
     QStringList fields;
     int from = 0;
     while (true) {

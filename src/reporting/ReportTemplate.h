@@ -28,9 +28,9 @@ struct TemplateItem
     ItemKind kind = ItemKind::Other;
     QString argument;
     int width = 0;
-    int alignment = 0; // 0 left, 1 right, 2 centred
-    int style = 0;     // 0 to 11
-    bool malformed = false; // a missing field, or a width/alignment/style that is no number
+    int alignment = 0;            // 0 left, 1 right, 2 centred
+    int style = 0;                // 0 to 11
+    bool malformed = false;       // a missing field, or a width/alignment/style that is no number
     mutable int fieldColumn = -2; // FLD: column in the current query, resolved on first use
 
     static TemplateItem Parse(const QString& text);
@@ -59,7 +59,7 @@ struct ReportTemplate
     TemplateSection PageFooter;
     TemplateSection ReportFooter;
     QString Setting;
-    QStringList GroupFields;                 // in template order
+    QStringList GroupFields;                   // in template order
     std::vector<TemplateSection> GroupHeaders; // one per group field
 
     // The template text, lines ending in CR LF (a lone LF is accepted too).

@@ -27,6 +27,14 @@ QTextCharFormat PlainFormat()
 
 } // namespace
 
+QFont RichPageFont()
+{
+    QFont font(PageFont, 10);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 bool LaserFormat(int style, QTextCharFormat* format)
 {
     QTextCharFormat f = PlainFormat();
@@ -140,10 +148,7 @@ bool RichPage::Save(const QString& path, QString* error)
 void RichPage::Clear()
 {
     m_document.clear();
-    QFont font(PageFont, 10);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    m_document.setDefaultFont(font);
+    m_document.setDefaultFont(RichPageFont());
     m_cursor = QTextCursor(&m_document);
     m_cursor.setCharFormat(PlainFormat());
     m_cursor.setBlockCharFormat(PlainFormat());

@@ -5,11 +5,15 @@
 
 #include "PageSink.h"
 
+#include <QFont>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
 
 namespace zemlo::reporting {
+
+// The page's font: "Courier New" 10 point, or the nearest fixed-pitch font.
+QFont RichPageFont();
 
 // The character format of a style (0 to 11); nothing for other styles.
 bool LaserFormat(int style, QTextCharFormat* format);

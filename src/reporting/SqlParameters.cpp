@@ -162,10 +162,10 @@ BoundSql ReplaceSqlParameters(const QString& sqlIn, const ScreenFieldLookup& fie
             const int j = s.indexOf(QLatin1Char('#'), i + 1);
             const auto inside = j > i ? holdersWithin(i, j) : std::vector<const Placeholder*>();
             if (!inside.empty()) {
-                const QString text = inside.size() == 1 && inside.front()->start == i + 1 &&
-                                             inside.front()->end == j
-                                         ? inside.front()->value
-                                         : substitute(i + 1, j, inside);
+                const QString text =
+                    inside.size() == 1 && inside.front()->start == i + 1 && inside.front()->end == j
+                        ? inside.front()->value
+                        : substitute(i + 1, j, inside);
                 out.sql += QLatin1Char('?');
                 out.params << DateValue(text);
                 i = j + 1;

@@ -123,8 +123,9 @@ QString EvaluateFormula(const QString& formula, int width, const FormulaContext&
     if (name == QLatin1String("PAGENUMBERFROM"))
         return PageNumberFrom(c);
     if (name == QLatin1String("PAGENUMBERCONTINUE"))
-        return c.continueFlag ? QStringLiteral("Continue to page No. ") + QString::number(c.pageNo + 1)
-                              : QString();
+        return c.continueFlag
+                   ? QStringLiteral("Continue to page No. ") + QString::number(c.pageNo + 1)
+                   : QString();
     if (name == QLatin1String("NUMTOTXT"))
         return NumToText(formula, open, width, c);
     if (name == QLatin1String("AGE"))

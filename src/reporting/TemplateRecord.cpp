@@ -47,9 +47,8 @@ QString FieldText(const QVariant& value)
     case QMetaType::QString: {
         const QString s = value.toString();
         if (LooksLikeIsoDate(s)) {
-            const QDateTime dt = QDateTime::fromString(s.left(19).replace(QLatin1Char(' '),
-                                                                          QLatin1Char('T')),
-                                                       Qt::ISODate);
+            const QDateTime dt = QDateTime::fromString(
+                s.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
             if (s.size() == 10) {
                 const QDate d = QDate::fromString(s, Qt::ISODate);
                 if (d.isValid())

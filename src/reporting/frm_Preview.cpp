@@ -2,6 +2,7 @@
 
 #include "Desig.h"
 #include "PrintOutput.h"
+#include "RichPage.h"
 #include "frm_PrintDialog.h"
 
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ frm_Preview::frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* pa
     m_view->setReadOnly(true);
     m_view->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     m_view->setLineWrapMode(QTextEdit::NoWrap);
+    m_view->document()->setDefaultFont(RichPageFont());
 
     auto* statusBar = new QWidget(this);
     statusBar->setObjectName(QStringLiteral("StatusBar"));

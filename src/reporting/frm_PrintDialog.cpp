@@ -141,7 +141,8 @@ void frm_PrintDialog::Follow(const DialogStep& step)
 void frm_PrintDialog::OkClicked()
 {
     QString copies = m_copies->text();
-    const DialogStep step = m_rules.Ok(Choice(), m_from->text(), m_to->text(), &copies, m_previewPage);
+    const DialogStep step =
+        m_rules.Ok(Choice(), m_from->text(), m_to->text(), &copies, m_previewPage);
     m_copies->setText(copies);
     if (!step.ok && Choice() == PageChoice::Pages && step.box != DialogBox::Ok) {
         Select(step.box);

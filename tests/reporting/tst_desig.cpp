@@ -69,8 +69,8 @@ TEST_P(TemplateRun, WithoutReportHeaderPageOneOpensWithThePageHeader)
                   {"[Setting", "Width/80,Length/60,Eject/True", "Setting]", "[PH",
                    "x/LBL;Patient List;16;2;1", "PH]", "[DETAIL",
                    "x/LBL;Name:;6;0;0/FLD;Patient;6;0;0/FLD;Amount;8;1;0/FLD;Result;6;1;0",
-                   "DETAIL]", "[PF", "x/LBL;--;2;0;0", "PF]", "[RF",
-                   "x/LBL;ABCDEFGHIJKL;10;0;4", "RF]"});
+                   "DETAIL]", "[PF", "x/LBL;--;2;0;0", "PF]", "[RF", "x/LBL;ABCDEFGHIJKL;10;0;4",
+                   "RF]"});
     AddVisit(1, QStringLiteral("Asha"), 100.5, QStringLiteral("*12.5"));
     AddVisit(2, QStringLiteral("Ravindranath"), 20, QStringLiteral("*"));
     AddVisit(3, QVariant(), 3, QStringLiteral("7"));
@@ -109,11 +109,10 @@ TEST_P(TemplateRun, WithoutReportHeaderPageOneOpensWithThePageHeader)
 
 TEST_P(TemplateRun, OnlyTheFirstAndLastGroupHeadersPrint)
 {
-    WriteTemplate(QStringLiteral("Groups"),
-                  {"[GHDept", "g/LBL;D:;2;0;0/FLD;Dept;4;0;0", "GHDept]", "[GHWard",
-                   "g/LBL;W:;2;0;0/FLD;Ward;4;0;0", "GHWard]", "[GHBed",
-                   "g/LBL;B:;2;0;0/FLD;Bed;4;0;0", "GHBed]", "[DETAIL", "d/FLD;Patient;3;0;0",
-                   "DETAIL]"});
+    WriteTemplate(QStringLiteral("Groups"), {"[GHDept", "g/LBL;D:;2;0;0/FLD;Dept;4;0;0", "GHDept]",
+                                             "[GHWard", "g/LBL;W:;2;0;0/FLD;Ward;4;0;0", "GHWard]",
+                                             "[GHBed", "g/LBL;B:;2;0;0/FLD;Bed;4;0;0", "GHBed]",
+                                             "[DETAIL", "d/FLD;Patient;3;0;0", "DETAIL]"});
     AddGrouped(1, "", "W1", "B1", "P1");
     AddGrouped(2, "Path", "W1", "B1", "P2");
     AddGrouped(3, "Path", "W2", "B1", "P3");
@@ -127,12 +126,12 @@ TEST_P(TemplateRun, OnlyTheFirstAndLastGroupHeadersPrint)
                                "P3 \n"
                                "B:B2  \nP4 \n"
                                "D:Bio \nB:B2  \nP5 \n");
-    EXPECT_EQ(RichText(1), "B:B1  \nP1 \nD:Path\nB:B1  \nP2 \nP3 \nB:B2  \nP4 \nD:Bio \nB:B2  \nP5 \n");
+    EXPECT_EQ(RichText(1),
+              "B:B1  \nP1 \nD:Path\nB:B1  \nP2 \nP3 \nB:B2  \nP4 \nD:Bio \nB:B2  \nP5 \n");
 
     // One group: an empty first value prints no header for its record.
-    WriteTemplate(QStringLiteral("OneGroup"),
-                  {"[GHDept", "g/FLD;Dept;4;0;0", "GHDept]", "[DETAIL", "d/FLD;Patient;3;0;0",
-                   "DETAIL]"});
+    WriteTemplate(QStringLiteral("OneGroup"), {"[GHDept", "g/FLD;Dept;4;0;0", "GHDept]", "[DETAIL",
+                                               "d/FLD;Patient;3;0;0", "DETAIL]"});
     ASSERT_TRUE(Run(QStringLiteral("OneGroup")));
     EXPECT_EQ(Page(1), Start + "P1 \nPath\nP2 \nP3 \nP4 \nBio \nP5 \n");
 }
@@ -161,9 +160,26 @@ TEST_P(TemplateRun, PageCheckRunsBeforeEachRecord)
     EXPECT_EQ(one.at(63), "{FF}");
 
     // The last page: the report footer fits, so nothing continues.
-    EXPECT_EQ(PageLines(2), (QStringList{" 21", "a", "b", " 22", "a", "b", " 23", "a", "b",
-                                         " 24", "a", "b", " 25", "a", "b", "-",
-                                         QString(25, ' '), "Page No. 2  ", "END", ""}));
+    EXPECT_EQ(PageLines(2), (QStringList{" 21",
+                                         "a",
+                                         "b",
+                                         " 22",
+                                         "a",
+                                         "b",
+                                         " 23",
+                                         "a",
+                                         "b",
+                                         " 24",
+                                         "a",
+                                         "b",
+                                         " 25",
+                                         "a",
+                                         "b",
+                                         "-",
+                                         QString(25, ' '),
+                                         "Page No. 2  ",
+                                         "END",
+                                         ""}));
     EXPECT_TRUE(RichText(1).contains(QStringLiteral("Continue to page No. 2")));
     EXPECT_TRUE(RichText(2).contains(QStringLiteral("Page No. 2")));
 }
@@ -174,8 +190,7 @@ TEST_P(TemplateRun, ReportFooterThatNoLongerFitsGoesToANewPage)
                   {"[Setting", "W/80,L/5", "Setting]", "[PH", "h/FM;PAGENUMBERFROM();26;0;0", "PH]",
                    "[DETAIL", "d/FLD;Id;2;1;0", "DETAIL]", "[PF",
                    "f/FM;PAGENUMBERCONTINUE();22;0;0/FM;PAGENUMBERFROM();26;0;0", "PF]", "[RF",
-                   "r/LBL;R1;2;0;0",
-                   "r/LBL;R2;2;0;0", "RF]"});
+                   "r/LBL;R1;2;0;0", "r/LBL;R2;2;0;0", "RF]"});
     for (int id = 1; id <= 4; ++id)
         AddVisit(id, QStringLiteral("P"));
     ASSERT_TRUE(Run(QStringLiteral("Tail")));
@@ -187,16 +202,18 @@ TEST_P(TemplateRun, ReportFooterThatNoLongerFitsGoesToANewPage)
                            "Continue to page No. 2Continued from page No. 1 \n{FF}");
     EXPECT_EQ(Page(2), "Continued from page No. 1 \nR1\nR2\n");
     // On its page 1 the rich-text pass writes no "Continued from".
-    EXPECT_EQ(RichText(1), QString(26, ' ') + "\n 1\n 2\n 3\n 4\n"
-                                              "Continue to page No. 2" + QString(26, ' ') + "\n");
+    EXPECT_EQ(RichText(1), QString(26, ' ') +
+                               "\n 1\n 2\n 3\n 4\n"
+                               "Continue to page No. 2" +
+                               QString(26, ' ') + "\n");
     EXPECT_EQ(RichText(2), "Continued from page No. 1 \nR1\nR2\n");
 }
 
 TEST_P(TemplateRun, TextFootersShowRunningTotalsRichFootersTheReportTotal)
 {
     WriteTemplate(QStringLiteral("Totals"),
-                  {"[Setting", "W/80,L/4", "Setting]", "[DETAIL", "d/FLD;Amount;6;1;0",
-                   "DETAIL]", "[PF", "f/GT;Grand(Amount);10;1;0", "PF]", "[RF",
+                  {"[Setting", "W/80,L/4", "Setting]", "[DETAIL", "d/FLD;Amount;6;1;0", "DETAIL]",
+                   "[PF", "f/GT;Grand(Amount);10;1;0", "PF]", "[RF",
                    "r/LBL;Total;5;0;0/GT;Grand(Amount);10;1;0", "RF]"});
     const double amounts[] = {10, 20.5, 30, 40, 50};
     for (int i = 0; i < 5; ++i)
@@ -221,9 +238,9 @@ TEST_P(TemplateRun, TextFootersShowRunningTotalsRichFootersTheReportTotal)
 TEST_P(TemplateRun, ValueSpanningLinesBreaksThePageInsideTheSection)
 {
     WriteTemplate(QStringLiteral("Notes"),
-                  {"[Setting", "W/80,L/6", "Setting]", "[PH", "h/LBL;HEAD;4;0;0", "PH]",
-                   "[DETAIL", "d/LBL;N:;2;0;0/FLD;Notes;10;0;0", "DETAIL]", "[PF",
-                   "f/FM;PAGENUMBER();10;0;0", "PF]"});
+                  {"[Setting", "W/80,L/6", "Setting]", "[PH", "h/LBL;HEAD;4;0;0", "PH]", "[DETAIL",
+                   "d/LBL;N:;2;0;0/FLD;Notes;10;0;0", "DETAIL]", "[PF", "f/FM;PAGENUMBER();10;0;0",
+                   "PF]"});
     AddVisit(1, QStringLiteral("P"), 0, QVariant(), QStringLiteral("one line"));
     // Stored with CR LF, as the memo boxes write them; LF alone counts the same.
     AddVisit(2, QStringLiteral("P"), 0, QVariant(), QStringLiteral("l1\r\nl2\r\nl3\nl4\r\nl5"));
@@ -289,8 +306,8 @@ TEST_P(TemplateRun, MessagesWhenThereIsNothingToPrint)
     EXPECT_TRUE(TempFiles().isEmpty());
 
     m_prompter.clear();
-    EXPECT_FALSE(m_engine.MakeReport(QStringLiteral("SELECT * FROM NoSuchTable"),
-                                     QStringLiteral("List")));
+    EXPECT_FALSE(
+        m_engine.MakeReport(QStringLiteral("SELECT * FROM NoSuchTable"), QStringLiteral("List")));
     ASSERT_EQ(m_prompter.texts().size(), 2);
     EXPECT_EQ(m_prompter.texts().at(1), "No Record Found/Selected  !!  ");
 
@@ -320,9 +337,8 @@ TEST_P(TemplateRun, MessagesWhenThereIsNothingToPrint)
     m_prompter.clear();
     m_engine.setTemplateFolder(HomePath(QStringLiteral("NoFolder")));
     EXPECT_FALSE(Run(QStringLiteral("List")));
-    EXPECT_EQ(m_prompter.texts(),
-              QStringList{QDir(HomePath("NoFolder")).filePath("List.txt") +
-                          "\nCheck location of  File  "});
+    EXPECT_EQ(m_prompter.texts(), QStringList{QDir(HomePath("NoFolder")).filePath("List.txt") +
+                                              "\nCheck location of  File  "});
 }
 
 TEST_P(TemplateRun, BrokenItemStopsItsSectionAndTheRunGoesOn)

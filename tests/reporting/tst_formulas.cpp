@@ -19,10 +19,10 @@ namespace {
 // A one-row record set built in memory.
 RecordSet OneRow(const QStringList& fields, const QVariantList& values)
 {
-    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("formulas"))
-                          ? QSqlDatabase::database(QStringLiteral("formulas"))
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                      QStringLiteral("formulas"));
+    QSqlDatabase db =
+        QSqlDatabase::contains(QStringLiteral("formulas"))
+            ? QSqlDatabase::database(QStringLiteral("formulas"))
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("formulas"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     db.open();
     QStringList columns;
@@ -58,9 +58,9 @@ TEST(AmountInWords, IndianWordsAsPrinted)
         {110, " ONE HUNDRED TEN ONLY"},
         {10010, " TEN THOUSAND TEN ONLY"},
         {15, " FIFTEEN ONLY"},
-        {0.125, " AND  PAISE  TWELVE ONLY"},   // a half goes to the even neighbour
-        {0.999, " ONE ONLY"},                  // rounds up into a whole rupee
-        {12345678, " ONLY"},                   // eight digits: no words for the whole part
+        {0.125, " AND  PAISE  TWELVE ONLY"}, // a half goes to the even neighbour
+        {0.999, " ONE ONLY"},                // rounds up into a whole rupee
+        {12345678, " ONLY"},                 // eight digits: no words for the whole part
         {-5, " MINUS FIVE ONLY"},
     };
     for (const Case& c : cases)
@@ -179,8 +179,7 @@ TEST_F(Formulas, FailuresStopTheSectionOrShowTheirMessage)
     FormulaContext rich = c;
     rich.richPass = true;
     EXPECT_EQ(EvaluateFormula(QStringLiteral("PAGENUMBER"), 10, rich), "");
-    EXPECT_EQ(m_prompter.texts(),
-              (QStringList{"Fm not found PAGENUMBER", "Fm not found"}));
+    EXPECT_EQ(m_prompter.texts(), (QStringList{"Fm not found PAGENUMBER", "Fm not found"}));
 }
 
 TEST(PageSetting, EntriesByPositionAndMissingOnesInherited)
@@ -203,34 +202,33 @@ TEST(PageSetting, EntriesByPositionAndMissingOnesInherited)
 
 TEST(ReportTemplate, SectionsTagsAndItems)
 {
-    const QString text = QStringLiteral(
-        "Free text before\r\n"
-        "[rh ignored rest of line\r\n"
-        "x/LBL;Head;4;0;0\r\n"
-        "\r\n"
-        "rh]\r\n"
-        "[PH\r\n"
-        "PH]\r\n"
-        "[gh lower case is no group\r\n"
-        "[GHDept\r\n"
-        "a/FLD;Dept;5;0;1\r\n"
-        "GHDept]\r\n"
-        "[GHWard\r\n"
-        "a/FLD;Ward;5;0;1\r\n"
-        "GHWard]\r\n"
-        "[DETAIL\r\n"
-        "no slash here\r\n"
-        "x/LBL;A;1;0;0/FLD;B;2;1;3/bad;item\r\n"
-        "DETAIL]\r\n"
-        "[PF\r\n"
-        "p/GT;Grand(Amount);10;1;0\r\n"
-        "PF]\r\n"
-        "[RF\r\n"
-        "r/LBL;x;1;0;0\r\n"
-        "RF]\r\n"
-        "[RH second report header does not count\r\n"
-        "x/LBL;Other;4;0;0\r\n"
-        "RH]\r\n");
+    const QString text = QStringLiteral("Free text before\r\n"
+                                        "[rh ignored rest of line\r\n"
+                                        "x/LBL;Head;4;0;0\r\n"
+                                        "\r\n"
+                                        "rh]\r\n"
+                                        "[PH\r\n"
+                                        "PH]\r\n"
+                                        "[gh lower case is no group\r\n"
+                                        "[GHDept\r\n"
+                                        "a/FLD;Dept;5;0;1\r\n"
+                                        "GHDept]\r\n"
+                                        "[GHWard\r\n"
+                                        "a/FLD;Ward;5;0;1\r\n"
+                                        "GHWard]\r\n"
+                                        "[DETAIL\r\n"
+                                        "no slash here\r\n"
+                                        "x/LBL;A;1;0;0/FLD;B;2;1;3/bad;item\r\n"
+                                        "DETAIL]\r\n"
+                                        "[PF\r\n"
+                                        "p/GT;Grand(Amount);10;1;0\r\n"
+                                        "PF]\r\n"
+                                        "[RF\r\n"
+                                        "r/LBL;x;1;0;0\r\n"
+                                        "RF]\r\n"
+                                        "[RH second report header does not count\r\n"
+                                        "x/LBL;Other;4;0;0\r\n"
+                                        "RH]\r\n");
     const ReportTemplate t = ReportTemplate::Parse(text);
     EXPECT_EQ(t.ReportHeader.LineCount(), 2);
     EXPECT_EQ(t.ReportHeader.content, "x/LBL;Head;4;0;0\n");

@@ -1,8 +1,8 @@
 // The formatted input box through its widgets: what "&Ok" and "&Cancel"
 // hand back, the "#" place-holders, formatting keys and buttons, the
 // default font, and the look-up lists on Page Down and F1.
-#include "Frm_InputLsr.h"
 #include "DataAccess.h"
+#include "Frm_InputLsr.h"
 #include "Prompter.h"
 #include "RtfCodec.h"
 #include "TestDatabase.h"
@@ -178,7 +178,8 @@ TEST_F(InputBox, PageDownInsertsAShortNoteAndF1OffersTheTestsParameters)
     QStringList calls;
     QVariantList params;
     QString testCode;
-    m_hooks.OpenLookupList = [&](const QString& caption, const QString& sql, const QVariantList& p) {
+    m_hooks.OpenLookupList = [&](const QString& caption, const QString& sql,
+                                 const QVariantList& p) {
         calls << caption + QLatin1Char('|') + sql;
         params = p;
         if (caption == QLatin1String("Short Notes"))
@@ -188,7 +189,8 @@ TEST_F(InputBox, PageDownInsertsAShortNoteAndF1OffersTheTestsParameters)
     m_hooks.CurrentTestCode = [&testCode] { return testCode; };
     auto box = Open(QStringLiteral("Note: "));
     QTest::keyClick(box->editor(), Qt::Key_PageDown);
-    EXPECT_TRUE(box->editor()->toPlainText().contains(QStringLiteral("Note: Sample taken fasting.")));
+    EXPECT_TRUE(
+        box->editor()->toPlainText().contains(QStringLiteral("Note: Sample taken fasting.")));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0], "Short Notes|" + Frm_InputLsr::ShortNotesSql);
 
@@ -213,7 +215,8 @@ TEST_P(InputBoxQueries, LookupQueriesRun)
     zemlo::test::TestDatabase tdb(GetParam());
     tdb.db().ExecScript({
         QStringLiteral("CREATE TABLE SpNote (Code INTEGER, Heading TEXT, Detail TEXT)"),
-        QStringLiteral("CREATE TABLE Testitem (ISN INTEGER, TestCode TEXT, Item TEXT, ItemOrder INTEGER)"),
+        QStringLiteral(
+            "CREATE TABLE Testitem (ISN INTEGER, TestCode TEXT, Item TEXT, ItemOrder INTEGER)"),
         QStringLiteral("INSERT INTO SpNote VALUES (2, 'B', 'b'), (1, 'A', 'a')"),
         QStringLiteral("INSERT INTO Testitem VALUES (1, 'CBC', 'Hb', 2), (2, 'CBC', '', 1), "
                        "(3, 'CBC', 'PCV', 1), (4, 'LFT', 'SGPT', 1)"),

@@ -62,7 +62,8 @@ TEST_P(Printing, RawPagesReachTheDeviceByteForByte)
     PrintOutput output(m_engine, backEnd);
     ASSERT_TRUE(output.PrintReport());
     const QByteArray expected = AllTextPages();
-    EXPECT_TRUE(expected.startsWith("\x1bk2\x12 1 \x1b" "EName 1"));
+    EXPECT_TRUE(expected.startsWith("\x1bk2\x12 1 \x1b"
+                                    "EName 1"));
     EXPECT_EQ(FileBytes(output.CombinedPath()), expected);
     EXPECT_EQ(FileBytes(setting.Device), expected);
     // Printed again: the combined file still holds the pages once.
@@ -131,7 +132,8 @@ TEST_P(Printing, RichPagePrintsThroughTheSystemIntoAPdf)
     ASSERT_TRUE(output.PrintPages(QString()));
     EXPECT_TRUE(m_prompter.messages().empty());
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral(" 9 Name 9"))) << text.toStdString();

@@ -1,11 +1,11 @@
 // The preview and the print dialog driven through their widgets: keys,
 // messages, what each page-range choice sends to the printer, and the
 // export of a page for the word processor.
+#include "PrintOutput.h"
 #include "RecordingBackEnd.h"
 #include "TemplateFixture.h"
 #include "frm_Preview.h"
 #include "frm_PrintDialog.h"
-#include "PrintOutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,8 +24,7 @@ using namespace zemlo::reporting::test;
 
 namespace {
 
-template <typename T>
-T* Child(QWidget* parent, const char* name)
+template <typename T> T* Child(QWidget* parent, const char* name)
 {
     T* child = parent->findChild<T*>(QLatin1String(name));
     EXPECT_NE(child, nullptr) << name;
@@ -42,9 +41,9 @@ protected:
         for (int id = 1; id <= 9; ++id)
             db().Execute(QStringLiteral("INSERT INTO Line VALUES (?)"), {id});
         // Four records a page: three pages.
-        WriteTemplate(QStringLiteral("Lines"),
-                      {"[Setting", "W/80,L/4", "Setting]", "[DETAIL", "d/LBL;Line;5;0;0/FLD;Id;2;1;0",
-                       "DETAIL]", "[PF", "f/FM;PAGENUMBER();12;0;0", "PF]"});
+        WriteTemplate(QStringLiteral("Lines"), {"[Setting", "W/80,L/4", "Setting]", "[DETAIL",
+                                                "d/LBL;Line;5;0;0/FLD;Id;2;1;0", "DETAIL]", "[PF",
+                                                "f/FM;PAGENUMBER();12;0;0", "PF]"});
     }
     void Run(bool laser = false)
     {
@@ -81,7 +80,10 @@ struct Dialog
         to = Child<QLineEdit>(&dialog, "txt_To");
         copies = Child<QLineEdit>(&dialog, "txt_Copies");
     }
-    void Choose(const char* option) { QTest::mouseClick(Child<QRadioButton>(&dialog, option), Qt::LeftButton); }
+    void Choose(const char* option)
+    {
+        QTest::mouseClick(Child<QRadioButton>(&dialog, option), Qt::LeftButton);
+    }
     void Ok() { QTest::mouseClick(Child<QPushButton>(&dialog, "Cmd_Ok"), Qt::LeftButton); }
 
     PrintOutput output;
@@ -215,7 +217,8 @@ TEST_P(PrintScreens, PageRangeChecksAndTheirMessages)
         if (QString::fromLatin1(c.enterIn) == "OK")
             d.Ok();
         else
-            QTest::keyClick(QString::fromLatin1(c.enterIn) == "From" ? d.from : d.to, Qt::Key_Return);
+            QTest::keyClick(QString::fromLatin1(c.enterIn) == "From" ? d.from : d.to,
+                            Qt::Key_Return);
         if (*c.message) {
             ASSERT_EQ(m_prompter.messages().size(), 1u);
             EXPECT_EQ(m_prompter.messages()[0].text, c.message);
@@ -310,7 +313,8 @@ TEST_P(PrintScreens, LaserPrintingPrintsEveryRichPageAsItsOwnJob)
         ASSERT_EQ(m_printer.jobs.size(), 3u);
         for (int page = 0; page < 3; ++page) {
             EXPECT_TRUE(m_printer.jobs[page].rich);
-            EXPECT_TRUE(m_printer.jobs[page].text.contains(QStringLiteral("Page No. %1").arg(page + 1)));
+            EXPECT_TRUE(
+                m_printer.jobs[page].text.contains(QStringLiteral("Page No. %1").arg(page + 1)));
         }
     }
     EXPECT_FALSE(QFile::exists(m_engine.job().CombinedPath()));

@@ -88,7 +88,8 @@ TEST_P(StartUpHook, AttachesTheSharedEngineToTheInstallation)
         QStringLiteral("Days")));
     QFile page(engine.job().TextPagePath(1));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_EQ(page.readAll(), QByteArray("\x1bk2\x12" "09/Jan/2013\r\n"));
+    EXPECT_EQ(page.readAll(), QByteArray("\x1bk2\x12"
+                                         "09/Jan/2013\r\n"));
     engine.setDatabase(nullptr);
 }
 

@@ -72,17 +72,20 @@ TEST_P(ShippedTemplate, LetterheadPrintsTheOwnerProfile)
         "OwnDegree2 TEXT, OwnAdd1 TEXT, OwnAdd2 TEXT, OwnAdd3 TEXT, OwnAdd4 TEXT, OwnAdd5 TEXT, "
         "OwnAdd6 TEXT, OwnAdd7 TEXT, OwnPhone1 TEXT, OwnPhone2 TEXT, OwnPhone3 TEXT, "
         "OwnPhone4 TEXT, OwnMobile TEXT, OwnFax TEXT, OwnTimings TEXT)")});
-    db().Execute(QStringLiteral("INSERT INTO Owner (CCode, FirmName, Owner, OwnDegree, OwnAdd1, "
-                                "OwnPhone1, OwnMobile, OwnPhone2) VALUES ('C01', 'City Lab', "
-                                "'Dr. A. Rao', 'MD (Path)', '12 Main Road', '2345', '98100', '0')"));
-    ASSERT_TRUE(m_engine.MakeReport(QStringLiteral("SELECT  * from Owner"), QStringLiteral("LHead")));
+    db().Execute(
+        QStringLiteral("INSERT INTO Owner (CCode, FirmName, Owner, OwnDegree, OwnAdd1, "
+                       "OwnPhone1, OwnMobile, OwnPhone2) VALUES ('C01', 'City Lab', "
+                       "'Dr. A. Rao', 'MD (Path)', '12 Main Road', '2345', '98100', '0')"));
+    ASSERT_TRUE(
+        m_engine.MakeReport(QStringLiteral("SELECT  * from Owner"), QStringLiteral("LHead")));
     EXPECT_TRUE(m_prompter.messages().empty()) << m_prompter.texts().join("|").toStdString();
     EXPECT_EQ(m_engine.PageNo(), 1);
     const QStringList lines = PageLines(1);
     EXPECT_EQ(lines.at(0), "{ESC}k2{DC2}{ESC}G{ESC}E{ESC}{SO}{ESC}w1" +
                                QStringLiteral("City Lab").leftJustified(24).rightJustified(40) +
                                "{ESC}w0{DC4}{ESC}F{ESC}H");
-    EXPECT_EQ(lines.at(2), "{ESC}E" + QString(35, ' ') + "Dr. A. Rao" + QString(35, ' ') + "{ESC}F");
+    EXPECT_EQ(lines.at(2),
+              "{ESC}E" + QString(35, ' ') + "Dr. A. Rao" + QString(35, ' ') + "{ESC}F");
     EXPECT_TRUE(Page(1).contains(QStringLiteral("Phone: 2345").leftJustified(27) +
                                  QStringLiteral("Mobile: 98100").leftJustified(27)));
     EXPECT_TRUE(Page(1).endsWith("{FF}"));
