@@ -9,21 +9,11 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QPageLayout>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
-#include <QTextFrame>
-#include <QTextFrameFormat>
 #include <QUrl>
 
 namespace zemlo::reporting {
-
-namespace {
-
-// Points to the document's pixels (1/96 inch).
-constexpr double PixelsPerPoint = 96.0 / 72.0;
-
-} // namespace
 
 PreviewPages::PreviewPages(const Desig& engine) : m_engine(engine)
 {
@@ -87,10 +77,9 @@ QString PreviewPages::ExportPath(int page) const
 
 bool PreviewPages::ExportToWord(const QString& typedPage)
 {
-    bool ok = false;
-    int page = typedPage.trimmed().isEmpty() ? 1 : typedPage.trimmed().toInt(&ok);
-    if (typedPage.trimmed().isEmpty())
-        ok = true;
+    const QString typed = typedPage.trimmed();
+    bool ok = typed.isEmpty();
+    int page = ok ? 1 : typed.toInt(&ok);
     if (!ok)
         page = m_current;
 
@@ -103,13 +92,9 @@ bool PreviewPages::ExportToWord(const QString& typedPage)
     }
     RtfToDocument(QString::fromUtf8(file.readAll()), &document);
 
-    // A4, margins of 70 points on the left and 10 on the right.
-    document.setPageSize(QPageSize(QPageSize::A4).sizePixels(96));
-    QTextFrameFormat frame = document.rootFrame()->frameFormat();
-    frame.setLeftMargin(70 * PixelsPerPoint);
-    frame.setRightMargin(10 * PixelsPerPoint);
-    document.rootFrame()->setFrameFormat(frame);
-
+    // The OpenDocument writer keeps text and character and paragraph formats
+    // but no page layout: the word processor opens the page on its default
+    // paper and margins.
     const QString path = ExportPath(page);
     QTextDocumentWriter writer(path, QByteArrayLiteral("odf"));
     if (!writer.write(&document)) {

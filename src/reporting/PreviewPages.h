@@ -34,10 +34,9 @@ public:
     bool Previous(QTextDocument* document);
     bool Next(QTextDocument* document);
 
-    // "Export in &word ": page n (typed text, "1" when empty) as an .odt on
-    // A4 with a left margin of 70 and a right margin of 10 points, opened
-    // with the desktop's default application. Failures show their
-    // description.
+    // "Export in &word ": page n (typed text, "1" when empty) as an .odt
+    // beside the page files, opened with the desktop's default application.
+    // Failures show their description.
     bool ExportToWord(const QString& typedPage);
     QString ExportPath(int page) const;
     // How the exported document is opened; the desktop's default
