@@ -12,8 +12,10 @@ namespace zemlo::reporting {
 
 Desig& ReportEngine()
 {
-    static Desig engine;
-    return engine;
+    // Never destroyed: its rich-text page must not outlive the application
+    // object that its fonts belong to, and the program ends with it anyway.
+    static Desig* engine = new Desig;
+    return *engine;
 }
 
 void StartUpPrinterCodes(Installation& installation)
