@@ -1,0 +1,56 @@
+#pragma once
+// The state behind the preview screen: which rich-text page of the last run
+// is on show, whether the print dialog has already gathered the pages into
+// the combined print file, and the export of a page to the word processor.
+
+#include <QString>
+#include <functional>
+
+class QTextDocument;
+
+namespace zemlo::reporting {
+
+class Desig;
+
+class PreviewPages
+{
+public:
+    explicit PreviewPages(const Desig& engine);
+
+    const Desig& engine() const { return m_engine; }
+    int PageCount() const;
+    int CurrentPage() const { return m_current; }
+    bool PagesCombined() const { return m_pagesCombined; }
+    void setPagesCombined(bool combined) { m_pagesCombined = combined; }
+
+    // Reads page n into the document with the page indent. A missing page
+    // is reported by the file reader ("Check File  ").
+    bool ShowPage(int n, QTextDocument* document);
+    // Enter in the page-number box: "Please Enter Page Number" when empty,
+    // "This Page Number Does Not Exist" outside 1 to PageCount (false: the
+    // box's text is to be selected).
+    bool GoToTyped(const QString& typed, QTextDocument* document);
+    // Page Up / Page Down: nothing on the first / last page.
+    bool Previous(QTextDocument* document);
+    bool Next(QTextDocument* document);
+
+    // "Export in &word ": page n (typed text, "1" when empty) as an .odt
+    // beside the page files, opened with the desktop's default application.
+    // Failures show their description.
+    bool ExportToWord(const QString& typedPage);
+    QString ExportPath(int page) const;
+    // How the exported document is opened; the desktop's default
+    // application unless replaced.
+    void setDocumentOpener(std::function<bool(const QString& path)> opener)
+    {
+        m_openDocument = std::move(opener);
+    }
+
+private:
+    const Desig& m_engine;
+    int m_current = 1;
+    bool m_pagesCombined = false;
+    std::function<bool(const QString&)> m_openDocument;
+};
+
+} // namespace zemlo::reporting
