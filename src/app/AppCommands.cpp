@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 
+#include "Desig.h"
 #include "Frm_About.h"
 #include "Frm_Authority.h"
 #include "Frm_Settings.h"
@@ -7,6 +8,8 @@
 #include "Frm_User.h"
 #include "MainWindow.h"
 #include "Prompter.h"
+#include "ReportEngine.h"
+#include "ReportJob.h"
 #include "Session.h"
 #include "StartUp.h"
 
@@ -40,6 +43,29 @@ void StartTool(const QStringList& command, const QString& what)
 
 } // namespace
 
+void PrintLetterHead(Installation& installation, QWidget* parent)
+{
+    Message choice;
+    choice.text = QStringLiteral(" Enter to Print ") + QLatin1Char('\n') + QStringLiteral(" Esc to View Report on Screen");
+    choice.buttons = MessageButtons::OkCancel;
+    choice.icon = MessageIcon::Question;
+    const bool print = CurrentPrompter().show(choice) == Answer::Ok;
+    reporting::Desig& engine = reporting::ReportEngine();
+    engine.setTempFolder(installation.paths.TempFolder);
+    engine.job().OutputFolder = installation.paths.TempFolder;
+    if (!engine.MakeReport(QStringLiteral("SELECT * FROM Owner"), QStringLiteral("LHead")))
+        return;
+    if (print) {
+        reporting::PrintLastReport(engine);
+        return;
+    }
+    reporting::PreviewLastReport(engine, parent);
+    // The rich-text page goes to the word processor for the final touches.
+    const QString page = QDir(installation.paths.TempFolder).filePath(QStringLiteral("001.LSR"));
+    if (QFile::exists(page))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
 void RegisterAppCommands(MainWindow& window, Installation& installation, Session& session)
 {
     Database& db = *installation.MainConnection;
@@ -47,7 +73,10 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
 
     window.registerCommand(QStringLiteral("mnuProgramSettings"), [w, &db, &session] {
         auto* screen = new Frm_Settings(db, session);
-        screen->onClosed = [w] { w->refreshDatePanel(); };
+        screen->onClosed = [w, &session] {
+            reporting::ReportEngine().job().SetLaserPrinting(session.Settings.On(QStringLiteral("LASERPRINTING")));
+            w->refreshDatePanel();
+        };
         w->openChild(screen);
     });
     window.registerCommand(QStringLiteral("mnuAuthority"),
@@ -67,6 +96,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         calendar.onDateSet = [w] { w->refreshDatePanel(); };
         calendar.exec();
     });
+    window.registerCommand(QStringLiteral("mnuLetterHead"), [w, &installation] { PrintLetterHead(installation, w); });
     window.registerCommand(QStringLiteral("mnuAboutUs"), [w, &db] {
         Frm_About about(db, w);
         about.openTestRevision = [w] { w->runCommand(QStringLiteral("TestRevision")); };

@@ -3,6 +3,8 @@
 // application core (settings, users, rights, date, information, tools).
 // Each subsystem registers its own commands the same way.
 
+class QWidget;
+
 namespace zemlo {
 class Installation;
 struct Session;
@@ -13,5 +15,9 @@ namespace zemlo::app {
 class MainWindow;
 
 void RegisterAppCommands(MainWindow& window, Installation& installation, Session& session);
+
+// "LetterHead": the laboratory's letterhead from the "LHead" template,
+// printed, or previewed and opened in the word processor.
+void PrintLetterHead(Installation& installation, QWidget* parent);
 
 } // namespace zemlo::app

@@ -3,6 +3,9 @@
 #include "Frm_Login.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
+#include "ReportEngine.h"
+#include "ReportJob.h"
+#include "Desig.h"
 #include "Session.h"
 #include "QtPrompter.h"
 #include "StartUp.h"
@@ -56,9 +59,11 @@ int main(int argc, char* argv[])
     const QString home = zemlo::ResolveHome(parser.value(homeOption));
     zemlo::Session& session = zemlo::CurrentSession();
     zemlo::StartUpSteps steps;
+    steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
     steps.LoadSettings = [&session](zemlo::Installation& installation) {
         session.financialSession = installation.financialSession;
         zemlo::LoadSettings(*installation.MainConnection, session);
+        zemlo::reporting::ReportEngine().job().SetLaserPrinting(session.Settings.On(QStringLiteral("LASERPRINTING")));
     };
     steps.ShowLogin = [&session](zemlo::Installation& installation) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
