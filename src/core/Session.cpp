@@ -1,0 +1,11 @@
+#include "Session.h"
+
+namespace zemlo {
+
+Session& CurrentSession()
+{
+    static Session session;
+    return session;
+}
+
+} // namespace zemlo
