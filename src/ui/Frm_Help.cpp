@@ -53,7 +53,10 @@ bool Frm_Help::open(const Database& db, const QString& sql, const QVariantList& 
     if (!HasRows(rows))
         return false;
     m_model->load(*rows);
-    m_model->setHeadings(rows->fieldNames());
+    QStringList headings;
+    for (const QString& field : rows->fieldNames())
+        headings << FieldNameAsWritten(sql, field);
+    m_model->setHeadings(headings);
     const QList<int> widths = LookupColumnWidths(*m_model, sql, {}, sizes);
     m_table->setColumnWidthsTwips(widths);
     m_model->setRowHeights(LookupRowHeights(*m_model, widths));

@@ -76,4 +76,13 @@ FieldSize SchemaFieldSize(const QString& sql, const QString& field, FieldKind ki
     return FieldSize{255, false};
 }
 
+QString FieldNameAsWritten(const QString& sql, const QString& field)
+{
+    const QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(field) +
+                                    QStringLiteral("\\b"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(0) : field;
+}
+
 } // namespace zemlo::ui

@@ -41,6 +41,10 @@ int LookupRowHeight(const QList<int>& textLengths, const QList<int>& columnWidth
 // characters, texts as 255).
 FieldSize SchemaFieldSize(const QString& sql, const QString& field, FieldKind kind);
 
+// The field's name as the query writes it: PostgreSQL answers unquoted
+// names in lower case, which is not how the operator should read them.
+QString FieldNameAsWritten(const QString& sql, const QString& field);
+
 using FieldSizeResolver =
     std::function<FieldSize(const QString& sql, const QString& field, FieldKind kind)>;
 
