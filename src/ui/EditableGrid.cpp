@@ -27,6 +27,7 @@ EditableGrid::EditableGrid(QWidget* parent) : QTableWidget(parent)
     m_editor = new QLineEdit(viewport());
     m_editor->setObjectName(QStringLiteral("Txt_Grd"));
     m_editor->setFrame(false);
+    m_editor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(highlight); }"));
     m_editor->hide();
     m_editor->installEventFilter(this);
 

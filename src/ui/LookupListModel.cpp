@@ -101,6 +101,9 @@ QVariant LookupListModel::data(const QModelIndex& index, int role) const
         if (c == dataColumns())
             return row.marked ? QStringLiteral("Yes") : QString();
         return row.texts.value(c);
+    case Qt::ToolTipRole:
+        // The whole value, for cells too narrow to show it.
+        return row.texts.value(c);
     case Qt::BackgroundRole:
         if (row.greenCells.contains(c))
             return QBrush(kMarkedCell);

@@ -18,6 +18,11 @@ LookupTable::LookupTable(LookupListModel* model, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(true);
     setTabKeyNavigation(false);
+    // The lists' widths and heights count about 100 twips a character,
+    // which the small grid font of the program's lists meets.
+    QFont small = font();
+    small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+    setFont(small);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(Px(kLineTwips));

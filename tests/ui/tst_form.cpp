@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 using namespace zemlo;
@@ -261,6 +263,31 @@ TEST_P(FormScreen, AGridSaveThatFailsWritesNoRowAtAll)
     EXPECT_FALSE(saveItems("Add", QStringLiteral("BookingID/Txt_NoSuchBox,TestCode/1")));
     EXPECT_EQ(prompter().texts().last(), "Please Check your ControlName ");
     EXPECT_TRUE(items().empty());
+}
+
+TEST_P(FormScreen, DatePickersSaveTheirDateOrTheirTimeOfDay)
+{
+    EnsureTable(QStringLiteral("Tst_Visit"),
+                QStringLiteral("VisitID INTEGER, Dated TIMESTAMP, Timed TIMESTAMP, Note TEXT"));
+    QWidget visit;
+    auto* dated = new QDateEdit(QDate(2013, 3, 5), &visit);
+    dated->setObjectName(QStringLiteral("Dated"));
+    dated->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    auto* timed = new QTimeEdit(QTime(22, 30), &visit);
+    timed->setObjectName(QStringLiteral("Timed"));
+    timed->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    SaveValues().Place(QStringLiteral("VisitID"), 1);
+    SaveValues().Place(QStringLiteral("Note"), QStringLiteral("placed 'note'"));
+    ASSERT_TRUE(SaveFormToTable(db(), &visit, QStringLiteral("Add"), QStringLiteral("Tst_Visit"),
+                                QString()));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisitID, Dated, Timed, Note FROM Tst_Visit")),
+              (Table{{"1", "05/Mar/2013", "30/Dec/1899 10:30 PM", "placed `note`"}}));
+
+    dated->setDate(QDate(2000, 1, 1));
+    timed->setTime(QTime(1, 0));
+    ASSERT_TRUE(LoadFormFromQuery(db(), &visit, QStringLiteral("SELECT * FROM Tst_Visit")));
+    EXPECT_EQ(dated->date(), QDate(2013, 3, 5));
+    EXPECT_EQ(timed->time(), QTime(22, 30));
 }
 
 ZEMLO_SCREEN_TEST(FormScreen);
