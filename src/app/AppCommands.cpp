@@ -3,6 +3,7 @@
 #include "Desig.h"
 #include "Frm_About.h"
 #include "Frm_Authority.h"
+#include "Frm_Owner.h"
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
 #include "Frm_User.h"
@@ -77,6 +78,11 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
             reporting::ReportEngine().job().SetLaserPrinting(session.Settings.On(QStringLiteral("LASERPRINTING")));
             w->refreshDatePanel();
         };
+        w->openChild(screen);
+    });
+    window.registerCommand(QStringLiteral("mnuOwnerProfile"), [w, &db] {
+        auto* screen = new Frm_Owner(db);
+        screen->openSqlTool = [w] { w->runCommand(QStringLiteral("SqlTool")); };
         w->openChild(screen);
     });
     window.registerCommand(QStringLiteral("mnuAuthority"),

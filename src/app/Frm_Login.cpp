@@ -66,7 +66,8 @@ Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* pare
     m_user->lineEdit()->installEventFilter(this);
     m_password->installEventFilter(this);
 
-    ui::ApplyColourScheme(this, UserStoreValue(QStringLiteral("Color")));
+    ui::SetCurrentColourScheme(UserStoreValue(QStringLiteral("Color")));
+    ui::PaintForm(this);
     try {
         m_user->addItems(UserCodes(*installation.MainConnection));
     } catch (const DbError& e) {

@@ -242,8 +242,13 @@ void MainWindow::ApplyActivationRules()
     setHidden(QStringLiteral("mnuExtraPaymentReport"), true);
 
     const QString scheme = UserStoreValue(QStringLiteral("Color"));
-    if (!scheme.isEmpty())
-        ui::ApplyColourScheme(this, scheme);
+    if (ui::ColourSchemeByName(scheme)) {
+        ui::SetCurrentColourScheme(scheme);
+        ui::PaintForm(this);
+    } else if (!scheme.isEmpty()) {
+        // An unknown scheme changes nothing now and is kept as "Yellow".
+        SetUserStoreValue(QStringLiteral("Color"), QStringLiteral("Yellow"));
+    }
 
     const bool isn = s.On(QStringLiteral("ACTIVE ISN"));
     setHidden(QStringLiteral("mnuSmsReport"), !isn);

@@ -3,6 +3,7 @@
 #include "Frm_Login.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
+#include "ListingPrinter.h"
 #include "ReportEngine.h"
 #include "ReportJob.h"
 #include "Desig.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[])
 
     zemlo::app::MainWindow window(*installation, session);
     zemlo::app::RegisterAppCommands(window, *installation, session);
+    zemlo::reporting::InstallListingPrinter(&window);
     prompter.setParent(&window);
     prompter.setStatusSink([&window](const QString& text, zemlo::StatusPicture picture) {
         window.showStatus(text, picture);

@@ -272,6 +272,26 @@ QStringList Database::Columns(const QString& tableOrView) const
     return names;
 }
 
+std::vector<Database::ColumnType> Database::ColumnTypes(const QString& table) const
+{
+    if (!IsIdentifier(table))
+        throw DbError(QStringLiteral("Not a table name: %1").arg(table));
+    std::vector<ColumnType> columns;
+    // Query results do not carry declared types on SQLite (a TIMESTAMP
+    // column reads as text), so ask each engine's catalogue.
+    QSqlQuery query =
+        m_config.engine == Engine::Sqlite
+            ? Exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table})
+            : Exec(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                  "WHERE table_schema = current_schema() "
+                                  "AND LOWER(table_name) = LOWER(?) ORDER BY ordinal_position"),
+                   {table});
+    while (query.next())
+        columns.push_back({query.value(0).toString(), query.value(1).toString()});
+    query.finish();
+    return columns;
+}
+
 void Database::Begin()
 {
     if (m_depth++ > 0)

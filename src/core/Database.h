@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 namespace zemlo {
 
@@ -90,6 +91,15 @@ public:
     QStringList Tables() const;    // tables of the database, as stored
     QStringList Views() const;     // views of the database, as stored
     QStringList Columns(const QString& tableOrView) const;
+    // Each column of a table with its declared type as the engine names it
+    // ("DOUBLE", "TIMESTAMP", "double precision", "text"), in table order.
+    // Empty for a table that does not exist.
+    struct ColumnType
+    {
+        QString name;
+        QString type;
+    };
+    std::vector<ColumnType> ColumnTypes(const QString& table) const;
 
     // Values as the engine should receive them: dates as dates, texts as
     // texts. SQLite keeps dates as ISO text, so a date and a date with

@@ -77,6 +77,13 @@ void Desig::ResetPage()
     m_pageNo = 1;
 }
 
+void Desig::StartPage(int pageNo)
+{
+    m_lineCount = 0;
+    m_textPage.Clear();
+    m_pageNo = pageNo;
+}
+
 void Desig::NewLines(int n)
 {
     for (int i = 0; i < n; ++i)

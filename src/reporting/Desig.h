@@ -77,6 +77,8 @@ public:
 
     // For screens that compose listings by hand (60-line pages of their own).
     void ResetPage();
+    // Starts page `pageNo` of a hand-composed listing with an empty buffer.
+    void StartPage(int pageNo);
     void NewLines(int n);
     QString& PageBuffer() { return m_textPage.buffer(); }
     // Writes the page buffer as the text page PageNo; false after showing

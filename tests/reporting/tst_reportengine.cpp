@@ -1,6 +1,7 @@
 // The shared engine as start-up sets it up, and report queries taking their
 // values from the fields of the active screen.
 #include "Desig.h"
+#include "ListingPrinter.h"
 #include "ReportEngine.h"
 #include "ScreenFields.h"
 #include "StartUp.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -95,3 +97,25 @@ TEST_P(StartUpHook, AttachesTheSharedEngineToTheInstallation)
 
 INSTANTIATE_TEST_SUITE_P(Engines, StartUpHook, testing::ValuesIn(zemlo::test::TestEngines()),
                          zemlo::test::EngineParamName);
+
+// A look-up list printed through the engine: 60 lines a page, the last page
+// holding the rest, page count left for the preview.
+TEST(ListingPages, LinesSplitIntoPageFiles)
+{
+    QTemporaryDir folder;
+    Desig engine;
+    engine.setTempFolder(folder.path());
+    ui::ListingRequest request;
+    request.caption = QStringLiteral("Doctor List");
+    for (int i = 1; i <= 130; ++i)
+        request.lines << QStringLiteral("line %1").arg(i);
+    ASSERT_TRUE(WriteListingPages(engine, request));
+    EXPECT_EQ(engine.PageNo(), 3);
+    QFile last(QDir(folder.path()).filePath(QStringLiteral("003.TXT")));
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(last.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("line 130")));
+    EXPECT_FALSE(text.contains(QStringLiteral("line 120\r")) || text.contains(QStringLiteral("line 120\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("line 121")));
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("004.TXT"))));
+}
