@@ -304,6 +304,7 @@ void ReportRun::LayoutRichText(const Element& e, const TextStyle& style, const Q
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     QTextOption option = doc->defaultTextOption();

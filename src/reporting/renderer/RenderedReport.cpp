@@ -20,7 +20,9 @@ QFont DotsFont(const QString& family, double points, bool bold, bool italic, boo
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
+    // No ligatures: "fi" must stay two letters for anyone who searches or
+    // copies text from an exported report.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
