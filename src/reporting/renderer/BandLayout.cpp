@@ -419,10 +419,10 @@ void ReportRun::LayoutSubreport(const Element& e, ElementOut* out)
         formulas = given->formulas;
     } else {
         const QString sql = e.subreportQuery.isEmpty() ? sub->query : e.subreportQuery;
+        // A sub-report that waits for rows from its caller prints nothing
+        // when the caller has none for it.
         if (sql.isEmpty())
-            throw ReportError(TemplatePlace(m_t.file, e.line) +
-                              QStringLiteral(": sub-report %1 has no query and was given no data")
-                                  .arg(e.subreportName));
+            return;
         if (!inputs.db)
             throw ReportError(TemplatePlace(m_t.file, e.line) +
                               QStringLiteral(": sub-report %1 needs a database").arg(e.subreportName));

@@ -2,6 +2,7 @@
 
 #include "ReportError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -172,11 +173,15 @@ void WriteOdt(const RenderedReport& report, const QString& path)
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         throw ReportError(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()));
+    // The writer closes its device, which a QSaveFile must not be: build
+    // the file in memory, then replace the old one in one step.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "odf");
+    if (!writer.write(&doc))
+        throw ReportError(QStringLiteral("Cannot write %1").arg(path));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    QTextDocumentWriter writer(&file, "odf");
-    if (!writer.write(&doc) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

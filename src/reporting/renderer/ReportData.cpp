@@ -95,6 +95,13 @@ int ReportData::FieldIndex(const QString& name) const
     return index;
 }
 
+void ReportData::RenameFields(const QStringList& names)
+{
+    if (names.size() == m_fields.size())
+        m_fields = names;
+    m_index.clear();
+}
+
 ReportData ReportData::Subset(const std::vector<int>& rows) const
 {
     std::vector<std::vector<QVariant>> picked;
@@ -211,6 +218,26 @@ FieldKind DetectKind(const QSqlField& field, const RecordSet& rs, int column)
     default:
         return KindFromValues(rs, column);
     }
+}
+
+// PostgreSQL folds unquoted names to lower case; a report's fields keep
+// the spelling the query (or the table) gives them, so that field files
+// read "BookingID" on either engine.
+QString FieldSpelling(const QString& name, const QString& sql)
+{
+    if (name != name.toLower())
+        return name;
+    const QRegularExpression word(QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = word.match(sql);
+    if (m.hasMatch())
+        return m.captured(0);
+    for (const auto* group : {&db::VisitTables(), &db::AccountTables(), &db::MasterTables(), &db::SystemTables()})
+        for (const db::Table& t : *group)
+            for (const db::Column& c : t.columns)
+                if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                    return QLatin1String(c.name);
+    return name;
 }
 
 QVariant ParameterValue(const QString& text)
@@ -344,9 +371,14 @@ ReportData RunReportQuery(const Database& db, const BoundQuery& query)
         const QSqlRecord record = q.record();
         const RecordSet rs = RecordSet::FromQuery(q);
         std::vector<FieldKind> kinds;
-        for (int i = 0; i < record.count(); ++i)
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i) {
             kinds.push_back(DetectKind(record.field(i), rs, i));
-        return ReportData(rs, std::move(kinds));
+            names << FieldSpelling(record.fieldName(i), query.sql);
+        }
+        ReportData data(rs, std::move(kinds));
+        data.RenameFields(names);
+        return data;
     } catch (const DbError& e) {
         throw ReportError(e.description());
     }

@@ -42,6 +42,9 @@ public:
     int FieldIndex(const QString& name) const;
     QVariant Value(int row, int column) const;
 
+    // New spellings of the field names, in order.
+    void RenameFields(const QStringList& names);
+
     // The rows whose indexes are given, in that order (sorting, links).
     ReportData Subset(const std::vector<int>& rows) const;
 
