@@ -4,8 +4,11 @@
 #include "LabFixture.h"
 #include "RendererFixture.h"
 #include "ReportRenderer.h"
+#include "ReportViewer.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -107,6 +110,19 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
                            QStringLiteral("Age / Sex 32 Yrs / Female"), QStringLiteral("Glucose Fasting 88 mg/dL"),
                            QStringLiteral("Page 1 of 1")});
     EXPECT_EQ(LineOf(second, QStringLiteral("Remarks")), -1);
+
+    // ZEMLO_SCREENSHOTS=<folder>: the report in the viewer, for a look.
+    const QString shots = qEnvironmentVariable("ZEMLO_SCREENSHOTS");
+    if (!shots.isEmpty() && GetParam() == Engine::Sqlite) {
+        ViewerOptions options;
+        options.zoomPercent = 94;
+        ReportViewer viewer(report, options);
+        viewer.resize(1100, 900);
+        viewer.show();
+        QApplication::processEvents();
+        QDir().mkpath(shots);
+        viewer.grab().save(QDir(shots).filePath(QStringLiteral("viewer-testresult.png")));
+    }
 }
 
 TEST_P(ShippedTemplates, TestDefinitionListing)

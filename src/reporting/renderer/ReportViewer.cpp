@@ -175,6 +175,17 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
     updatePageLabel();
 }
 
+// Enter closes the window wherever the focus is (the shortcuts above need
+// the window to be the active one).
+void ReportViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ReportViewer::paintPages(QPrinter* printer)
 {
     try {

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QPrintPreviewWidget;
 class QPrinter;
 class QToolButton;
@@ -38,6 +39,9 @@ public:
     int zoomPercent() const;
     void goToPage(int page);
     void setZoomPercent(int percent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintPages(QPrinter* printer);
