@@ -8,7 +8,9 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -164,6 +166,40 @@ TEST_P(ShippedTemplates, TestSkinRateList)
                           QStringLiteral("LFT Lipid Lipid Profile 450.00 SPECIAL 25"),
                           QStringLiteral("Tests listed 2"),
                           QStringLiteral("Page 1 of 1")});
+}
+
+// The worked example of docs/report-format.md, taken from the document.
+TEST_P(ShippedTemplates, DocumentedExampleRendersAsDescribed)
+{
+    QFile doc(QStringLiteral(ZEMLO_SOURCE_DIR "/docs/report-format.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("```xml\n")) + 7;
+    const QString xml = text.mid(start, text.indexOf(QStringLiteral("```"), start) - start);
+    m_home.AddTemplate(QStringLiteral("DayVisits"), xml);
+
+    Database& db = m_tdb->db();
+    db.Execute(QStringLiteral("CREATE TABLE rptPatientLedger (CentreName TEXT, RegNo INTEGER, Prefix TEXT, "
+                              "Patient TEXT, Amount DOUBLE PRECISION, Dated TIMESTAMP)"));
+    const QString insert = QStringLiteral("INSERT INTO rptPatientLedger VALUES (?, ?, ?, ?, ?, ?)");
+    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 1, QStringLiteral("Mr."), QStringLiteral("Ram Lal"), 450.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 2, QStringLiteral("Mrs."), QStringLiteral("Sita Devi"), 1200.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Main Laboratory"), 3, QStringLiteral("Master"), QStringLiteral("Arun"), 250.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Main Laboratory"), 4, QStringLiteral("Mr."), QStringLiteral("Yesterday"), 99.0, QDate(2024, 3, 4)});
+
+    ReportRenderer renderer(db, m_home.paths());
+    const RenderedReport report = renderer.Render(
+        QStringLiteral("DayVisits"),
+        QStringLiteral("SELECT CentreName, RegNo, Prefix, Patient, Amount FROM rptPatientLedger "
+                       "WHERE Dated = :day ORDER BY CentreName, RegNo<Prm>day=05/03/2024"),
+        m_home.paths().ReportFolder, QString(), QStringLiteral("<Heading>Visits of 05/Mar/2024<\\Heading>"));
+    const QStringList lines = Lines(RenderedPages(report).join(QLatin1Char('\n')));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("City Pathology Laboratory"), QStringLiteral("Visits of 05/Mar/2024"),
+                                  QStringLiteral("Cantt Collection Centre"), QStringLiteral("1 Mr. Ram Lal 450.00"),
+                                  QStringLiteral("2 Mrs. Sita Devi 1200.00"), QStringLiteral("Centre total 1650.00"),
+                                  QStringLiteral("Main Laboratory"), QStringLiteral("3 Master Arun 250.00"),
+                                  QStringLiteral("Centre total 250.00"), QStringLiteral("Grand total 1900.00"),
+                                  QStringLiteral("Page 1 of 1")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShippedTemplates, testing::ValuesIn(TestEngines()), EngineParamName);
