@@ -48,22 +48,26 @@ const char* kTemplate = R"RPT(<report name="Bench" title="Work summary">
 // Rows for about 20 pages: ten groups of test departments.
 ReportData Rows(int count)
 {
-    static const char* groups[] = {"BIOCHEMISTRY", "CLINICAL PATHOLOGY", "CYTOLOGY", "HAEMATOLOGY", "HISTOPATHOLOGY",
-                                   "HORMONES", "IMMUNOLOGY", "MICROBIOLOGY", "SEROLOGY", "URINE ANALYSIS"};
-    static const char* tests[] = {"Haemogram", "Lipid Profile", "Liver Function Test", "Thyroid Profile",
-                                  "Blood Sugar Fasting", "Widal Test", "Urine Routine", "Kidney Function Test"};
+    static const char* groups[] = {
+        "BIOCHEMISTRY", "CLINICAL PATHOLOGY", "CYTOLOGY",     "HAEMATOLOGY", "HISTOPATHOLOGY",
+        "HORMONES",     "IMMUNOLOGY",         "MICROBIOLOGY", "SEROLOGY",    "URINE ANALYSIS"};
+    static const char* tests[] = {"Haemogram",       "Lipid Profile",       "Liver Function Test",
+                                  "Thyroid Profile", "Blood Sugar Fasting", "Widal Test",
+                                  "Urine Routine",   "Kidney Function Test"};
     std::vector<std::vector<QVariant>> rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({QLatin1String(groups[i * 10 / count]), 1000 + i, QStringLiteral("Patient number %1").arg(i),
-                        QLatin1String(tests[i % 8]), 100.0 + (i * 37) % 900});
-    return ReportData({QStringLiteral("GroupName"), QStringLiteral("RegNo"), QStringLiteral("Patient"),
-                       QStringLiteral("Test"), QStringLiteral("Amount")},
+        rows.push_back({QLatin1String(groups[i * 10 / count]), 1000 + i,
+                        QStringLiteral("Patient number %1").arg(i), QLatin1String(tests[i % 8]),
+                        100.0 + (i * 37) % 900});
+    return ReportData({QStringLiteral("GroupName"), QStringLiteral("RegNo"),
+                       QStringLiteral("Patient"), QStringLiteral("Test"), QStringLiteral("Amount")},
                       {}, rows);
 }
 
 struct Fixture
 {
-    std::shared_ptr<const ReportTemplate> report = ReadTemplateText(QByteArray(kTemplate), QStringLiteral("Bench.rpt"));
+    std::shared_ptr<const ReportTemplate> report =
+        ReadTemplateText(QByteArray(kTemplate), QStringLiteral("Bench.rpt"));
     ReportData data = Rows(930);
     RenderedReport laidOut = RenderReport(report, data, {});
 };
@@ -96,7 +100,8 @@ void BM_RendererGroupedReportToPdf(benchmark::State& state)
         benchmark::DoNotOptimize(pdf.size());
     }
     state.counters["pages"] = pages;
-    state.counters["pages_per_second"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_second"] =
+        benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The same strings at the same places, drawn without any layout.
@@ -137,8 +142,8 @@ void BM_PlainPainterSameTextToPdf(benchmark::State& state)
         benchmark::DoNotOptimize(pdf.size());
     }
     state.counters["pages"] = static_cast<double>(pages.size());
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(pages.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_second"] = benchmark::Counter(
+        static_cast<double>(pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_RendererGroupedReportToPdf)->Unit(benchmark::kMillisecond);
@@ -152,7 +157,8 @@ public:
     {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+                m_seconds[r.benchmark_name()] =
+                    r.real_accumulated_time / static_cast<double>(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override

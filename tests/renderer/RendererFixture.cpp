@@ -32,7 +32,8 @@ QString RendererHome::AddTemplate(const QString& name, const QString& xml) const
 
 void RendererHome::AddShippedTemplate(const QString& name) const
 {
-    const QString source = QStringLiteral(ZEMLO_SOURCE_DIR "/Report/") + name + QStringLiteral(".rpt");
+    const QString source =
+        QStringLiteral(ZEMLO_SOURCE_DIR "/Report/") + name + QStringLiteral(".rpt");
     const QString target = QDir(m_paths.ReportFolder).filePath(name + QStringLiteral(".rpt"));
     QFile::remove(target);
     if (!QFile::copy(source, target))
@@ -64,7 +65,8 @@ QStringList RenderedPages(const report::RenderedReport& report)
     if (!keep.isEmpty()) {
         static int serial = 0;
         QDir().mkpath(keep);
-        QFile::copy(path, QDir(keep).filePath(QStringLiteral("%1-%2.pdf").arg(++serial).arg(report.title)));
+        QFile::copy(
+            path, QDir(keep).filePath(QStringLiteral("%1-%2.pdf").arg(++serial).arg(report.title)));
     }
     return PdfPages(path);
 }

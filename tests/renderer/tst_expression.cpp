@@ -82,7 +82,8 @@ TEST(RendererExpression, EvaluatesTheLanguage)
     const MapContext ctx = Sample();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
-        EXPECT_EQ(ToText(Expression::Parse(QString::fromUtf8(c.expr)).Evaluate(ctx)), QString::fromUtf8(c.result));
+        EXPECT_EQ(ToText(Expression::Parse(QString::fromUtf8(c.expr)).Evaluate(ctx)),
+                  QString::fromUtf8(c.result));
     }
 }
 
@@ -110,7 +111,8 @@ TEST(RendererExpression, MistakesNameTheirColumn)
             ADD_FAILURE() << "parsed";
         } catch (const ExpressionError& e) {
             EXPECT_EQ(e.column(), c.column);
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.words))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.words)))
+                << e.message().toStdString();
         }
     }
 }
@@ -118,7 +120,8 @@ TEST(RendererExpression, MistakesNameTheirColumn)
 TEST(RendererExpression, TextTemplatesAndTheirFields)
 {
     const MapContext ctx = Sample();
-    const TextTemplate t = TextTemplate::Parse(QStringLiteral("Page {PageNumber()} of {{n}} for {Patient}{IIf(1 = 1, '}', '')}"));
+    const TextTemplate t = TextTemplate::Parse(
+        QStringLiteral("Page {PageNumber()} of {{n}} for {Patient}{IIf(1 = 1, '}', '')}"));
     EXPECT_EQ(t.Evaluate(ctx), QStringLiteral("Page 3 of {n} for Ram Lal}"));
     EXPECT_EQ(t.Fields(), QStringList{QStringLiteral("Patient")});
     EXPECT_FALSE(t.IsConstant());
@@ -128,7 +131,8 @@ TEST(RendererExpression, TextTemplatesAndTheirFields)
 
 TEST(RendererArguments, FormulaValuesAndSubreports)
 {
-    const auto values = ParseFormulaValues(QStringLiteral("<Discount>12.5<\\Discount> <Title>Dues < 30 days<\\Title><Empty><\\Empty>"));
+    const auto values = ParseFormulaValues(QStringLiteral(
+        "<Discount>12.5<\\Discount> <Title>Dues < 30 days<\\Title><Empty><\\Empty>"));
     EXPECT_EQ(values.value(QStringLiteral("Discount")), QStringLiteral("12.5"));
     EXPECT_EQ(values.value(QStringLiteral("Title")), QStringLiteral("Dues < 30 days"));
     EXPECT_TRUE(values.contains(QStringLiteral("Empty")));
@@ -136,10 +140,12 @@ TEST(RendererArguments, FormulaValuesAndSubreports)
 
     const auto subs = ParseSubreports(QStringLiteral(
         "SELECT * FROM TestResult WHERE BookingID = 5 ORDER BY ItemOrder;TestresultSub|"
-        "SELECT * FROM GRPHisto WHERE BookingID = 5<CRPrm><Caption>Histogram<\\Caption>;TestResultGraph"));
+        "SELECT * FROM GRPHisto WHERE BookingID = "
+        "5<CRPrm><Caption>Histogram<\\Caption>;TestResultGraph"));
     ASSERT_EQ(subs.size(), 2u);
     EXPECT_EQ(subs[0].name, QStringLiteral("TestresultSub"));
-    EXPECT_EQ(subs[0].query, QStringLiteral("SELECT * FROM TestResult WHERE BookingID = 5 ORDER BY ItemOrder"));
+    EXPECT_EQ(subs[0].query,
+              QStringLiteral("SELECT * FROM TestResult WHERE BookingID = 5 ORDER BY ItemOrder"));
     EXPECT_TRUE(subs[0].formulas.isEmpty());
     EXPECT_EQ(subs[1].name, QStringLiteral("TestResultGraph"));
     EXPECT_EQ(subs[1].query, QStringLiteral("SELECT * FROM GRPHisto WHERE BookingID = 5"));
@@ -149,7 +155,8 @@ TEST(RendererArguments, FormulaValuesAndSubreports)
 
 TEST(RendererArguments, NamedParametersAreBoundOutsideQuotes)
 {
-    const QVariantMap values{{QStringLiteral("id"), 7}, {QStringLiteral("name"), QStringLiteral("O'Neil")}};
+    const QVariantMap values{{QStringLiteral("id"), 7},
+                             {QStringLiteral("name"), QStringLiteral("O'Neil")}};
     const BoundQuery q = BindNamedParameters(
         QStringLiteral("SELECT ':id', x::text FROM t WHERE a = :id AND b = :Name AND c = :id"),
         [&](const QString& n, QVariant* v) {
@@ -160,8 +167,10 @@ TEST(RendererArguments, NamedParametersAreBoundOutsideQuotes)
                 }
             return false;
         });
-    EXPECT_EQ(q.sql, QStringLiteral("SELECT ':id', x::text FROM t WHERE a = ? AND b = ? AND c = ?"));
+    EXPECT_EQ(q.sql,
+              QStringLiteral("SELECT ':id', x::text FROM t WHERE a = ? AND b = ? AND c = ?"));
     EXPECT_EQ(q.params, (QVariantList{7, QStringLiteral("O'Neil"), 7}));
-    EXPECT_THROW(BindNamedParameters(QStringLiteral("SELECT :missing"), [](const QString&, QVariant*) { return false; }),
+    EXPECT_THROW(BindNamedParameters(QStringLiteral("SELECT :missing"),
+                                     [](const QString&, QVariant*) { return false; }),
                  ReportError);
 }

@@ -8,8 +8,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ using namespace zemlo::test;
 
 namespace {
 
-std::shared_ptr<const ReportTemplate> Tmpl(const QString& xml, const QString& file = QStringLiteral("Test.rpt"))
+std::shared_ptr<const ReportTemplate> Tmpl(const QString& xml,
+                                           const QString& file = QStringLiteral("Test.rpt"))
 {
     return ReadTemplateText(xml.toUtf8(), file);
 }
@@ -45,7 +46,8 @@ ReportData GroupedRows()
     add(QStringLiteral("BIOCHEMISTRY"), 50);
     add(QStringLiteral("HAEMATOLOGY"), 60);
     add(QStringLiteral("SEROLOGY"), 10);
-    return ReportData({QStringLiteral("GroupName"), QStringLiteral("Item"), QStringLiteral("Amount")}, {}, rows);
+    return ReportData(
+        {QStringLiteral("GroupName"), QStringLiteral("Item"), QStringLiteral("Amount")}, {}, rows);
 }
 
 const char* kGrouped = R"RPT(
@@ -74,8 +76,8 @@ const char* kGrouped = R"RPT(
 
 TEST(RendererLayout, GroupedReportKeepsOrderTotalsAndPageNumbers)
 {
-    const RenderedReport report =
-        RenderReport(Tmpl(Page(QStringLiteral("size=\"A4\""), QLatin1String(kGrouped))), GroupedRows(), {});
+    const RenderedReport report = RenderReport(
+        Tmpl(Page(QStringLiteral("size=\"A4\""), QLatin1String(kGrouped))), GroupedRows(), {});
     const QStringList pages = RenderedPages(report);
     ASSERT_EQ(pages.size(), report.PageCount());
     ASSERT_GE(pages.size(), 3);
@@ -109,7 +111,9 @@ TEST(RendererLayout, GroupedReportKeepsOrderTotalsAndPageNumbers)
     // A page that starts inside a group repeats the group's header, marked
     // as continued; a page that starts a new group shows its plain header.
     auto groupOf = [](int item) {
-        return item <= 50 ? QStringLiteral("BIOCHEMISTRY") : item <= 110 ? QStringLiteral("HAEMATOLOGY") : QStringLiteral("SEROLOGY");
+        return item <= 50    ? QStringLiteral("BIOCHEMISTRY")
+               : item <= 110 ? QStringLiteral("HAEMATOLOGY")
+                             : QStringLiteral("SEROLOGY");
     };
     auto items = [](const QStringList& lines) {
         QList<int> out;
@@ -127,7 +131,8 @@ TEST(RendererLayout, GroupedReportKeepsOrderTotalsAndPageNumbers)
             continue; // a page of footers only
         const QString group = groupOf(here.first());
         const bool sameGroup = groupOf(before.last()) == group;
-        EXPECT_EQ(lines.value(1), QStringLiteral("Group: ") + group + (sameGroup ? QStringLiteral(" (continued)") : QString()))
+        EXPECT_EQ(lines.value(1), QStringLiteral("Group: ") + group +
+                                      (sameGroup ? QStringLiteral(" (continued)") : QString()))
             << "page " << p + 1;
         continued += sameGroup ? 1 : 0;
     }
@@ -150,7 +155,8 @@ TEST(RendererLayout, GroupHeaderGoesWithItsFirstDetail)
         <footer height="5"><text x="0" y="0" w="50" h="4">End {G}</text></footer></group>
       <detail height="10"><field x="5" y="0" w="50" h="5" name="Item"/></detail>
       <pageFooter height="8"><text x="0" y="2" w="50" h="5">Page {PageNumber()}</text></pageFooter>)RPT");
-    const QStringList pages = RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A4\""), body)), data, {}));
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A4\""), body)), data, {}));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_GE(LineOf(Lines(pages[0]), QStringLiteral("End A")), 0);
     EXPECT_EQ(LineOf(Lines(pages[0]), QStringLiteral("Head B")), -1);
@@ -176,7 +182,8 @@ TEST(RendererLayout, GroupsRestartPageNumbersAndHeaders)
       <pageHeader height="10"><text x="0" y="0" w="100" h="6">Patient: {Patient}</text></pageHeader>
       <detail height="6"><field x="5" y="0" w="80" h="5" name="Line"/></detail>
       <pageFooter height="8"><text x="0" y="2" w="80" h="5">Page {PageNumber()} of {PageCount()}</text></pageFooter>)RPT");
-    const QStringList pages = RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
     QStringList seen;
     for (const QString& p : pages) {
         const QStringList lines = Lines(p);
@@ -201,7 +208,8 @@ TEST(RendererLayout, GrowingTextPushesDownAndLongTextRunsOnAcrossPages)
     QStringList words;
     for (int i = 1; i <= 900; ++i)
         words << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
-    const QString shortNote = QStringLiteral("The sample was haemolysed and a repeat sample is advised for potassium");
+    const QString shortNote =
+        QStringLiteral("The sample was haemolysed and a repeat sample is advised for potassium");
     const ReportData data({QStringLiteral("Id"), QStringLiteral("Note")}, {},
                           {{1, shortNote}, {2, words.join(QLatin1Char(' '))}});
     const QString body = QStringLiteral(R"RPT(
@@ -210,7 +218,8 @@ TEST(RendererLayout, GrowingTextPushesDownAndLongTextRunsOnAcrossPages)
         <text x="0" y="6" w="50" h="5">END-{Id}</text>
       </detail>
       <pageFooter height="8"><text x="0" y="2" w="80" h="5">Page {PageNumber()} of {PageCount()}</text></pageFooter>)RPT");
-    const QStringList pages = RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
     ASSERT_GE(pages.size(), 3);
     const QStringList first = Lines(pages[0]);
     const int potassium = LineOf(first, QStringLiteral("potassium"));
@@ -221,7 +230,8 @@ TEST(RendererLayout, GrowingTextPushesDownAndLongTextRunsOnAcrossPages)
     for (const QString& p : pages)
         all += p.section(QStringLiteral("Page "), 0, 0) + QLatin1Char(' ');
     QStringList found;
-    for (const QString& token : all.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& token :
+         all.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         if (token.size() == 4 && token.startsWith(QLatin1Char('w')))
             found << token;
     EXPECT_EQ(found, words);
@@ -230,10 +240,11 @@ TEST(RendererLayout, GrowingTextPushesDownAndLongTextRunsOnAcrossPages)
 
 TEST(RendererLayout, SuppressionOfElementsAndBands)
 {
-    const ReportData data({QStringLiteral("Item"), QStringLiteral("Value"), QStringLiteral("Remark")}, {},
-                          {{QStringLiteral("Hb"), QStringLiteral("*9.1"), QString()},
-                           {QStringLiteral("(Comment)"), QString(), QStringLiteral("Fasting sample")},
-                           {QStringLiteral("TLC"), QStringLiteral("7000"), QVariant()}});
+    const ReportData data(
+        {QStringLiteral("Item"), QStringLiteral("Value"), QStringLiteral("Remark")}, {},
+        {{QStringLiteral("Hb"), QStringLiteral("*9.1"), QString()},
+         {QStringLiteral("(Comment)"), QString(), QStringLiteral("Fasting sample")},
+         {QStringLiteral("TLC"), QStringLiteral("7000"), QVariant()}});
     const QString body = QStringLiteral(R"RPT(
       <detail height="6" suppress="Item = '(Comment)'">
         <field x="0" y="0" w="40" h="5" name="Item"/>
@@ -244,9 +255,12 @@ TEST(RendererLayout, SuppressionOfElementsAndBands)
         <text x="0" y="0" w="20" h="5">Note:</text>
         <field x="20" y="0" w="80" h="5" name="Remark"/>
       </detail>)RPT");
-    const QStringList lines = Lines(RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {})).join(QLatin1Char('\n')));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Hb 9.1 outside range"), QStringLiteral("Note: Fasting sample"),
-                                  QStringLiteral("TLC 7000")}));
+    const QStringList lines =
+        Lines(RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}))
+                  .join(QLatin1Char('\n')));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Hb 9.1 outside range"),
+                           QStringLiteral("Note: Fasting sample"), QStringLiteral("TLC 7000")}));
 }
 
 // Sub-reports print the rows linked to their parent row; pictures come
@@ -264,15 +278,18 @@ TEST(RendererLayout, SubreportAndPictures)
     buffer.open(QIODevice::WriteOnly);
     photo.save(&buffer, "PNG");
 
-    const ReportData parents({QStringLiteral("BookingID"), QStringLiteral("Patient"), QStringLiteral("Photo")}, {},
-                             {{1, QStringLiteral("Patient One"), photoBytes}, {2, QStringLiteral("Patient Two"), QVariant()}});
+    const ReportData parents(
+        {QStringLiteral("BookingID"), QStringLiteral("Patient"), QStringLiteral("Photo")}, {},
+        {{1, QStringLiteral("Patient One"), photoBytes},
+         {2, QStringLiteral("Patient Two"), QVariant()}});
     ReportInputs inputs;
-    inputs.subreports.insert(QStringLiteral("tests"),
-                             SubreportInput{ReportData({QStringLiteral("BookingID"), QStringLiteral("TestName")}, {},
-                                                       {{1, QStringLiteral("Lipid Profile")},
-                                                        {2, QStringLiteral("Urine Routine")},
-                                                        {1, QStringLiteral("Blood Sugar")}}),
-                                            {{QStringLiteral("Caption"), QStringLiteral("Tests booked")}}});
+    inputs.subreports.insert(
+        QStringLiteral("tests"),
+        SubreportInput{ReportData({QStringLiteral("BookingID"), QStringLiteral("TestName")}, {},
+                                  {{1, QStringLiteral("Lipid Profile")},
+                                   {2, QStringLiteral("Urine Routine")},
+                                   {1, QStringLiteral("Blood Sugar")}}),
+                       {{QStringLiteral("Caption"), QStringLiteral("Tests booked")}}});
     const QString xml = Page(QStringLiteral("size=\"A4\""), QStringLiteral(R"RPT(
       <pageHeader height="20"><picture x="0" y="0" w="40" h="18" file="logo.png"/>
         <text x="50" y="5" w="100" h="6">City Laboratory</text></pageHeader>
@@ -297,26 +314,52 @@ TEST(RendererLayout, SubreportAndPictures)
     const QString pdf = dir.filePath(QStringLiteral("visit.pdf"));
     WritePdf(report, pdf);
     const QStringList lines = Lines(PdfPages(pdf).join(QLatin1Char('\n')));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("City Laboratory"), QStringLiteral("Patient One"),
-                                  QStringLiteral("Tests booked: x"), QStringLiteral("- Lipid Profile"),
-                                  QStringLiteral("- Blood Sugar"), QStringLiteral("Patient Two"),
-                                  QStringLiteral("Tests booked: x"), QStringLiteral("- Urine Routine")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("City Laboratory"), QStringLiteral("Patient One"),
+                           QStringLiteral("Tests booked: x"), QStringLiteral("- Lipid Profile"),
+                           QStringLiteral("- Blood Sugar"), QStringLiteral("Patient Two"),
+                           QStringLiteral("Tests booked: x"), QStringLiteral("- Urine Routine")}));
     // the logo once, the photo of patient one; none for patient two
     EXPECT_EQ(PdfImagesPerPage(pdf).value(1), 2);
 }
 
 TEST(RendererLayout, RichTextBlockFromMemoField)
 {
-    const ReportData data({QStringLiteral("Test"), QStringLiteral("RefValue")}, {},
-                          {{QStringLiteral("Haemogram"),
-                            QStringLiteral("{\\rtf1\\ansi Haemoglobin is within normal limits for age.\\par}")},
-                           {QStringLiteral("Lipids"), QVariant()}});
+    const ReportData data(
+        {QStringLiteral("Test"), QStringLiteral("RefValue")}, {},
+        {{QStringLiteral("Haemogram"),
+          QStringLiteral("{\\rtf1\\ansi Haemoglobin is within normal limits for age.\\par}")},
+         {QStringLiteral("Lipids"), QVariant()}});
     const QString body = QStringLiteral(R"RPT(
       <detail height="6"><field x="0" y="0" w="40" h="5" name="Test"/></detail>
       <detail height="5" suppressIfBlank="true"><richtext x="5" y="0" w="120" h="5" name="RefValue" canGrow="true"/></detail>)RPT");
-    const QStringList lines = Lines(RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {})).join(QLatin1Char('\n')));
+    const QStringList lines =
+        Lines(RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}))
+                  .join(QLatin1Char('\n')));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("Haemogram"));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("within normal limits for age"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("within normal limits for age")))
+        << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Lipids"));
+}
+
+// New pages asked for by a group and by a band, without a blank page at
+// the end when the last band asks for one.
+TEST(RendererLayout, NewPageBeforeAndAfter)
+{
+    const ReportData data({QStringLiteral("Test"), QStringLiteral("Own")}, {},
+                          {{QStringLiteral("CBC"), QStringLiteral("No")},
+                           {QStringLiteral("ESR"), QStringLiteral("No")},
+                           {QStringLiteral("Biopsy"), QStringLiteral("Yes")},
+                           {QStringLiteral("Urine"), QStringLiteral("No")},
+                           {QStringLiteral("Culture"), QStringLiteral("Last")}});
+    const QString body = QStringLiteral(R"RPT(
+      <group by="Test" newPageBefore="Own = 'Yes'"/>
+      <detail height="6" newPageAfter="Own = 'Yes' or Own = 'Last'"><field x="0" y="0" w="40" h="5" name="Test"/></detail>)RPT");
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(Lines(pages[0]), (QStringList{QStringLiteral("CBC"), QStringLiteral("ESR")}));
+    EXPECT_EQ(Lines(pages[1]), QStringList{QStringLiteral("Biopsy")});
+    EXPECT_EQ(Lines(pages[2]), (QStringList{QStringLiteral("Urine"), QStringLiteral("Culture")}));
 }

@@ -35,13 +35,16 @@ RenderedReport ThreePages()
     std::vector<std::vector<QVariant>> rows;
     for (int i = 1; i <= 80; ++i)
         rows.push_back({QStringLiteral("Line %1").arg(i)});
-    return RenderReport(ReadTemplateText(QByteArrayLiteral(
-                                             "<report title=\"Lines\"><page size=\"A5\"/>"
-                                             "<detail height=\"6\"><field x=\"0\" y=\"0\" w=\"60\" h=\"5\" name=\"L\"/></detail>"
-                                             "<pageFooter height=\"6\"><text x=\"0\" y=\"0\" w=\"60\" h=\"5\">Page {PageNumber()} of {PageCount()}</text></pageFooter>"
-                                             "</report>"),
-                                         QStringLiteral("Lines.rpt")),
-                        ReportData({QStringLiteral("L")}, {}, rows), {});
+    return RenderReport(
+        ReadTemplateText(
+            QByteArrayLiteral(
+                "<report title=\"Lines\"><page size=\"A5\"/>"
+                "<detail height=\"6\"><field x=\"0\" y=\"0\" w=\"60\" h=\"5\" name=\"L\"/></detail>"
+                "<pageFooter height=\"6\"><text x=\"0\" y=\"0\" w=\"60\" h=\"5\">Page "
+                "{PageNumber()} of {PageCount()}</text></pageFooter>"
+                "</report>"),
+            QStringLiteral("Lines.rpt")),
+        ReportData({QStringLiteral("L")}, {}, rows), {});
 }
 
 // Saves a picture of the widget when ZEMLO_SCREENSHOTS names a folder.
@@ -146,12 +149,14 @@ namespace {
 std::unique_ptr<QStandardItemModel> StatementModel(int rows)
 {
     auto model = std::make_unique<QStandardItemModel>(rows, 4);
-    model->setHorizontalHeaderLabels({QStringLiteral("BookingID"), QStringLiteral("Dated"), QStringLiteral("Patient"),
-                                      QStringLiteral("Amount")});
+    model->setHorizontalHeaderLabels({QStringLiteral("BookingID"), QStringLiteral("Dated"),
+                                      QStringLiteral("Patient"), QStringLiteral("Amount")});
     for (int r = 0; r < rows; ++r) {
         model->setItem(r, 0, new QStandardItem(QString::number(9000 + r)));
         model->setItem(r, 1, new QStandardItem(QStringLiteral("05/Mar/2024")));
-        model->setItem(r, 2, new QStandardItem(QStringLiteral("Patient %1").arg(r + 1, 3, 10, QLatin1Char('0'))));
+        model->setItem(
+            r, 2,
+            new QStandardItem(QStringLiteral("Patient %1").arg(r + 1, 3, 10, QLatin1Char('0'))));
         auto* amount = new QStandardItem(QStringLiteral("%1.00").arg(100 + r));
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model->setItem(r, 3, amount);
@@ -184,7 +189,9 @@ TEST(RendererGridPreview, GridPrintsAsShownWithHeaderOnEveryPage)
         for (int i = 2; i < lines.size() - 1; ++i) {
             if (expected == 6)
                 ++expected; // the hidden row
-            EXPECT_EQ(lines[i], QStringLiteral("05/Mar/2024 Patient %1 %2.00").arg(expected, 3, 10, QLatin1Char('0')).arg(99 + expected));
+            EXPECT_EQ(lines[i], QStringLiteral("05/Mar/2024 Patient %1 %2.00")
+                                    .arg(expected, 3, 10, QLatin1Char('0'))
+                                    .arg(99 + expected));
             ++expected;
         }
         EXPECT_FALSE(pages[p].contains(QStringLiteral("9000"))) << "hidden column printed";
@@ -225,13 +232,15 @@ TEST(RendererGridPreview, ReportViewerWindowExportsPdfAndClosesWithEnter)
         EXPECT_EQ(pdf->text(), QStringLiteral("Export to PDF And Send To Mail"));
         EXPECT_TRUE(pdf->isVisible());
         EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("Email"))->isVisible());
-        EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("CmdExit"))->text(), QStringLiteral("Exit"));
+        EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("CmdExit"))->text(),
+                  QStringLiteral("Exit"));
         QTest::mouseClick(pdf, Qt::LeftButton);
         Screenshot(window, QStringLiteral("grid-preview"));
         checked = true;
         QTest::keyClick(window, Qt::Key_Return);
     });
-    ShowGridPreview(&grid, 120, true, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"), home.paths().NetReportFolder);
+    ShowGridPreview(&grid, 120, true, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"),
+                    home.paths().NetReportFolder);
     EXPECT_TRUE(checked);
     const QString pdf = QDir(home.paths().NetReportFolder).filePath(QStringLiteral(".pdf"));
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("PDF document saved to ") + pdf});
@@ -242,7 +251,9 @@ TEST(RendererGridPreview, ReportViewerWindowExportsPdfAndClosesWithEnter)
         QWidget* window = QApplication::activeModalWidget();
         ASSERT_TRUE(window);
         EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("PDF"))->isVisible());
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdExit")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdExit")),
+                          Qt::LeftButton);
     });
-    ShowGridPreview(&grid, 100, false, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"), home.paths().NetReportFolder);
+    ShowGridPreview(&grid, 100, false, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"),
+                    home.paths().NetReportFolder);
 }

@@ -63,10 +63,11 @@ protected:
 
 TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
 {
-    const RenderedReport report = Render(
-        QStringLiteral("TestResult"),
-        QStringLiteral("SELECT * FROM rpttestresult WHERE BookingID IN (:first, :second) "
-                       "ORDER BY BookingID, GroupSNo, TestID, ItemOrder<Prm>first=101, second=102"));
+    const RenderedReport report =
+        Render(QStringLiteral("TestResult"),
+               QStringLiteral(
+                   "SELECT * FROM rpttestresult WHERE BookingID IN (:first, :second) "
+                   "ORDER BY BookingID, GroupSNo, TestID, ItemOrder<Prm>first=101, second=102"));
     const QStringList pages = RenderedPages(report);
     ASSERT_EQ(pages.size(), 2);
 
@@ -108,9 +109,11 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
     EXPECT_FALSE(normal->font.bold());
 
     const QStringList second = Lines(pages[1]);
-    ExpectInOrder(second, {QStringLiteral("City Pathology Laboratory"), QStringLiteral("Patient Mrs. Sita Devi Reg. No 8"),
-                           QStringLiteral("Age / Sex 32 Yrs / Female"), QStringLiteral("Glucose Fasting 88 mg/dL"),
-                           QStringLiteral("Page 1 of 1")});
+    ExpectInOrder(second,
+                  {QStringLiteral("City Pathology Laboratory"),
+                   QStringLiteral("Patient Mrs. Sita Devi Reg. No 8"),
+                   QStringLiteral("Age / Sex 32 Yrs / Female"),
+                   QStringLiteral("Glucose Fasting 88 mg/dL"), QStringLiteral("Page 1 of 1")});
     EXPECT_EQ(LineOf(second, QStringLiteral("Remarks")), -1);
 
     // ZEMLO_SCREENSHOTS=<folder>: the report in the viewer, for a look.
@@ -129,21 +132,28 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
 
 TEST_P(ShippedTemplates, TestDefinitionListing)
 {
-    const QStringList lines = Lines(RenderedPages(Render(
-        QStringLiteral("Test"),
-        QStringLiteral("SELECT Test.TestID, Test.TestCode, Test.TestInitial, Test.TestName, Test.Rate, Test.ResultPass, "
-                       "Test.ReportDays, Testitem.ItemOrder, Testitem.Item, Testitem.TestValue, Testitem.Unit, "
-                       "Testitem.NormalDefault, Testitem.NormalQuater, Testitem.Normal1, Testitem.Normal6, "
-                       "Testitem.Normal12, Testitem.NormalMale, Testitem.NormalFemale, Testitem.Formula, TestGroup.GroupName "
+    const QStringList lines = Lines(
+        RenderedPages(
+            Render(QStringLiteral("Test"),
+                   QStringLiteral(
+                       "SELECT Test.TestID, Test.TestCode, Test.TestInitial, Test.TestName, "
+                       "Test.Rate, Test.ResultPass, "
+                       "Test.ReportDays, Testitem.ItemOrder, Testitem.Item, Testitem.TestValue, "
+                       "Testitem.Unit, "
+                       "Testitem.NormalDefault, Testitem.NormalQuater, Testitem.Normal1, "
+                       "Testitem.Normal6, "
+                       "Testitem.Normal12, Testitem.NormalMale, Testitem.NormalFemale, "
+                       "Testitem.Formula, TestGroup.GroupName "
                        "FROM (Test RIGHT JOIN Testitem ON Test.TestID = Testitem.TestID) "
                        "LEFT JOIN TestGroup ON Test.GroupID = TestGroup.GroupID "
                        "WHERE Test.TestCode = :code ORDER BY Testitem.ItemOrder<Prm>code=LFT")))
-                                          .join(QLatin1Char('\n')));
+            .join(QLatin1Char('\n')));
     ExpectInOrder(lines, {QStringLiteral("Test Master"),
                           QStringLiteral("Test Code LFT Test Name Lipid Profile"),
                           QStringLiteral("Initial Lipid Group BIOCHEMISTRY"),
                           QStringLiteral("Rate 450.00 Report Days 1"),
-                          QStringLiteral("No Parameter Default Result Unit N-Range N-3month N-1Year N-6Year N-12Year N-Male N-Female Formula"),
+                          QStringLiteral("No Parameter Default Result Unit N-Range N-3month "
+                                         "N-1Year N-6Year N-12Year N-Male N-Female Formula"),
                           QStringLiteral("1 Total Cholesterol mg/dL < 200 < 170 < 200 CHOL"),
                           QStringLiteral("2 HDL Cholesterol mg/dL 40 - 60 < 170 40 - 60 HDL"),
                           QStringLiteral("3 LDL Cholesterol mg/dL < 130 < 170 < 130 CHOL-HDL"),
@@ -154,18 +164,20 @@ TEST_P(ShippedTemplates, TestDefinitionListing)
 
 TEST_P(ShippedTemplates, TestSkinRateList)
 {
-    const QStringList lines = Lines(RenderedPages(Render(
-        QStringLiteral("TestSkin"),
-        QStringLiteral("SELECT Test.TestID, Test.TestCode, Test.TestInitial, Test.TestName, Test.Rate, "
-                       "Compliment.CompCategory, Compliment.CompValue, Compliment.CompID "
-                       "FROM Test LEFT JOIN Compliment ON Test.CompID = Compliment.CompID ORDER BY Test.TestCode")))
-                                          .join(QLatin1Char('\n')));
+    const QStringList lines = Lines(
+        RenderedPages(Render(QStringLiteral("TestSkin"),
+                             QStringLiteral(
+                                 "SELECT Test.TestID, Test.TestCode, Test.TestInitial, "
+                                 "Test.TestName, Test.Rate, "
+                                 "Compliment.CompCategory, Compliment.CompValue, Compliment.CompID "
+                                 "FROM Test LEFT JOIN Compliment ON Test.CompID = "
+                                 "Compliment.CompID ORDER BY Test.TestCode")))
+            .join(QLatin1Char('\n')));
     ExpectInOrder(lines, {QStringLiteral("Test Rate and Category List"),
                           QStringLiteral("Code Initial Test Name Rate Category Value"),
                           QStringLiteral("BSF BSF Blood Sugar Fasting 60.00 ROUTINE"),
                           QStringLiteral("LFT Lipid Lipid Profile 450.00 SPECIAL 25"),
-                          QStringLiteral("Tests listed 2"),
-                          QStringLiteral("Page 1 of 1")});
+                          QStringLiteral("Tests listed 2"), QStringLiteral("Page 1 of 1")});
 }
 
 // The worked example of docs/report-format.md, taken from the document.
@@ -179,27 +191,37 @@ TEST_P(ShippedTemplates, DocumentedExampleRendersAsDescribed)
     m_home.AddTemplate(QStringLiteral("DayVisits"), xml);
 
     Database& db = m_tdb->db();
-    db.Execute(QStringLiteral("CREATE TABLE rptPatientLedger (CentreName TEXT, RegNo INTEGER, Prefix TEXT, "
-                              "Patient TEXT, Amount DOUBLE PRECISION, Dated TIMESTAMP)"));
+    db.Execute(QStringLiteral(
+        "CREATE TABLE rptPatientLedger (CentreName TEXT, RegNo INTEGER, Prefix TEXT, "
+        "Patient TEXT, Amount DOUBLE PRECISION, Dated TIMESTAMP)"));
     const QString insert = QStringLiteral("INSERT INTO rptPatientLedger VALUES (?, ?, ?, ?, ?, ?)");
-    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 1, QStringLiteral("Mr."), QStringLiteral("Ram Lal"), 450.0, QDate(2024, 3, 5)});
-    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 2, QStringLiteral("Mrs."), QStringLiteral("Sita Devi"), 1200.0, QDate(2024, 3, 5)});
-    db.Execute(insert, {QStringLiteral("Main Laboratory"), 3, QStringLiteral("Master"), QStringLiteral("Arun"), 250.0, QDate(2024, 3, 5)});
-    db.Execute(insert, {QStringLiteral("Main Laboratory"), 4, QStringLiteral("Mr."), QStringLiteral("Yesterday"), 99.0, QDate(2024, 3, 4)});
+    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 1, QStringLiteral("Mr."),
+                        QStringLiteral("Ram Lal"), 450.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 2, QStringLiteral("Mrs."),
+                        QStringLiteral("Sita Devi"), 1200.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Main Laboratory"), 3, QStringLiteral("Master"),
+                        QStringLiteral("Arun"), 250.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Main Laboratory"), 4, QStringLiteral("Mr."),
+                        QStringLiteral("Yesterday"), 99.0, QDate(2024, 3, 4)});
 
     ReportRenderer renderer(db, m_home.paths());
     const RenderedReport report = renderer.Render(
         QStringLiteral("DayVisits"),
         QStringLiteral("SELECT CentreName, RegNo, Prefix, Patient, Amount FROM rptPatientLedger "
                        "WHERE Dated = :day ORDER BY CentreName, RegNo<Prm>day=05/03/2024"),
-        m_home.paths().ReportFolder, QString(), QStringLiteral("<Heading>Visits of 05/Mar/2024<\\Heading>"));
+        m_home.paths().ReportFolder, QString(),
+        QStringLiteral("<Heading>Visits of 05/Mar/2024<\\Heading>"));
     const QStringList lines = Lines(RenderedPages(report).join(QLatin1Char('\n')));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("City Pathology Laboratory"), QStringLiteral("Visits of 05/Mar/2024"),
-                                  QStringLiteral("Cantt Collection Centre"), QStringLiteral("1 Mr. Ram Lal 450.00"),
-                                  QStringLiteral("2 Mrs. Sita Devi 1200.00"), QStringLiteral("Centre total 1650.00"),
-                                  QStringLiteral("Main Laboratory"), QStringLiteral("3 Master Arun 250.00"),
-                                  QStringLiteral("Centre total 250.00"), QStringLiteral("Grand total 1900.00"),
-                                  QStringLiteral("Page 1 of 1")}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            QStringLiteral("City Pathology Laboratory"), QStringLiteral("Visits of 05/Mar/2024"),
+            QStringLiteral("Cantt Collection Centre"), QStringLiteral("1 Mr. Ram Lal 450.00"),
+            QStringLiteral("2 Mrs. Sita Devi 1200.00"), QStringLiteral("Centre total 1650.00"),
+            QStringLiteral("Main Laboratory"), QStringLiteral("3 Master Arun 250.00"),
+            QStringLiteral("Centre total 250.00"), QStringLiteral("Grand total 1900.00"),
+            QStringLiteral("Page 1 of 1")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ShippedTemplates, testing::ValuesIn(TestEngines()), EngineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, ShippedTemplates, testing::ValuesIn(TestEngines()),
+                         EngineParamName);

@@ -108,7 +108,8 @@ LaidBand ReportRun::LayoutBand(const Band& band, double originX)
             if (placed[j].growth > 0 && placed[j].bottom <= s.top + kEps)
                 s.shift = std::max(s.shift, placed[j].shift + placed[j].growth);
         designedBottom = std::max(designedBottom, s.bottom);
-        finalBottom = std::max(finalBottom, s.top + s.shift + std::max(s.o.height, s.bottom - s.top));
+        finalBottom =
+            std::max(finalBottom, s.top + s.shift + std::max(s.o.height, s.bottom - s.top));
     }
     out.height = std::max(designed, finalBottom + std::max(0.0, designed - designedBottom));
     for (Slot& s : placed) {
@@ -158,7 +159,8 @@ ReportRun::ElementOut ReportRun::LayoutElement(const Element& e, double)
         item.kind = DrawItem::Kind::Line;
         const double x0 = MmToDots(std::min(e.x, e.x2));
         const double y0 = MmToDots(std::min(e.y, e.y2));
-        item.line = QLineF(MmToDots(e.x) - x0, MmToDots(e.y) - y0, MmToDots(e.x2) - x0, MmToDots(e.y2) - y0);
+        item.line = QLineF(MmToDots(e.x) - x0, MmToDots(e.y) - y0, MmToDots(e.x2) - x0,
+                           MmToDots(e.y2) - y0);
         item.rect = QRectF(item.line.p1(), item.line.p2()).normalized();
         item.pen = QPen(e.penColor, MmToDots(e.penWidth), e.penStyle, Qt::FlatCap);
         out.height = item.rect.height();
@@ -169,7 +171,8 @@ ReportRun::ElementOut ReportRun::LayoutElement(const Element& e, double)
         DrawItem item;
         item.kind = DrawItem::Kind::Rect;
         item.rect = QRectF(0, 0, w, h);
-        item.pen = e.penWidth > 0 ? QPen(e.penColor, MmToDots(e.penWidth), e.penStyle) : QPen(Qt::NoPen);
+        item.pen =
+            e.penWidth > 0 ? QPen(e.penColor, MmToDots(e.penWidth), e.penStyle) : QPen(Qt::NoPen);
         item.fill = e.fill;
         item.radius = MmToDots(e.radius);
         out.items.push_back(item);
@@ -185,7 +188,8 @@ ReportRun::ElementOut ReportRun::LayoutElement(const Element& e, double)
     return out;
 }
 
-void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QString& text, ElementOut* out)
+void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QString& text,
+                           ElementOut* out)
 {
     const double w = MmToDots(e.w);
     const double h = MmToDots(e.h);
@@ -216,7 +220,8 @@ void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QStri
         t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         for (const QString& para : t.split(QLatin1Char('\n'))) {
             if (!style.wrap || para.isEmpty()) {
-                lines.push_back({para, fm.horizontalAdvance(para), y, fm.ascent(), fm.lineSpacing()});
+                lines.push_back(
+                    {para, fm.horizontalAdvance(para), y, fm.ascent(), fm.lineSpacing()});
                 y += fm.lineSpacing();
                 continue;
             }
@@ -262,7 +267,8 @@ void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QStri
         frame.kind = DrawItem::Kind::Rect;
         frame.rect = QRectF(0, 0, w, finalH);
         frame.fill = style.background;
-        frame.pen = style.border > 0 ? QPen(style.borderColor, MmToDots(style.border)) : QPen(Qt::NoPen);
+        frame.pen =
+            style.border > 0 ? QPen(style.borderColor, MmToDots(style.border)) : QPen(Qt::NoPen);
         out->items.push_back(frame);
     }
     for (const Line& l : lines) {
@@ -280,7 +286,8 @@ void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QStri
         out->items.push_back(std::move(item));
 }
 
-void ReportRun::LayoutRichText(const Element& e, const TextStyle& style, const QString& text, ElementOut* out)
+void ReportRun::LayoutRichText(const Element& e, const TextStyle& style, const QString& text,
+                               ElementOut* out)
 {
     const double w = MmToDots(e.w);
     const double h = MmToDots(e.h);
@@ -291,7 +298,8 @@ void ReportRun::LayoutRichText(const Element& e, const TextStyle& style, const Q
         frame.kind = DrawItem::Kind::Rect;
         frame.rect = QRectF(0, 0, w, h);
         frame.fill = style.background;
-        frame.pen = style.border > 0 ? QPen(style.borderColor, MmToDots(style.border)) : QPen(Qt::NoPen);
+        frame.pen =
+            style.border > 0 ? QPen(style.borderColor, MmToDots(style.border)) : QPen(Qt::NoPen);
         out->items.push_back(frame);
     }
     if (text.trimmed().isEmpty())
@@ -400,7 +408,8 @@ void ReportRun::LayoutSubreport(const Element& e, ElementOut* out)
     const ReportInputs& inputs = *m_env.inputs;
     std::shared_ptr<const ReportTemplate> sub = e.inlineTemplate;
     if (!sub) {
-        const QString path = FindFileIgnoringCase(inputs.templateFolder, e.subreportTemplate, QStringLiteral(".rpt"));
+        const QString path = FindFileIgnoringCase(inputs.templateFolder, e.subreportTemplate,
+                                                  QStringLiteral(".rpt"));
         if (path.isEmpty())
             throw ReportError(TemplatePlace(m_t.file, e.line) +
                               QStringLiteral(": the sub-report template %1.rpt is not in %2")
@@ -424,8 +433,9 @@ void ReportRun::LayoutSubreport(const Element& e, ElementOut* out)
         if (sql.isEmpty())
             return;
         if (!inputs.db)
-            throw ReportError(TemplatePlace(m_t.file, e.line) +
-                              QStringLiteral(": sub-report %1 needs a database").arg(e.subreportName));
+            throw ReportError(
+                TemplatePlace(m_t.file, e.line) +
+                QStringLiteral(": sub-report %1 needs a database").arg(e.subreportName));
         BoundQuery bound;
         try {
             // :Name takes the parent row's field, else the parent's formula value.
@@ -441,7 +451,8 @@ void ReportRun::LayoutSubreport(const Element& e, ElementOut* out)
                 return false;
             });
         } catch (const ReportError& x) {
-            throw ReportError(TemplatePlace(m_t.file, e.line) + QStringLiteral(": ") + x.description());
+            throw ReportError(TemplatePlace(m_t.file, e.line) + QStringLiteral(": ") +
+                              x.description());
         }
         QString key = bound.sql;
         for (const QVariant& p : bound.params)
@@ -452,7 +463,8 @@ void ReportRun::LayoutSubreport(const Element& e, ElementOut* out)
                 it = m_env.queries.emplace(key, RunReportQuery(*inputs.db, bound)).first;
             } catch (const ReportError& x) {
                 throw ReportError(TemplatePlace(m_t.file, e.line) +
-                                  QStringLiteral(": sub-report %1: ").arg(e.subreportName) + x.description());
+                                  QStringLiteral(": sub-report %1: ").arg(e.subreportName) +
+                                  x.description());
             }
         }
         data = it->second;

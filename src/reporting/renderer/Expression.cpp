@@ -14,8 +14,8 @@ struct ExprNode
 {
     enum class Kind { Literal, Field, Formula, Unary, Binary, Call };
     Kind kind = Kind::Literal;
-    QVariant value;  // Literal
-    QString name;    // Field, Formula, Call, and the operator of Unary/Binary
+    QVariant value; // Literal
+    QString name;   // Field, Formula, Call, and the operator of Unary/Binary
     std::vector<std::shared_ptr<const ExprNode>> args;
 };
 
@@ -49,7 +49,8 @@ public:
         if (c.isDigit() || (c == QLatin1Char('.') && m_pos + 1 < m_text.size() &&
                             m_text.at(m_pos + 1).isDigit())) {
             qsizetype end = m_pos;
-            while (end < m_text.size() && (m_text.at(end).isDigit() || m_text.at(end) == QLatin1Char('.')))
+            while (end < m_text.size() &&
+                   (m_text.at(end).isDigit() || m_text.at(end) == QLatin1Char('.')))
                 ++end;
             t.type = Token::Type::Number;
             t.text = m_text.mid(m_pos, end - m_pos);
@@ -66,7 +67,8 @@ public:
             qsizetype i = m_pos + 1;
             for (;;) {
                 if (i >= m_text.size())
-                    throw ExpressionError(QStringLiteral("text without its closing quote"), t.column);
+                    throw ExpressionError(QStringLiteral("text without its closing quote"),
+                                          t.column);
                 if (m_text.at(i) == c) {
                     if (i + 1 < m_text.size() && m_text.at(i + 1) == c) {
                         s.append(c);
@@ -111,12 +113,10 @@ public:
             m_pos = end;
             return t;
         }
-        static const QStringList ops = {QStringLiteral("<>"), QStringLiteral("!="),
-                                        QStringLiteral("<="), QStringLiteral(">="),
-                                        QStringLiteral("="),  QStringLiteral("<"),
-                                        QStringLiteral(">"),  QStringLiteral("&"),
-                                        QStringLiteral("+"),  QStringLiteral("-"),
-                                        QStringLiteral("*"),  QStringLiteral("/")};
+        static const QStringList ops = {
+            QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="), QStringLiteral(">="),
+            QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("&"),
+            QStringLiteral("+"),  QStringLiteral("-"),  QStringLiteral("*"),  QStringLiteral("/")};
         for (const QString& op : ops) {
             if (m_text.mid(m_pos, op.size()) == op) {
                 t.type = Token::Type::Op;
@@ -151,12 +151,12 @@ struct FunctionInfo
 };
 
 const FunctionInfo kFunctions[] = {
-    {"IIf", 3, 3},        {"IsEmpty", 1, 1},    {"IsNull", 1, 1},     {"Trim", 1, 1},
-    {"Upper", 1, 1},      {"Lower", 1, 1},      {"Left", 2, 2},       {"Right", 2, 2},
-    {"Mid", 2, 3},        {"Len", 1, 1},        {"Replace", 3, 3},    {"StartsWith", 2, 2},
-    {"EndsWith", 2, 2},   {"Contains", 2, 2},   {"Format", 2, 2},     {"Val", 1, 1},
-    {"Text", 1, 1},       {"PlainText", 1, 1},  {"Today", 0, 0},      {"Now", 0, 0},
-    {"PageNumber", 0, 0}, {"PageCount", 0, 0},  {"RecordNumber", 0, 0}, {"Continued", 0, 0},
+    {"IIf", 3, 3},        {"IsEmpty", 1, 1},   {"IsNull", 1, 1},       {"Trim", 1, 1},
+    {"Upper", 1, 1},      {"Lower", 1, 1},     {"Left", 2, 2},         {"Right", 2, 2},
+    {"Mid", 2, 3},        {"Len", 1, 1},       {"Replace", 3, 3},      {"StartsWith", 2, 2},
+    {"EndsWith", 2, 2},   {"Contains", 2, 2},  {"Format", 2, 2},       {"Val", 1, 1},
+    {"Text", 1, 1},       {"PlainText", 1, 1}, {"Today", 0, 0},        {"Now", 0, 0},
+    {"PageNumber", 0, 0}, {"PageCount", 0, 0}, {"RecordNumber", 0, 0}, {"Continued", 0, 0},
 };
 
 const FunctionInfo* FindFunction(const QString& name)
@@ -187,12 +187,18 @@ private:
     static QString Describe(const Token& t)
     {
         switch (t.type) {
-        case Token::Type::LParen: return QStringLiteral("(");
-        case Token::Type::RParen: return QStringLiteral(")");
-        case Token::Type::Comma: return QStringLiteral(",");
-        case Token::Type::String: return QLatin1Char('\'') + t.text + QLatin1Char('\'');
-        case Token::Type::End: return QStringLiteral("end of expression");
-        default: return t.text;
+        case Token::Type::LParen:
+            return QStringLiteral("(");
+        case Token::Type::RParen:
+            return QStringLiteral(")");
+        case Token::Type::Comma:
+            return QStringLiteral(",");
+        case Token::Type::String:
+            return QLatin1Char('\'') + t.text + QLatin1Char('\'');
+        case Token::Type::End:
+            return QStringLiteral("end of expression");
+        default:
+            return t.text;
         }
     }
 
@@ -337,10 +343,9 @@ private:
             const QString wanted = f->minArgs == f->maxArgs
                                        ? QString::number(f->minArgs)
                                        : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs);
-            throw ExpressionError(QStringLiteral("%1() takes %2 argument(s), not %3")
-                                      .arg(node->name, wanted)
-                                      .arg(n),
-                                  t.column);
+            throw ExpressionError(
+                QStringLiteral("%1() takes %2 argument(s), not %3").arg(node->name, wanted).arg(n),
+                t.column);
         }
         return node;
     }
@@ -374,7 +379,8 @@ QVariant Call(const ExprNode& node, const EvalContext& ctx)
 {
     const QString& f = node.name;
     if (f == QLatin1String("IIf"))
-        return ToBool(Eval(*node.args[0], ctx)) ? Eval(*node.args[1], ctx) : Eval(*node.args[2], ctx);
+        return ToBool(Eval(*node.args[0], ctx)) ? Eval(*node.args[1], ctx)
+                                                : Eval(*node.args[2], ctx);
     if (f == QLatin1String("IsEmpty"))
         return ToText(Eval(*node.args[0], ctx)).trimmed().isEmpty();
     if (f == QLatin1String("IsNull"))
@@ -400,10 +406,12 @@ QVariant Call(const ExprNode& node, const EvalContext& ctx)
     if (f == QLatin1String("Len"))
         return static_cast<int>(TextArg(node, 0, ctx).size());
     if (f == QLatin1String("Replace"))
-        return TextArg(node, 0, ctx).replace(TextArg(node, 1, ctx), TextArg(node, 2, ctx),
-                                             Qt::CaseInsensitive);
+        return TextArg(node, 0, ctx)
+            .replace(TextArg(node, 1, ctx), TextArg(node, 2, ctx), Qt::CaseInsensitive);
     if (f == QLatin1String("StartsWith"))
-        return TextArg(node, 0, ctx).trimmed().startsWith(TextArg(node, 1, ctx), Qt::CaseInsensitive);
+        return TextArg(node, 0, ctx)
+            .trimmed()
+            .startsWith(TextArg(node, 1, ctx), Qt::CaseInsensitive);
     if (f == QLatin1String("EndsWith"))
         return TextArg(node, 0, ctx).trimmed().endsWith(TextArg(node, 1, ctx), Qt::CaseInsensitive);
     if (f == QLatin1String("Contains"))

@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -19,8 +19,8 @@
 
 namespace zemlo::report {
 
-GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool showPdfButton, QString pdfPath,
-                                     QWidget* parent)
+GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool showPdfButton,
+                                     QString pdfPath, QWidget* parent)
     : QDialog(parent), m_pages(std::move(pages)), m_pdfPath(std::move(pdfPath))
 {
     setObjectName(QStringLiteral("Frm_vsReport"));
@@ -131,8 +131,9 @@ void ShowGridPreview(QTableView* grid, int zoomPercent, bool showPdfButton, cons
 {
     if (!grid || !grid->model())
         return;
-    GridPreviewWindow window(GridPages(grid, firmName + QLatin1Char(' ') + userCode), zoomPercent, showPdfButton,
-                             QDir(netReportFolder).filePath(QStringLiteral(".pdf")), grid->window());
+    GridPreviewWindow window(GridPages(grid, firmName + QLatin1Char(' ') + userCode), zoomPercent,
+                             showPdfButton, QDir(netReportFolder).filePath(QStringLiteral(".pdf")),
+                             grid->window());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }

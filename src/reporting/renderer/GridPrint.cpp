@@ -9,10 +9,10 @@ namespace zemlo::report {
 
 namespace {
 
-constexpr double kMargin = 10;         // mm
-constexpr double kScreenDpi = 96;      // grid widths are screen pixels
+constexpr double kMargin = 10;    // mm
+constexpr double kScreenDpi = 96; // grid widths are screen pixels
 constexpr double kFontPoints = 8.5;
-constexpr double kCellPad = 0.8;       // mm
+constexpr double kCellPad = 0.8; // mm
 
 double PixelsToDots(double px)
 {
@@ -89,7 +89,9 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     std::vector<int> columns;
     double gridWidth = 0;
     for (int c = 0; c < model.columnCount(); ++c) {
-        const int w = c < static_cast<int>(layout.columnWidths.size()) ? layout.columnWidths[static_cast<size_t>(c)] : 100;
+        const int w = c < static_cast<int>(layout.columnWidths.size())
+                          ? layout.columnWidths[static_cast<size_t>(c)]
+                          : 100;
         if (w <= 0)
             continue;
         columns.push_back(c);
@@ -107,8 +109,10 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     const double usable = paperW - 2 * MmToDots(kMargin);
     const double scale = gridWidth > usable ? usable / gridWidth : 1.0;
 
-    const QFont font = DotsFont(QStringLiteral("DejaVu Sans"), kFontPoints * scale, false, false, false);
-    const QFont bold = DotsFont(QStringLiteral("DejaVu Sans"), kFontPoints * scale, true, false, false);
+    const QFont font =
+        DotsFont(QStringLiteral("DejaVu Sans"), kFontPoints * scale, false, false, false);
+    const QFont bold =
+        DotsFont(QStringLiteral("DejaVu Sans"), kFontPoints * scale, true, false, false);
     const QFont headerFont = DotsFont(QStringLiteral("DejaVu Sans"), 11, true, false, false);
     const QFont footerFont = DotsFont(QStringLiteral("DejaVu Sans"), 7.5, false, false, false);
     const double lineH = QFontMetricsF(font).height() + 2 * MmToDots(kCellPad) * scale;
@@ -125,11 +129,14 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     const double right = x;
 
     auto rowHeight = [&](int row) {
-        if (row < static_cast<int>(layout.rowHeights.size()) && layout.rowHeights[static_cast<size_t>(row)] > 0)
-            return std::max(lineH, PixelsToDots(layout.rowHeights[static_cast<size_t>(row)]) * scale);
+        if (row < static_cast<int>(layout.rowHeights.size()) &&
+            layout.rowHeights[static_cast<size_t>(row)] > 0)
+            return std::max(lineH,
+                            PixelsToDots(layout.rowHeights[static_cast<size_t>(row)]) * scale);
         return lineH;
     };
-    auto placeRow = [&](RenderedPage& page, double y, double h, const std::vector<Cell>& cells, bool heading) {
+    auto placeRow = [&](RenderedPage& page, double y, double h, const std::vector<Cell>& cells,
+                        bool heading) {
         for (size_t i = 0; i < cells.size(); ++i) {
             const QRectF rect(xs[i], y, widths[i], h);
             DrawItem frame;
@@ -138,8 +145,9 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
             frame.pen = QPen(QColor(150, 150, 150), MmToDots(0.15));
             frame.fill = heading ? QColor(230, 236, 244) : cells[i].back;
             page.items.push_back(frame);
-            page.items.push_back(TextItem(rect, cells[i].text, heading || cells[i].bold ? bold : font,
-                                          cells[i].fore, cells[i].align));
+            page.items.push_back(TextItem(rect, cells[i].text,
+                                          heading || cells[i].bold ? bold : font, cells[i].fore,
+                                          cells[i].align));
         }
     };
 
@@ -161,8 +169,9 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
         RenderedPage page;
         page.number = static_cast<int>(out.pages.size()) + 1;
         y = top;
-        page.items.push_back(TextItem(QRectF(MmToDots(kMargin), y, right - MmToDots(kMargin), MmToDots(7)),
-                                      layout.header, headerFont, Qt::black, Qt::AlignLeft));
+        page.items.push_back(
+            TextItem(QRectF(MmToDots(kMargin), y, right - MmToDots(kMargin), MmToDots(7)),
+                     layout.header, headerFont, Qt::black, Qt::AlignLeft));
         y += MmToDots(9);
         out.pages.push_back(std::move(page));
         placeRow(out.pages.back(), y, headingH, heading, true);
@@ -170,7 +179,8 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     };
     newPage();
     for (int r = firstRow; r < model.rowCount(); ++r) {
-        if (r < static_cast<int>(layout.rowHeights.size()) && layout.rowHeights[static_cast<size_t>(r)] <= 0)
+        if (r < static_cast<int>(layout.rowHeights.size()) &&
+            layout.rowHeights[static_cast<size_t>(r)] <= 0)
             continue; // hidden on screen, left out on paper
         const double h = rowHeight(r);
         if (y + h > bottom && y > top + MmToDots(9) + headingH + 1)
@@ -183,10 +193,11 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     }
     const int count = out.PageCount();
     for (RenderedPage& page : out.pages)
-        page.items.push_back(TextItem(QRectF(MmToDots(kMargin), paperH - MmToDots(kMargin) - MmToDots(5),
-                                             paperW - 2 * MmToDots(kMargin), MmToDots(5)),
-                                      QStringLiteral("Page %1 of %2").arg(page.number).arg(count), footerFont,
-                                      Qt::black, Qt::AlignRight));
+        page.items.push_back(
+            TextItem(QRectF(MmToDots(kMargin), paperH - MmToDots(kMargin) - MmToDots(5),
+                            paperW - 2 * MmToDots(kMargin), MmToDots(5)),
+                     QStringLiteral("Page %1 of %2").arg(page.number).arg(count), footerFont,
+                     Qt::black, Qt::AlignRight));
     return out;
 }
 

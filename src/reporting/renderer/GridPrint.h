@@ -15,9 +15,10 @@ namespace zemlo::report {
 
 struct GridPrintLayout
 {
-    QString header;                 // printed at the top of every page
-    std::vector<int> columnWidths;  // pixels as on screen; 0 leaves a column out
-    std::vector<int> rowHeights;    // pixels as on screen, 0 for a hidden row (empty: the text's height)
+    QString header;                // printed at the top of every page
+    std::vector<int> columnWidths; // pixels as on screen; 0 leaves a column out
+    std::vector<int>
+        rowHeights; // pixels as on screen, 0 for a hidden row (empty: the text's height)
     bool firstRowIsHeading = false; // the grid has no header row of its own
     QString title = QStringLiteral("Report Viewer");
 };

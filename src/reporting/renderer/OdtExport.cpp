@@ -94,8 +94,9 @@ std::vector<Row> RowsOf(const RenderedPage& page)
         if (i.kind == DrawItem::Kind::Text || i.kind == DrawItem::Kind::Document ||
             i.kind == DrawItem::Kind::Image)
             items.push_back(&i);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->rect.top() < b->rect.top(); });
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem* a, const DrawItem* b) {
+        return a->rect.top() < b->rect.top();
+    });
     std::vector<Row> rows;
     for (const DrawItem* i : items) {
         const double top = i->rect.top();
@@ -108,8 +109,9 @@ std::vector<Row> RowsOf(const RenderedPage& page)
         }
     }
     for (Row& r : rows)
-        std::stable_sort(r.items.begin(), r.items.end(),
-                         [](const DrawItem* a, const DrawItem* b) { return a->rect.left() < b->rect.left(); });
+        std::stable_sort(r.items.begin(), r.items.end(), [](const DrawItem* a, const DrawItem* b) {
+            return a->rect.left() < b->rect.left();
+        });
     return rows;
 }
 
@@ -119,7 +121,8 @@ void BuildDocument(const RenderedReport& report, QTextDocument* doc)
 {
     doc->clear();
     doc->setMetaInformation(QTextDocument::DocumentTitle, report.title);
-    doc->setPageSize(QSizeF(DotsToPoints(report.paperDots.width()), DotsToPoints(report.paperDots.height())));
+    doc->setPageSize(
+        QSizeF(DotsToPoints(report.paperDots.width()), DotsToPoints(report.paperDots.height())));
     QTextCursor cursor(doc);
     int imageSerial = 0;
     bool firstBlock = true;
@@ -152,8 +155,9 @@ void BuildDocument(const RenderedReport& report, QTextDocument* doc)
             for (size_t i = 0; i < row.items.size(); ++i) {
                 const double left = row.items[i]->rect.left();
                 const double right = i + 1 < row.items.size() ? row.items[i + 1]->rect.left()
-                                                               : row.items[i]->rect.right();
-                widths << QTextLength(QTextLength::FixedLength, DotsToPoints(std::max(right - left, 10.0)));
+                                                              : row.items[i]->rect.right();
+                widths << QTextLength(QTextLength::FixedLength,
+                                      DotsToPoints(std::max(right - left, 10.0)));
             }
             tf.setColumnWidthConstraints(widths);
             QTextTable* table = cursor.insertTable(1, static_cast<int>(row.items.size()), tf);
@@ -181,7 +185,8 @@ void WriteOdt(const RenderedReport& report, const QString& path)
     if (!writer.write(&doc))
         throw ReportError(QStringLiteral("Cannot write %1").arg(path));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() ||
+        !file.commit())
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

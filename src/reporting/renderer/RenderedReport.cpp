@@ -50,7 +50,8 @@ QString RenderedReport::PageText(int page) const
     for (const DrawItem& item : pages[static_cast<size_t>(page)].items) {
         if (item.kind == DrawItem::Kind::Text) {
             for (const TextLine& l : item.lines)
-                pieces.push_back({item.rect.top() + l.origin.y(), item.rect.left() + l.origin.x(), l.text});
+                pieces.push_back(
+                    {item.rect.top() + l.origin.y(), item.rect.left() + l.origin.x(), l.text});
         } else if (item.kind == DrawItem::Kind::Document && item.document) {
             pieces.push_back({item.rect.top(), item.rect.left(), item.document->toPlainText()});
         }

@@ -21,9 +21,18 @@ class QTextDocument;
 namespace zemlo::report {
 
 inline constexpr double kDotsPerInch = 1200.0;
-inline double MmToDots(double mm) { return mm / 25.4 * kDotsPerInch; }
-inline double DotsToMm(double dots) { return dots / kDotsPerInch * 25.4; }
-inline double PointsToDots(double pt) { return pt / 72.0 * kDotsPerInch; }
+inline double MmToDots(double mm)
+{
+    return mm / 25.4 * kDotsPerInch;
+}
+inline double DotsToMm(double dots)
+{
+    return dots / kDotsPerInch * 25.4;
+}
+inline double PointsToDots(double pt)
+{
+    return pt / 72.0 * kDotsPerInch;
+}
 
 // Stands for the page count while pages are still being made; replaced
 // when the last page is known.
@@ -49,15 +58,15 @@ struct DrawItem
     QFont font;
     QColor color = Qt::black;
     std::vector<TextLine> lines;
-    QString fullText;                   // the element's whole text (for documents)
+    QString fullText; // the element's whole text (for documents)
     Qt::Alignment align = Qt::AlignLeft;
-    double textInset = 0;               // padding left and right of the lines
+    double textInset = 0; // padding left and right of the lines
     bool clip = false;
 
     // Line and Rect
     QLineF line;
     QPen pen = QPen(Qt::NoPen);
-    QColor fill;                        // invalid: no fill
+    QColor fill; // invalid: no fill
     double radius = 0;
 
     // Image

@@ -16,7 +16,8 @@ QHash<QString, QString> ParseFormulaValues(const QString& text)
         if (close < 0)
             break;
         const QString name = text.mid(open + 1, close - open - 1).trimmed();
-        if (name.isEmpty() || name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/'))) {
+        if (name.isEmpty() || name.startsWith(QLatin1Char('\\')) ||
+            name.startsWith(QLatin1Char('/'))) {
             pos = close + 1;
             continue;
         }
@@ -43,7 +44,8 @@ std::vector<SubreportSpec> ParseSubreports(const QString& text)
         SubreportSpec spec;
         spec.name = semi < 0 ? QString() : entry.mid(semi + 1).trimmed();
         if (spec.name.isEmpty())
-            throw ReportError(QStringLiteral("Sub-report \"%1\" has no name after \";\"").arg(entry.trimmed()));
+            throw ReportError(
+                QStringLiteral("Sub-report \"%1\" has no name after \";\"").arg(entry.trimmed()));
         QString query = entry.left(semi);
         const qsizetype at = query.indexOf(crprm, 0, Qt::CaseInsensitive);
         if (at >= 0) {

@@ -118,12 +118,14 @@ std::optional<db::Kind> SchemaKind(const QString& table, const QString& field)
 {
     std::optional<db::Kind> byName;
     bool ambiguous = false;
-    for (const auto* group : {&db::VisitTables(), &db::AccountTables(), &db::MasterTables(), &db::SystemTables()}) {
+    for (const auto* group :
+         {&db::VisitTables(), &db::AccountTables(), &db::MasterTables(), &db::SystemTables()}) {
         for (const db::Table& t : *group) {
             for (const db::Column& c : t.columns) {
                 if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0)
                     continue;
-                if (!table.isEmpty() && table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+                if (!table.isEmpty() &&
+                    table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
                     return c.kind;
                 if (byName && *byName != c.kind)
                     ambiguous = true;
@@ -227,12 +229,14 @@ QString FieldSpelling(const QString& name, const QString& sql)
 {
     if (name != name.toLower())
         return name;
-    const QRegularExpression word(QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b"),
+    const QRegularExpression word(QStringLiteral("\\b") + QRegularExpression::escape(name) +
+                                      QStringLiteral("\\b"),
                                   QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = word.match(sql);
     if (m.hasMatch())
         return m.captured(0);
-    for (const auto* group : {&db::VisitTables(), &db::AccountTables(), &db::MasterTables(), &db::SystemTables()})
+    for (const auto* group :
+         {&db::VisitTables(), &db::AccountTables(), &db::MasterTables(), &db::SystemTables()})
         for (const db::Table& t : *group)
             for (const db::Column& c : t.columns)
                 if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
@@ -244,7 +248,8 @@ QVariant ParameterValue(const QString& text)
 {
     // Dates typed day first ("05/03/2013", "05-Mar-2013") are bound as
     // dates, so they compare with date fields on both engines.
-    static const QRegularExpression dateLike(QStringLiteral("^\\d{1,2}[/-][0-9A-Za-z]{1,9}[/-]\\d{2,4}$"));
+    static const QRegularExpression dateLike(
+        QStringLiteral("^\\d{1,2}[/-][0-9A-Za-z]{1,9}[/-]\\d{2,4}$"));
     if (dateLike.match(text.trimmed()).hasMatch()) {
         const QDate d = ToDate(text.trimmed());
         if (d.isValid())
@@ -284,7 +289,8 @@ BoundQuery BindNamedParameters(const QString& sql,
         if (c == QLatin1Char(':') && i + 1 < sql.size() &&
             (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
             qsizetype end = i + 1;
-            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
+            while (end < sql.size() &&
+                   (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
                 ++end;
             const QString name = sql.mid(i + 1, end - i - 1);
             QVariant value;
@@ -318,7 +324,8 @@ BoundQuery ParseReportQuery(const Database& db, const QString& text)
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? QString() : part.left(eq).trimmed();
         if (!IsIdentifier(name))
-            throw ReportError(QStringLiteral("\"%1\" is not a name=value parameter").arg(part.trimmed()));
+            throw ReportError(
+                QStringLiteral("\"%1\" is not a name=value parameter").arg(part.trimmed()));
         pairs.append({name, part.mid(eq + 1).trimmed()});
     }
 

@@ -32,7 +32,8 @@ public:
     ReportData() = default;
     // Fields of `kinds` Date that hold date texts become dates.
     ReportData(const RecordSet& rows, std::vector<FieldKind> kinds);
-    ReportData(QStringList fields, std::vector<FieldKind> kinds, std::vector<std::vector<QVariant>> rows);
+    ReportData(QStringList fields, std::vector<FieldKind> kinds,
+               std::vector<std::vector<QVariant>> rows);
 
     int size() const { return static_cast<int>(m_rows.size()); }
     int columnCount() const { return static_cast<int>(m_fields.size()); }

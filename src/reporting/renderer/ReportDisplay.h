@@ -35,7 +35,10 @@ ReportDisplay* InstallReportDisplay(ReportDisplay* display);
 class ScopedReportDisplay
 {
 public:
-    explicit ScopedReportDisplay(ReportDisplay& display) : m_previous(InstallReportDisplay(&display)) {}
+    explicit ScopedReportDisplay(ReportDisplay& display)
+        : m_previous(InstallReportDisplay(&display))
+    {
+    }
     ~ScopedReportDisplay() { InstallReportDisplay(m_previous); }
     ScopedReportDisplay(const ScopedReportDisplay&) = delete;
     ScopedReportDisplay& operator=(const ScopedReportDisplay&) = delete;

@@ -26,7 +26,7 @@ struct SubreportInput
 
 struct ReportInputs
 {
-    QHash<QString, QString> formulas; // name -> text, as written "<name>value<\name>"
+    QHash<QString, QString> formulas;          // name -> text, as written "<name>value<\name>"
     QHash<QString, SubreportInput> subreports; // key: sub-report name, lower case
     // Sub-reports that bring their own query run it here; their template
     // files are looked for in this folder.

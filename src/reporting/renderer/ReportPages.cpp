@@ -47,8 +47,9 @@ std::vector<double> CutCandidates(const LaidBand& band, double limit)
             c.push_back(item.rect.top() + b);
     }
     c.push_back(limit);
-    c.erase(std::remove_if(c.begin(), c.end(), [&](double y) { return y <= kEps || y > limit + kEps; }),
-            c.end());
+    c.erase(
+        std::remove_if(c.begin(), c.end(), [&](double y) { return y <= kEps || y > limit + kEps; }),
+        c.end());
     std::sort(c.begin(), c.end());
     return c;
 }
@@ -250,8 +251,9 @@ void ReportRun::NewPage(bool newSegment)
         RepeatGroupHeaders();
     m_bodyTop = m_y;
     if (Remaining() < MmToDots(5))
-        throw ReportError(TemplatePlace(m_t.file, 0) +
-                          QStringLiteral(": the page header and footer leave no room for the report"));
+        throw ReportError(
+            TemplatePlace(m_t.file, 0) +
+            QStringLiteral(": the page header and footer leave no room for the report"));
 }
 
 void ReportRun::RepeatGroupHeaders()
@@ -341,8 +343,8 @@ void ReportRun::RunPaged(RenderedReport* out)
     ResolvePageCounts();
 }
 
-RenderedReport RenderReport(const std::shared_ptr<const ReportTemplate>& report, const ReportData& data,
-                            const ReportInputs& inputs)
+RenderedReport RenderReport(const std::shared_ptr<const ReportTemplate>& report,
+                            const ReportData& data, const ReportInputs& inputs)
 {
     RunEnvironment env;
     env.inputs = &inputs;

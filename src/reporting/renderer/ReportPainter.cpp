@@ -77,9 +77,9 @@ void PaintPage(QPainter& painter, const RenderedPage& page)
 
 void PreparePaper(QPagedPaintDevice& device, const RenderedReport& report)
 {
-    device.setPageLayout(QPageLayout(report.pageSize,
-                                     report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
+    device.setPageLayout(QPageLayout(
+        report.pageSize, report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0)));
 }
 
 void PrintPages(const RenderedReport& report, QPrinter& printer)
@@ -93,7 +93,8 @@ void PrintPages(const RenderedReport& report, QPrinter& printer)
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("The printer %1 could not be started.").arg(printer.printerName()));
+        throw ReportError(
+            QStringLiteral("The printer %1 could not be started.").arg(printer.printerName()));
     for (int i = from; i <= to; ++i) {
         if (i > from && !printer.newPage()) {
             painter.end();
@@ -104,7 +105,8 @@ void PrintPages(const RenderedReport& report, QPrinter& printer)
         PaintPage(painter, report.pages[static_cast<size_t>(i - 1)]);
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("The printer %1 did not finish the report.").arg(printer.printerName()));
+        throw ReportError(
+            QStringLiteral("The printer %1 did not finish the report.").arg(printer.printerName()));
 }
 
 void WritePdf(const RenderedReport& report, const QString& path)

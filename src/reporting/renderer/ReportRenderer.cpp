@@ -54,18 +54,24 @@ QString LocateTemplate(const QStringList& folders, const QString& name)
 
 } // namespace
 
-ReportRenderer::ReportRenderer(const Database& db, const PathValues& paths) : m_db(db), m_paths(paths)
+ReportRenderer::ReportRenderer(const Database& db, const PathValues& paths)
+    : m_db(db), m_paths(paths)
 {
-    m_openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_openDocument = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
 }
 
 QString ReportRenderer::DefaultFolder(const QString& folder) const
 {
-    return folder.trimmed().isEmpty() ? QDir(m_paths.ProgramFolder).filePath(QStringLiteral("Report")) : folder;
+    return folder.trimmed().isEmpty()
+               ? QDir(m_paths.ProgramFolder).filePath(QStringLiteral("Report"))
+               : folder;
 }
 
-RenderedReport ReportRenderer::Render(const QString& templateName, const QString& query, const QString& folder,
-                                      const QString& subreports, const QString& formulaValues) const
+RenderedReport ReportRenderer::Render(const QString& templateName, const QString& query,
+                                      const QString& folder, const QString& subreports,
+                                      const QString& formulaValues) const
 {
     const QString name = TemplateName(templateName);
     const QString path = LocateTemplate({folder}, name);
@@ -97,7 +103,8 @@ void ReportRenderer::Print(const RenderedReport& report) const
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printToFile);
     } else {
-        const QString name = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
+        const QString name =
+            m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
         if (name.isEmpty())
             throw ReportError(QStringLiteral("No printer is set up on this workstation."));
         printer.setPrinterName(name);
@@ -120,8 +127,8 @@ void ReportRenderer::Show(const RenderedReport& report, int zoomPercent) const
     CurrentReportDisplay().Show(report, options);
 }
 
-void ReportRenderer::ShowReport(const QString& templateName, const QString& query, const QString& folder,
-                                bool print)
+void ReportRenderer::ShowReport(const QString& templateName, const QString& query,
+                                const QString& folder, bool print)
 {
     const RenderedReport report = Render(templateName, query, folder);
     if (print)
@@ -130,8 +137,9 @@ void ReportRenderer::ShowReport(const QString& templateName, const QString& quer
         Show(report, 94);
 }
 
-void ReportRenderer::ShowReportEx(const QString& query, const QString& templateName, const QString& folder,
-                                  const QString& subreports, const QString& formulaValues, const QString& mode)
+void ReportRenderer::ShowReportEx(const QString& query, const QString& templateName,
+                                  const QString& folder, const QString& subreports,
+                                  const QString& formulaValues, const QString& mode)
 {
     const RenderedReport report =
         Render(templateName, query, DefaultFolder(folder), subreports, formulaValues);
@@ -141,18 +149,20 @@ void ReportRenderer::ShowReportEx(const QString& query, const QString& templateN
         Show(report, 100);
 }
 
-QString ReportRenderer::ExportReportPdf(const QString& query, const QString& templateName, const QString& folder,
-                                        const QString& subreports, const QString& formulaValues,
-                                        const QString& fileName)
+QString ReportRenderer::ExportReportPdf(const QString& query, const QString& templateName,
+                                        const QString& folder, const QString& subreports,
+                                        const QString& formulaValues, const QString& fileName)
 {
-    const QString path = QDir(m_paths.NetReportFolder).filePath(OutputName(fileName) + QStringLiteral(".pdf"));
+    const QString path =
+        QDir(m_paths.NetReportFolder).filePath(OutputName(fileName) + QStringLiteral(".pdf"));
     const RenderedReport report =
         Render(templateName, query, DefaultFolder(folder), subreports, formulaValues);
     WritePdf(report, path);
     return path;
 }
 
-QString ReportRenderer::ExportReportDoc(const QString& templateName, const QString& query, const QString& fileName)
+QString ReportRenderer::ExportReportDoc(const QString& templateName, const QString& query,
+                                        const QString& fileName)
 {
     const QString name = TemplateName(templateName);
     // The program's own Report folder first, as this export has always
@@ -161,13 +171,15 @@ QString ReportRenderer::ExportReportDoc(const QString& templateName, const QStri
     const QString programReports = QDir(m_paths.ProgramFolder).filePath(QStringLiteral("Report"));
     const QString path = LocateTemplate({programReports, m_paths.ReportFolder}, name);
     const QString folder = QFileInfo(path).absolutePath();
-    const QString output = QDir(m_paths.TempFolder)
-                               .filePath(OutputName(fileName.trimmed().isEmpty() ? name : fileName) +
-                                         QStringLiteral(".odt"));
+    const QString output =
+        QDir(m_paths.TempFolder)
+            .filePath(OutputName(fileName.trimmed().isEmpty() ? name : fileName) +
+                      QStringLiteral(".odt"));
     const RenderedReport report = Render(name, query, folder);
     WriteOdt(report, output);
     if (m_openDocument && !m_openDocument(output))
-        throw ReportError(QStringLiteral("The document %1 was saved but could not be opened.").arg(output));
+        throw ReportError(
+            QStringLiteral("The document %1 was saved but could not be opened.").arg(output));
     return output;
 }
 

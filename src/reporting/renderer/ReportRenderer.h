@@ -39,25 +39,32 @@ public:
     void SetPrintToFile(const QString& path) { m_printToFile = path; }
     // Opens an exported document; the default asks the desktop to open it
     // with its default application. Answers false when that failed.
-    void SetOpenDocument(std::function<bool(const QString&)> open) { m_openDocument = std::move(open); }
+    void SetOpenDocument(std::function<bool(const QString&)> open)
+    {
+        m_openDocument = std::move(open);
+    }
 
     // Shows the report in the viewer at zoom 94, or prints it on the
     // default printer when `print` is set.
-    void ShowReport(const QString& templateName, const QString& query, const QString& folder, bool print);
+    void ShowReport(const QString& templateName, const QString& query, const QString& folder,
+                    bool print);
     // As ShowReport with sub-reports ("query;name|..."), formula values
     // ("<name>value<\name>...") and a mode: "Print" prints, "Screen" or ""
     // shows at zoom 100. An empty folder means ProgramFolder/Report.
     void ShowReportEx(const QString& query, const QString& templateName, const QString& folder,
                       const QString& subreports, const QString& formulaValues, const QString& mode);
     // Writes NetReportFolder/<fileName>.pdf and answers its path.
-    QString ExportReportPdf(const QString& query, const QString& templateName, const QString& folder,
-                            const QString& subreports, const QString& formulaValues, const QString& fileName);
+    QString ExportReportPdf(const QString& query, const QString& templateName,
+                            const QString& folder, const QString& subreports,
+                            const QString& formulaValues, const QString& fileName);
     // Writes TempFolder/<fileName>.odt (the template from ProgramFolder/Report,
     // else ReportFolder), opens it and answers its path. An empty file name
     // takes the template's.
-    QString ExportReportDoc(const QString& templateName, const QString& query, const QString& fileName);
+    QString ExportReportDoc(const QString& templateName, const QString& query,
+                            const QString& fileName);
     // Rewrites <folder>/<template>.ttx from the query's fields; answers the path.
-    QString WriteFieldDefinitions(const QString& templateName, const QString& query, const QString& folder);
+    QString WriteFieldDefinitions(const QString& templateName, const QString& query,
+                                  const QString& folder);
 
     // The laid-out pages, for callers that draw or save them themselves.
     RenderedReport Render(const QString& templateName, const QString& query, const QString& folder,

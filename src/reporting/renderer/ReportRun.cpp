@@ -27,8 +27,10 @@ ReportRun::ReportRun(const ReportTemplate& report, const ReportData& data,
     : m_t(report), m_data(data), m_formulas(formulas), m_env(env), m_depth(depth)
 {
     if (depth > 5)
-        throw ReportError(TemplatePlace(report.file, 0) +
-                          QStringLiteral(": sub-reports are nested too deeply (a sub-report that holds itself?)"));
+        throw ReportError(
+            TemplatePlace(report.file, 0) +
+            QStringLiteral(
+                ": sub-reports are nested too deeply (a sub-report that holds itself?)"));
     CheckFields(m_data);
     SortRows();
     ComputeGroupRanges();
@@ -41,8 +43,9 @@ void ReportRun::CheckFields(const ReportData& data) const
     auto check = [&](const QStringList& names, qint64 line) {
         for (const QString& n : names)
             if (data.FieldIndex(n) < 0)
-                throw ReportError(TemplatePlace(m_t.file, line) +
-                                  QStringLiteral(": field \"%1\" is not in the report's data").arg(n));
+                throw ReportError(
+                    TemplatePlace(m_t.file, line) +
+                    QStringLiteral(": field \"%1\" is not in the report's data").arg(n));
     };
     auto checkBand = [&](const Band& b) {
         check(b.suppress.Fields(), b.line);
@@ -67,7 +70,8 @@ void ReportRun::CheckFields(const ReportData& data) const
         check(f.expr.Fields(), f.line);
     for (const SortKey& k : m_t.sort)
         check(k.key.Fields(), 0);
-    for (const auto* list : {&m_t.reportHeaders, &m_t.pageHeaders, &m_t.details, &m_t.pageFooters, &m_t.reportFooters})
+    for (const auto* list :
+         {&m_t.reportHeaders, &m_t.pageHeaders, &m_t.details, &m_t.pageFooters, &m_t.reportFooters})
         for (const Band& b : *list)
             checkBand(b);
     for (const Group& g : m_t.groups) {
@@ -96,7 +100,8 @@ void ReportRun::SortRows()
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (size_t i = 0; i < m_t.sort.size(); ++i) {
-            const int c = CompareValues(keys[static_cast<size_t>(a)][i], keys[static_cast<size_t>(b)][i]);
+            const int c =
+                CompareValues(keys[static_cast<size_t>(a)][i], keys[static_cast<size_t>(b)][i]);
             if (c != 0)
                 return m_t.sort[i].descending ? c > 0 : c < 0;
         }
@@ -199,7 +204,8 @@ QVariant ReportRun::Total(const Element& e)
     int end = m_data.size(); // exclusive
     if (e.scope.compare(QLatin1String("page"), Qt::CaseInsensitive) == 0) {
         if (m_pageFirstRow < 0)
-            return e.aggregate == Aggregate::Count || e.aggregate == Aggregate::Sum ? QVariant(0) : QVariant();
+            return e.aggregate == Aggregate::Count || e.aggregate == Aggregate::Sum ? QVariant(0)
+                                                                                    : QVariant();
         start = m_pageFirstRow;
         end = m_lastPlacedRow + 1;
     } else if (!e.scope.isEmpty()) {
@@ -252,17 +258,23 @@ QVariant ReportRun::Total(const Element& e)
         if (e.aggregate == Aggregate::Max && (IsNull(best) || CompareValues(v, best) > 0))
             best = v;
         if (e.aggregate == Aggregate::Distinct &&
-            std::none_of(seen.begin(), seen.end(), [&](const QVariant& s) { return CompareValues(s, v) == 0; }))
+            std::none_of(seen.begin(), seen.end(),
+                         [&](const QVariant& s) { return CompareValues(s, v) == 0; }))
             seen << v;
     }
     m_row = saved;
     switch (e.aggregate) {
-    case Aggregate::Sum: return sum;
-    case Aggregate::Count: return count;
-    case Aggregate::Avg: return count ? QVariant(sum / count) : QVariant();
+    case Aggregate::Sum:
+        return sum;
+    case Aggregate::Count:
+        return count;
+    case Aggregate::Avg:
+        return count ? QVariant(sum / count) : QVariant();
     case Aggregate::Min:
-    case Aggregate::Max: return best;
-    case Aggregate::Distinct: return static_cast<int>(seen.size());
+    case Aggregate::Max:
+        return best;
+    case Aggregate::Distinct:
+        return static_cast<int>(seen.size());
     }
     return QVariant();
 }
@@ -312,7 +324,8 @@ void ReportRun::RunRecords()
             const Group& g = m_t.groups[static_cast<size_t>(l)];
             if (m_paged && g.resetPageNumber && i > 0) {
                 NewPage(true);
-            } else if (m_paged && !g.newPageBefore.isEmpty() && m_pageHasBody && g.newPageBefore.IsTrue(*this)) {
+            } else if (m_paged && !g.newPageBefore.isEmpty() && m_pageHasBody &&
+                       g.newPageBefore.IsTrue(*this)) {
                 m_newPagePending = true;
             }
             // A group's header goes with the group's first detail: Place

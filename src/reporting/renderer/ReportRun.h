@@ -16,7 +16,7 @@ namespace zemlo::report {
 
 struct LaidBand
 {
-    double height = 0; // dots
+    double height = 0;           // dots
     std::vector<DrawItem> items; // y from the band's top, x from the paper's left
     bool keepTogether = true;
     bool suppressed = false;
@@ -65,7 +65,8 @@ private:
     struct ElementOut;
     ElementOut LayoutElement(const Element& e, double widthDots);
     void LayoutText(const Element& e, const TextStyle& style, const QString& text, ElementOut* out);
-    void LayoutRichText(const Element& e, const TextStyle& style, const QString& text, ElementOut* out);
+    void LayoutRichText(const Element& e, const TextStyle& style, const QString& text,
+                        ElementOut* out);
     void LayoutPicture(const Element& e, ElementOut* out);
     void LayoutSubreport(const Element& e, ElementOut* out);
     TextStyle ResolveStyle(const Element& e) const;

@@ -22,13 +22,13 @@ struct TextStyle
     bool italic = false;
     bool underline = false;
     QColor color = Qt::black;
-    QColor background;                      // invalid: none
-    Qt::Alignment align = Qt::AlignLeft;    // left, center, right
-    Qt::Alignment valign = Qt::AlignTop;    // top, middle, bottom
+    QColor background;                   // invalid: none
+    Qt::Alignment align = Qt::AlignLeft; // left, center, right
+    Qt::Alignment valign = Qt::AlignTop; // top, middle, bottom
     bool wrap = true;
-    double border = 0;                      // mm; 0: no frame
+    double border = 0; // mm; 0: no frame
     QColor borderColor = Qt::black;
-    double padding = 0;                     // mm inside the frame
+    double padding = 0; // mm inside the frame
 };
 
 // Style attributes given as "=expression": worked out for every record.
@@ -63,14 +63,14 @@ struct Element
     Expression suppress;
     bool canGrow = false;
 
-    TextTemplate text;     // Text
-    Expression value;      // Field, RichText, Total (what is summed), Picture (blob or path)
-    QString format;        // Field, Total
+    TextTemplate text;        // Text
+    Expression value;         // Field, RichText, Total (what is summed), Picture (blob or path)
+    QString format;           // Field, Total
     bool valueIsPath = false; // Picture: `value` gives a file path rather than the picture
 
     // Total
     Aggregate aggregate = Aggregate::Sum;
-    QString scope;         // "" report, "page", or a group's name
+    QString scope; // "" report, "page", or a group's name
     bool running = false;
 
     // Line and Box
@@ -85,14 +85,22 @@ struct Element
     PictureFit fit = PictureFit::Contain;
 
     // Subreport
-    QString subreportName;                     // the name callers give data for
-    QString subreportTemplate;                 // file of its own, when not inline
+    QString subreportName;     // the name callers give data for
+    QString subreportTemplate; // file of its own, when not inline
     std::shared_ptr<ReportTemplate> inlineTemplate;
-    QString subreportQuery;                    // overrides the sub-template's <query>
+    QString subreportQuery;                         // overrides the sub-template's <query>
     std::vector<std::pair<QString, QString>> links; // child field, parent field
 };
 
-enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+enum class BandKind {
+    ReportHeader,
+    PageHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    PageFooter,
+    ReportFooter
+};
 
 struct Band
 {

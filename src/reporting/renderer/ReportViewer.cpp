@@ -60,17 +60,22 @@ QString ExportWithDialog(const RenderedReport& report, const QString& folder, QW
     QString chosenFilter = pdfFilter;
     QString name = report.title.isEmpty() ? QStringLiteral("Report") : report.title;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export Report"),
-                                                      QDir(folder).filePath(name + QStringLiteral(".pdf")),
-                                                      pdfFilter + QStringLiteral(";;") + odtFilter, &chosenFilter);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Export Report"),
+                                     QDir(folder).filePath(name + QStringLiteral(".pdf")),
+                                     pdfFilter + QStringLiteral(";;") + odtFilter, &chosenFilter);
     if (path.isEmpty())
         return QString();
     if (path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive) || chosenFilter == odtFilter) {
-        const QString file = path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".odt");
+        const QString file = path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive)
+                                 ? path
+                                 : path + QStringLiteral(".odt");
         WriteOdt(report, file);
         return file;
     }
-    const QString file = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
+    const QString file = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                             ? path
+                             : path + QStringLiteral(".pdf");
     WritePdf(report, file);
     return file;
 }
@@ -89,7 +94,8 @@ void ReportViewer::SetExportHandler(ExportHandler handler)
     ExportHandlerSlot() = std::move(handler);
 }
 
-ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& options, QWidget* parent)
+ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& options,
+                           QWidget* parent)
     : QDialog(parent), m_report(report), m_options(options)
 {
     setObjectName(QStringLiteral("ReportViewer"));
@@ -111,15 +117,19 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
         bar->addWidget(b);
         return b;
     };
-    QToolButton* first = button(QStringLiteral("Cmd_First"), QStringLiteral("|<"), QStringLiteral("First page"));
-    QToolButton* previous = button(QStringLiteral("Cmd_Previous"), QStringLiteral("<"), QStringLiteral("Previous page"));
+    QToolButton* first =
+        button(QStringLiteral("Cmd_First"), QStringLiteral("|<"), QStringLiteral("First page"));
+    QToolButton* previous = button(QStringLiteral("Cmd_Previous"), QStringLiteral("<"),
+                                   QStringLiteral("Previous page"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("Lbl_Page"));
     m_pageLabel->setMinimumWidth(110);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    QToolButton* next = button(QStringLiteral("Cmd_Next"), QStringLiteral(">"), QStringLiteral("Next page"));
-    QToolButton* last = button(QStringLiteral("Cmd_Last"), QStringLiteral(">|"), QStringLiteral("Last page"));
+    QToolButton* next =
+        button(QStringLiteral("Cmd_Next"), QStringLiteral(">"), QStringLiteral("Next page"));
+    QToolButton* last =
+        button(QStringLiteral("Cmd_Last"), QStringLiteral(">|"), QStringLiteral("Last page"));
     bar->addSpacing(16);
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("Cmb_Zoom"));
@@ -130,12 +140,15 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
         m_zoom->addItem(QStringLiteral("%1 %").arg(z), z);
     bar->addWidget(m_zoom);
     bar->addSpacing(16);
-    m_print = button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
-    m_export = button(QStringLiteral("Cmd_Export"), QStringLiteral("E&xport"), QStringLiteral("Save as PDF or document"));
+    m_print = button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"),
+                     QStringLiteral("Print the report"));
+    m_export = button(QStringLiteral("Cmd_Export"), QStringLiteral("E&xport"),
+                      QStringLiteral("Save as PDF or document"));
     m_print->setEnabled(options.printButton);
     m_export->setEnabled(options.exportButton);
     bar->addStretch(1);
-    QToolButton* close = button(QStringLiteral("Cmd_Close"), QStringLiteral("&Close"), QStringLiteral("Close (Enter)"));
+    QToolButton* close = button(QStringLiteral("Cmd_Close"), QStringLiteral("&Close"),
+                                QStringLiteral("Close (Enter)"));
 
     m_preview = new QPrintPreviewWidget(m_printer, this);
     m_preview->setObjectName(QStringLiteral("Preview"));

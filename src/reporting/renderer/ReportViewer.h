@@ -28,7 +28,8 @@ public:
     using PrintHandler = std::function<void(const RenderedReport&, const QString& printerName)>;
     using ExportHandler = std::function<QString(const RenderedReport&, const QString& folder)>;
 
-    ReportViewer(const RenderedReport& report, const ViewerOptions& options, QWidget* parent = nullptr);
+    ReportViewer(const RenderedReport& report, const ViewerOptions& options,
+                 QWidget* parent = nullptr);
 
     // Replace what the print and export buttons do (tests, embedding).
     static void SetPrintHandler(PrintHandler handler);

@@ -76,10 +76,10 @@ using Attrs = QXmlStreamAttributes;
 using StyleMap = QHash<QString, TextStyle>;
 
 const QStringList kStyleAttrs = {
-    QStringLiteral("font"),   QStringLiteral("size"),        QStringLiteral("bold"),
-    QStringLiteral("italic"), QStringLiteral("underline"),   QStringLiteral("color"),
-    QStringLiteral("background"), QStringLiteral("align"),   QStringLiteral("valign"),
-    QStringLiteral("wrap"),   QStringLiteral("border"),      QStringLiteral("borderColor"),
+    QStringLiteral("font"),       QStringLiteral("size"),      QStringLiteral("bold"),
+    QStringLiteral("italic"),     QStringLiteral("underline"), QStringLiteral("color"),
+    QStringLiteral("background"), QStringLiteral("align"),     QStringLiteral("valign"),
+    QStringLiteral("wrap"),       QStringLiteral("border"),    QStringLiteral("borderColor"),
     QStringLiteral("padding")};
 
 class Reader
@@ -152,13 +152,20 @@ private:
         }
     }
 
-    QString Attr(const char* name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
-    bool Has(const char* name) const { return m_xml.attributes().hasAttribute(QLatin1String(name)); }
+    QString Attr(const char* name) const
+    {
+        return m_xml.attributes().value(QLatin1String(name)).toString();
+    }
+    bool Has(const char* name) const
+    {
+        return m_xml.attributes().hasAttribute(QLatin1String(name));
+    }
 
     QString Required(const char* name)
     {
         if (!Has(name))
-            Fail(QStringLiteral("<%1> needs the attribute \"%2\"").arg(m_xml.name(), QLatin1String(name)));
+            Fail(QStringLiteral("<%1> needs the attribute \"%2\"")
+                     .arg(m_xml.name(), QLatin1String(name)));
         return Attr(name);
     }
 
@@ -170,7 +177,8 @@ private:
         bool ok = false;
         const double v = t.trimmed().toDouble(&ok);
         if (!ok || v < -10000 || v > 10000)
-            Fail(QStringLiteral("\"%1\" is not a number for \"%2\"").arg(text, QLatin1String(name)));
+            Fail(
+                QStringLiteral("\"%1\" is not a number for \"%2\"").arg(text, QLatin1String(name)));
         return v;
     }
 
@@ -211,7 +219,8 @@ private:
     {
         QColor c(text.trimmed());
         if (!c.isValid())
-            Fail(QStringLiteral("\"%1\" is not a colour for \"%2\"").arg(text, QLatin1String(name)));
+            Fail(
+                QStringLiteral("\"%1\" is not a colour for \"%2\"").arg(text, QLatin1String(name)));
         return c;
     }
 
@@ -291,7 +300,8 @@ private:
         if (name.isEmpty())
             return styles.value(QStringLiteral("default"), TextStyle());
         if (!styles.contains(name))
-            Fail(QStringLiteral("unknown style \"%1\" (styles must be defined before use)").arg(name));
+            Fail(QStringLiteral("unknown style \"%1\" (styles must be defined before use)")
+                     .arg(name));
         return styles.value(name);
     }
 
@@ -299,11 +309,13 @@ private:
     {
         auto t = std::make_shared<ReportTemplate>();
         t->file = m_file;
-        CheckAttributes({QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("version")});
+        CheckAttributes(
+            {QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("version")});
         t->name = Attr("name");
         t->title = Attr("title");
         if (Has("version") && Attr("version") != QLatin1String("1"))
-            Fail(QStringLiteral("template version %1 is not known to this program").arg(Attr("version")));
+            Fail(QStringLiteral("template version %1 is not known to this program")
+                     .arg(Attr("version")));
         while (NextChild()) {
             const QString n = m_xml.name().toString();
             if (n == QLatin1String("page")) {
@@ -373,7 +385,8 @@ private:
             else if (s == QLatin1String("legal"))
                 page->size = QPageSize(QPageSize::Legal);
             else
-                Fail(QStringLiteral("page size must be A4, A5, Letter or Legal (or width and height)"));
+                Fail(QStringLiteral(
+                    "page size must be A4, A5, Letter or Legal (or width and height)"));
         }
         if (Has("orientation")) {
             const QString o = Attr("orientation").trimmed().toLower();
@@ -417,7 +430,8 @@ private:
 
     FormulaDef ReadFormula(const ReportTemplate& t)
     {
-        CheckAttributes({QStringLiteral("name"), QStringLiteral("default"), QStringLiteral("expr")});
+        CheckAttributes(
+            {QStringLiteral("name"), QStringLiteral("default"), QStringLiteral("expr")});
         FormulaDef f;
         f.line = m_xml.lineNumber();
         f.name = Required("name");
@@ -431,8 +445,9 @@ private:
 
     Group ReadGroup(const ReportTemplate& t, const StyleMap& styles)
     {
-        CheckAttributes({QStringLiteral("name"), QStringLiteral("by"), QStringLiteral("repeatHeader"),
-                         QStringLiteral("newPageBefore"), QStringLiteral("resetPageNumber")});
+        CheckAttributes({QStringLiteral("name"), QStringLiteral("by"),
+                         QStringLiteral("repeatHeader"), QStringLiteral("newPageBefore"),
+                         QStringLiteral("resetPageNumber")});
         Group g;
         g.line = m_xml.lineNumber();
         g.key = Expr(Required("by"), "by");
@@ -449,7 +464,8 @@ private:
             else if (n == QLatin1String("footer"))
                 g.footers.push_back(ReadBand(BandKind::GroupFooter, styles));
             else
-                Fail(QStringLiteral("unknown element <%1> in <group> (header or footer expected)").arg(n));
+                Fail(QStringLiteral("unknown element <%1> in <group> (header or footer expected)")
+                         .arg(n));
         }
         return g;
     }
@@ -493,8 +509,8 @@ private:
         Element e;
         e.line = m_xml.lineNumber();
         auto textLike = [&](const QStringList& more) {
-            CheckAttributes(box + more + QStringList{QStringLiteral("style"), QStringLiteral("canGrow")},
-                            true);
+            CheckAttributes(
+                box + more + QStringList{QStringLiteral("style"), QStringLiteral("canGrow")}, true);
             ReadBox(&e);
             e.style = BaseStyle(styles, Attr("style"));
             ApplyStyle(&e.style, &e.dynamic);
@@ -504,12 +520,15 @@ private:
             e.kind = ElementKind::Text;
             textLike({});
             e.suppress = OptionalExpr("suppress");
-            const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            const QString content =
+                m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             CheckXml();
             try {
                 e.text = TextTemplate::Parse(content);
             } catch (const ExpressionError& x) {
-                Fail(QStringLiteral("%1 in the text \"%2\" at column %3").arg(x.message(), content).arg(x.column()),
+                Fail(QStringLiteral("%1 in the text \"%2\" at column %3")
+                         .arg(x.message(), content)
+                         .arg(x.column()),
                      e.line);
             }
             return e;
@@ -523,7 +542,8 @@ private:
         } else if (n == QLatin1String("total")) {
             e.kind = ElementKind::Total;
             textLike({QStringLiteral("function"), QStringLiteral("name"), QStringLiteral("expr"),
-                      QStringLiteral("scope"), QStringLiteral("running"), QStringLiteral("format")});
+                      QStringLiteral("scope"), QStringLiteral("running"),
+                      QStringLiteral("format")});
             e.aggregate = ReadAggregate();
             if (Has("name") || Has("expr"))
                 e.value = ValueSource();
@@ -561,7 +581,8 @@ private:
             ReadBox(&e);
             const int sources = int(Has("file")) + int(Has("path")) + int(Has("name"));
             if (sources != 1)
-                Fail(QStringLiteral("<picture> takes exactly one of \"file\", \"path\" or \"name\""));
+                Fail(QStringLiteral(
+                    "<picture> takes exactly one of \"file\", \"path\" or \"name\""));
             if (Has("file"))
                 e.file = Attr("file");
             else if (Has("path")) {
@@ -596,15 +617,18 @@ private:
             ReadLinks(&e);
             while (NextChild()) {
                 if (m_xml.name() != QLatin1String("report") || e.inlineTemplate)
-                    Fail(QStringLiteral("<subreport> may hold one <report>, not <%1>").arg(m_xml.name()));
+                    Fail(QStringLiteral("<subreport> may hold one <report>, not <%1>")
+                             .arg(m_xml.name()));
                 if (!e.subreportTemplate.isEmpty())
-                    Fail(QStringLiteral("<subreport> has both a template file and a <report> of its own"));
+                    Fail(QStringLiteral(
+                        "<subreport> has both a template file and a <report> of its own"));
                 e.inlineTemplate = ReadReport(styles);
             }
             if (!e.inlineTemplate && e.subreportTemplate.isEmpty())
                 e.subreportTemplate = e.subreportName;
             if (!e.inlineTemplate && !IsPlainFileName(e.subreportTemplate))
-                Fail(QStringLiteral("subreport template \"%1\" must be a plain file name").arg(e.subreportTemplate));
+                Fail(QStringLiteral("subreport template \"%1\" must be a plain file name")
+                         .arg(e.subreportTemplate));
             return e;
         } else {
             Fail(QStringLiteral("unknown element <%1> in a band").arg(n));
@@ -674,7 +698,8 @@ private:
     {
         const int sources = int(Has("name")) + int(Has("expr")) + int(Has("formula"));
         if (sources != 1)
-            Fail(QStringLiteral("<%1> takes exactly one of \"name\", \"expr\" or \"formula\"").arg(m_xml.name()));
+            Fail(QStringLiteral("<%1> takes exactly one of \"name\", \"expr\" or \"formula\"")
+                     .arg(m_xml.name()));
         if (Has("name"))
             return FieldExpr(Attr("name"));
         if (Has("formula"))
@@ -689,7 +714,9 @@ private:
         auto check = [&](const QStringList& names, qint64 line) {
             for (const QString& f : names)
                 if (!t.FindFormula(f))
-                    Fail(QStringLiteral("formula @%1 is not defined (add <formula name=\"%1\"/>)").arg(f), line);
+                    Fail(QStringLiteral("formula @%1 is not defined (add <formula name=\"%1\"/>)")
+                             .arg(f),
+                         line);
         };
         auto checkExpr = [&](const Expression& e, qint64 line) { check(e.Formulas(), line); };
         auto checkBand = [&](const Band& b) {
@@ -698,8 +725,10 @@ private:
             checkExpr(b.newPageAfter, b.line);
             for (const Element& e : b.elements) {
                 if (e.kind == ElementKind::Total && !e.scope.isEmpty() &&
-                    e.scope.compare(QLatin1String("page"), Qt::CaseInsensitive) != 0 && t.GroupIndex(e.scope) < 0)
-                    Fail(QStringLiteral("total scope \"%1\" is not report, page or a group's name").arg(e.scope),
+                    e.scope.compare(QLatin1String("page"), Qt::CaseInsensitive) != 0 &&
+                    t.GroupIndex(e.scope) < 0)
+                    Fail(QStringLiteral("total scope \"%1\" is not report, page or a group's name")
+                             .arg(e.scope),
                          e.line);
                 checkExpr(e.suppress, e.line);
                 checkExpr(e.value, e.line);
@@ -713,7 +742,8 @@ private:
         };
         for (const FormulaDef& f : t.formulas)
             checkExpr(f.expr, f.line);
-        for (const auto* list : {&t.reportHeaders, &t.pageHeaders, &t.details, &t.pageFooters, &t.reportFooters})
+        for (const auto* list :
+             {&t.reportHeaders, &t.pageHeaders, &t.details, &t.pageFooters, &t.reportFooters})
             for (const Band& b : *list)
                 checkBand(b);
         for (const Group& g : t.groups) {
@@ -742,7 +772,8 @@ std::shared_ptr<ReportTemplate> ReadTemplateFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Cannot open the report template %1: %2").arg(path, f.errorString()));
+        throw ReportError(
+            QStringLiteral("Cannot open the report template %1: %2").arg(path, f.errorString()));
     return ReadTemplateText(f.readAll(), path);
 }
 

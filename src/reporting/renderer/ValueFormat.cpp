@@ -135,16 +135,20 @@ int CompareValues(const QVariant& a, const QVariant& b)
 {
     double x = 0;
     double y = 0;
-    const bool an = IsNumberType(a) || (!IsNull(a) && !IsDateType(a) && ParseNumber(a.toString(), &x));
-    const bool bn = IsNumberType(b) || (!IsNull(b) && !IsDateType(b) && ParseNumber(b.toString(), &y));
+    const bool an =
+        IsNumberType(a) || (!IsNull(a) && !IsDateType(a) && ParseNumber(a.toString(), &x));
+    const bool bn =
+        IsNumberType(b) || (!IsNull(b) && !IsDateType(b) && ParseNumber(b.toString(), &y));
     if (an && bn) {
         x = ToNumber(a);
         y = ToNumber(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (IsDateType(a) && IsDateType(b)) {
-        const QDateTime da = a.typeId() == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
-        const QDateTime db = b.typeId() == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
+        const QDateTime da =
+            a.typeId() == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
+        const QDateTime db =
+            b.typeId() == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
         return da < db ? -1 : (da > db ? 1 : 0);
     }
     const int c = QString::compare(ToText(a), ToText(b), Qt::CaseInsensitive);
