@@ -27,10 +27,10 @@ GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool
     setWindowTitle(QStringLiteral("Report Viewer"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
 
-    m_printer = new QPrinter(QPrinter::HighResolution);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setFullPage(true);
     PreparePaper(*m_printer, m_pages);
-    m_preview = new QPrintPreviewWidget(m_printer, this);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setObjectName(QStringLiteral("Preview"));
     m_preview->setSinglePageViewMode();
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
@@ -80,6 +80,12 @@ int GridPreviewWindow::pageCount() const
 double GridPreviewWindow::zoomFactor() const
 {
     return m_preview->zoomFactor();
+}
+
+// The preview holds a pointer to the printer: it goes first.
+GridPreviewWindow::~GridPreviewWindow()
+{
+    delete m_preview;
 }
 
 // Enter closes the window wherever the focus is (the shortcuts above need

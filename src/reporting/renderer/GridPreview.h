@@ -12,6 +12,7 @@
 #include "RenderedReport.h"
 
 #include <QDialog>
+#include <memory>
 
 class QKeyEvent;
 class QPrintPreviewWidget;
@@ -27,6 +28,7 @@ class GridPreviewWindow final : public QDialog
 public:
     GridPreviewWindow(RenderedReport pages, int zoomPercent, bool showPdfButton, QString pdfPath,
                       QWidget* parent = nullptr);
+    ~GridPreviewWindow() override;
 
     const RenderedReport& pages() const { return m_pages; }
     int pageCount() const;
@@ -42,7 +44,7 @@ private:
 
     RenderedReport m_pages;
     QString m_pdfPath;
-    QPrinter* m_printer = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
 };
 

@@ -102,7 +102,7 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
     setWindowTitle(QStringLiteral("Press Enter key to Close Screen"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
-    m_printer = new QPrinter(QPrinter::HighResolution);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setFullPage(true);
     PreparePaper(*m_printer, report);
 
@@ -150,7 +150,7 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
     QToolButton* close = button(QStringLiteral("Cmd_Close"), QStringLiteral("&Close"),
                                 QStringLiteral("Close (Enter)"));
 
-    m_preview = new QPrintPreviewWidget(m_printer, this);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setObjectName(QStringLiteral("Preview"));
     m_preview->setSinglePageViewMode();
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintPages);
@@ -186,6 +186,12 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
     setZoomPercent(options.zoomPercent);
     m_preview->updatePreview();
     updatePageLabel();
+}
+
+// The preview holds a pointer to the printer: it goes first.
+ReportViewer::~ReportViewer()
+{
+    delete m_preview;
 }
 
 // Enter closes the window wherever the focus is (the shortcuts above need

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +31,7 @@ public:
 
     ReportViewer(const RenderedReport& report, const ViewerOptions& options,
                  QWidget* parent = nullptr);
+    ~ReportViewer() override;
 
     // Replace what the print and export buttons do (tests, embedding).
     static void SetPrintHandler(PrintHandler handler);
@@ -53,7 +55,7 @@ private:
 
     const RenderedReport& m_report;
     ViewerOptions m_options;
-    QPrinter* m_printer = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
     QLabel* m_pageLabel = nullptr;
     QComboBox* m_zoom = nullptr;
