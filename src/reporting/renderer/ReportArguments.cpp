@@ -32,28 +32,28 @@ QHash<QString, QString> ParseFormulaValues(const QString& text)
     return values;
 }
 
-std::vector<SubreportSpec> ParseSubreports(const QString& text)
+std::vector<SubreportArgument> ParseSubreports(const QString& text)
 {
-    std::vector<SubreportSpec> out;
+    std::vector<SubreportArgument> out;
     static const QString crprm = QStringLiteral("<CRPrm>");
     for (const QString& entry : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         if (entry.trimmed().isEmpty())
             continue;
         // The name follows the last ";" (a query may end with its own ";").
         const qsizetype semi = entry.lastIndexOf(QLatin1Char(';'));
-        SubreportSpec spec;
-        spec.name = semi < 0 ? QString() : entry.mid(semi + 1).trimmed();
-        if (spec.name.isEmpty())
+        SubreportArgument given;
+        given.name = semi < 0 ? QString() : entry.mid(semi + 1).trimmed();
+        if (given.name.isEmpty())
             throw ReportError(
                 QStringLiteral("Sub-report \"%1\" has no name after \";\"").arg(entry.trimmed()));
         QString query = entry.left(semi);
         const qsizetype at = query.indexOf(crprm, 0, Qt::CaseInsensitive);
         if (at >= 0) {
-            spec.formulas = ParseFormulaValues(query.mid(at + crprm.size()));
+            given.formulas = ParseFormulaValues(query.mid(at + crprm.size()));
             query = query.left(at);
         }
-        spec.query = query.trimmed();
-        out.push_back(spec);
+        given.query = query.trimmed();
+        out.push_back(given);
     }
     return out;
 }

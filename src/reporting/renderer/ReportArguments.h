@@ -19,7 +19,7 @@ namespace zemlo::report {
 // text; text outside the tags is ignored.
 QHash<QString, QString> ParseFormulaValues(const QString& text);
 
-struct SubreportSpec
+struct SubreportArgument
 {
     QString name;
     QString query;
@@ -27,6 +27,6 @@ struct SubreportSpec
 };
 
 // Throws ReportError for an entry without a name.
-std::vector<SubreportSpec> ParseSubreports(const QString& text);
+std::vector<SubreportArgument> ParseSubreports(const QString& text);
 
 } // namespace zemlo::report

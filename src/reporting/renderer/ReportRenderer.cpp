@@ -83,15 +83,15 @@ RenderedReport ReportRenderer::Render(const QString& templateName, const QString
     inputs.db = &m_db;
     inputs.templateFolder = folder;
     inputs.formulas = ParseFormulaValues(formulaValues);
-    for (const SubreportSpec& spec : ParseSubreports(subreports)) {
+    for (const SubreportArgument& given : ParseSubreports(subreports)) {
         SubreportInput sub;
         try {
-            sub.data = RunReportQuery(m_db, ParseReportQuery(m_db, spec.query));
+            sub.data = RunReportQuery(m_db, ParseReportQuery(m_db, given.query));
         } catch (const ReportError& e) {
-            throw ReportError(QStringLiteral("Sub-report %1: %2").arg(spec.name, e.description()));
+            throw ReportError(QStringLiteral("Sub-report %1: %2").arg(given.name, e.description()));
         }
-        sub.formulas = spec.formulas;
-        inputs.subreports.insert(spec.name.toLower(), sub);
+        sub.formulas = given.formulas;
+        inputs.subreports.insert(given.name.toLower(), sub);
     }
     return RenderReport(tmpl, data, inputs);
 }
