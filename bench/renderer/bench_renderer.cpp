@@ -149,7 +149,8 @@ void BM_PlainPainterSameTextToPdf(benchmark::State& state)
 BENCHMARK(BM_RendererGroupedReportToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPainterSameTextToPdf)->Unit(benchmark::kMillisecond);
 
-// Prints the renderer's time over the bare painter's after the table.
+// Prints the renderer's CPU time over the bare painter's after the table (CPU
+// time: the machine may be busy with other work).
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -167,7 +168,7 @@ public:
         const double renderer = m_seconds["BM_RendererGroupedReportToPdf"];
         const double plain = m_seconds["BM_PlainPainterSameTextToPdf"];
         if (renderer > 0 && plain > 0)
-            std::printf("renderer / plain painter time: %.2f (%d pages)\n", renderer / plain,
+            std::printf("renderer / plain painter CPU time: %.2f (%d pages)\n", renderer / plain,
                         Shared().laidOut.PageCount());
     }
 
