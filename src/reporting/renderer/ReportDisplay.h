@@ -1,0 +1,50 @@
+#pragma once
+// Where a rendered report goes to be looked at. The program shows it in
+// the viewer window (ReportViewer); tests install a display that records
+// what would have been shown. Installed like the prompter.
+
+#include "RenderedReport.h"
+
+#include <QString>
+
+namespace zemlo::report {
+
+struct ViewerOptions
+{
+    int zoomPercent = 100;
+    bool printButton = true;
+    bool exportButton = true;
+    QString printerName;  // empty: the workstation's default printer
+    QString exportFolder; // where the export button suggests saving
+};
+
+class ReportDisplay
+{
+public:
+    virtual ~ReportDisplay() = default;
+    // Shows the report and returns when the operator has closed it.
+    virtual void Show(const RenderedReport& report, const ViewerOptions& options) = 0;
+};
+
+// The installed display; the viewer window when none was installed.
+ReportDisplay& CurrentReportDisplay();
+// Installs `display` (not owned) and answers the previous one; nullptr
+// returns to the viewer window.
+ReportDisplay* InstallReportDisplay(ReportDisplay* display);
+
+class ScopedReportDisplay
+{
+public:
+    explicit ScopedReportDisplay(ReportDisplay& display)
+        : m_previous(InstallReportDisplay(&display))
+    {
+    }
+    ~ScopedReportDisplay() { InstallReportDisplay(m_previous); }
+    ScopedReportDisplay(const ScopedReportDisplay&) = delete;
+    ScopedReportDisplay& operator=(const ScopedReportDisplay&) = delete;
+
+private:
+    ReportDisplay* m_previous;
+};
+
+} // namespace zemlo::report

@@ -1,0 +1,365 @@
+// Laying reports out into pages, read back from the PDF with pdftotext:
+// order, groups, totals, page breaks, repeated group headers, page n of m,
+// growing and splitting bands, sub-reports, pictures and rich text.
+#include "RendererFixture.h"
+#include "ReportEngine.h"
+#include "ReportPainter.h"
+#include "TemplateReader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using namespace zemlo::report;
+using namespace zemlo::test;
+
+namespace {
+
+std::shared_ptr<const ReportTemplate> Tmpl(const QString& xml,
+                                           const QString& file = QStringLiteral("Test.rpt"))
+{
+    return ReadTemplateText(xml.toUtf8(), file);
+}
+
+QString Page(const QString& pageSize, const QString& body)
+{
+    return QStringLiteral("<report name=\"T\"><page %1 margins=\"10\"/>"
+                          "<style name=\"default\" font=\"DejaVu Sans\" size=\"9\"/>%2</report>")
+        .arg(pageSize, body);
+}
+
+// Rows of three groups: BIOCHEMISTRY 50, HAEMATOLOGY 60, SEROLOGY 10;
+// "Item 001".."Item 120", Amount = the item's number.
+ReportData GroupedRows()
+{
+    std::vector<std::vector<QVariant>> rows;
+    auto add = [&](const QString& group, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int n = static_cast<int>(rows.size()) + 1;
+            rows.push_back({group, QStringLiteral("Item %1").arg(n, 3, 10, QLatin1Char('0')), n});
+        }
+    };
+    add(QStringLiteral("BIOCHEMISTRY"), 50);
+    add(QStringLiteral("HAEMATOLOGY"), 60);
+    add(QStringLiteral("SEROLOGY"), 10);
+    return ReportData(
+        {QStringLiteral("GroupName"), QStringLiteral("Item"), QStringLiteral("Amount")}, {}, rows);
+}
+
+const char* kGrouped = R"RPT(
+  <group name="Grp" by="GroupName" repeatHeader="true">
+    <header height="7">
+      <text x="0" y="1" w="150" h="5" bold="true">Group: {GroupName}{IIf(Continued(), ' (continued)', '')}</text>
+    </header>
+    <footer height="7">
+      <text x="0" y="1" w="60" h="5">Total {GroupName}</text>
+      <total x="60" y="1" w="30" h="5" function="count" scope="Grp" align="right"/>
+      <total x="100" y="1" w="40" h="5" function="sum" name="Amount" scope="Grp" align="right" format="0.00"/>
+    </footer>
+  </group>
+  <pageHeader height="8"><text x="0" y="0" w="190" h="6" size="12">Grouped listing</text></pageHeader>
+  <detail height="6">
+    <field x="5" y="0" w="50" h="5" name="Item"/>
+    <field x="100" y="0" w="40" h="5" name="Amount" align="right"/>
+    <total x="150" y="0" w="30" h="5" function="sum" name="Amount" running="true" align="right"/>
+  </detail>
+  <pageFooter height="8"><text x="0" y="2" w="190" h="5" align="right">Page {PageNumber()} of {PageCount()}</text></pageFooter>
+  <reportFooter height="8"><text x="0" y="1" w="60" h="5">Grand total</text>
+    <total x="100" y="1" w="40" h="5" function="sum" name="Amount" align="right"/></reportFooter>
+)RPT";
+
+} // namespace
+
+TEST(RendererLayout, GroupedReportKeepsOrderTotalsAndPageNumbers)
+{
+    const RenderedReport report = RenderReport(
+        Tmpl(Page(QStringLiteral("size=\"A4\""), QLatin1String(kGrouped))), GroupedRows(), {});
+    const QStringList pages = RenderedPages(report);
+    ASSERT_EQ(pages.size(), report.PageCount());
+    ASSERT_GE(pages.size(), 3);
+
+    int expected = 1; // items run on across pages in their order
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = Lines(pages[p]);
+        SCOPED_TRACE(pages[p].toStdString());
+        EXPECT_EQ(lines.first(), QStringLiteral("Grouped listing"));
+        EXPECT_EQ(lines.last(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size()));
+        for (const QString& line : lines) {
+            if (!line.startsWith(QLatin1String("Item ")))
+                continue;
+            const int n = line.mid(5, 3).toInt();
+            EXPECT_EQ(n, expected);
+            // running total of 1..n
+            EXPECT_TRUE(line.endsWith(QString::number(n * (n + 1) / 2))) << line.toStdString();
+            ++expected;
+        }
+    }
+    EXPECT_EQ(expected, 121);
+
+    const QString all = pages.join(QLatin1Char('\n'));
+    const QStringList allLines = Lines(all);
+    // Group footers: count and sum of their own rows only.
+    EXPECT_GE(LineOf(allLines, QStringLiteral("Total BIOCHEMISTRY 50 1275.00")), 0);
+    EXPECT_GE(LineOf(allLines, QStringLiteral("Total HAEMATOLOGY 60 4830.00")), 0);
+    EXPECT_GE(LineOf(allLines, QStringLiteral("Total SEROLOGY 10 1155.00")), 0);
+    EXPECT_GE(LineOf(allLines, QStringLiteral("Grand total 7260")), 0);
+
+    // A page that starts inside a group repeats the group's header, marked
+    // as continued; a page that starts a new group shows its plain header.
+    auto groupOf = [](int item) {
+        return item <= 50    ? QStringLiteral("BIOCHEMISTRY")
+               : item <= 110 ? QStringLiteral("HAEMATOLOGY")
+                             : QStringLiteral("SEROLOGY");
+    };
+    auto items = [](const QStringList& lines) {
+        QList<int> out;
+        for (const QString& l : lines)
+            if (l.startsWith(QLatin1String("Item ")))
+                out << l.mid(5, 3).toInt();
+        return out;
+    };
+    int continued = 0;
+    for (int p = 1; p < pages.size(); ++p) {
+        const QStringList lines = Lines(pages[p]);
+        const QList<int> here = items(lines);
+        const QList<int> before = items(Lines(pages[p - 1]));
+        if (here.isEmpty() || before.isEmpty())
+            continue; // a page of footers only
+        const QString group = groupOf(here.first());
+        const bool sameGroup = groupOf(before.last()) == group;
+        EXPECT_EQ(lines.value(1), QStringLiteral("Group: ") + group +
+                                      (sameGroup ? QStringLiteral(" (continued)") : QString()))
+            << "page " << p + 1;
+        continued += sameGroup ? 1 : 0;
+    }
+    EXPECT_GE(continued, 1);
+}
+
+// A group header that would be the last thing on a page moves to the next
+// page with its first detail.
+TEST(RendererLayout, GroupHeaderGoesWithItsFirstDetail)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < 25; ++i)
+        rows.push_back({QStringLiteral("A"), QStringLiteral("a%1").arg(i)});
+    rows.push_back({QStringLiteral("B"), QStringLiteral("b0")});
+    const ReportData data({QStringLiteral("G"), QStringLiteral("Item")}, {}, rows);
+    // Body 10..279 mm: group A ends at 268 mm, leaving 11 mm: enough for
+    // B's 3 mm header, not for the header and a 10 mm detail.
+    const QString body = QStringLiteral(R"RPT(
+      <group by="G"><header height="3"><text x="0" y="0" w="50" h="3" size="7">Head {G}</text></header>
+        <footer height="5"><text x="0" y="0" w="50" h="4">End {G}</text></footer></group>
+      <detail height="10"><field x="5" y="0" w="50" h="5" name="Item"/></detail>
+      <pageFooter height="8"><text x="0" y="2" w="50" h="5">Page {PageNumber()}</text></pageFooter>)RPT");
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A4\""), body)), data, {}));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_GE(LineOf(Lines(pages[0]), QStringLiteral("End A")), 0);
+    EXPECT_EQ(LineOf(Lines(pages[0]), QStringLiteral("Head B")), -1);
+    EXPECT_EQ(Lines(pages[1]).value(0), QStringLiteral("Head B"));
+    EXPECT_EQ(Lines(pages[1]).value(1), QStringLiteral("b0"));
+}
+
+// Several patients in one run: each starts on a new page with its own
+// page numbering and its own header.
+TEST(RendererLayout, GroupsRestartPageNumbersAndHeaders)
+{
+    std::vector<std::vector<QVariant>> rows;
+    auto add = [&](const QString& patient, int count) {
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({patient, QStringLiteral("%1 line %2").arg(patient).arg(i)});
+    };
+    add(QStringLiteral("Asha"), 3);
+    add(QStringLiteral("Bimal"), 60);
+    add(QStringLiteral("Chitra"), 2);
+    const ReportData data({QStringLiteral("Patient"), QStringLiteral("Line")}, {}, rows);
+    const QString body = QStringLiteral(R"RPT(
+      <group by="Patient" resetPageNumber="true"/>
+      <pageHeader height="10"><text x="0" y="0" w="100" h="6">Patient: {Patient}</text></pageHeader>
+      <detail height="6"><field x="5" y="0" w="80" h="5" name="Line"/></detail>
+      <pageFooter height="8"><text x="0" y="2" w="80" h="5">Page {PageNumber()} of {PageCount()}</text></pageFooter>)RPT");
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+    QStringList seen;
+    for (const QString& p : pages) {
+        const QStringList lines = Lines(p);
+        seen << lines.first() + QStringLiteral(" / ") + lines.last();
+        // every detail line on the page belongs to the page header's patient
+        const QString patient = lines.first().mid(9);
+        for (int i = 1; i < lines.size() - 1; ++i)
+            EXPECT_TRUE(lines[i].startsWith(patient)) << lines[i].toStdString();
+    }
+    ASSERT_GE(pages.size(), 4);
+    EXPECT_EQ(seen.first(), QStringLiteral("Patient: Asha / Page 1 of 1"));
+    EXPECT_EQ(seen.last(), QStringLiteral("Patient: Chitra / Page 1 of 1"));
+    const int bimalPages = pages.size() - 2;
+    for (int i = 1; i <= bimalPages; ++i)
+        EXPECT_EQ(seen[i], QStringLiteral("Patient: Bimal / Page %1 of %2").arg(i).arg(bimalPages));
+}
+
+// A growing field pushes what is below it down; a band taller than a page
+// is cut between lines, and nothing is lost.
+TEST(RendererLayout, GrowingTextPushesDownAndLongTextRunsOnAcrossPages)
+{
+    QStringList words;
+    for (int i = 1; i <= 900; ++i)
+        words << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString shortNote =
+        QStringLiteral("The sample was haemolysed and a repeat sample is advised for potassium");
+    const ReportData data({QStringLiteral("Id"), QStringLiteral("Note")}, {},
+                          {{1, shortNote}, {2, words.join(QLatin1Char(' '))}});
+    const QString body = QStringLiteral(R"RPT(
+      <detail height="12">
+        <field x="0" y="0" w="35" h="5" name="Note" canGrow="true"/>
+        <text x="0" y="6" w="50" h="5">END-{Id}</text>
+      </detail>
+      <pageFooter height="8"><text x="0" y="2" w="80" h="5">Page {PageNumber()} of {PageCount()}</text></pageFooter>)RPT");
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+    ASSERT_GE(pages.size(), 3);
+    const QStringList first = Lines(pages[0]);
+    const int potassium = LineOf(first, QStringLiteral("potassium"));
+    ASSERT_GE(potassium, 1) << "the short note did not wrap";
+    EXPECT_EQ(LineOf(first, QStringLiteral("END-1")), potassium + 1);
+
+    QString all;
+    for (const QString& p : pages)
+        all += p.section(QStringLiteral("Page "), 0, 0) + QLatin1Char(' ');
+    QStringList found;
+    for (const QString& token :
+         all.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (token.size() == 4 && token.startsWith(QLatin1Char('w')))
+            found << token;
+    EXPECT_EQ(found, words);
+    EXPECT_GE(LineOf(Lines(pages.last()), QStringLiteral("END-2")), 0);
+}
+
+TEST(RendererLayout, SuppressionOfElementsAndBands)
+{
+    const ReportData data(
+        {QStringLiteral("Item"), QStringLiteral("Value"), QStringLiteral("Remark")}, {},
+        {{QStringLiteral("Hb"), QStringLiteral("*9.1"), QString()},
+         {QStringLiteral("(Comment)"), QString(), QStringLiteral("Fasting sample")},
+         {QStringLiteral("TLC"), QStringLiteral("7000"), QVariant()}});
+    const QString body = QStringLiteral(R"RPT(
+      <detail height="6" suppress="Item = '(Comment)'">
+        <field x="0" y="0" w="40" h="5" name="Item"/>
+        <field x="50" y="0" w="30" h="5" expr="IIf(StartsWith(Value, '*'), Mid(Value, 2), Value)" bold="=StartsWith(Value, '*')"/>
+        <text x="90" y="0" w="30" h="5" suppress="not StartsWith(Value, '*')">outside range</text>
+      </detail>
+      <detail height="6" suppressIfBlank="true">
+        <text x="0" y="0" w="20" h="5">Note:</text>
+        <field x="20" y="0" w="80" h="5" name="Remark"/>
+      </detail>)RPT");
+    const QStringList lines =
+        Lines(RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}))
+                  .join(QLatin1Char('\n')));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Hb 9.1 outside range"),
+                           QStringLiteral("Note: Fasting sample"), QStringLiteral("TLC 7000")}));
+}
+
+// Sub-reports print the rows linked to their parent row; pictures come
+// from a file next to the template and from a picture field.
+TEST(RendererLayout, SubreportAndPictures)
+{
+    QTemporaryDir dir;
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(QColor(20, 80, 160));
+    ASSERT_TRUE(logo.save(dir.filePath(QStringLiteral("logo.png"))));
+    QImage photo(40, 40, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    QByteArray photoBytes;
+    QBuffer buffer(&photoBytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+
+    const ReportData parents(
+        {QStringLiteral("BookingID"), QStringLiteral("Patient"), QStringLiteral("Photo")}, {},
+        {{1, QStringLiteral("Patient One"), photoBytes},
+         {2, QStringLiteral("Patient Two"), QVariant()}});
+    ReportInputs inputs;
+    inputs.subreports.insert(
+        QStringLiteral("tests"),
+        SubreportInput{ReportData({QStringLiteral("BookingID"), QStringLiteral("TestName")}, {},
+                                  {{1, QStringLiteral("Lipid Profile")},
+                                   {2, QStringLiteral("Urine Routine")},
+                                   {1, QStringLiteral("Blood Sugar")}}),
+                       {{QStringLiteral("Caption"), QStringLiteral("Tests booked")}}});
+    const QString xml = Page(QStringLiteral("size=\"A4\""), QStringLiteral(R"RPT(
+      <pageHeader height="20"><picture x="0" y="0" w="40" h="18" file="logo.png"/>
+        <text x="50" y="5" w="100" h="6">City Laboratory</text></pageHeader>
+      <detail height="25">
+        <field x="0" y="0" w="60" h="5" name="Patient"/>
+        <picture x="150" y="0" w="20" h="20" name="Photo"/>
+        <subreport x="10" y="6" w="120" name="Tests" link="BookingID">
+          <report>
+            <formula name="Caption" default="Tests"/>
+            <reportHeader height="5"><text x="0" y="0" w="80" h="5">{@Caption}: {PlainText('x')}</text></reportHeader>
+            <detail height="5"><text x="5" y="0" w="80" h="5">- {TestName}</text></detail>
+          </report>
+        </subreport>
+      </detail>)RPT"));
+    const QString path = dir.filePath(QStringLiteral("Visit.rpt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml.toUtf8());
+    f.close();
+
+    const RenderedReport report = RenderReport(ReadTemplateFile(path), parents, inputs);
+    const QString pdf = dir.filePath(QStringLiteral("visit.pdf"));
+    WritePdf(report, pdf);
+    const QStringList lines = Lines(PdfPages(pdf).join(QLatin1Char('\n')));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("City Laboratory"), QStringLiteral("Patient One"),
+                           QStringLiteral("Tests booked: x"), QStringLiteral("- Lipid Profile"),
+                           QStringLiteral("- Blood Sugar"), QStringLiteral("Patient Two"),
+                           QStringLiteral("Tests booked: x"), QStringLiteral("- Urine Routine")}));
+    // the logo once, the photo of patient one; none for patient two
+    EXPECT_EQ(PdfImagesPerPage(pdf).value(1), 2);
+}
+
+TEST(RendererLayout, RichTextBlockFromMemoField)
+{
+    const ReportData data(
+        {QStringLiteral("Test"), QStringLiteral("RefValue")}, {},
+        {{QStringLiteral("Haemogram"),
+          QStringLiteral("{\\rtf1\\ansi Haemoglobin is within normal limits for age.\\par}")},
+         {QStringLiteral("Lipids"), QVariant()}});
+    const QString body = QStringLiteral(R"RPT(
+      <detail height="6"><field x="0" y="0" w="40" h="5" name="Test"/></detail>
+      <detail height="5" suppressIfBlank="true"><richtext x="5" y="0" w="120" h="5" name="RefValue" canGrow="true"/></detail>)RPT");
+    const QStringList lines =
+        Lines(RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}))
+                  .join(QLatin1Char('\n')));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Haemogram"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("within normal limits for age")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Lipids"));
+}
+
+// New pages asked for by a group and by a band, without a blank page at
+// the end when the last band asks for one.
+TEST(RendererLayout, NewPageBeforeAndAfter)
+{
+    const ReportData data({QStringLiteral("Test"), QStringLiteral("Own")}, {},
+                          {{QStringLiteral("CBC"), QStringLiteral("No")},
+                           {QStringLiteral("ESR"), QStringLiteral("No")},
+                           {QStringLiteral("Biopsy"), QStringLiteral("Yes")},
+                           {QStringLiteral("Urine"), QStringLiteral("No")},
+                           {QStringLiteral("Culture"), QStringLiteral("Last")}});
+    const QString body = QStringLiteral(R"RPT(
+      <group by="Test" newPageBefore="Own = 'Yes'"/>
+      <detail height="6" newPageAfter="Own = 'Yes' or Own = 'Last'"><field x="0" y="0" w="40" h="5" name="Test"/></detail>)RPT");
+    const QStringList pages =
+        RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(Lines(pages[0]), (QStringList{QStringLiteral("CBC"), QStringLiteral("ESR")}));
+    EXPECT_EQ(Lines(pages[1]), QStringList{QStringLiteral("Biopsy")});
+    EXPECT_EQ(Lines(pages[2]), (QStringList{QStringLiteral("Urine"), QStringLiteral("Culture")}));
+}

@@ -1,0 +1,227 @@
+// The templates shipped in Report/: the laboratory report over
+// rpttestresult, the test definition listing and the rate list, rendered
+// over a small laboratory on each database engine.
+#include "LabFixture.h"
+#include "RendererFixture.h"
+#include "ReportRenderer.h"
+#include "ReportViewer.h"
+#include "TestDatabase.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using namespace zemlo::report;
+using namespace zemlo::test;
+
+namespace {
+
+class ShippedTemplates : public testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        m_tdb = std::make_unique<TestDatabase>(GetParam());
+        CreateLabFixture(m_tdb->db());
+        for (const char* name : {"Test", "TestSkin", "TestResult"})
+            m_home.AddShippedTemplate(QLatin1String(name));
+    }
+    RenderedReport Render(const QString& name, const QString& query)
+    {
+        ReportRenderer renderer(m_tdb->db(), m_home.paths());
+        return renderer.Render(name, query, m_home.paths().ReportFolder);
+    }
+    // Each text in turn, each on a line after the one before.
+    static void ExpectInOrder(const QStringList& lines, const QStringList& texts)
+    {
+        int at = -1;
+        for (const QString& t : texts) {
+            const int found = LineOf(lines, t, at + 1);
+            EXPECT_GT(found, at) << "\"" << t.toStdString() << "\" missing or out of order in:\n"
+                                 << lines.join(QLatin1Char('\n')).toStdString();
+            if (found > at)
+                at = found;
+        }
+    }
+    static const DrawItem* TextItem(const RenderedPage& page, const QString& text)
+    {
+        for (const DrawItem& item : page.items)
+            for (const TextLine& l : item.lines)
+                if (l.text == text)
+                    return &item;
+        return nullptr;
+    }
+
+    std::unique_ptr<TestDatabase> m_tdb;
+    RendererHome m_home;
+};
+
+} // namespace
+
+TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
+{
+    const RenderedReport report =
+        Render(QStringLiteral("TestResult"),
+               QStringLiteral(
+                   "SELECT * FROM rpttestresult WHERE BookingID IN (:first, :second) "
+                   "ORDER BY BookingID, GroupSNo, TestID, ItemOrder<Prm>first=101, second=102"));
+    const QStringList pages = RenderedPages(report);
+    ASSERT_EQ(pages.size(), 2);
+
+    const QStringList first = Lines(pages[0]);
+    ExpectInOrder(first, {QStringLiteral("City Pathology Laboratory"),
+                          QStringLiteral("12 Station Road Civil Lines, Kanpur"),
+                          QStringLiteral("Phone: 0512-2345678 Mobile: 9876543210"),
+                          QStringLiteral("Dr. A. Sharma, MBBS, MD (Pathology)"),
+                          QStringLiteral("LABORATORY REPORT"),
+                          QStringLiteral("Patient Mr. Ram Lal Reg. No 7"),
+                          QStringLiteral("Age / Sex 45 Yrs / Male Centre No 15"),
+                          QStringLiteral("Referred by Dr. R. K. Gupta Date 05/Mar/2024"),
+                          QStringLiteral("Investigation Result Unit Reference Range"),
+                          QStringLiteral("HAEMATOLOGY"),
+                          QStringLiteral("Haemogram"),
+                          QStringLiteral("Haemoglobin 10.2 g/dL 13.0 - 17.0"),
+                          QStringLiteral("Total Leucocyte Count 7200 /cumm 4000 - 11000"),
+                          QStringLiteral("Kindly correlate clinically."),
+                          QStringLiteral("BIOCHEMISTRY"),
+                          QStringLiteral("Lipid Profile"),
+                          QStringLiteral("Total Cholesterol 245 mg/dL < 200"),
+                          QStringLiteral("Blood Sugar Fasting"),
+                          QStringLiteral("Glucose Fasting 92 mg/dL 70 - 110"),
+                          QStringLiteral("SEROLOGY"),
+                          QStringLiteral("Widal"),
+                          QStringLiteral("Salmonella typhi O 1:80, H 1:160."),
+                          QStringLiteral("Remarks Sample received at 9:10 am"),
+                          QStringLiteral("*** End of Report ***"),
+                          QStringLiteral("Dr. A. Sharma S. Verma"),
+                          QStringLiteral("MD Pathology Senior Technologist"),
+                          QStringLiteral("Page 1 of 1")});
+    EXPECT_EQ(LineOf(first, QStringLiteral("Sita Devi")), -1);
+
+    // Values outside the reference range print bold, without their mark.
+    const DrawItem* high = TextItem(report.pages[0], QStringLiteral("10.2"));
+    const DrawItem* normal = TextItem(report.pages[0], QStringLiteral("7200"));
+    ASSERT_TRUE(high && normal);
+    EXPECT_TRUE(high->font.bold());
+    EXPECT_FALSE(normal->font.bold());
+
+    const QStringList second = Lines(pages[1]);
+    ExpectInOrder(second,
+                  {QStringLiteral("City Pathology Laboratory"),
+                   QStringLiteral("Patient Mrs. Sita Devi Reg. No 8"),
+                   QStringLiteral("Age / Sex 32 Yrs / Female"),
+                   QStringLiteral("Glucose Fasting 88 mg/dL"), QStringLiteral("Page 1 of 1")});
+    EXPECT_EQ(LineOf(second, QStringLiteral("Remarks")), -1);
+
+    // ZEMLO_SCREENSHOTS=<folder>: the report in the viewer, for a look.
+    const QString shots = qEnvironmentVariable("ZEMLO_SCREENSHOTS");
+    if (!shots.isEmpty() && GetParam() == Engine::Sqlite) {
+        ViewerOptions options;
+        options.zoomPercent = 94;
+        ReportViewer viewer(report, options);
+        viewer.resize(1100, 900);
+        viewer.show();
+        QApplication::processEvents();
+        QDir().mkpath(shots);
+        viewer.grab().save(QDir(shots).filePath(QStringLiteral("viewer-testresult.png")));
+    }
+}
+
+TEST_P(ShippedTemplates, TestDefinitionListing)
+{
+    const QStringList lines = Lines(
+        RenderedPages(
+            Render(QStringLiteral("Test"),
+                   QStringLiteral(
+                       "SELECT Test.TestID, Test.TestCode, Test.TestInitial, Test.TestName, "
+                       "Test.Rate, Test.ResultPass, "
+                       "Test.ReportDays, Testitem.ItemOrder, Testitem.Item, Testitem.TestValue, "
+                       "Testitem.Unit, "
+                       "Testitem.NormalDefault, Testitem.NormalQuater, Testitem.Normal1, "
+                       "Testitem.Normal6, "
+                       "Testitem.Normal12, Testitem.NormalMale, Testitem.NormalFemale, "
+                       "Testitem.Formula, TestGroup.GroupName "
+                       "FROM (Test RIGHT JOIN Testitem ON Test.TestID = Testitem.TestID) "
+                       "LEFT JOIN TestGroup ON Test.GroupID = TestGroup.GroupID "
+                       "WHERE Test.TestCode = :code ORDER BY Testitem.ItemOrder<Prm>code=LFT")))
+            .join(QLatin1Char('\n')));
+    ExpectInOrder(lines, {QStringLiteral("Test Master"),
+                          QStringLiteral("Test Code LFT Test Name Lipid Profile"),
+                          QStringLiteral("Initial Lipid Group BIOCHEMISTRY"),
+                          QStringLiteral("Rate 450.00 Report Days 1"),
+                          QStringLiteral("No Parameter Default Result Unit N-Range N-3month "
+                                         "N-1Year N-6Year N-12Year N-Male N-Female Formula"),
+                          QStringLiteral("1 Total Cholesterol mg/dL < 200 < 170 < 200 CHOL"),
+                          QStringLiteral("2 HDL Cholesterol mg/dL 40 - 60 < 170 40 - 60 HDL"),
+                          QStringLiteral("3 LDL Cholesterol mg/dL < 130 < 170 < 130 CHOL-HDL"),
+                          QStringLiteral("Fasting of 12 hours is required."),
+                          QStringLiteral("Page 1 of 1")});
+    EXPECT_GE(LineOf(lines, QStringLiteral("Foot Note")), 0);
+}
+
+TEST_P(ShippedTemplates, TestSkinRateList)
+{
+    const QStringList lines = Lines(
+        RenderedPages(Render(QStringLiteral("TestSkin"),
+                             QStringLiteral(
+                                 "SELECT Test.TestID, Test.TestCode, Test.TestInitial, "
+                                 "Test.TestName, Test.Rate, "
+                                 "Compliment.CompCategory, Compliment.CompValue, Compliment.CompID "
+                                 "FROM Test LEFT JOIN Compliment ON Test.CompID = "
+                                 "Compliment.CompID ORDER BY Test.TestCode")))
+            .join(QLatin1Char('\n')));
+    ExpectInOrder(lines, {QStringLiteral("Test Rate and Category List"),
+                          QStringLiteral("Code Initial Test Name Rate Category Value"),
+                          QStringLiteral("BSF BSF Blood Sugar Fasting 60.00 ROUTINE"),
+                          QStringLiteral("LFT Lipid Lipid Profile 450.00 SPECIAL 25"),
+                          QStringLiteral("Tests listed 2"), QStringLiteral("Page 1 of 1")});
+}
+
+// The worked example of docs/report-format.md, taken from the document.
+TEST_P(ShippedTemplates, DocumentedExampleRendersAsDescribed)
+{
+    QFile doc(QStringLiteral(ZEMLO_SOURCE_DIR "/docs/report-format.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("```xml\n")) + 7;
+    const QString xml = text.mid(start, text.indexOf(QStringLiteral("```"), start) - start);
+    m_home.AddTemplate(QStringLiteral("DayVisits"), xml);
+
+    Database& db = m_tdb->db();
+    db.Execute(QStringLiteral(
+        "CREATE TABLE rptPatientLedger (CentreName TEXT, RegNo INTEGER, Prefix TEXT, "
+        "Patient TEXT, Amount DOUBLE PRECISION, Dated TIMESTAMP)"));
+    const QString insert = QStringLiteral("INSERT INTO rptPatientLedger VALUES (?, ?, ?, ?, ?, ?)");
+    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 1, QStringLiteral("Mr."),
+                        QStringLiteral("Ram Lal"), 450.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 2, QStringLiteral("Mrs."),
+                        QStringLiteral("Sita Devi"), 1200.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Main Laboratory"), 3, QStringLiteral("Master"),
+                        QStringLiteral("Arun"), 250.0, QDate(2024, 3, 5)});
+    db.Execute(insert, {QStringLiteral("Main Laboratory"), 4, QStringLiteral("Mr."),
+                        QStringLiteral("Yesterday"), 99.0, QDate(2024, 3, 4)});
+
+    ReportRenderer renderer(db, m_home.paths());
+    const RenderedReport report = renderer.Render(
+        QStringLiteral("DayVisits"),
+        QStringLiteral("SELECT CentreName, RegNo, Prefix, Patient, Amount FROM rptPatientLedger "
+                       "WHERE Dated = :day ORDER BY CentreName, RegNo<Prm>day=05/03/2024"),
+        m_home.paths().ReportFolder, QString(),
+        QStringLiteral("<Heading>Visits of 05/Mar/2024<\\Heading>"));
+    const QStringList lines = Lines(RenderedPages(report).join(QLatin1Char('\n')));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            QStringLiteral("City Pathology Laboratory"), QStringLiteral("Visits of 05/Mar/2024"),
+            QStringLiteral("Cantt Collection Centre"), QStringLiteral("1 Mr. Ram Lal 450.00"),
+            QStringLiteral("2 Mrs. Sita Devi 1200.00"), QStringLiteral("Centre total 1650.00"),
+            QStringLiteral("Main Laboratory"), QStringLiteral("3 Master Arun 250.00"),
+            QStringLiteral("Centre total 250.00"), QStringLiteral("Grand total 1900.00"),
+            QStringLiteral("Page 1 of 1")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ShippedTemplates, testing::ValuesIn(TestEngines()),
+                         EngineParamName);
