@@ -211,7 +211,7 @@ TEST_P(RendererOperations, WriteFieldDefinitionsDescribesTheQuery)
     old.close();
     const QString path = renderer.WriteFieldDefinitions(
         QStringLiteral("bill"),
-        QStringLiteral("SELECT BookingID, Patient, Dated, Amount, Remark, Amount * 2 AS Twice FROM "
+        QStringLiteral("SELECT BookingID, Patient, Dated, Amount, Remark AS VisitNote, Amount * 2 AS Twice FROM "
                        "Visit ORDER BY BookingID"),
         folder());
     EXPECT_EQ(path, old.fileName());
@@ -221,7 +221,7 @@ TEST_P(RendererOperations, WriteFieldDefinitionsDescribesTheQuery)
                                                              "Patient\tString\t100\n"
                                                              "Dated\tDate\t100\n"
                                                              "Amount\tNumber\t100\n"
-                                                             "Remark\tMemo\t100\n"
+                                                             "VisitNote\tMemo\t100\n"
                                                              "Twice\tNumber\t100\n"));
 }
 
