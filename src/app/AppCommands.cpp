@@ -1,13 +1,17 @@
 #include "AppCommands.h"
 
 #include "Desig.h"
+#include "FieldLookups.h"
 #include "Frm_About.h"
 #include "Frm_Authority.h"
 #include "Frm_Owner.h"
+#include "Frm_Reminder.h"
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
 #include "Frm_User.h"
+#include "LookupSelection.h"
 #include "MainWindow.h"
+#include "ProgramSettings.h"
 #include "Prompter.h"
 #include "ReportEngine.h"
 #include "ReportJob.h"
@@ -27,7 +31,8 @@ namespace zemlo::app {
 namespace {
 
 // Outside programs are named in the installation's configuration, [Tools].
-QStringList ToolCommand(const Installation& installation, const QString& key, const QString& fallback)
+QStringList ToolCommand(const Installation& installation, const QString& key,
+                        const QString& fallback)
 {
     QSettings ini(installation.paths.ConfigPath, QSettings::IniFormat);
     const QString command = ini.value(QStringLiteral("Tools/") + key, fallback).toString();
@@ -37,9 +42,11 @@ QStringList ToolCommand(const Installation& installation, const QString& key, co
 void StartTool(const QStringList& command, const QString& what)
 {
     if (command.isEmpty() || !QProcess::startDetached(command.first(), command.mid(1)))
-        ShowMessage(QStringLiteral("The %1 could not be started (%2).\nName the program under [Tools] in zemlo.ini.")
-                        .arg(what, command.join(QLatin1Char(' '))),
-                    MessageIcon::Information);
+        ShowMessage(
+            QStringLiteral(
+                "The %1 could not be started (%2).\nName the program under [Tools] in zemlo.ini.")
+                .arg(what, command.join(QLatin1Char(' '))),
+            MessageIcon::Information);
 }
 
 } // namespace
@@ -47,7 +54,8 @@ void StartTool(const QStringList& command, const QString& what)
 void PrintLetterHead(Installation& installation, QWidget* parent)
 {
     Message choice;
-    choice.text = QStringLiteral(" Enter to Print ") + QLatin1Char('\n') + QStringLiteral(" Esc to View Report on Screen");
+    choice.text = QStringLiteral(" Enter to Print ") + QLatin1Char('\n') +
+                  QStringLiteral(" Esc to View Report on Screen");
     choice.buttons = MessageButtons::OkCancel;
     choice.icon = MessageIcon::Question;
     const bool print = CurrentPrompter().show(choice) == Answer::Ok;
@@ -75,7 +83,8 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     window.registerCommand(QStringLiteral("mnuProgramSettings"), [w, &db, &session] {
         auto* screen = new Frm_Settings(db, session);
         screen->onClosed = [w, &session] {
-            reporting::ReportEngine().job().SetLaserPrinting(session.Settings.On(QStringLiteral("LASERPRINTING")));
+            reporting::ReportEngine().job().SetLaserPrinting(
+                session.Settings.On(QStringLiteral("LASERPRINTING")));
             w->refreshDatePanel();
         };
         w->openChild(screen);
@@ -85,11 +94,29 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         screen->openSqlTool = [w] { w->runCommand(QStringLiteral("SqlTool")); };
         w->openChild(screen);
     });
+    // The booking screen's "Re&minder" runs this command.
+    window.registerCommand(QStringLiteral("Reminder"),
+                           [w, &db, &session] { w->openChild(new Frm_Reminder(db, session)); });
+    // A click on the first status panel chooses the colour scheme.
+    window.registerCommand(QStringLiteral("ChooseColour"), [w, &db, &installation] {
+        if (!ui::OpenLookupList(
+                db,
+                QStringLiteral("SELECT ComboItem AS Color FROM ComboList WHERE ComboGp = 'Color'"),
+                {}, QStringLiteral("Color")))
+            return;
+        const QString scheme = LookupSelection(0);
+        QFile shades(QDir(installation.paths.ImagesFolder).filePath(QStringLiteral("Shades.dat")));
+        if (shades.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            shades.write(scheme.toUtf8() + '\n');
+        SetUserStoreValue(QStringLiteral("Color"), scheme);
+        w->ApplyActivationRules();
+    });
     window.registerCommand(QStringLiteral("mnuAuthority"),
                            [w, &db, &session] { w->openChild(new Frm_Authority(db, session)); });
-    const QList<QPair<QString, UserMode>> userModes = {{QStringLiteral("mnuAddUser"), UserMode::AddUser},
-                                                       {QStringLiteral("mnuChangeUserPassword"), UserMode::EditUser},
-                                                       {QStringLiteral("mnuDeleteUser"), UserMode::DeleteUser}};
+    const QList<QPair<QString, UserMode>> userModes = {
+        {QStringLiteral("mnuAddUser"), UserMode::AddUser},
+        {QStringLiteral("mnuChangeUserPassword"), UserMode::EditUser},
+        {QStringLiteral("mnuDeleteUser"), UserMode::DeleteUser}};
     for (const auto& [name, mode] : userModes) {
         const UserMode m = mode;
         window.registerCommand(name, [w, &db, &session, m] {
@@ -102,7 +129,8 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         calendar.onDateSet = [w] { w->refreshDatePanel(); };
         calendar.exec();
     });
-    window.registerCommand(QStringLiteral("mnuLetterHead"), [w, &installation] { PrintLetterHead(installation, w); });
+    window.registerCommand(QStringLiteral("mnuLetterHead"),
+                           [w, &installation] { PrintLetterHead(installation, w); });
     window.registerCommand(QStringLiteral("mnuAboutUs"), [w, &db] {
         Frm_About about(db, w);
         about.openTestRevision = [w] { w->runCommand(QStringLiteral("TestRevision")); };
@@ -121,23 +149,27 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
             w->setWallpaper(file);
     });
     window.registerCommand(QStringLiteral("mnuCalculater"), [&installation] {
-        StartTool(ToolCommand(installation, QStringLiteral("Calculator"), QStringLiteral("gnome-calculator")),
+        StartTool(ToolCommand(installation, QStringLiteral("Calculator"),
+                              QStringLiteral("gnome-calculator")),
                   QStringLiteral("calculator"));
     });
     window.registerCommand(QStringLiteral("mnuWordDocument"), [&installation] {
-        const QStringList command = ToolCommand(installation, QStringLiteral("WordProcessor"), QString());
+        const QStringList command =
+            ToolCommand(installation, QStringLiteral("WordProcessor"), QString());
         if (!command.isEmpty()) {
             StartTool(command, QStringLiteral("word processor"));
             return;
         }
         // Without a configured word processor: a new text file in the
         // desktop's default editor.
-        const QString file = QDir(installation.paths.TempFolder).filePath(QStringLiteral("Document.txt"));
+        const QString file =
+            QDir(installation.paths.TempFolder).filePath(QStringLiteral("Document.txt"));
         QFile touch(file);
         if (!touch.exists() && touch.open(QIODevice::WriteOnly))
             touch.close();
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            ShowMessage(QStringLiteral("No text editor is set up on this desktop."), MessageIcon::Information);
+            ShowMessage(QStringLiteral("No text editor is set up on this desktop."),
+                        MessageIcon::Information);
     });
 }
 

@@ -8,7 +8,7 @@ class QWidget;
 namespace zemlo {
 class Installation;
 struct Session;
-}
+} // namespace zemlo
 
 namespace zemlo::app {
 

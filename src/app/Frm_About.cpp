@@ -37,7 +37,8 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
     auto* version = new QLabel(QStringLiteral("Version ") + QStringLiteral(ZEMLO_VERSION), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     grid->addWidget(version, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Pathology laboratory information system"), this), 2, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Pathology laboratory information system"), this), 2,
+                    0, 1, 3);
 
     auto* test = new QPushButton(QStringLiteral("Test"), this);
     test->setObjectName(QStringLiteral("Cmd_Test"));

@@ -50,10 +50,12 @@ Frm_Authority::Frm_Authority(Database& db, Session& session, QWidget* parent)
     connect(m_treeView, &QTreeWidget::itemChanged, this, &Frm_Authority::itemChanged);
 
     try {
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT DISTINCT UserCode FROM UserInfo ORDER BY UserCode"));
+        QSqlQuery q =
+            db.Exec(QStringLiteral("SELECT DISTINCT UserCode FROM UserInfo ORDER BY UserCode"));
         while (q.next())
             m_user->addItem(q.value(0).toString());
-        m_tree = RightsTree::FromRows(RightsRows(db, session.UserCode, session.FirmName), session.Settings);
+        m_tree = RightsTree::FromRows(RightsRows(db, session.UserCode, session.FirmName),
+                                      session.Settings);
     } catch (const DbError& e) {
         ShowError(e.description());
     }
@@ -136,7 +138,8 @@ bool Frm_Authority::Save()
 
 void Frm_Authority::keyPressEvent(QKeyEvent* event)
 {
-    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const auto mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_A && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
         ShowCompleteList();
         return;

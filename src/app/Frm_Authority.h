@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 namespace zemlo {
 class Database;
 struct Session;
-}
+} // namespace zemlo
 
 namespace zemlo::app {
 

@@ -27,7 +27,8 @@ Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* pare
     setObjectName(QStringLiteral("Frm_Login"));
     setWindowTitle(QStringLiteral("Login ZemloPath"));
     auto* grid = new QGridLayout(this);
-    auto* note = new QLabel(QStringLiteral("Enter User Name && Password for Logon  or press ESC for exit."), this);
+    auto* note = new QLabel(
+        QStringLiteral("Enter User Name && Password for Logon  or press ESC for exit."), this);
     note->setObjectName(QStringLiteral("LBLSHADE"));
     note->setTextFormat(Qt::PlainText);
     grid->addWidget(note, 0, 0, 1, 3);
@@ -81,14 +82,18 @@ Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* pare
 void Frm_Login::CheckDisplay(int depth, int width)
 {
     if (depth <= 8)
-        ShowMessage(QStringLiteral("Software needs \nHigh Color [16 Bit]\nOr True Color [26 Bit] \nAnd 800 by 600 "
-                                   "Screen \nLess Resolution May Impact on Software Visibility\nPlease Check Color "
-                                   "Settings"),
-                    MessageIcon::Information);
+        ShowMessage(
+            QStringLiteral(
+                "Software needs \nHigh Color [16 Bit]\nOr True Color [26 Bit] \nAnd 800 by 600 "
+                "Screen \nLess Resolution May Impact on Software Visibility\nPlease Check Color "
+                "Settings"),
+            MessageIcon::Information);
     if (width < 800)
-        ShowMessage(QStringLiteral("Software needs 800 by 600 Screen \nLess screen area may impact on software "
-                                   "visibility\nPlease Check Color Settings"),
-                    MessageIcon::Information);
+        ShowMessage(
+            QStringLiteral(
+                "Software needs 800 by 600 Screen \nLess screen area may impact on software "
+                "visibility\nPlease Check Color Settings"),
+            MessageIcon::Information);
 }
 
 bool Frm_Login::eventFilter(QObject* watched, QEvent* event)
@@ -111,7 +116,8 @@ bool Frm_Login::eventFilter(QObject* watched, QEvent* event)
 
 void Frm_Login::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (event->key() == Qt::Key_Space && mods == (Qt::ControlModifier | Qt::AltModifier)) {
         if (openDataSwitch)
             openDataSwitch();
@@ -147,8 +153,9 @@ void Frm_Login::accept()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool valid = false;
     try {
-        CompleteLogin(db, m_session,
-                      QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
+        CompleteLogin(
+            db, m_session,
+            QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
         m_session.UserCode = m_user->currentText();
         m_session.Password = m_password->text();
         m_session.CompanyCode = QStringLiteral("C01");
@@ -160,7 +167,8 @@ void Frm_Login::accept()
     }
     QApplication::restoreOverrideCursor();
     if (!valid) {
-        ShowMessage(QStringLiteral("Please Enter Valid Login User Name or Password."), MessageIcon::Information);
+        ShowMessage(QStringLiteral("Please Enter Valid Login User Name or Password."),
+                    MessageIcon::Information);
         return;
     }
     QDialog::accept();

@@ -11,7 +11,7 @@ class QLineEdit;
 namespace zemlo {
 class Installation;
 struct Session;
-}
+} // namespace zemlo
 
 namespace zemlo::app {
 

@@ -46,12 +46,13 @@ Frm_Owner::Frm_Owner(Database& db, QWidget* parent) : QWidget(parent), m_db(db)
         if (row == GridRowOf(0) && !m_firmNameUnlocked)
             m_grid->hideEditor();
     });
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, [this](int row, int col, const QString& text) {
-        if (col == 1 && row >= 1 && row <= m_profile.values.size())
-            m_profile.values[row - 1] = text;
-        if (row == GridRowOf(0))
-            m_firmNameUnlocked = false;
-    });
+    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
+            [this](int row, int col, const QString& text) {
+                if (col == 1 && row >= 1 && row <= m_profile.values.size())
+                    m_profile.values[row - 1] = text;
+                if (row == GridRowOf(0))
+                    m_firmNameUnlocked = false;
+            });
 }
 
 void Frm_Owner::editRow(int profileRow)
@@ -65,7 +66,8 @@ bool Frm_Owner::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->editor() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int profileRow = m_grid->gridRow() - 1;
-        if (IsPhoneRow(profileRow) ? ui::KeyFilter(QStringLiteral("VALIDNUM"), key) : ui::BlockApostrophe(key))
+        if (IsPhoneRow(profileRow) ? ui::KeyFilter(QStringLiteral("VALIDNUM"), key)
+                                   : ui::BlockApostrophe(key))
             return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && profileRow == static_cast<int>(OwnerProfileFields().size()) - 1) {
@@ -83,7 +85,8 @@ bool Frm_Owner::eventFilter(QObject* watched, QEvent* event)
 
 void Frm_Owner::keyPressEvent(QKeyEvent* event)
 {
-    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const auto mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_A) {
         m_firmNameUnlocked = true;
         editRow(0);

@@ -16,7 +16,8 @@ Frm_Password::Frm_Password(Check check, QWidget* parent, const QString& prompt)
     setObjectName(QStringLiteral("Frm_Password"));
     setWindowTitle(QStringLiteral("Password"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(prompt.isEmpty() ? QStringLiteral("Enter Your Password") : prompt, this));
+    layout->addWidget(
+        new QLabel(prompt.isEmpty() ? QStringLiteral("Enter Your Password") : prompt, this));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("Txt_Password"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -25,7 +26,8 @@ Frm_Password::Frm_Password(Check check, QWidget* parent, const QString& prompt)
     QPushButton* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("Cmd_OK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &Frm_Password::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &Frm_Password::reject);

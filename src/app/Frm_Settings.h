@@ -16,7 +16,7 @@ class QPushButton;
 namespace zemlo {
 class Database;
 struct Session;
-}
+} // namespace zemlo
 
 namespace zemlo::app {
 

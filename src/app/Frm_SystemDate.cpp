@@ -18,10 +18,11 @@ SystemDateSetter DefaultSystemDateSetter()
         // rules on who may change the clock.
         const QDateTime when(date, QTime::currentTime());
         QProcess process;
-        process.start(QStringLiteral("timedatectl"),
-                      {QStringLiteral("set-time"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
+        process.start(
+            QStringLiteral("timedatectl"),
+            {QStringLiteral("set-time"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
             const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
             return detail.isEmpty() ? process.errorString() : detail;
         }

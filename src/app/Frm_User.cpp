@@ -14,7 +14,8 @@ Frm_User::Frm_User(Database& db, Session& session, UserMode mode, QWidget* paren
     : QDialog(parent), m_db(db), m_session(session), m_mode(mode)
 {
     setObjectName(QStringLiteral("Frm_User"));
-    setWindowTitle(QStringLiteral("User Login / Password") + QStringLiteral("      Your Name = ") + session.UserCode);
+    setWindowTitle(QStringLiteral("User Login / Password") + QStringLiteral("      Your Name = ") +
+                   session.UserCode);
     auto* grid = new QGridLayout(this);
     m_user = new QComboBox(this);
     m_user->setObjectName(QStringLiteral("cboUserCode"));

@@ -42,12 +42,15 @@ MainWindow::MainWindow(Installation& installation, Session& session, QWidget* pa
 
     // The background: the day's picture when the laboratory keeps a
     // Wallpaper folder, else the standard screen picture.
-    const QString wallpapers = QDir(installation.paths.ProgramFolder).filePath(QStringLiteral("Wallpaper"));
+    const QString wallpapers =
+        QDir(installation.paths.ProgramFolder).filePath(QStringLiteral("Wallpaper"));
     if (!QFileInfo(wallpapers).isDir()) {
-        setWallpaper(QDir(installation.paths.ImagesFolder).filePath(QStringLiteral("PathScreen1.jpg")));
+        setWallpaper(
+            QDir(installation.paths.ImagesFolder).filePath(QStringLiteral("PathScreen1.jpg")));
     } else {
-        const QString today = QDir(wallpapers).filePath(QDate::currentDate().toString(QStringLiteral("dd"))
-                                                        + QStringLiteral(".jpg"));
+        const QString today = QDir(wallpapers)
+                                  .filePath(QDate::currentDate().toString(QStringLiteral("dd")) +
+                                            QStringLiteral(".jpg"));
         if (QFileInfo::exists(today))
             setWallpaper(today);
     }
@@ -66,7 +69,8 @@ QString MainWindow::CaptionFor(const Installation& installation, const QString& 
 {
     QString caption = QStringLiteral("ZemloPath");
     if (installation.paths.CustomDataLocation)
-        caption += QStringLiteral(".......(") + installation.paths.DataLocationName + QLatin1Char(')');
+        caption +=
+            QStringLiteral(".......(") + installation.paths.DataLocationName + QLatin1Char(')');
     else
         caption += QStringLiteral(".....") + firmName;
     return caption;
@@ -151,7 +155,8 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::refreshDatePanel()
 {
-    m_datePanel->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd/MMM/yyyy")));
+    m_datePanel->setText(
+        QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd/MMM/yyyy")));
 }
 
 void MainWindow::showStatus(const QString& text, StatusPicture)
@@ -176,7 +181,8 @@ bool MainWindow::runCommand(const QString& name)
 void MainWindow::openChild(QWidget* screen)
 {
     for (QMdiSubWindow* w : m_mdi->subWindowList())
-        if (w->widget() && w->widget()->objectName() == screen->objectName() && w->widget() != screen) {
+        if (w->widget() && w->widget()->objectName() == screen->objectName() &&
+            w->widget() != screen) {
             // One window per screen: bring the open one forward.
             screen->deleteLater();
             m_mdi->setActiveSubWindow(w);
@@ -195,15 +201,17 @@ void MainWindow::setWallpaper(const QString& file)
     QPixmap picture;
     if (!picture.load(file))
         return; // a missing picture leaves the plain background
-    m_mdi->setBackground(QBrush(picture.scaled(m_mdi->size().expandedTo(QSize(1024, 768)),
-                                               Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    m_mdi->setBackground(
+        QBrush(picture.scaled(m_mdi->size().expandedTo(QSize(1024, 768)),
+                              Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
 }
 
 bool MainWindow::ApplyMenuRights()
 {
     QStringList modules;
     try {
-        modules = UserModules(*m_installation.MainConnection, m_session.UserCode, m_session.FirmName);
+        modules =
+            UserModules(*m_installation.MainConnection, m_session.UserCode, m_session.FirmName);
     } catch (const DbError& e) {
         ShowError(e.description());
     }
@@ -268,13 +276,15 @@ void MainWindow::ApplyActivationRules()
     if (showToolbar && !m_session.IsAdmin()) {
         QStringList modules;
         try {
-            modules = UserModules(*m_installation.MainConnection, m_session.UserCode, m_session.FirmName);
+            modules =
+                UserModules(*m_installation.MainConnection, m_session.UserCode, m_session.FirmName);
         } catch (const DbError&) {
             // the buttons stay disabled; the menus still work
         }
         for (int i = 0; i < m_toolActions.size(); ++i) {
             QAction* a = m_toolActions[i];
-            a->setEnabled(i == m_toolActions.size() - 1 || ToolbarButtonAllowed(a->text(), modules));
+            a->setEnabled(i == m_toolActions.size() - 1 ||
+                          ToolbarButtonAllowed(a->text(), modules));
         }
     } else {
         for (QAction* a : std::as_const(m_toolActions))
@@ -364,8 +374,9 @@ void MainWindow::watchDatabase()
             return;
         m_databaseLost = true;
         Message lost;
-        lost.text = QStringLiteral("Connection to the database has been lost.") + QLatin1Char('\n')
-                    + QStringLiteral("Remooveable Device has been Disconnected From System.");
+        lost.text = QStringLiteral("Connection to the database has been lost.") +
+                    QLatin1Char('\n') +
+                    QStringLiteral("Remooveable Device has been Disconnected From System.");
         lost.title = QStringLiteral("Information...");
         lost.icon = MessageIcon::Critical;
         CurrentPrompter().show(lost);

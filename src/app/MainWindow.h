@@ -23,7 +23,7 @@ class QToolBar;
 namespace zemlo {
 class Installation;
 struct Session;
-}
+} // namespace zemlo
 
 namespace zemlo::app {
 

@@ -1,14 +1,14 @@
 // zemlopath: the desktop program.
 #include "AppCommands.h"
+#include "Desig.h"
 #include "Frm_Login.h"
+#include "ListingPrinter.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
-#include "ListingPrinter.h"
+#include "QtPrompter.h"
 #include "ReportEngine.h"
 #include "ReportJob.h"
-#include "Desig.h"
 #include "Session.h"
-#include "QtPrompter.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -64,7 +64,8 @@ int main(int argc, char* argv[])
     steps.LoadSettings = [&session](zemlo::Installation& installation) {
         session.financialSession = installation.financialSession;
         zemlo::LoadSettings(*installation.MainConnection, session);
-        zemlo::reporting::ReportEngine().job().SetLaserPrinting(session.Settings.On(QStringLiteral("LASERPRINTING")));
+        zemlo::reporting::ReportEngine().job().SetLaserPrinting(
+            session.Settings.On(QStringLiteral("LASERPRINTING")));
     };
     steps.ShowLogin = [&session](zemlo::Installation& installation) {
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -28,8 +28,9 @@ OwnerProfile LoadOwnerProfile(const Database& db)
     QSqlQuery captions = db.Exec(QStringLiteral("SELECT Label FROM OwnerSetup ORDER BY Serial"));
     while (captions.next())
         profile.captions.append(NullToText(captions.value(0)));
-    QSqlQuery owner = db.Exec(QStringLiteral("SELECT %1, MsgNote, GmailID, Password, LabCode FROM Owner")
-                                  .arg(OwnerProfileFields().join(QStringLiteral(", "))));
+    QSqlQuery owner =
+        db.Exec(QStringLiteral("SELECT %1, MsgNote, GmailID, Password, LabCode FROM Owner")
+                    .arg(OwnerProfileFields().join(QStringLiteral(", "))));
     const int n = static_cast<int>(OwnerProfileFields().size());
     if (owner.next()) {
         for (int i = 0; i < n; ++i)

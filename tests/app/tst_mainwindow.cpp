@@ -2,7 +2,10 @@
 #include "AppCommands.h"
 #include "DataAccess.h"
 #include "Frm_Authority.h"
+#include "EditableGrid.h"
 #include "Frm_Login.h"
+#include "Frm_Owner.h"
+#include "Frm_Reminder.h"
 #include "MainWindow.h"
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
@@ -14,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QSettings>
 #include <QStandardPaths>
@@ -158,4 +162,70 @@ TEST_F(Screens, RightsScreenGrantsFromTheModuleList)
     EXPECT_EQ(modules, (QStringList{"&Transaction/1", "Receipt/0"}));
     EXPECT_EQ(m_prompter.texts().last(),
               QStringLiteral("Module Saved For Firm /User  ") + m_session.FirmName + QStringLiteral(" ... ravi"));
+}
+
+TEST_F(Screens, OwnerProfileSaveKeepsTheHiddenFields)
+{
+    db().Execute(QStringLiteral("UPDATE Owner SET GmailID = 'lab@example.org', Password = 'mail-secret', "
+                                "LabCode = 'L7', MsgNote = 'standing note', OwnPhone1 = '0755'"));
+    {
+        app::Frm_Owner screen(db());
+        screen.show();
+        EXPECT_EQ(screen.windowTitle(), "Owner Profile");
+        ui::EditableGrid* grid = screen.grid();
+        EXPECT_EQ(grid->cellText(app::Frm_Owner::GridRowOf(11), 1), "0755");
+        // The firm name does not open on a click; Ctrl+Shift+A opens it.
+        grid->setGridCell(app::Frm_Owner::GridRowOf(0), 1);
+        grid->placeEditor();
+        EXPECT_FALSE(grid->editorVisible());
+        QTest::keyClick(&screen, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(grid->editorVisible());
+        grid->editor()->setText(QStringLiteral("City Lab"));
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        // Telephone rows take digits only; the others refuse the apostrophe.
+        grid->setGridCell(app::Frm_Owner::GridRowOf(12), 1);
+        grid->placeEditor();
+        grid->editor()->clear();
+        QTest::keyClicks(grid->editor(), QStringLiteral("98a1'"));
+        EXPECT_EQ(grid->editor()->text(), "981");
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        grid->setGridCell(app::Frm_Owner::GridRowOf(1), 1);
+        grid->placeEditor();
+        grid->editor()->clear();
+        QTest::keyClicks(grid->editor(), QStringLiteral("Dr. D'Souza"));
+        EXPECT_EQ(grid->editor()->text(), "Dr. DSouza");
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QTest::keyClick(&screen, Qt::Key_Escape);
+    }
+    QSqlQuery q = db().Exec(QStringLiteral("SELECT FirmName, Owner, OwnPhone2, GmailID, Password, LabCode, MsgNote, "
+                                           "CCode, OwnAdd7 FROM Owner"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "City Lab");
+    EXPECT_EQ(q.value(1).toString(), "Dr. DSouza");
+    EXPECT_EQ(q.value(2).toString(), "981");
+    EXPECT_EQ(q.value(3).toString(), "lab@example.org");
+    EXPECT_EQ(q.value(4).toString(), "mail-secret");
+    EXPECT_EQ(q.value(5).toString(), "L7");
+    EXPECT_EQ(q.value(6).toString(), "standing note");
+    EXPECT_EQ(q.value(7).toString(), "C01");
+    EXPECT_EQ(q.value(8).toString(), " ") << "an empty value is kept as one blank";
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(Screens, ReminderNeedsASubjectAndClearsAfterSaving)
+{
+    app::Frm_Reminder screen(db(), m_session);
+    screen.toBox()->setText(QStringLiteral("ravi"));
+    EXPECT_FALSE(screen.Save());
+    EXPECT_EQ(m_prompter.texts(), QStringList{"Please fill subject "});
+    screen.subjectBox()->setText(QStringLiteral("Calibrate analyser"));
+    screen.textBox()->setPlainText(QStringLiteral("Before 10 o'clock"));
+    ASSERT_TRUE(screen.Save());
+    EXPECT_TRUE(screen.subjectBox()->text().isEmpty());
+    QSqlQuery q = db().Exec(QStringLiteral("SELECT MsgFrom, MsgTo, Subject, Reminder, Dated FROM reminder"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Admin");
+    EXPECT_EQ(q.value(1).toString(), "ravi");
+    EXPECT_EQ(q.value(3).toString(), "Before 10 o'clock");
+    EXPECT_EQ(AsDate(q.value(4)), QDate::currentDate());
 }
