@@ -16,7 +16,7 @@ Frm_Owner::Frm_Owner(Database& db, QWidget* parent) : QWidget(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Frm_Owner"));
     setWindowTitle(QStringLiteral("Owner Profile"));
-    resize(480, 560);
+    setMinimumSize(470, 540);
     auto* layout = new QVBoxLayout(this);
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Owner"));

@@ -23,7 +23,7 @@ Frm_Reminder::Frm_Reminder(Database& db, Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Frm_Reminder"));
     setWindowTitle(QStringLiteral("Reminder"));
-    resize(460, 360);
+    setMinimumSize(460, 360);
     auto* form = new QFormLayout(this);
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("Dated"));
