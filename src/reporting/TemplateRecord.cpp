@@ -1,5 +1,7 @@
 #include "TemplateRecord.h"
 
+#include "FieldKinds.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -20,16 +22,6 @@ QString DateTimeText(const QDateTime& dt)
     return QLocale::c().toString(dt, QStringLiteral("dd/MMM/yyyy HH:mm:ss"));
 }
 
-// SQLite keeps dates as ISO text; anything else stays text.
-bool LooksLikeIsoDate(const QString& s)
-{
-    if (s.size() != 10 && s.size() != 19 && s.size() != 23)
-        return false;
-    auto digit = [&s](int i) { return s.at(i).isDigit(); };
-    return digit(0) && digit(1) && digit(2) && digit(3) && s.at(4) == QLatin1Char('-') &&
-           digit(5) && digit(6) && s.at(7) == QLatin1Char('-') && digit(8) && digit(9) &&
-           (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T'));
-}
 
 } // namespace
 
@@ -46,7 +38,7 @@ QString FieldText(const QVariant& value)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QString: {
         const QString s = value.toString();
-        if (LooksLikeIsoDate(s)) {
+        if (LooksLikeStoredDate(s)) {
             const QDateTime dt = QDateTime::fromString(
                 s.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
             if (s.size() == 10) {

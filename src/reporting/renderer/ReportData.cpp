@@ -1,5 +1,7 @@
 #include "ReportData.h"
 
+#include "FieldKinds.h"
+
 #include "ReportError.h"
 #include "RtfCodec.h"
 #include "SchemaDef.h"
@@ -138,13 +140,6 @@ std::optional<db::Kind> SchemaKind(const QString& table, const QString& field)
     return byName;
 }
 
-bool LooksLikeIsoDate(const QString& text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
-    return re.match(text).hasMatch() && QDate::fromString(text.left(10), Qt::ISODate).isValid();
-}
-
 FieldKind KindFromValues(const RecordSet& rs, int column)
 {
     bool any = false;
@@ -169,7 +164,7 @@ FieldKind KindFromValues(const RecordSet& rs, int column)
         }
         allNumbers = false;
         const QString s = v.toString();
-        if (!LooksLikeIsoDate(s))
+        if (!LooksLikeStoredDate(s))
             allDates = false;
         if (s.size() > 255 || LooksLikeRtf(s))
             memo = true;
