@@ -13,6 +13,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeInitCommand());
     commands.push_back(MakePathsCommand());
     commands.push_back(MakeCounterCommand());
+    commands.push_back(MakeDemoCommand());
+    commands.push_back(MakeUpgradeCommand());
     return commands;
 }
 
