@@ -20,7 +20,10 @@ struct Line
     const ParamModel* param = nullptr;
     int profileId = 0;
     QString normal;
+    size_t testBegin = 0, testEnd = 0; // the lines of the same booked test
+    QString code;                      // upper case
     QString value;
+    std::optional<double> number;
     bool filled = false;
     bool pending = false; // worked out from other lines
 };
@@ -61,23 +64,30 @@ void VisitGenerator::WriteResults(const Visit& v, const std::vector<bool>& done)
         const Orderable& o = m_model.orderables[static_cast<size_t>(v.orderables[i])];
         for (int t : o.tests) {
             const TestModel& test = m_model.tests[static_cast<size_t>(t)];
-            for (const ParamModel& p : test.params)
-                lines.push_back({&test, &p, o.profile ? o.testId : 0, NormalText(p.ranges, column),
-                                 {}, false, false});
+            const size_t begin = lines.size();
+            for (const ParamModel& p : test.params) {
+                Line line;
+                line.test = &test;
+                line.param = &p;
+                line.profileId = o.profile ? o.testId : 0;
+                line.normal = NormalText(p.ranges, column);
+                line.testBegin = begin;
+                line.testEnd = begin + test.params.size();
+                line.code = p.code.toUpper();
+                lines.push_back(line);
+            }
         }
     }
     if (lines.empty())
         return;
 
-    QHash<QString, double> values; // line code -> value as printed
     auto keep = [&](Line& line, double value) {
         const int decimals = line.param->def->decimals;
         const double scale = std::pow(10.0, decimals);
         value = std::round(value * scale) / scale;
         line.value = FormatValue(value, decimals);
+        line.number = value;
         line.filled = true;
-        if (!line.param->code.isEmpty())
-            values.insert(line.param->code.toUpper(), value);
     };
 
     // Drawn values first: descriptive results, and numbers around the range.
@@ -105,15 +115,24 @@ void VisitGenerator::WriteResults(const Visit& v, const std::vector<bool>& done)
     }
 
     // Then the lines worked out from others, until nothing more resolves.
-    const auto operand = [&](const QString& code) -> std::optional<double> {
-        const auto it = values.constFind(code.toUpper());
-        return it == values.constEnd() ? std::nullopt : std::optional<double>(*it);
-    };
+    // An operand is a line of the same test, else the nearest line above
+    // with that code, as result entry looks for it.
     for (bool progress = true; progress;) {
         progress = false;
-        for (Line& line : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Line& line = lines[i];
             if (!line.pending || line.filled || line.test == noGrowth)
                 continue;
+            const auto operand = [&](const QString& code) -> std::optional<double> {
+                const QString key = code.toUpper();
+                for (size_t j = line.testBegin; j < line.testEnd; ++j)
+                    if (lines[j].code == key && lines[j].number)
+                        return lines[j].number;
+                for (size_t j = line.testBegin; j-- > 0;)
+                    if (lines[j].code == key && lines[j].number)
+                        return lines[j].number;
+                return std::nullopt;
+            };
             const Param& def = *line.param->def;
             const QString expression = *def.derive ? Text(def.derive) : Text(def.formula);
             const auto result = Evaluate(expression, operand, m_rng);

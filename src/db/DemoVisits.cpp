@@ -4,6 +4,7 @@
 #include "DemoPeople.h"
 #include "SqlText.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace zemlo::db::demo {
@@ -309,6 +310,7 @@ void VisitGenerator::ChooseTests(Visit& v)
     const int wanted = r < 0.38 ? 1 : r < 0.68 ? 2 : r < 0.86 ? 3 : r < 0.95 ? 4 : m_rng.Int(5, 6);
     const int age = v.ageYear;
     std::vector<bool> takenTest(m_model.tests.size(), false);
+    QSet<QString> takenCodes; // a line is never booked twice (CBC holds HB and DLC)
     for (int attempt = 0; attempt < wanted * 4 && static_cast<int>(v.orderables.size()) < wanted;
          ++attempt) {
         const int index = m_orderables.Draw(m_rng);
@@ -318,15 +320,22 @@ void VisitGenerator::ChooseTests(Visit& v)
         if (o.onlySex == 'F' && (v.patient->sex != QLatin1String("F") || age < 18 || age > 45))
             continue;
         bool overlaps = false;
-        for (int t : o.tests)
+        for (int t : o.tests) {
             overlaps = overlaps || takenTest[static_cast<size_t>(t)];
+            for (const ParamModel& p : m_model.tests[static_cast<size_t>(t)].params)
+                overlaps = overlaps || (!p.code.isEmpty() && takenCodes.contains(p.code));
+        }
         if (overlaps)
             continue;
         const auto rate = Price(v, o);
         if (!rate)
             continue; // not on the rate list that applies: the desk cannot book it
-        for (int t : o.tests)
+        for (int t : o.tests) {
             takenTest[static_cast<size_t>(t)] = true;
+            for (const ParamModel& p : m_model.tests[static_cast<size_t>(t)].params)
+                if (!p.code.isEmpty())
+                    takenCodes.insert(p.code);
+        }
         v.orderables.push_back(index);
         v.rates.push_back(*rate);
         v.amount += *rate;
