@@ -25,8 +25,8 @@ public:
                      {QStringLiteral("help"), QStringLiteral("quiet")});
         QString error;
         if (!opts.parse(args, &error) || !opts.positional().isEmpty()) {
-            err << "zemlo demo: " << (error.isEmpty() ? QStringLiteral("unexpected arguments") : error)
-                << "\n";
+            err << "zemlo demo: "
+                << (error.isEmpty() ? QStringLiteral("unexpected arguments") : error) << "\n";
             return 2;
         }
         if (opts.has(QStringLiteral("help"))) {
@@ -91,10 +91,10 @@ public:
         if (options.progress)
             err << "\n";
         out << "Demo laboratory: " << summary.tests << " tests, " << summary.profiles
-            << " profiles, " << summary.doctors << " doctors, " << summary.centres
-            << " centres; " << summary.visits << " visits, " << summary.resultLines
-            << " result lines, " << summary.receipts << " receipts, " << summary.bills
-            << " bills in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
+            << " profiles, " << summary.doctors << " doctors, " << summary.centres << " centres; "
+            << summary.visits << " visits, " << summary.resultLines << " result lines, "
+            << summary.receipts << " receipts, " << summary.bills << " bills in "
+            << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
         return 0;
     }
 };

@@ -13,15 +13,16 @@ public:
     QString name() const override { return QStringLiteral("upgrade"); }
     QString summary() const override
     {
-        return QStringLiteral("bring a laboratory's database to this version's schema [--home DIR]");
+        return QStringLiteral(
+            "bring a laboratory's database to this version's schema [--home DIR]");
     }
     int execute(const QStringList& args, QTextStream& out, QTextStream& err) override
     {
         Options opts({QStringLiteral("home")}, {QStringLiteral("help")});
         QString error;
         if (!opts.parse(args, &error) || !opts.positional().isEmpty()) {
-            err << "zemlo upgrade: " << (error.isEmpty() ? QStringLiteral("unexpected arguments") : error)
-                << "\n";
+            err << "zemlo upgrade: "
+                << (error.isEmpty() ? QStringLiteral("unexpected arguments") : error) << "\n";
             return 2;
         }
         if (opts.has(QStringLiteral("help"))) {

@@ -16,8 +16,7 @@ namespace {
 constexpr int kValuesPerBlock = 8000;
 constexpr int kMaxRowsPerBlock = 500;
 
-template <typename Handle>
-Handle* NativeHandle(const Database& db, const char* typeName)
+template <typename Handle> Handle* NativeHandle(const Database& db, const char* typeName)
 {
     const QVariant v = db.handle().driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
@@ -89,14 +88,18 @@ private:
 class PostgresWriter final : public BulkInsert::Writer
 {
 public:
-    explicit PostgresWriter(PGconn* conn) : m_conn(conn) {}
+    explicit PostgresWriter(PGconn* conn) : m_conn(conn)
+    {
+        // A block's plan is the same every time: planning thousands of
+        // values again for each block would cost more than inserting them.
+        PQclear(PQexec(m_conn, "SET plan_cache_mode = force_generic_plan"));
+    }
     ~PostgresWriter() override
     {
         // Prepared statements live as long as the session; free ours.
-        for (const auto& [rows, name] : m_names) {
-            PGresult* r = PQexec(m_conn, ("DEALLOCATE " + name).constData());
-            PQclear(r);
-        }
+        for (const auto& [rows, name] : m_names)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+        PQclear(PQexec(m_conn, "RESET plan_cache_mode"));
     }
     void Run(const QString& sql, int rows, const std::vector<BulkInsert::Value>& values) override
     {
@@ -137,7 +140,8 @@ private:
     void Check(PGresult* result, ExecStatusType expected)
     {
         const bool ok = PQresultStatus(result) == expected;
-        const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        const QString why =
+            ok ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
         PQclear(result);
         if (!ok)
             throw DbError(why);
@@ -186,16 +190,19 @@ BulkInsert::BulkInsert(Database& db, const QString& table, const QStringList& co
         throw DbError(QStringLiteral("Not a table to insert into: %1").arg(table));
     for (const QString& c : columns) {
         // A reserved word comes quoted, as the table was made.
-        const bool quoted = c.size() > 2 && c.startsWith(QLatin1Char('"')) && c.endsWith(QLatin1Char('"'));
+        const bool quoted =
+            c.size() > 2 && c.startsWith(QLatin1Char('"')) && c.endsWith(QLatin1Char('"'));
         if (!IsIdentifier(quoted ? c.mid(1, c.size() - 2) : c))
             throw DbError(QStringLiteral("Not a column name: %1").arg(c));
     }
-    m_rowsPerBlock = std::clamp(kValuesPerBlock / static_cast<int>(columns.size()), 1,
-                                kMaxRowsPerBlock);
+    m_rowsPerBlock =
+        std::clamp(kValuesPerBlock / static_cast<int>(columns.size()), 1, kMaxRowsPerBlock);
     m_buffer.reserve(static_cast<size_t>(m_rowsPerBlock) * static_cast<size_t>(columns.size()));
-    if (auto* lite = db.engine() == Engine::Sqlite ? NativeHandle<sqlite3>(db, "sqlite3*") : nullptr)
+    if (auto* lite =
+            db.engine() == Engine::Sqlite ? NativeHandle<sqlite3>(db, "sqlite3*") : nullptr)
         m_writer = std::make_unique<SqliteWriter>(lite);
-    else if (auto* pg = db.engine() == Engine::Postgres ? NativeHandle<PGconn>(db, "pg_conn*") : nullptr)
+    else if (auto* pg =
+                 db.engine() == Engine::Postgres ? NativeHandle<PGconn>(db, "pg_conn*") : nullptr)
         m_writer = std::make_unique<PostgresWriter>(pg);
     else
         m_writer = std::make_unique<QtWriter>(db);

@@ -32,8 +32,7 @@ public:
     // One row, its values in column order: int, qint64, double, QString,
     // QDate or QVariant (a null QVariant writes NULL). Throws DbError when a
     // full block fails to write.
-    template <typename... Values>
-    void Row(const Values&... values)
+    template <typename... Values> void Row(const Values&... values)
     {
         static_assert(sizeof...(Values) > 0);
         (Append(values), ...);

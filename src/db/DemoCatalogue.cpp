@@ -6,6 +6,9 @@
 
 namespace zemlo::db::demo {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 namespace {
 
 // Reference ranges, "default|quater|1|6|12|male|female".
@@ -458,5 +461,7 @@ const std::vector<CannedText>& CannedTexts()
     };
     return texts;
 }
+
+// clang-format on
 
 } // namespace zemlo::db::demo

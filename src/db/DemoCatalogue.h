@@ -10,14 +10,14 @@ namespace zemlo::db::demo {
 // One result line of a test.
 struct Param
 {
-    const char* item;          // name as printed
-    const char* isn = "";      // short name in SMS texts
-    const char* unit = "";     // unit; for sensitivity tests the breakpoints "low - high"
+    const char* item;      // name as printed
+    const char* isn = "";  // short name in SMS texts
+    const char* unit = ""; // unit; for sensitivity tests the breakpoints "low - high"
     // Reference ranges "default|quater|1|6|12|male|female"; missing or empty
     // fields fall back to the default, as result entry does.
     const char* normals = "";
     int decimals = 0;
-    const char* formula = "";  // TestItem.Formula: a code naming the line, or a calculation
+    const char* formula = ""; // TestItem.Formula: a code naming the line, or a calculation
     // Descriptive results "text:weight|text:weight"; the first is the usual one.
     const char* choices = "";
     // How the generator works the value out when it is not drawn from the
@@ -31,18 +31,18 @@ struct Param
 
 struct Test
 {
-    int id = 0;               // 0: numbered by the catalogue writer
+    int id = 0; // 0: numbered by the catalogue writer
     const char* code = "";
     const char* name = "";
     const char* initial = "";
     const char* group = "";
     double rate = 0;
     int reportDays = 0;
-    int compId = 0;           // commission category
+    int compId = 0; // commission category
     const char* sample = "";
-    double weight = 0;        // how often it is booked on its own
+    double weight = 0; // how often it is booked on its own
     std::vector<Param> params;
-    char onlySex = 0;    // 'M' or 'F' for tests of one sex
+    char onlySex = 0;     // 'M' or 'F' for tests of one sex
     int outsourceLab = 0; // 1-based outside laboratory that does it
     const char* printSeprate = "No";
     const char* footnote = "";

@@ -76,18 +76,18 @@ void WriteTests(Database& db, DemoModel& model)
         tm.groupSno = groups.at(group).second;
         tm.sno = ++snoInGroup[group];
         const bool footnote = *t.footnote != '\0';
-        db.Execute(QStringLiteral(
-                       "INSERT INTO Test (DeptID, TestID, TestCode, TestName, TestInitial, TestSno, "
-                       "CompID, Rate, ResultPass, ReportDays, TestType, GroupID, PrintRefValue, "
-                       "PrintSeprate, PCode, GroupName) "
-                       "VALUES ('D001', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                   {tm.id, QString::fromUtf8(t.code), QString::fromUtf8(t.name),
-                    QString::fromUtf8(t.initial), tm.sno, t.compId, t.rate,
-                    footnote ? QVariant(PlainTextToRtf(QString::fromUtf8(t.footnote))) : QVariant(),
-                    t.reportDays, tm.groupId,
-                    footnote ? QStringLiteral("Yes") : QStringLiteral("No"),
-                    QString::fromUtf8(t.printSeprate),
-                    QStringLiteral("Sample: %1").arg(QString::fromUtf8(t.sample)), group});
+        db.Execute(
+            QStringLiteral(
+                "INSERT INTO Test (DeptID, TestID, TestCode, TestName, TestInitial, TestSno, "
+                "CompID, Rate, ResultPass, ReportDays, TestType, GroupID, PrintRefValue, "
+                "PrintSeprate, PCode, GroupName) "
+                "VALUES ('D001', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+            {tm.id, QString::fromUtf8(t.code), QString::fromUtf8(t.name),
+             QString::fromUtf8(t.initial), tm.sno, t.compId, t.rate,
+             footnote ? QVariant(PlainTextToRtf(QString::fromUtf8(t.footnote))) : QVariant(),
+             t.reportDays, tm.groupId, footnote ? QStringLiteral("Yes") : QStringLiteral("No"),
+             QString::fromUtf8(t.printSeprate),
+             QStringLiteral("Sample: %1").arg(QString::fromUtf8(t.sample)), group});
         int order = 0;
         for (const Param& p : t.params) {
             ParamModel pm;
@@ -96,17 +96,23 @@ void WriteTests(Database& db, DemoModel& model)
             const QString formula = QString::fromUtf8(p.formula);
             if (!formula.isEmpty() && !IsCalculation(formula))
                 pm.code = formula;
-            QVariantList row{tm.id, QString::fromUtf8(t.code), ++order, TextOrNull(p.isn),
-                             QString::fromUtf8(p.item), TextOrNull(p.testValue), TextOrNull(p.unit)};
+            QVariantList row{tm.id,
+                             QString::fromUtf8(t.code),
+                             ++order,
+                             TextOrNull(p.isn),
+                             QString::fromUtf8(p.item),
+                             TextOrNull(p.testValue),
+                             TextOrNull(p.unit)};
             for (const QString& r : pm.ranges)
                 row << (r.isEmpty() ? QVariant() : QVariant(r));
             row << TextOrNull(p.formula) << QVariant() << TextOrNull(p.helpCode);
-            db.Execute(QStringLiteral(
-                           "INSERT INTO TestItem (TestID, TestCode, ItemOrder, ISN, Item, TestValue, "
-                           "Unit, NormalDefault, NormalQuater, Normal1, Normal6, Normal12, "
-                           "NormalMale, NormalFemale, Formula, Comment, HelpCode) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       row);
+            db.Execute(
+                QStringLiteral(
+                    "INSERT INTO TestItem (TestID, TestCode, ItemOrder, ISN, Item, TestValue, "
+                    "Unit, NormalDefault, NormalQuater, Normal1, Normal6, Normal12, "
+                    "NormalMale, NormalFemale, Formula, Comment, HelpCode) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                row);
             tm.params.push_back(pm);
         }
         testIndex[QString::fromUtf8(t.code)] = static_cast<int>(model.tests.size());
@@ -117,9 +123,17 @@ void WriteTests(Database& db, DemoModel& model)
         const Test& t = *tm.def;
         if (t.weight <= 0)
             continue;
-        Orderable o{tm.id, QString::fromUtf8(t.code), QString::fromUtf8(t.initial),
-                    QString::fromUtf8(t.name), t.rate, t.reportDays, t.compId, t.onlySex,
-                    t.outsourceLab, {testIndex[QString::fromUtf8(t.code)]}, false};
+        Orderable o{tm.id,
+                    QString::fromUtf8(t.code),
+                    QString::fromUtf8(t.initial),
+                    QString::fromUtf8(t.name),
+                    t.rate,
+                    t.reportDays,
+                    t.compId,
+                    t.onlySex,
+                    t.outsourceLab,
+                    {testIndex[QString::fromUtf8(t.code)]},
+                    false};
         model.orderables.push_back(o);
         model.orderableWeights.push_back(t.weight);
     }
@@ -128,15 +142,24 @@ void WriteTests(Database& db, DemoModel& model)
         const int id = nextId++;
         const QString group = QString::fromUtf8(p.group);
         const int groupId = groups.at(group).first;
-        db.Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestInitial, TestName, Rate, "
-                                  "ReportDays, GroupID, PrintSeprate, PrintProfileName, TestType, "
-                                  "CompID, GroupName, TestSno) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'No', 'Yes', 0, ?, ?, ?)"),
-                   {id, QString::fromUtf8(p.code), QString::fromUtf8(p.initial),
-                    QString::fromUtf8(p.name), p.rate, p.reportDays, groupId, p.compId, group,
-                    ++snoInGroup[group]});
-        Orderable o{id, QString::fromUtf8(p.code), QString::fromUtf8(p.initial),
-                    QString::fromUtf8(p.name), p.rate, p.reportDays, p.compId, 0, 0, {}, true};
+        db.Execute(
+            QStringLiteral("INSERT INTO Test (TestID, TestCode, TestInitial, TestName, Rate, "
+                           "ReportDays, GroupID, PrintSeprate, PrintProfileName, TestType, "
+                           "CompID, GroupName, TestSno) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, 'No', 'Yes', 0, ?, ?, ?)"),
+            {id, QString::fromUtf8(p.code), QString::fromUtf8(p.initial), QString::fromUtf8(p.name),
+             p.rate, p.reportDays, groupId, p.compId, group, ++snoInGroup[group]});
+        Orderable o{id,
+                    QString::fromUtf8(p.code),
+                    QString::fromUtf8(p.initial),
+                    QString::fromUtf8(p.name),
+                    p.rate,
+                    p.reportDays,
+                    p.compId,
+                    0,
+                    0,
+                    {},
+                    true};
         int order = 0;
         for (const char* member : p.members) {
             const int index = testIndex.at(QString::fromUtf8(member));
@@ -161,8 +184,10 @@ void WriteTests(Database& db, DemoModel& model)
         ++helpCounter;
     }
     const char* notes[][3] = {
-        {"FAST", "Fasting Sample", "Fasting samples are collected after 10 to 12 hours of fasting."},
-        {"REPEAT", "Repeat Test Advised", "Kindly repeat the test after two weeks for correlation."},
+        {"FAST", "Fasting Sample",
+         "Fasting samples are collected after 10 to 12 hours of fasting."},
+        {"REPEAT", "Repeat Test Advised",
+         "Kindly repeat the test after two weeks for correlation."},
         {"CORR", "Clinical Correlation", "Results to be correlated clinically."},
     };
     for (const auto& n : notes)
@@ -204,11 +229,13 @@ void WriteDoctors(Database& db, DemoModel& model, Random& rng)
                        "Notes, PatientType, ApplyDrRate) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, 'ROUTINE', NULL, ?, ?)"),
                    {d.id, d.initial, d.code, d.name,
-                    QString::fromUtf8(names.degrees[rng.Int(0, static_cast<int>(names.degrees.size()) - 1)]),
+                    QString::fromUtf8(
+                        names.degrees[rng.Int(0, static_cast<int>(names.degrees.size()) - 1)]),
                     QStringLiteral("%1 Clinic").arg(d.name.section(QLatin1Char(' '), 1)), area,
                     area, QStringLiteral("0712-%1").arg(rng.Int(2200000, 2799999)),
-                    PhoneNumber(rng), birthday, birthday.addYears(rng.Int(24, 32)).addDays(rng.Int(0, 300)),
-                    d.patientType, d.ownRates ? 1 : 0});
+                    PhoneNumber(rng), birthday,
+                    birthday.addYears(rng.Int(24, 32)).addDays(rng.Int(0, 300)), d.patientType,
+                    d.ownRates ? 1 : 0});
         const bool personal = rng.Chance(0.3);
         for (const Category& c : Categories()) {
             double pct = c.percent;
@@ -252,14 +279,15 @@ void WriteCentres(Database& db, DemoModel& model)
                 "Signature2Desc = 'DMLT' WHERE UPPER(CentreCode) = 'LAB'"));
         } else {
             cm.name = QString::fromUtf8(c.name);
-            db.Execute(QStringLiteral(
-                           "INSERT INTO Centre (CentreCode, CentreName, Centretype, CounterType, Add1, "
-                           "Add2, Phone1, ReportFileName, Signature1, Signature1Desc, CounterStart) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, 'TestResult', 'Dr. Meera Kulkarni', "
-                           "'MD (Pathology)', 1)"),
-                       {cm.code, cm.name, c.ownRates ? 1 : 0, QString(cm.counterType),
-                        QString::fromUtf8(c.address), QStringLiteral("Nagpur"),
-                        QString::fromUtf8(c.phone)});
+            db.Execute(
+                QStringLiteral(
+                    "INSERT INTO Centre (CentreCode, CentreName, Centretype, CounterType, Add1, "
+                    "Add2, Phone1, ReportFileName, Signature1, Signature1Desc, CounterStart) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, 'TestResult', 'Dr. Meera Kulkarni', "
+                    "'MD (Pathology)', 1)"),
+                {cm.code, cm.name, c.ownRates ? 1 : 0, QString(cm.counterType),
+                 QString::fromUtf8(c.address), QStringLiteral("Nagpur"),
+                 QString::fromUtf8(c.phone)});
         }
         if (c.ownRates) {
             for (const Orderable& o : model.orderables) {
@@ -282,11 +310,12 @@ void WriteOutsideLabs(Database& db, DemoModel& model)
         lm.id = ++id;
         lm.code = QString::fromUtf8(l.code);
         lm.name = QString::fromUtf8(l.name);
-        db.Execute(QStringLiteral("INSERT INTO OutsourceLab (OutsourceLabID, OutLabCode, OutLabName, "
-                                  "RateType, Percentage, Add1, Add2, Phone1, Phone2) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, NULL)"),
-                   {lm.id, lm.code, lm.name, QString::fromUtf8(l.rateType), l.percentage,
-                    QString::fromUtf8(l.address), QString::fromUtf8(l.phone)});
+        db.Execute(
+            QStringLiteral("INSERT INTO OutsourceLab (OutsourceLabID, OutLabCode, OutLabName, "
+                           "RateType, Percentage, Add1, Add2, Phone1, Phone2) "
+                           "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, NULL)"),
+            {lm.id, lm.code, lm.name, QString::fromUtf8(l.rateType), l.percentage,
+             QString::fromUtf8(l.address), QString::fromUtf8(l.phone)});
         for (const Orderable& o : model.orderables) {
             if (o.profile || o.outsourceLab == 0)
                 continue;
@@ -315,12 +344,14 @@ void WriteLists(Database& db, DemoModel& model)
     }
     for (const char* s : SampleTakers()) {
         model.sampleTakers << QString::fromUtf8(s);
-        db.Execute(QStringLiteral("INSERT INTO ComboList (ComboItem, ComboGp) VALUES (?, 'SampleBy')"),
-                   {QString::fromUtf8(s)});
+        db.Execute(
+            QStringLiteral("INSERT INTO ComboList (ComboItem, ComboGp) VALUES (?, 'SampleBy')"),
+            {QString::fromUtf8(s)});
     }
     for (const char* m : SmsMessages())
-        db.Execute(QStringLiteral("INSERT INTO ComboList (ComboItem, ComboGp) VALUES (?, 'Message')"),
-                   {QString::fromUtf8(m)});
+        db.Execute(
+            QStringLiteral("INSERT INTO ComboList (ComboItem, ComboGp) VALUES (?, 'Message')"),
+            {QString::fromUtf8(m)});
 }
 
 void WriteProfileAndSettings(Database& db)
@@ -328,7 +359,8 @@ void WriteProfileAndSettings(Database& db)
     // A letterhead for the demo laboratory, unless the laboratory wrote its own.
     db.Execute(QStringLiteral(
         "UPDATE Owner SET Owner = 'Dr. Meera Kulkarni', OwnDegree = 'MBBS, MD (Pathology)', "
-        "OwnAdd1 = '12, Central Avenue', OwnAdd2 = 'Near Railway Station', OwnAdd3 = 'Nagpur 440018', "
+        "OwnAdd1 = '12, Central Avenue', OwnAdd2 = 'Near Railway Station', OwnAdd3 = 'Nagpur "
+        "440018', "
         "OwnPhone1 = '0712-2541000', OwnMobile = '9822000000', "
         "OwnTimings = '7.30 am to 9.00 pm (Sunday 8 am to 1 pm)' "
         "WHERE OwnAdd1 IS NULL OR OwnAdd1 = ''"));
@@ -349,8 +381,9 @@ DemoModel WriteMasters(Database& db, Random& rng)
     if (model.firmName.isEmpty())
         model.firmName = QStringLiteral("ZEMLO");
     model.applyDoctorRateList =
-        NzNumber(LookupText(db, QStringLiteral("SELECT MAX(FldValue) FROM MasterList "
-                                               "WHERE UPPER(FldName) = 'APPLY DOCTOR RATE LIST'"))) == 1;
+        NzNumber(
+            LookupText(db, QStringLiteral("SELECT MAX(FldValue) FROM MasterList "
+                                          "WHERE UPPER(FldName) = 'APPLY DOCTOR RATE LIST'"))) == 1;
     WriteTests(db, model);
     WriteDoctors(db, model, rng);
     WriteCentres(db, model);

@@ -43,8 +43,8 @@ struct Orderable
     int reportDays = 0;
     int compId = 0;
     char onlySex = 0;
-    int outsourceLab = 0;       // 1-based, 0 for in-house
-    std::vector<int> tests;     // indexes into DemoModel::tests (one for a test)
+    int outsourceLab = 0;   // 1-based, 0 for in-house
+    std::vector<int> tests; // indexes into DemoModel::tests (one for a test)
     bool profile = false;
 };
 

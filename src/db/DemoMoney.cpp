@@ -36,7 +36,8 @@ QString Numbered(int number, int digits)
 void VisitGenerator::WriteFinancialYears()
 {
     const QDate first = m_options.until.addYears(-std::max(1, m_options.years)).addDays(1);
-    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT SDOFY, EDOFY, Tag, SessionID FROM FinancialYear"));
+    QSqlQuery q =
+        m_db.Exec(QStringLiteral("SELECT SDOFY, EDOFY, Tag, SessionID FROM FinancialYear"));
     int lastSession = 0;
     while (q.next()) {
         m_years.emplace_back(AsDate(q.value(0)), AsDate(q.value(1)), q.value(2).toString());
@@ -49,9 +50,10 @@ void VisitGenerator::WriteFinancialYears()
         for (const auto& [from, to, tag] : m_years)
             known = known || (from <= day && day <= to);
         if (!known) {
-            m_db.Execute(QStringLiteral("INSERT INTO FinancialYear (SessionID, SDOFY, EDOFY, ODOFY, "
-                                        "Tag, IsActive) VALUES (?, ?, ?, ?, ?, 0)"),
-                         {++lastSession, span.first, span.last, span.first, span.tag});
+            m_db.Execute(
+                QStringLiteral("INSERT INTO FinancialYear (SessionID, SDOFY, EDOFY, ODOFY, "
+                               "Tag, IsActive) VALUES (?, ?, ?, ?, ?, 0)"),
+                {++lastSession, span.first, span.last, span.first, span.tag});
             m_years.emplace_back(span.first, span.last, span.tag);
         }
         day = span.last.addDays(1);
@@ -177,12 +179,12 @@ void VisitGenerator::WriteBill(const Visit& v, double discount, double advance)
     const QString tag = TagOf(v.dated);
     const int no = ++m_billNo[tag];
     const Patient& p = *v.patient;
-    m_bills->Row(QStringLiteral("C01"), v.bookingId, v.bookingCode, v.dated, p.prefix, p.name, p.sex,
-                 v.ageDay, v.ageMonth, v.ageYear, v.doctor ? v.doctor->code : QString(),
+    m_bills->Row(QStringLiteral("C01"), v.bookingId, v.bookingCode, v.dated, p.prefix, p.name,
+                 p.sex, v.ageDay, v.ageMonth, v.ageYear, v.doctor ? v.doctor->code : QString(),
                  v.doctor ? QString(v.doctor->initial + QLatin1Char(' ') + v.doctor->name)
                           : QStringLiteral("Self"),
-                 v.doctor ? v.doctor->id : 0, QVariant(), v.centre->code, v.regNo, QString(), p.crNo,
-                 v.amount, discount, advance, v.amount - (discount + advance),
+                 v.doctor ? v.doctor->id : 0, QVariant(), v.centre->code, v.regNo, QString(),
+                 p.crNo, v.amount, discount, advance, v.amount - (discount + advance),
                  Numbered(no, 4) + tag, v.dated < m_options.until.addDays(-30) ? 1 : 0);
     for (size_t i = 0; i < v.orderables.size(); ++i) {
         const Orderable& o = m_model.orderables[static_cast<size_t>(v.orderables[i])];
@@ -203,8 +205,8 @@ void VisitGenerator::SettleDoctor(const Visit& v, double discount, const QString
         return; // this month is not settled yet
     const bool doctorBears = discountBy == QLatin1String("Doctor");
     const double drAmt = doctorBears ? v.drCut - discount : v.drCut;
-    const double labAmt = discountBy == QLatin1String("Lab") ? v.amount - v.drCut - discount
-                                                            : v.amount - v.drCut;
+    const double labAmt =
+        discountBy == QLatin1String("Lab") ? v.amount - v.drCut - discount : v.amount - v.drCut;
     const double balance = v.amount - paid - discount;
     m_doctorRecords->Row(v.doctor->id, v.bookingId, v.amount, discount,
                          discountBy.isEmpty() ? QVariant() : QVariant(discountBy), paid, balance,
@@ -229,9 +231,10 @@ void VisitGenerator::WriteVouchers(const QDate& day)
     double total = 0;
     for (int i = 0; i < lines; ++i) {
         const auto& list = ExpenseParticulars();
-        items.emplace_back(QString::fromUtf8(list[static_cast<size_t>(
-                               m_rng.Int(0, static_cast<int>(list.size()) - 1))]),
-                           m_rng.Int(2, 50) * 10.0);
+        items.emplace_back(
+            QString::fromUtf8(
+                list[static_cast<size_t>(m_rng.Int(0, static_cast<int>(list.size()) - 1))]),
+            m_rng.Int(2, 50) * 10.0);
         total += items.back().second;
     }
     const int id = m_nextVoucherId++;

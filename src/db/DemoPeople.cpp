@@ -2,6 +2,9 @@
 
 namespace zemlo::db::demo {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 const NameLists& Names()
 {
     static const NameLists names = {
@@ -110,5 +113,7 @@ const std::vector<const char*>& CancelReasons()
         "Duplicate receipt"};
     return reasons;
 }
+
+// clang-format on
 
 } // namespace zemlo::db::demo

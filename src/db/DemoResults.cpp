@@ -110,7 +110,8 @@ void VisitGenerator::WriteResults(const Visit& v, const std::vector<bool>& done)
                 noGrowth = line.test;
             continue;
         }
-        if (const auto drawn = DrawValue(ParseRange(line.normal), m_rng.Chance(kInsideRange), m_rng))
+        if (const auto drawn =
+                DrawValue(ParseRange(line.normal), m_rng.Chance(kInsideRange), m_rng))
             keep(line, std::max(0.0, *drawn));
     }
 

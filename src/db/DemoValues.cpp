@@ -89,7 +89,8 @@ Range ParseRange(const QString& normal)
         r.low = LeadingNumber(normal.mid(above + 1));
         return r;
     }
-    const int upto = static_cast<int>(normal.indexOf(QLatin1String("UPTO"), 0, Qt::CaseInsensitive));
+    const int upto =
+        static_cast<int>(normal.indexOf(QLatin1String("UPTO"), 0, Qt::CaseInsensitive));
     if (upto >= 0) {
         r.form = Range::Upto;
         r.high = LeadingNumber(normal.mid(upto + 4));
@@ -117,7 +118,8 @@ bool IsAbnormal(const QString& result, const QString& normal)
     const int above = static_cast<int>(normal.indexOf(QLatin1Char('>')));
     if (above >= 0)
         return !whole || strict < static_cast<float>(LeadingNumber(normal.mid(above + 1)));
-    const int upto = static_cast<int>(normal.indexOf(QLatin1String("UPTO"), 0, Qt::CaseInsensitive));
+    const int upto =
+        static_cast<int>(normal.indexOf(QLatin1String("UPTO"), 0, Qt::CaseInsensitive));
     if (upto >= 0)
         return !whole || strict > static_cast<float>(LeadingNumber(normal.mid(upto + 4)));
     return false;
@@ -156,7 +158,8 @@ bool IsCalculation(const QString& formula)
 
 namespace {
 
-std::optional<double> Combine(std::optional<double> running, std::optional<double> operand, QChar op)
+std::optional<double> Combine(std::optional<double> running, std::optional<double> operand,
+                              QChar op)
 {
     if (!running || !operand)
         return std::nullopt;

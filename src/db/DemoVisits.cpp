@@ -16,8 +16,7 @@ constexpr double kWithDoctor = 0.85;
 constexpr double kDiagnosed = 0.08;
 constexpr size_t kPatientPool = 60000;
 
-template <typename T>
-const T& PickFrom(const std::vector<T>& list, Random& rng)
+template <typename T> const T& PickFrom(const std::vector<T>& list, Random& rng)
 {
     return list[static_cast<size_t>(rng.Int(0, static_cast<int>(list.size()) - 1))];
 }
@@ -71,7 +70,8 @@ VisitGenerator::VisitGenerator(Database& db, const DemoModel& model, Random& rng
                            "CRNo,Amount,Discount,Advance,Net,BillNo,locked");
     m_billItems = make("BillItem", "BookingID,BookingCode,ItemOrder,TestID,TestCode,TestName,"
                                    "DelivaryDate,Rate");
-    m_doctorRecords = make("DoctorRecord", "DoctorID,BookingID,Amount,Dis,\"By\",Paid,Bal,DrAmt,Tests");
+    m_doctorRecords =
+        make("DoctorRecord", "DoctorID,BookingID,Amount,Dis,\"By\",Paid,Bal,DrAmt,Tests");
     m_payments = make("DrBillPayRec", "DrBillPayRecID,DrBillPayRecNo,VouType,DoctorID,Doctor,FDate,"
                                       "TDate,PatientType,BookingID,Patient,BDate,Tests,Amt,DisAmt,"
                                       "DisBy,BalAmt,DrAmt,LabAmt,IsChk");
@@ -83,13 +83,14 @@ VisitGenerator::VisitGenerator(Database& db, const DemoModel& model, Random& rng
     m_diagnoses = make("PatientDiagnose", "BookingID,DiagnoseCode,DiagnoseName");
     m_vouchers = make("Voucher", "VoucherID,VoucherNo,Dated,TotalAmount,Sno,Particular,Amount");
 
-    const QString regType = LookupText(db, QStringLiteral("SELECT MAX(RegType) FROM MasterSetting"));
+    const QString regType =
+        LookupText(db, QStringLiteral("SELECT MAX(RegType) FROM MasterSetting"));
     if (!regType.trimmed().isEmpty())
         m_regType = regType.trimmed().at(0).toUpper();
-    m_nextBookingId = std::max(
-        1, static_cast<int>(NzNumber(LookupText(
-               db, QStringLiteral("SELECT MAX(CounterValue) FROM CounterProfile "
-                                  "WHERE UPPER(CounterName) = 'BOOKINGID'")))));
+    m_nextBookingId =
+        std::max(1, static_cast<int>(NzNumber(LookupText(
+                        db, QStringLiteral("SELECT MAX(CounterValue) FROM CounterProfile "
+                                           "WHERE UPPER(CounterName) = 'BOOKINGID'")))));
     for (size_t i = 0; i < model.doctors.size(); ++i)
         m_doctorSettles.push_back(m_rng.Chance(0.7));
 }
@@ -251,7 +252,8 @@ Visit VisitGenerator::NewVisit(const QDate& day)
 const Patient* VisitGenerator::ChoosePatient(const QDate& day)
 {
     if (!m_patients.empty() && m_rng.Chance(kReturningPatient))
-        return &m_patients[static_cast<size_t>(m_rng.Int(0, static_cast<int>(m_patients.size()) - 1))];
+        return &m_patients[static_cast<size_t>(
+            m_rng.Int(0, static_cast<int>(m_patients.size()) - 1))];
     const NameLists& names = Names();
     Patient p;
     const bool male = m_rng.Chance(0.48);
@@ -291,9 +293,11 @@ const Patient* VisitGenerator::ChoosePatient(const QDate& day)
     if (years >= 13 && m_rng.Chance(0.75))
         p.mobile = QStringLiteral("9%1%2").arg(m_rng.Int(4, 9)).arg(m_rng.Int(10000000, 99999999));
     if (years >= 18 && m_rng.Chance(0.08))
-        p.email = p.name.toLower().replace(QLatin1Char(' '), QLatin1Char('.'))
-                      .remove(QLatin1Char('`')) + QStringLiteral("@example.com");
-    p.add1 = QStringLiteral("%1, %2").arg(m_rng.Int(1, 250)).arg(Text(PickFrom(names.areas, m_rng)));
+        p.email =
+            p.name.toLower().replace(QLatin1Char(' '), QLatin1Char('.')).remove(QLatin1Char('`')) +
+            QStringLiteral("@example.com");
+    p.add1 =
+        QStringLiteral("%1, %2").arg(m_rng.Int(1, 250)).arg(Text(PickFrom(names.areas, m_rng)));
     // The CR number: the year in four digits and a running number.
     p.crNo = day.year() * 100000 + ++m_crSequence[day.year()];
     // Only recent patients come again; the pool stays small. (A deque keeps

@@ -45,7 +45,7 @@ struct Visit
     const CentreModel* centre = nullptr;
     QString patientType;
     QString sampleBy;
-    std::vector<int> orderables;   // indexes into DemoModel::orderables
+    std::vector<int> orderables; // indexes into DemoModel::orderables
     std::vector<double> rates;
     double amount = 0;
     double collCharges = 0;
@@ -94,8 +94,7 @@ private:
     void EmitReceiptsDue(const QDate& day);
     void WriteReceipt(const PlannedReceipt& r, const QDate& day, bool cancelled);
     void WriteBill(const Visit& visit, double discount, double advance);
-    void SettleDoctor(const Visit& visit, double discount, const QString& discountBy,
-                      double paid);
+    void SettleDoctor(const Visit& visit, double discount, const QString& discountBy, double paid);
     void WriteVouchers(const QDate& day);
     void WriteFinancialYears();
     QString TagOf(const QDate& day) const;
@@ -110,9 +109,9 @@ private:
     WeightedTable m_doctors;
     WeightedTable m_centres;
 
-    std::unique_ptr<BulkInsert> m_booking, m_items, m_patientTest, m_work, m_results,
-        m_receipts, m_bills, m_billItems, m_doctorRecords, m_payments, m_outsource,
-        m_outsourceItems, m_sms, m_diagnoses, m_vouchers;
+    std::unique_ptr<BulkInsert> m_booking, m_items, m_patientTest, m_work, m_results, m_receipts,
+        m_bills, m_billItems, m_doctorRecords, m_payments, m_outsource, m_outsourceItems, m_sms,
+        m_diagnoses, m_vouchers;
 
     QChar m_regType = QLatin1Char('D');
     int m_nextBookingId = 1;
@@ -122,8 +121,8 @@ private:
     QHash<int, int> m_crSequence;                              // year -> last
     std::deque<Patient> m_patients; // recent patients, who may come again
     std::multimap<QDate, PlannedReceipt> m_pendingReceipts;
-    std::map<QString, int> m_receiptNo; // tag -> last
-    std::map<QString, int> m_billNo;    // tag -> last
+    std::map<QString, int> m_receiptNo;                         // tag -> last
+    std::map<QString, int> m_billNo;                            // tag -> last
     std::map<std::pair<int, int>, int> m_vouchersOfDoctorMonth; // (doctor, yyyymm) -> number
     std::vector<bool> m_doctorSettles;
     std::vector<std::tuple<QDate, QDate, QString>> m_years; // first day, last day, tag

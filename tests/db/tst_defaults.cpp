@@ -4,8 +4,8 @@
 #include "DataAccess.h"
 #include "Modules.h"
 #include "NewDatabase.h"
-#include "SqlText.h"
 #include "PasswordHash.h"
+#include "SqlText.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -66,17 +66,26 @@ TEST_P(Defaults, StartsWithTheActiveYearCountersAndSettings)
     EXPECT_EQ(AsDate(Text("SELECT SDOFY FROM FinancialYear")), QDate(2026, 4, 1));
     EXPECT_EQ(Text("SELECT Tag FROM FinancialYear"), "T26");
 
-    for (const char* counter : {"BookingID", "TestID", "DoctorID", "DoctorCode", "HelpCode",
-                                "OutsourceLabID", "KitID", "ProductCode", "ProductIn", "ProductOut",
-                                "VoucherNo", "BookingAlert", "SENDERID", "USER", "PASSWORD",
-                                "BookingCode", "CYTO", "HISTO", "ReceiptCode", "IPD", "OPD",
-                                "WRBalanceReports", "WRDailyLimit", "WRDefRptFile", "WRToralLimit"})
+    for (const char* counter : {"BookingID",    "TestID",
+                                "DoctorID",     "DoctorCode",
+                                "HelpCode",     "OutsourceLabID",
+                                "KitID",        "ProductCode",
+                                "ProductIn",    "ProductOut",
+                                "VoucherNo",    "BookingAlert",
+                                "SENDERID",     "USER",
+                                "PASSWORD",     "BookingCode",
+                                "CYTO",         "HISTO",
+                                "ReceiptCode",  "IPD",
+                                "OPD",          "WRBalanceReports",
+                                "WRDailyLimit", "WRDefRptFile",
+                                "WRToralLimit"})
         EXPECT_EQ(Number("SELECT COUNT(*) FROM CounterProfile WHERE CounterName = ?",
                          {QString::fromLatin1(counter)}),
                   1)
             << counter;
     EXPECT_EQ(GetCounter(db(), QStringLiteral("testid")), "1");
-    EXPECT_GT(Number("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingAlert'"), 1);
+    EXPECT_GT(Number("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingAlert'"),
+              1);
 
     // Settings with a default, as the settings screen would refresh them,
     // and each key once.
@@ -90,10 +99,12 @@ TEST_P(Defaults, StartsWithTheActiveYearCountersAndSettings)
                     {"SHOW TOOLBAR", "1", 1},        {"USER TRACKING", "0", 1},
                     {"WEB REPORTING", "0", 0},       {"FILL HISTO GRAPH", "0", 0}};
     for (const auto& s : settings) {
-        EXPECT_EQ(Text("SELECT FldValue FROM MasterList WHERE FldName = ?", {QString::fromLatin1(s.key)}),
-                  QString::fromLatin1(s.value))
+        EXPECT_EQ(
+            Text("SELECT FldValue FROM MasterList WHERE FldName = ?", {QString::fromLatin1(s.key)}),
+            QString::fromLatin1(s.value))
             << s.key;
-        EXPECT_EQ(Number("SELECT Authority FROM MasterList WHERE FldName = ?", {QString::fromLatin1(s.key)}),
+        EXPECT_EQ(Number("SELECT Authority FROM MasterList WHERE FldName = ?",
+                         {QString::fromLatin1(s.key)}),
                   s.offered)
             << s.key;
     }
@@ -123,9 +134,10 @@ TEST_P(Defaults, RightsHoldTheWholeMenuUnderBothFirmNames)
 {
     const auto& modules = db::MenuModules();
     for (const char* firm : {"ZEMLO", "City Lab"}) {
-        const auto rs = OpenQuery(db(), QStringLiteral("SELECT ModuleName, SNo, MnuType FROM Authority "
-                                                       "WHERE UserCode = 'Admin' AND FirmName = ? "
-                                                       "ORDER BY SNo"),
+        const auto rs = OpenQuery(db(),
+                                  QStringLiteral("SELECT ModuleName, SNo, MnuType FROM Authority "
+                                                 "WHERE UserCode = 'Admin' AND FirmName = ? "
+                                                 "ORDER BY SNo"),
                                   {QString::fromLatin1(firm)});
         ASSERT_TRUE(rs);
         ASSERT_EQ(rs->size(), static_cast<int>(modules.size())) << firm;

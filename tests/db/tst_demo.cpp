@@ -41,7 +41,8 @@ QString Dump(const Database& db)
 {
     QString out;
     for (const char* sql :
-         {"SELECT * FROM Booking ORDER BY BookingID", "SELECT * FROM BookingItem ORDER BY BookingID, ItemOrder",
+         {"SELECT * FROM Booking ORDER BY BookingID",
+          "SELECT * FROM BookingItem ORDER BY BookingID, ItemOrder",
           "SELECT * FROM TestResult ORDER BY BookingID, ItemOrder",
           "SELECT * FROM Receipt ORDER BY ReceiptCode", "SELECT * FROM Bill ORDER BY BillNo",
           "SELECT * FROM DoctorRecord ORDER BY BookingID"}) {
@@ -93,9 +94,11 @@ TEST_P(Demo, FillsAStarterCatalogueAndTheVisitsAsked)
     EXPECT_GT(Number("SELECT COUNT(*) FROM CentreRate"), 0);
     EXPECT_GT(Number("SELECT COUNT(*) FROM DoctorCategory WHERE CompValue > 0"), 0);
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Booking"), 400);
-    EXPECT_EQ(AsDate(LookupText(db(), QStringLiteral("SELECT MAX(Dated) FROM Booking"))) <= QDate(2026, 6, 30),
+    EXPECT_EQ(AsDate(LookupText(db(), QStringLiteral("SELECT MAX(Dated) FROM Booking"))) <=
+                  QDate(2026, 6, 30),
               true);
-    EXPECT_GE(AsDate(LookupText(db(), QStringLiteral("SELECT MIN(Dated) FROM Booking"))), QDate(2025, 7, 1));
+    EXPECT_GE(AsDate(LookupText(db(), QStringLiteral("SELECT MIN(Dated) FROM Booking"))),
+              QDate(2025, 7, 1));
     // Numbers continue after the demo's own.
     EXPECT_EQ(Number("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingID'"),
               Number("SELECT MAX(BookingID) FROM Booking") + 1);
@@ -108,9 +111,10 @@ TEST_P(Demo, FillsAStarterCatalogueAndTheVisitsAsked)
 
 TEST_P(Demo, VisitsAddUpAsTheBookingScreenWouldSaveThem)
 {
-    EXPECT_EQ(Number("SELECT COUNT(*) FROM Booking b WHERE ABS(b.Amount - "
-                     "(SELECT SUM(i.Rate) FROM BookingItem i WHERE i.BookingID = b.BookingID)) > 0.001"),
-              0);
+    EXPECT_EQ(
+        Number("SELECT COUNT(*) FROM Booking b WHERE ABS(b.Amount - "
+               "(SELECT SUM(i.Rate) FROM BookingItem i WHERE i.BookingID = b.BookingID)) > 0.001"),
+        0);
     // The doctor's cut: rate times the doctor's percentage for the test's class.
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Booking b WHERE ABS(b.DrCut - COALESCE("
                      "(SELECT SUM(i.Rate * dc.CompValue / 100) FROM BookingItem i "
@@ -129,9 +133,11 @@ TEST_P(Demo, VisitsAddUpAsTheBookingScreenWouldSaveThem)
 
 TEST_P(Demo, ReceiptNumbersRunPerFinancialYearInDateOrder)
 {
-    const auto years = OpenQuery(db(), QStringLiteral("SELECT SDOFY, EDOFY, Tag FROM FinancialYear"));
-    const auto rs = OpenQuery(db(), QStringLiteral("SELECT ReceiptCode, ReceiptNo, Dated FROM Receipt "
-                                                   "ORDER BY Dated, ReceiptNo"));
+    const auto years =
+        OpenQuery(db(), QStringLiteral("SELECT SDOFY, EDOFY, Tag FROM FinancialYear"));
+    const auto rs =
+        OpenQuery(db(), QStringLiteral("SELECT ReceiptCode, ReceiptNo, Dated FROM Receipt "
+                                       "ORDER BY Dated, ReceiptNo"));
     ASSERT_TRUE(years && rs && rs->size() > 0);
     std::map<QString, int> last;
     for (int r = 0; r < rs->size(); ++r) {
@@ -144,14 +150,16 @@ TEST_P(Demo, ReceiptNumbersRunPerFinancialYearInDateOrder)
         const int no = static_cast<int>(NzNumber(rs->value(r, 1)));
         EXPECT_EQ(no, last[tag] + 1) << "receipt " << NullToText(rs->value(r, 0)).toStdString();
         last[tag] = no;
-        EXPECT_EQ(NullToText(rs->value(r, 0)), tag + QStringLiteral("%1").arg(no, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(NullToText(rs->value(r, 0)),
+                  tag + QStringLiteral("%1").arg(no, 4, 10, QLatin1Char('0')));
     }
 }
 
 TEST_P(Demo, CalculatedResultsFollowTheirFormulas)
 {
-    const auto rs = OpenQuery(db(), QStringLiteral("SELECT BookingID, TestID, formula, TestValue FROM TestResult "
-                                                   "WHERE Isfill = 1 ORDER BY BookingID, ItemOrder"));
+    const auto rs = OpenQuery(
+        db(), QStringLiteral("SELECT BookingID, TestID, formula, TestValue FROM TestResult "
+                             "WHERE Isfill = 1 ORDER BY BookingID, ItemOrder"));
     ASSERT_TRUE(rs);
     std::map<std::pair<int, int>, double> differential; // visit, test -> sum of N L E M B
     std::map<int, std::map<QString, double>> codes;     // visit -> code -> value
@@ -206,8 +214,9 @@ TEST(DemoCommand, FillsAnInstallationOnceAndRefusesASecondTime)
     ASSERT_TRUE(db::InitInstallation(home.path(), QString(), o, &error)) << error.toStdString();
     auto run = [&](QProcess& p) {
         p.start(QStringLiteral(ZEMLO_CLI),
-                {QStringLiteral("demo"), QStringLiteral("--home"), home.path(), QStringLiteral("--visits"),
-                 QStringLiteral("60"), QStringLiteral("--until"), QStringLiteral("2026-06-30")});
+                {QStringLiteral("demo"), QStringLiteral("--home"), home.path(),
+                 QStringLiteral("--visits"), QStringLiteral("60"), QStringLiteral("--until"),
+                 QStringLiteral("2026-06-30")});
         EXPECT_TRUE(p.waitForFinished(60000));
     };
     QProcess first;

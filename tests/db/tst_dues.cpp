@@ -26,7 +26,8 @@ protected:
         db::CreateNewDatabase(db(), o);
 
         const QDate d10(2026, 5, 10), d11(2026, 5, 11), d12(2026, 5, 12);
-        Exec("INSERT INTO Doctor (DoctorID, DoctorCode, Initial, Doctor) VALUES (1, 'D1', 'Dr.', 'Rao')");
+        Exec("INSERT INTO Doctor (DoctorID, DoctorCode, Initial, Doctor) VALUES (1, 'D1', 'Dr.', "
+             "'Rao')");
         Exec("INSERT INTO TestGroup (GroupName, GroupSNo) VALUES ('BIOCHEMISTRY', 4)");
         const QString group = LookupText(db(), QStringLiteral("SELECT GroupID FROM TestGroup"));
         Exec("INSERT INTO Test (TestID, TestCode, TestName, TestSno, GroupID, Rate) "
@@ -45,7 +46,8 @@ protected:
         Visit(5, d12, "LAB", 800, 0, 1);
         Exec("INSERT INTO BookingItem (BookingID, ItemOrder, TestID, TestCode, Rate) VALUES "
              "(1, 1, 10, 'GLU', 400), (1, 2, 11, 'CRE', 600), (2, 1, 10, 'GLU', 750)");
-        Exec("INSERT INTO PatientTest (BookingID, Tests, TestsInitial) VALUES (1, 'GLU,CRE', 'Glu,Cre')");
+        Exec("INSERT INTO PatientTest (BookingID, Tests, TestsInitial) VALUES (1, 'GLU,CRE', "
+             "'Glu,Cre')");
 
         // Visit 1: two live receipts, one with a discount the doctor bears,
         // and a cancelled one that still carries amounts.
@@ -79,10 +81,11 @@ protected:
     void Receipt(int visit, const char* code, QDate dated, double paid, double discount,
                  const char* by, int cancelled)
     {
-        Exec("INSERT INTO Receipt (BookingID, ReceiptCode, Dated, paid, DiscountAmount, DiscountBy, "
-             "Extra, IsCancel) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
-             {visit, QString::fromUtf8(code), dated, paid, discount, QString::fromUtf8(by),
-              cancelled});
+        Exec(
+            "INSERT INTO Receipt (BookingID, ReceiptCode, Dated, paid, DiscountAmount, DiscountBy, "
+            "Extra, IsCancel) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
+            {visit, QString::fromUtf8(code), dated, paid, discount, QString::fromUtf8(by),
+             cancelled});
     }
     double Number(const QString& sql, const QVariantList& params = {})
     {
@@ -111,8 +114,8 @@ TEST_P(Dues, LedgerCountsLiveReceiptsOnly)
         {5, 80, 100, 720, 620, "Doctor"},  // the discounting receipt's bearer
     };
     for (const Expected& e : table) {
-        const auto rs = OpenQuery(db(), QStringLiteral("SELECT * FROM rptPatientLedger WHERE BookingID = ?"),
-                                  {e.visit});
+        const auto rs = OpenQuery(
+            db(), QStringLiteral("SELECT * FROM rptPatientLedger WHERE BookingID = ?"), {e.visit});
         ASSERT_TRUE(rs && rs->size() == 1) << "visit " << e.visit;
         auto field = [&](const char* name) { return rs->value(0, QString::fromLatin1(name)); };
         EXPECT_DOUBLE_EQ(NzNumber(field("TDiscount")), e.tdiscount) << "visit " << e.visit;
@@ -124,10 +127,12 @@ TEST_P(Dues, LedgerCountsLiveReceiptsOnly)
     }
     // One row per visit; the centre is found whatever the case of its code.
     EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM rptPatientLedger")), 5);
-    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT CentreName FROM rptPatientLedger WHERE BookingID = 2")),
+    EXPECT_EQ(LookupText(db(), QStringLiteral(
+                                   "SELECT CentreName FROM rptPatientLedger WHERE BookingID = 2")),
               "City Lab");
-    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT Tests FROM rptPatientLedger WHERE BookingID = 1")),
-              "GLU,CRE");
+    EXPECT_EQ(
+        LookupText(db(), QStringLiteral("SELECT Tests FROM rptPatientLedger WHERE BookingID = 1")),
+        "GLU,CRE");
     // A day's dues, selected by a bound date.
     EXPECT_EQ(Number(QStringLiteral("SELECT SUM(Balance) FROM rptPatientLedger WHERE Dated = ?"),
                      {QDate(2026, 5, 10)}),
@@ -138,7 +143,8 @@ TEST_P(Dues, LedgerCountsLiveReceiptsOnly)
 TEST_P(Dues, SummariesAndAccountsFollowTheLedger)
 {
     const auto day = OpenQuery(
-        db(), QStringLiteral("SELECT * FROM RptMonthSummary WHERE Dated BETWEEN ? AND ? ORDER BY Dated"),
+        db(),
+        QStringLiteral("SELECT * FROM RptMonthSummary WHERE Dated BETWEEN ? AND ? ORDER BY Dated"),
         {QDate(2026, 5, 10), QDate(2026, 5, 11)});
     ASSERT_TRUE(day && day->size() == 2);
     EXPECT_EQ(NzNumber(day->value(0, QStringLiteral("CountOfPatient"))), 2);
@@ -180,9 +186,9 @@ TEST_P(Dues, ReceiptAndBillLinesCarryTheirTests)
          {QDate(2026, 5, 10)});
     Exec("INSERT INTO BillItem (BookingID, ItemOrder, TestID, TestCode, TestName, Rate) "
          "VALUES (2, 1, 10, 'GLU', NULL, 700), (2, 2, 11, 'CRE', 'Creatinine', 50)");
-    const auto bill = OpenQuery(
-        db(), QStringLiteral("SELECT * FROM rptBill WHERE BillNo = ? ORDER BY ItemOrder"),
-        {QStringLiteral("0001T26")});
+    const auto bill =
+        OpenQuery(db(), QStringLiteral("SELECT * FROM rptBill WHERE BillNo = ? ORDER BY ItemOrder"),
+                  {QStringLiteral("0001T26")});
     ASSERT_TRUE(bill && bill->size() == 2);
     EXPECT_EQ(NullToText(bill->value(0, QStringLiteral("TestName"))), "Glucose");
     EXPECT_EQ(NullToText(bill->value(0, QStringLiteral("CentreName"))), "City Lab");
@@ -194,7 +200,9 @@ TEST_P(Dues, ReportLinesAreTheFilledResultLinesWithTheVisitsDues)
          "(1, 1, 10, 'Glucose Fasting', '*130', 1), (1, 2, 10, 'Glucose PP', NULL, 1), "
          "(1, 3, 11, 'Creatinine', '0.9', 0), (2, 1, 10, 'Glucose Fasting', '90', 1)");
     const auto rs = OpenQuery(
-        db(), QStringLiteral("SELECT * FROM rpttestresult WHERE BookingID = ? ORDER BY GroupSNo, ItemOrder"),
+        db(),
+        QStringLiteral(
+            "SELECT * FROM rpttestresult WHERE BookingID = ? ORDER BY GroupSNo, ItemOrder"),
         {1});
     ASSERT_TRUE(rs && rs->size() == 1);
     EXPECT_EQ(NullToText(rs->value(0, QStringLiteral("TestValue"))), "*130");

@@ -2,8 +2,8 @@
 // with their fields, on both engines; field kinds that keep what is stored.
 #include "DataAccess.h"
 #include "NewDatabase.h"
-#include "SqlText.h"
 #include "Schema.h"
+#include "SqlText.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -24,43 +24,147 @@ db::NewDatabaseOptions Options()
 
 // The tables the program reads and writes. Kept apart from the table
 // definitions on purpose: a table dropped from them fails here.
-const char* const kTables[] = {
-    "Booking", "BookingItem", "PatientTest", "PatientDiagnose", "TestResult", "Work", "Outsource",
-    "OutsourceItem", "GRPHisto", "SMSReport", "Log", "FinancialYear", "Receipt", "COPYRECEIPT",
-    "Bill", "BillItem", "DoctorRecord", "DrBillPayRec", "DayAcReport", "Voucher", "TestGroup",
-    "Test", "TestItem", "TestProfile", "TestHelp", "SpNote", "Doctor", "Compliment",
-    "DoctorCategory", "DoctorRate", "Centre", "CentreRate", "Sample", "Diagnose", "OutsourceLab",
-    "OutsourceLabRate", "CounterProfile", "Owner", "OwnerSetup", "UserInfo", "Authority",
-    "MasterList", "MasterSetting", "CrSettings", "FtpDetails", "WebReportingDetails", "Help",
-    "prefix", "ComboList", "Tabsetting", "GridSetup", "reminder", "Sqldump", "T1", "Kit",
-    "KitTrans", "Product", "ProductIn", "ProductOut", "TrnProduct", "TestProduct"};
+const char* const kTables[] = {"Booking",
+                               "BookingItem",
+                               "PatientTest",
+                               "PatientDiagnose",
+                               "TestResult",
+                               "Work",
+                               "Outsource",
+                               "OutsourceItem",
+                               "GRPHisto",
+                               "SMSReport",
+                               "Log",
+                               "FinancialYear",
+                               "Receipt",
+                               "COPYRECEIPT",
+                               "Bill",
+                               "BillItem",
+                               "DoctorRecord",
+                               "DrBillPayRec",
+                               "DayAcReport",
+                               "Voucher",
+                               "TestGroup",
+                               "Test",
+                               "TestItem",
+                               "TestProfile",
+                               "TestHelp",
+                               "SpNote",
+                               "Doctor",
+                               "Compliment",
+                               "DoctorCategory",
+                               "DoctorRate",
+                               "Centre",
+                               "CentreRate",
+                               "Sample",
+                               "Diagnose",
+                               "OutsourceLab",
+                               "OutsourceLabRate",
+                               "CounterProfile",
+                               "Owner",
+                               "OwnerSetup",
+                               "UserInfo",
+                               "Authority",
+                               "MasterList",
+                               "MasterSetting",
+                               "CrSettings",
+                               "FtpDetails",
+                               "WebReportingDetails",
+                               "Help",
+                               "prefix",
+                               "ComboList",
+                               "Tabsetting",
+                               "GridSetup",
+                               "reminder",
+                               "Sqldump",
+                               "T1",
+                               "Kit",
+                               "KitTrans",
+                               "Product",
+                               "ProductIn",
+                               "ProductOut",
+                               "TrnProduct",
+                               "TestProduct"};
 
 // Each stored query with the columns callers name.
 const std::vector<std::pair<const char*, QStringList>>& ViewColumns()
 {
     static const std::vector<std::pair<const char*, QStringList>> views = {
         {"rptPatientLedger",
-         {"BookingID", "Dated", "BookingCode", "RegNo", "Prefix", "Patient", "Sex", "AgeYear",
-          "AgeMonth", "AgeDay", "Doctor", "CentreCode", "CentreName", "SampleBy", "CollCharges",
-          "PatientType", "Tests", "TestsInitial", "Amount", "TDiscount", "Net", "Tpaid", "Balance",
-          "DiscountBy"}},
+         {"BookingID",  "Dated",     "BookingCode", "RegNo",       "Prefix",  "Patient",
+          "Sex",        "AgeYear",   "AgeMonth",    "AgeDay",      "Doctor",  "CentreCode",
+          "CentreName", "SampleBy",  "CollCharges", "PatientType", "Tests",   "TestsInitial",
+          "Amount",     "TDiscount", "Net",         "Tpaid",       "Balance", "DiscountBy"}},
         {"QryReceipt", {"BookingID", "DiscountAmount", "paid", "Extra"}},
         {"rptReceipt", {"ReceiptCode", "BookingID", "TestID"}},
         {"rptBill",
-         {"BillNo", "BookingID", "Dated", "BookingCode", "Prefix", "Patient", "Sex", "AgeYear",
-          "AgeMonth", "AgeDay", "Doctor", "CRNo", "Amount", "Discount", "Advance", "Net",
-          "TestName", "Rate", "CentreName", "Add1", "Add2", "Add3", "Phone1", "Phone2",
-          "Signature1", "Signature2"}},
+         {"BillNo",  "BookingID", "Dated",    "BookingCode", "Prefix",     "Patient", "Sex",
+          "AgeYear", "AgeMonth",  "AgeDay",   "Doctor",      "CRNo",       "Amount",  "Discount",
+          "Advance", "Net",       "TestName", "Rate",        "CentreName", "Add1",    "Add2",
+          "Add3",    "Phone1",    "Phone2",   "Signature1",  "Signature2"}},
         {"rpttestresult",
-         {"BookingID", "TestID", "ItemOrder", "GroupSNo", "TestSno", "GroupID", "GroupName", "Item",
-          "Unit", "Normal", "TestValueDesc", "RefValue", "BookingCode", "Dated", "Prefix",
-          "Patient", "Sex", "CareOf", "AgeDay", "AgeMonth", "AgeYear", "Doctor", "Initial",
-          "Desgn", "Sample", "SampleBy", "RegNo", "Diagnose", "Remark", "Tests", "Amount", "TPaid",
-          "Balance", "CentreCode", "CentreName", "Add1", "Add2", "Add3", "Phone1", "Phone2",
-          "Phone3", "Signature1", "Signature1Desc", "Signature2", "Signature2Desc", "Signature3",
-          "Signature3Desc", "Email", "Timings", "Fax", "PrintSeprate", "TestValue", "DiagnoseCode",
-          "DiagnoseName", "CRNo", "TestCode", "TestInitial", "TDiscount", "PtAdd1", "PtAdd2",
-          "PtMob", "PtEmail"}},
+         {"BookingID",
+          "TestID",
+          "ItemOrder",
+          "GroupSNo",
+          "TestSno",
+          "GroupID",
+          "GroupName",
+          "Item",
+          "Unit",
+          "Normal",
+          "TestValueDesc",
+          "RefValue",
+          "BookingCode",
+          "Dated",
+          "Prefix",
+          "Patient",
+          "Sex",
+          "CareOf",
+          "AgeDay",
+          "AgeMonth",
+          "AgeYear",
+          "Doctor",
+          "Initial",
+          "Desgn",
+          "Sample",
+          "SampleBy",
+          "RegNo",
+          "Diagnose",
+          "Remark",
+          "Tests",
+          "Amount",
+          "TPaid",
+          "Balance",
+          "CentreCode",
+          "CentreName",
+          "Add1",
+          "Add2",
+          "Add3",
+          "Phone1",
+          "Phone2",
+          "Phone3",
+          "Signature1",
+          "Signature1Desc",
+          "Signature2",
+          "Signature2Desc",
+          "Signature3",
+          "Signature3Desc",
+          "Email",
+          "Timings",
+          "Fax",
+          "PrintSeprate",
+          "TestValue",
+          "DiagnoseCode",
+          "DiagnoseName",
+          "CRNo",
+          "TestCode",
+          "TestInitial",
+          "TDiscount",
+          "PtAdd1",
+          "PtAdd2",
+          "PtMob",
+          "PtEmail"}},
         {"RptTestResultCul", {"BookingID"}},
         {"RptTestResultWithCrDesign", {"BookingID", "crDtd", "crPatientLb", "TopMargin"}},
         {"rptDoctorAccountDetail",
@@ -123,13 +227,15 @@ TEST_P(Schema, EveryViewOffersItsNamedColumnsWhateverTheCaseOfItsName)
                 << spelling.toStdString();
     }
     // The look-up lists are read by position: id, code, name.
-    db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES (7, 'D7', 'Rao')"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES (7, 'D7', 'Rao')"));
     QSqlQuery q = db().Exec(QStringLiteral("SELECT * FROM BrowseDoctorlist"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 7);
     EXPECT_EQ(q.value(1).toString(), "D7");
     EXPECT_EQ(q.value(2).toString(), "Rao");
-    db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName) VALUES (3, 'GLU', 'Glucose')"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO Test (TestID, TestCode, TestName) VALUES (3, 'GLU', 'Glucose')"));
     QSqlQuery t = db().Exec(QStringLiteral("SELECT * FROM BrowseTestList"));
     ASSERT_TRUE(t.next());
     EXPECT_EQ(t.value(1).toString(), "GLU");
@@ -144,12 +250,15 @@ TEST_P(Schema, FieldKindsKeepWhatIsStored)
     db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, Amount, DrCut, Times) "
                                 "VALUES (1, ?, ?, ?, ?)"),
                  {QDate(2026, 2, 28), 1234.56, 0.1, QDateTime(QDate(2026, 2, 28), QTime(14, 35))});
-    db().Execute(QStringLiteral("INSERT INTO PatientTest (BookingID, Tests) VALUES (1, ?)"), {longMemo});
+    db().Execute(QStringLiteral("INSERT INTO PatientTest (BookingID, Tests) VALUES (1, ?)"),
+                 {longMemo});
     db().Execute(QStringLiteral("INSERT INTO GRPHisto (BookingID, WBC) VALUES (1, ?)"), {picture});
     // Written without their yes/no fields, as the screens write them.
-    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptCode, paid) VALUES (1, 'T260001', 5)"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO Receipt (BookingID, ReceiptCode, paid) VALUES (1, 'T260001', 5)"));
     db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, TestID) VALUES (1, 3)"));
-    db().Execute(QStringLiteral("INSERT INTO DoctorRecord (DoctorID, BookingID, \"By\") VALUES (1, 1, 'Lab')"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO DoctorRecord (DoctorID, BookingID, \"By\") VALUES (1, 1, 'Lab')"));
 
     QSqlQuery b = db().Exec(QStringLiteral("SELECT Dated, Amount, DrCut, Times FROM Booking"));
     ASSERT_TRUE(b.next());
@@ -179,9 +288,9 @@ TEST(CellDataSchema, MakesTheCounterTableWithItsFields)
     ASSERT_TRUE(cell) << error.toStdString();
     db::CreateCellDataSchema(*cell);
     db::CreateCellDataSchema(*cell); // again on an existing file: nothing changes
-    EXPECT_EQ(cell->Columns(QStringLiteral("CELLDATA")),
-              QStringList({"ID", "SampleNo", "Cap_Date", "Cap_Time", "Captured", "CellType",
-                           "Values"}));
+    EXPECT_EQ(
+        cell->Columns(QStringLiteral("CELLDATA")),
+        QStringList({"ID", "SampleNo", "Cap_Date", "Cap_Time", "Captured", "CellType", "Values"}));
     cell->Execute(QStringLiteral("INSERT INTO CELLDATA (SampleNo, Cap_Date, \"Values\") "
                                  "VALUES ('12', ?, 'msg')"),
                   {QDate(2026, 1, 5)});

@@ -3,8 +3,8 @@
 // place; a failing step is undone and the version stays where it was.
 #include "DataAccess.h"
 #include "NewDatabase.h"
-#include "SqlText.h"
 #include "Schema.h"
+#include "SqlText.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +32,17 @@ TEST_P(Upgrade, BringsAVersionOneDatabaseUpKeepingItsRows)
 {
     const QString real = GetParam() == Engine::Postgres ? QStringLiteral("DOUBLE PRECISION")
                                                         : QStringLiteral("DOUBLE");
-    db().ExecScript({QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER)"),
-                     QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (1)"),
-                     QStringLiteral("CREATE TABLE FinancialYear (SessionID INTEGER, SDOFY TIMESTAMP, "
-                                    "EDOFY TIMESTAMP, ODOFY TIMESTAMP, Tag TEXT, IsActive INTEGER)"),
-                     QStringLiteral("CREATE TABLE CounterProfile (CounterName TEXT, CounterValue %1, "
-                                    "Prefix TEXT, formatStr TEXT)")
-                         .arg(real),
-                     QStringLiteral("CREATE INDEX ix_CounterProfile_CounterName ON CounterProfile "
-                                    "(CounterName)"),
-                     QStringLiteral("INSERT INTO CounterProfile VALUES ('BookingID', 512, NULL, NULL)")});
+    db().ExecScript(
+        {QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER)"),
+         QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (1)"),
+         QStringLiteral("CREATE TABLE FinancialYear (SessionID INTEGER, SDOFY TIMESTAMP, "
+                        "EDOFY TIMESTAMP, ODOFY TIMESTAMP, Tag TEXT, IsActive INTEGER)"),
+         QStringLiteral("CREATE TABLE CounterProfile (CounterName TEXT, CounterValue %1, "
+                        "Prefix TEXT, formatStr TEXT)")
+             .arg(real),
+         QStringLiteral("CREATE INDEX ix_CounterProfile_CounterName ON CounterProfile "
+                        "(CounterName)"),
+         QStringLiteral("INSERT INTO CounterProfile VALUES ('BookingID', 512, NULL, NULL)")});
     db().Execute(QStringLiteral("INSERT INTO FinancialYear VALUES (1, ?, ?, ?, '25-26', 1)"),
                  {QDate(2025, 4, 1), QDate(2026, 3, 31), QDate(2025, 4, 1)});
 
@@ -51,7 +52,8 @@ TEST_P(Upgrade, BringsAVersionOneDatabaseUpKeepingItsRows)
         EXPECT_TRUE(db().TableExists(QLatin1String(t->name))) << t->name;
     for (const db::View& v : db::Views())
         EXPECT_TRUE(db().TableExists(QLatin1String(v.name))) << v.name;
-    EXPECT_EQ(Count("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingID'"), 512);
+    EXPECT_EQ(Count("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingID'"),
+              512);
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT Tag FROM FinancialYear")), "25-26");
     // Nothing left to do the second time.
     EXPECT_EQ(db::UpgradeSchema(db()), 0);
@@ -68,7 +70,8 @@ TEST_P(Upgrade, AddingAColumnKeepsTheRowsAndTheViews)
     db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, Amount, AddtoReg) "
                                 "VALUES (1, ?, 500, 'YES')"),
                  {QDate(2026, 1, 2)});
-    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, paid, DiscountAmount) VALUES (1, 200, 0)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO Receipt (BookingID, paid, DiscountAmount) VALUES (1, 200, 0)"));
     // The previous version's database: without the column, one version back.
     db::DropViews(db());
     db().Execute(QStringLiteral("ALTER TABLE Booking DROP COLUMN AddtoReg"));
@@ -78,11 +81,14 @@ TEST_P(Upgrade, AddingAColumnKeepsTheRowsAndTheViews)
     const std::vector<db::UpgradeStep> steps = {
         {latest - 1, "already applied", [](Database&) { FAIL() << "an applied step ran again"; }},
         {latest, "the visit's register mark",
-         [](Database& d) { db::AddColumnIfMissing(d, QStringLiteral("booking"), QStringLiteral("ADDTOREG")); }},
+         [](Database& d) {
+             db::AddColumnIfMissing(d, QStringLiteral("booking"), QStringLiteral("ADDTOREG"));
+         }},
     };
     EXPECT_EQ(db::UpgradeSchema(db(), steps), 1);
     EXPECT_EQ(db::SchemaVersion(db()), latest);
-    EXPECT_TRUE(db().Columns(QStringLiteral("Booking")).contains(QStringLiteral("AddtoReg"), Qt::CaseInsensitive));
+    EXPECT_TRUE(db().Columns(QStringLiteral("Booking"))
+                    .contains(QStringLiteral("AddtoReg"), Qt::CaseInsensitive));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Booking"), 1);
     EXPECT_EQ(Count("SELECT Balance FROM rptPatientLedger WHERE BookingID = 1"), 300);
     // The step may meet a database that already has the column.
@@ -111,7 +117,8 @@ TEST_P(Upgrade, AFailingStepIsUndoneAndStopsTheUpgrade)
     EXPECT_FALSE(laterRan);
     EXPECT_EQ(db::SchemaVersion(db()), latest);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Booking"), 1);
-    EXPECT_FALSE(db().Columns(QStringLiteral("Booking")).contains(QStringLiteral("Ward"), Qt::CaseInsensitive));
+    EXPECT_FALSE(db().Columns(QStringLiteral("Booking"))
+                     .contains(QStringLiteral("Ward"), Qt::CaseInsensitive));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM rptPatientLedger"), 1);
 }
 
