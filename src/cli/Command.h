@@ -26,5 +26,7 @@ std::unique_ptr<Command> MakePathsCommand();
 std::unique_ptr<Command> MakeInitCommand();
 std::unique_ptr<Command> MakeCounterCommand();
 std::unique_ptr<Command> MakeAccessWordCommand();
+std::unique_ptr<Command> MakeDemoCommand();
+std::unique_ptr<Command> MakeUpgradeCommand();
 
 } // namespace zemlo::cli

@@ -20,7 +20,8 @@ public:
     int execute(const QStringList& args, QTextStream& out, QTextStream& err) override
     {
         Options opts({QStringLiteral("home"), QStringLiteral("admin-password"),
-                      QStringLiteral("admin-password-file"), QStringLiteral("database")},
+                      QStringLiteral("admin-password-file"), QStringLiteral("database"),
+                      QStringLiteral("firm-name")},
                      {QStringLiteral("help")});
         QString error;
         if (!opts.parse(args, &error)) {
@@ -29,15 +30,17 @@ public:
         }
         if (opts.has(QStringLiteral("help"))) {
             out << "zemlo init --home DIR (--admin-password PW | --admin-password-file FILE)\n"
-                   "           [--database URL]\n"
+                   "           [--database URL] [--firm-name NAME]\n"
                    "  Makes the installation home DIR with a new lab database. Without\n"
                    "  --database the database is DIR/Data.db; with\n"
                    "  --database postgresql://user@host:port/name it is that (existing,\n"
                    "  empty) PostgreSQL database, which zemlo.ini then names.\n"
-                   "  FILE '-' reads the password from standard input.\n";
+                   "  FILE '-' reads the password from standard input. NAME is the\n"
+                   "  laboratory's name (default ZEMLO), which also keys the users' rights.\n";
             return 0;
         }
         db::NewDatabaseOptions options;
+        options.firmName = opts.value(QStringLiteral("firm-name"));
         if (opts.has(QStringLiteral("admin-password-file"))) {
             const QString file = opts.value(QStringLiteral("admin-password-file"));
             QFile f;

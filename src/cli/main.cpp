@@ -14,6 +14,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakePathsCommand());
     commands.push_back(MakeCounterCommand());
     commands.push_back(MakeAccessWordCommand());
+    commands.push_back(MakeDemoCommand());
+    commands.push_back(MakeUpgradeCommand());
     return commands;
 }
 

@@ -9,6 +9,9 @@ namespace zemlo::db {
 
 namespace {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 // Every counter name the program draws, reads or resets.
 const char* const kCounterNames[] = {
     "BookingID",   "TestID",       "DoctorID", "DoctorCode",       "HelpCode",
@@ -131,6 +134,8 @@ const char* const kLayoutItems[][3] = {
     {"crRefVal", "crRefValLb", "Refrence Value"},
 };
 
+// clang-format on
+
 void InsertFinancialYear(Database& db, const QDate& today)
 {
     const YearSpan year = FinancialYearOf(today);
@@ -195,10 +200,11 @@ void InsertAdmin(Database& db, const QString& password)
 
 void InsertLists(Database& db, const QString& firmName)
 {
-    db.Execute(QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, CounterType, "
-                              "ReportFileName, CounterStart) VALUES ('LAB', ?, 0, 'D', "
-                              "'TestResult', 1)"),
-               {firmName});
+    db.Execute(
+        QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, CounterType, "
+                       "ReportFileName, CounterStart) VALUES ('LAB', ?, 0, 'D', "
+                       "'TestResult', 1)"),
+        {firmName});
     for (const auto& p : kPrefixes)
         db.Execute(QStringLiteral("INSERT INTO prefix (prefix, Sex) VALUES (?, ?)"),
                    {QLatin1String(p[0]), QLatin1String(p[1])});
@@ -210,10 +216,10 @@ void InsertLists(Database& db, const QString& firmName)
 void InsertReportLayout(Database& db)
 {
     QStringList columns{QStringLiteral("CRsettingID"), QStringLiteral("ShRptHeader"),
-                        QStringLiteral("crSHSign"), QStringLiteral("crSHFooter"),
-                        QStringLiteral("TopMargin"), QStringLiteral("BottomMargin")};
-    QVariantList values{1, QStringLiteral("True"), QStringLiteral("True"), QStringLiteral("True"),
-                        0, 0};
+                        QStringLiteral("crSHSign"),    QStringLiteral("crSHFooter"),
+                        QStringLiteral("TopMargin"),   QStringLiteral("BottomMargin")};
+    QVariantList values{
+        1, QStringLiteral("True"), QStringLiteral("True"), QStringLiteral("True"), 0, 0};
     for (const auto& item : kLayoutItems) {
         const QString stem = QLatin1String(item[0]);
         columns << stem << QLatin1String(item[1]) << stem + QLatin1String("FN")
@@ -249,7 +255,7 @@ void FillDefaults(Database& db, const NewDatabaseOptions& options)
     if (options.adminPassword.isEmpty())
         throw DbError(QStringLiteral("The Admin password must not be empty"));
     const QString firm = options.firmName.trimmed().isEmpty() ? QLatin1String(kShippedFirmName)
-                                                               : options.firmName.trimmed();
+                                                              : options.firmName.trimmed();
     Transaction tx(db);
     InsertFinancialYear(db, options.today);
     InsertCounters(db);

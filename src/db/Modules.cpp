@@ -2,6 +2,9 @@
 
 namespace zemlo::db {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 const std::vector<ModuleEntry>& MenuModules()
 {
     // Sub-menu captions ("OutSource Reports", "&Users", "Backup Option")
@@ -100,5 +103,7 @@ const std::vector<ModuleEntry>& MenuModules()
     };
     return modules;
 }
+
+// clang-format on
 
 } // namespace zemlo::db

@@ -14,7 +14,7 @@ enum class Kind {
     Text,    // variable text; `size` is the width screens allow (0 = free)
     Memo,    // unbounded text, often RTF
     Date,    // date, or date and time of day
-    Flag,    // integer 0/1 (yes/no fields too)
+    Flag,    // integer 0/1 (yes/no fields too); 0 when a row is written without it
     Binary,  // long binary data
     AutoId,  // integer key numbered by the database
 };

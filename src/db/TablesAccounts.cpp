@@ -8,6 +8,9 @@
 
 namespace zemlo::db {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 const std::vector<Table>& AccountTables()
 {
     static const std::vector<Table> tables = {
@@ -120,5 +123,7 @@ const std::vector<Table>& AccountTables()
     };
     return tables;
 }
+
+// clang-format on
 
 } // namespace zemlo::db

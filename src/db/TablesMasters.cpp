@@ -7,6 +7,9 @@
 
 namespace zemlo::db {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 const std::vector<Table>& MasterTables()
 {
     static const std::vector<Table> tables = {
@@ -157,5 +160,7 @@ const std::vector<Table>& MasterTables()
     };
     return tables;
 }
+
+// clang-format on
 
 } // namespace zemlo::db

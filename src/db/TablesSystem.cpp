@@ -5,6 +5,9 @@
 
 namespace zemlo::db {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 // One printed item of the report layout row: whether and where it prints,
 // its label, font name, size, style and colour.
 #define ZEMLO_CR_ITEM(stem, label)                                                             \
@@ -175,5 +178,7 @@ const std::vector<Table>& CellDataTables()
     };
     return tables;
 }
+
+// clang-format on
 
 } // namespace zemlo::db

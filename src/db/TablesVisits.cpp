@@ -11,6 +11,9 @@
 
 namespace zemlo::db {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 const std::vector<Table>& VisitTables()
 {
     static const std::vector<Table> tables = {
@@ -133,5 +136,7 @@ const std::vector<Table>& VisitTables()
     };
     return tables;
 }
+
+// clang-format on
 
 } // namespace zemlo::db

@@ -20,6 +20,9 @@
 
 namespace zemlo::db {
 
+// Data laid out as tables, by hand.
+// clang-format off
+
 // Sums over the live receipts of the visit whose key is `key`.
 // (The alias lr must not be used by the views that embed these.)
 #define ZEMLO_LIVE(key) " FROM Receipt lr WHERE lr.BookingID = " key " AND COALESCE(lr.IsCancel, 0) = 0)"
@@ -281,5 +284,7 @@ const std::vector<View>& Views()
 #undef ZEMLO_DISCOUNTBY
 #undef ZEMLO_CENTRE_NAME
 #undef ZEMLO_CENTRE_KEY
+
+// clang-format on
 
 } // namespace zemlo::db
