@@ -50,6 +50,7 @@ const QList<MenuItemDef>& MainMenuItems()
         Top("MNU_Reports", "R&eports"),
         Entry("mnuReportsChart", "Reports Chart"),
         Entry("mnuPrintReportPartly", "Print  Report Partly"),
+        Entry("mnuInternetReporting", "Internet Reporting"),
         Entry("mnuTestWisePatientSummery", "Test Wise Patient Summery"),
         Entry("mnuTodayBooking", "Today Booking"),
         Entry("mnuDatewiseBooking", "Datewise Booking"),
@@ -64,7 +65,6 @@ const QList<MenuItemDef>& MainMenuItems()
         Entry("mnuOutSourceSummary", "OutSource Summary", 2),
         Entry("mnuDoctorWiseOutSourceDetails", "Doctor Wise OutSource Details", 2),
         Entry("mnuDatewiseSampleReceiving", "Datewise Sample Receiving Details", 2),
-        Entry("mnuInternetReporting", "Internet Reporting"),
 
         Top("MNU_AccountReports", "&Account Reports"),
         Entry("mnuDoctorBilling", "Doctor Billing"),

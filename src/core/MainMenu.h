@@ -18,6 +18,10 @@ struct MenuItemDef
 
 const QList<MenuItemDef>& MainMenuItems();
 
+// The firm name a new database keeps the complete module list under; the
+// rights screen builds its full tree from it.
+inline const QString kShippedFirmName = QStringLiteral("ZEMLO");
+
 // The toolbar's twelve buttons, index 0 to 11: caption and the menu item
 // name whose command it runs ("" for Exit).
 struct ToolButtonDef

@@ -203,7 +203,7 @@ QList<QPair<QString, int>> CompleteModuleRows(const Database& db, const QString&
 {
     if (ReadRows(db, QStringLiteral("ADMIN"), firmName.toUpper()).isEmpty())
         return {};
-    return ReadRows(db, QStringLiteral("ADMIN"), QStringLiteral("ZEMLO"));
+    return ReadRows(db, QStringLiteral("ADMIN"), kShippedFirmName);
 }
 
 bool SaveRights(Database& db, const QString& firmName, const QString& userCode,

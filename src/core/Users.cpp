@@ -63,11 +63,11 @@ UserMode UserModeFromName(const QString& name)
     return UserMode::AddUser;
 }
 
-void InsertUser(const Database& db, const QString& code, const QString& password)
+void InsertUser(const Database& db, const QString& code, const QString& password, const QString& userName)
 {
     db.Execute(QStringLiteral(
                    "INSERT INTO UserInfo (UserCode, UserName, Pass, PassNoCase) VALUES (?, ?, ?, ?)"),
-               {code, code, HashPassword(password), HashPasswordIgnoringCase(password)});
+               {code, userName.isEmpty() ? code : userName, HashPassword(password), HashPasswordIgnoringCase(password)});
 }
 
 namespace {

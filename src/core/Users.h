@@ -39,6 +39,7 @@ QStringList UserCodes(const Database& db);
 
 // Writes a user row with both hashes (used by the screens above and by the
 // creation of a new database).
-void InsertUser(const Database& db, const QString& code, const QString& password);
+void InsertUser(const Database& db, const QString& code, const QString& password,
+                const QString& userName = QString());
 
 } // namespace zemlo

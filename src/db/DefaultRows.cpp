@@ -1,9 +1,9 @@
 // The rows a new laboratory needs on day one: its financial year, settings,
 // counters, profile, the administrator with his rights, the laboratory's
 // own centre and the small lists the screens offer.
-#include "Modules.h"
+#include "MainMenu.h"
+#include "Users.h"
 #include "NewDatabase.h"
-#include "PasswordHash.h"
 
 namespace zemlo::db {
 
@@ -177,25 +177,23 @@ void InsertProfile(Database& db, const QString& firmName)
 
 void InsertRights(Database& db, const QString& firmName)
 {
-    QStringList firms{QLatin1String(kShippedFirmName)};
+    QStringList firms{kShippedFirmName};
     if (firmName.compare(firms.first(), Qt::CaseInsensitive) != 0)
         firms << firmName;
     for (const QString& firm : firms) {
         // Positions start at 2, as the rights screen numbers them (its root
         // node is the first).
         int sno = 1;
-        for (const ModuleEntry& m : MenuModules())
+        for (const MenuItemDef& m : MainMenuItems())
             db.Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, "
                                       "SNo, MnuType) VALUES (?, 'Admin', ?, ?, ?)"),
-                       {firm, QLatin1String(m.caption), ++sno, m.menu ? 1 : 0});
+                       {firm, m.caption, ++sno, m.level == 0 ? 1 : 0});
     }
 }
 
 void InsertAdmin(Database& db, const QString& password)
 {
-    db.Execute(QStringLiteral("INSERT INTO UserInfo (UserCode, UserName, Pass, PassNoCase) "
-                              "VALUES ('Admin', 'Administrator', ?, ?)"),
-               {HashPassword(password), HashPasswordIgnoringCase(password)});
+    InsertUser(db, QStringLiteral("Admin"), password, QStringLiteral("Administrator"));
 }
 
 void InsertLists(Database& db, const QString& firmName)
@@ -254,7 +252,7 @@ void FillDefaults(Database& db, const NewDatabaseOptions& options)
 {
     if (options.adminPassword.isEmpty())
         throw DbError(QStringLiteral("The Admin password must not be empty"));
-    const QString firm = options.firmName.trimmed().isEmpty() ? QLatin1String(kShippedFirmName)
+    const QString firm = options.firmName.trimmed().isEmpty() ? kShippedFirmName
                                                               : options.firmName.trimmed();
     Transaction tx(db);
     InsertFinancialYear(db, options.today);

@@ -2,7 +2,7 @@
 // rights screen, the settings screen and the front desk rely on.
 #include "Counters.h"
 #include "DataAccess.h"
-#include "Modules.h"
+#include "MainMenu.h"
 #include "NewDatabase.h"
 #include "PasswordHash.h"
 #include "SqlText.h"
@@ -132,7 +132,7 @@ TEST_P(Defaults, AdminLogsInIgnoringCaseWithoutAClearPassword)
 
 TEST_P(Defaults, RightsHoldTheWholeMenuUnderBothFirmNames)
 {
-    const auto& modules = db::MenuModules();
+    const auto& modules = MainMenuItems();
     for (const char* firm : {"ZEMLO", "City Lab"}) {
         const auto rs = OpenQuery(db(),
                                   QStringLiteral("SELECT ModuleName, SNo, MnuType FROM Authority "
@@ -142,8 +142,8 @@ TEST_P(Defaults, RightsHoldTheWholeMenuUnderBothFirmNames)
         ASSERT_TRUE(rs);
         ASSERT_EQ(rs->size(), static_cast<int>(modules.size())) << firm;
         for (int i = 0; i < rs->size(); ++i) {
-            EXPECT_EQ(NullToText(rs->value(i, 0)), QString::fromLatin1(modules[i].caption));
-            EXPECT_EQ(NzNumber(rs->value(i, 2)), modules[i].menu ? 1 : 0);
+            EXPECT_EQ(NullToText(rs->value(i, 0)), modules[i].caption);
+            EXPECT_EQ(NzNumber(rs->value(i, 2)), modules[i].level == 0 ? 1 : 0);
         }
         EXPECT_EQ(NullToText(rs->value(0, 0)), "&Master");
         EXPECT_EQ(NullToText(rs->value(rs->size() - 1, 0)), "&Exit");
