@@ -5,6 +5,7 @@
 #include "ListingPrinter.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
+#include "Schema.h"
 #include "QtPrompter.h"
 #include "ReportEngine.h"
 #include "ReportJob.h"
@@ -62,6 +63,13 @@ int main(int argc, char* argv[])
     zemlo::StartUpSteps steps;
     steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
     steps.LoadSettings = [&session](zemlo::Installation& installation) {
+        // A laboratory made by an older version gets the tables and columns
+        // this one reads before anything reads them.
+        try {
+            zemlo::db::UpgradeSchema(*installation.MainConnection);
+        } catch (const zemlo::DbError& e) {
+            zemlo::ShowError(e.description());
+        }
         session.financialSession = installation.financialSession;
         zemlo::LoadSettings(*installation.MainConnection, session);
         zemlo::reporting::ReportEngine().job().SetLaserPrinting(
