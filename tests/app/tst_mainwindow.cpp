@@ -112,6 +112,13 @@ TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)
     m_session.UserCode = QStringLiteral("Admin");
     window.ApplyActivationRules();
     EXPECT_TRUE(window.toolBar()->isHidden());
+
+    // "Receipt" without its menu: the whole Transaction menu stays hidden.
+    db().Execute(QStringLiteral("DELETE FROM Authority WHERE UserCode = 'ravi' AND ModuleName = '&Transaction'"));
+    m_session.UserCode = QStringLiteral("ravi");
+    app::MainWindow second(*m_installation, m_session);
+    ASSERT_TRUE(second.ApplyMenuRights());
+    EXPECT_FALSE(second.menuAction(QStringLiteral("MNU_Transaction"))->isVisible());
 }
 
 TEST_F(Screens, CancellingTheExitQuestionKeepsEveryWindow)
