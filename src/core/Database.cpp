@@ -154,7 +154,9 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
         return fail(why);
     }
     try {
-        db->ExecScript({QStringLiteral("SET client_min_messages TO WARNING")});
+        // The day's reports read views with correlated sums; compiling them
+        // costs more than running them, so the JIT stays off.
+        db->ExecScript({QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off")});
     } catch (const DbError& e) {
         return fail(e.description());
     }
