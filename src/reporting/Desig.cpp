@@ -398,13 +398,7 @@ void Desig::BreakInsideSection()
     m_continueFlag = true;
     if (!m_sink->IsRichText())
         NewLine();
-    RenderFrame(m_template.PageFooter);
-    m_sink->FormFeed();
-    SavePage();
-    m_sink->Clear();
-    m_lineCount = 0;
-    ++m_pageNo;
-    RenderFrame(m_template.PageHeader);
+    ClosePage();
     m_continueFlag = false;
 }
 
