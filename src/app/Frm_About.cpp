@@ -1,4 +1,5 @@
 #include "Frm_About.h"
+#include "Version.h"
 
 #include "AccessWords.h"
 #include "Frm_Password.h"
@@ -34,7 +35,8 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
     big.setBold(true);
     title->setFont(big);
     grid->addWidget(title, 0, 0, 1, 3);
-    auto* version = new QLabel(QStringLiteral("Version ") + QStringLiteral(ZEMLO_VERSION), this);
+    auto* version =
+        new QLabel(QStringLiteral("Version ") + QString::fromLatin1(zemlo::ZemloVersion()), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     grid->addWidget(version, 1, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Pathology laboratory information system"), this), 2,

@@ -5,12 +5,13 @@
 #include "ListingPrinter.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
-#include "Schema.h"
 #include "QtPrompter.h"
 #include "ReportEngine.h"
 #include "ReportJob.h"
+#include "Schema.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "Version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,7 +43,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZemloPath"));
     QApplication::setOrganizationName(QStringLiteral("ROre"));
-    QApplication::setApplicationVersion(QStringLiteral(ZEMLO_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(zemlo::ZemloVersion()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ZemloPath laboratory information system"));

@@ -28,7 +28,9 @@ public:
         if (opts.has(QStringLiteral("help")) || opts.positional().size() != 1) {
             out << "zemlo access-word [--home DIR] NAME < word\n"
                    "  Stores a new access word (as a salted hash) for NAME, for example\n"
-                   "  \"" << kAuditAccessWord << "\" (default " << DefaultAccessWord(kAuditAccessWord) << ").\n";
+                   "  \""
+                << kAuditAccessWord << "\" (default " << DefaultAccessWord(kAuditAccessWord)
+                << ").\n";
             return opts.has(QStringLiteral("help")) ? 0 : 2;
         }
         const QString wordName = opts.positional().first().toUpper();

@@ -21,8 +21,8 @@ public:
         Options opts({QStringLiteral("home"), QStringLiteral("draw")}, {QStringLiteral("help")});
         QString error;
         if (!opts.parse(args, &error) || opts.positional().size() != 1) {
-            err << "zemlo counter: " << (error.isEmpty() ? QStringLiteral("name one counter") : error)
-                << "\n";
+            err << "zemlo counter: "
+                << (error.isEmpty() ? QStringLiteral("name one counter") : error) << "\n";
             return 2;
         }
         if (opts.has(QStringLiteral("help"))) {

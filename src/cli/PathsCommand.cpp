@@ -32,7 +32,8 @@ public:
         };
         line("ProgramFolder", p.ProgramFolder);
         line("DataLocationName", p.DataLocationName);
-        line("CustomDataLocation", p.CustomDataLocation ? QStringLiteral("true") : QStringLiteral("false"));
+        line("CustomDataLocation",
+             p.CustomDataLocation ? QStringLiteral("true") : QStringLiteral("false"));
         line("DataFolder", p.DataFolder);
         line("DatabasePath", p.DatabasePath);
         line("ReportFolder", p.ReportFolder);

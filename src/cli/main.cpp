@@ -1,6 +1,7 @@
 // zemlo: the command-line companion (create a laboratory, demo data,
 // batch jobs).
 #include "Command.h"
+#include "Version.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -42,7 +43,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     if (args.first() == QLatin1String("--version") || args.first() == QLatin1String("version")) {
-        out << "zemlo " << ZEMLO_VERSION << Qt::endl;
+        out << "zemlo " << zemlo::ZemloVersion() << Qt::endl;
         return 0;
     }
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("help")) {

@@ -20,10 +20,11 @@ struct Drawn
 Drawn DrawRow(Database& db, const QString& name)
 {
     Transaction tx(db);
-    QSqlQuery q = db.Exec(QStringLiteral("UPDATE CounterProfile SET CounterValue = CounterValue + 1 "
-                                         "WHERE UPPER(CounterName) = ? "
-                                         "RETURNING CounterValue - 1 AS Drawn, Prefix, formatStr"),
-                          {name.toUpper()});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("UPDATE CounterProfile SET CounterValue = CounterValue + 1 "
+                               "WHERE UPPER(CounterName) = ? "
+                               "RETURNING CounterValue - 1 AS Drawn, Prefix, formatStr"),
+                {name.toUpper()});
     if (!q.next())
         throw DbError(QStringLiteral("Counter not found: %1").arg(name));
     Drawn d;
@@ -51,18 +52,18 @@ QString FormatCounter(qint64 value, const QVariant& prefix, const QVariant& form
 
 QString GetCounter(const Database& db, const QString& name)
 {
-    const auto rs = OpenQuery(
-        db, QStringLiteral("SELECT * FROM CounterProfile WHERE UPPER(CounterName) = ?"),
-        {name.toUpper()});
+    const auto rs =
+        OpenQuery(db, QStringLiteral("SELECT * FROM CounterProfile WHERE UPPER(CounterName) = ?"),
+                  {name.toUpper()});
     if (!rs)
         return QString();
     if (rs->isEmpty()) {
         ShowError(QStringLiteral("Counter not found: %1").arg(name));
         return QString();
     }
-    return FormatCounter(static_cast<qint64>(NzNumber(rs->value(0, QStringLiteral("CounterValue")))),
-                         rs->value(0, QStringLiteral("Prefix")),
-                         rs->value(0, QStringLiteral("formatStr")));
+    return FormatCounter(
+        static_cast<qint64>(NzNumber(rs->value(0, QStringLiteral("CounterValue")))),
+        rs->value(0, QStringLiteral("Prefix")), rs->value(0, QStringLiteral("formatStr")));
 }
 
 void IncrementCounter(const Database& db, const QString& name)

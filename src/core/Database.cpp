@@ -144,8 +144,8 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
     if (!config.options.trimmed().isEmpty())
         options << config.options.trimmed();
     handle.setConnectOptions(options.join(QLatin1Char(';')));
-    const bool opened = config.password.isEmpty() ? handle.open()
-                                                  : handle.open(config.user, config.password);
+    const bool opened =
+        config.password.isEmpty() ? handle.open() : handle.open(config.user, config.password);
     if (!opened) {
         // libpq never echoes the password; still, say nothing but the reason.
         QString why = ErrorText(handle.lastError());
@@ -156,7 +156,8 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
     try {
         // The day's reports read views with correlated sums; compiling them
         // costs more than running them, so the JIT stays off.
-        db->ExecScript({QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off")});
+        db->ExecScript({QStringLiteral("SET client_min_messages TO WARNING"),
+                        QStringLiteral("SET jit = off")});
     } catch (const DbError& e) {
         return fail(e.description());
     }

@@ -88,8 +88,8 @@ public:
 
     // Catalogue, case-insensitive.
     bool TableExists(const QString& table) const;
-    QStringList Tables() const;    // tables of the database, as stored
-    QStringList Views() const;     // views of the database, as stored
+    QStringList Tables() const; // tables of the database, as stored
+    QStringList Views() const;  // views of the database, as stored
     QStringList Columns(const QString& tableOrView) const;
     // Each column of a table with its declared type as the engine names it
     // ("DOUBLE", "TIMESTAMP", "double precision", "text"), in table order.

@@ -26,7 +26,8 @@ InstallationConfig LoadInstallationConfig(const PathValues& paths)
             out.warning = QStringLiteral("zemlo.ini holds a Password entry, which is ignored: keep "
                                          "the password in a password file named by PassFile.");
     } else if (!engine.isEmpty() && engine != QLatin1String("sqlite")) {
-        out.warning = QStringLiteral("zemlo.ini names an unknown Engine; the embedded database is used.");
+        out.warning =
+            QStringLiteral("zemlo.ini names an unknown Engine; the embedded database is used.");
     }
     ini.endGroup();
     return out;

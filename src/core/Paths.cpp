@@ -63,8 +63,8 @@ PathValues ResolvePaths(const QString& programFolder)
     if (QFileInfo::exists(locationFile))
         p.DataLocationName = LastLineOf(locationFile);
     p.CustomDataLocation = !p.DataLocationName.isEmpty();
-    p.DataFolder = p.CustomDataLocation ? Join(p.ProgramFolder, p.DataLocationName)
-                                        : p.ProgramFolder;
+    p.DataFolder =
+        p.CustomDataLocation ? Join(p.ProgramFolder, p.DataLocationName) : p.ProgramFolder;
     p.DatabasePath = Join(p.DataFolder, QStringLiteral("Data.db"));
     p.ReportFolder = Join(p.DataFolder, QStringLiteral("Report"));
     return p;

@@ -10,19 +10,19 @@ namespace zemlo {
 
 struct PathValues
 {
-    QString ProgramFolder;     // the installation home
-    QString TempFolder;        // ProgramFolder/temp: print output
-    QString TempAllFolder;     // ProgramFolder/temp/All: per-report output
-    QString ImagesFolder;      // ProgramFolder/Images: wallpaper, colour schemes
-    QString DataLocationName;  // last line of ZemloPath.txt, or empty
+    QString ProgramFolder;    // the installation home
+    QString TempFolder;       // ProgramFolder/temp: print output
+    QString TempAllFolder;    // ProgramFolder/temp/All: per-report output
+    QString ImagesFolder;     // ProgramFolder/Images: wallpaper, colour schemes
+    QString DataLocationName; // last line of ZemloPath.txt, or empty
     bool CustomDataLocation = false;
-    QString DataFolder;        // ProgramFolder[/DataLocationName]
-    QString DatabasePath;      // DataFolder/Data.db
-    QString ReportFolder;      // DataFolder/Report: renderer templates
-    QString TemplateFolder;    // ProgramFolder/Report: text templates
-    QString NetReportFolder;   // ProgramFolder/NetReport: exported PDF reports
-    QString CellDataPath;      // ProgramFolder/Data/CellData.db, always
-    QString ConfigPath;        // ProgramFolder/zemlo.ini
+    QString DataFolder;      // ProgramFolder[/DataLocationName]
+    QString DatabasePath;    // DataFolder/Data.db
+    QString ReportFolder;    // DataFolder/Report: renderer templates
+    QString TemplateFolder;  // ProgramFolder/Report: text templates
+    QString NetReportFolder; // ProgramFolder/NetReport: exported PDF reports
+    QString CellDataPath;    // ProgramFolder/Data/CellData.db, always
+    QString ConfigPath;      // ProgramFolder/zemlo.ini
 };
 
 // The home from a command-line value, else ZEMLO_HOME, else the current

@@ -69,7 +69,10 @@ public:
     const std::vector<Message>& messages() const { return m_messages; }
     QStringList texts() const;
     const QStringList& statusTexts() const { return m_statusTexts; }
-    QString lastStatus() const { return m_statusTexts.isEmpty() ? QString() : m_statusTexts.last(); }
+    QString lastStatus() const
+    {
+        return m_statusTexts.isEmpty() ? QString() : m_statusTexts.last();
+    }
     void clear();
 
 private:

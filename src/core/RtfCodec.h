@@ -31,4 +31,4 @@ QString RtfToPlainText(const QString& rtf);
 // Plain text as a minimal RTF document, one paragraph a line.
 QString PlainTextToRtf(const QString& text);
 
-}  // namespace zemlo
+} // namespace zemlo

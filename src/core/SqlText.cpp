@@ -72,9 +72,9 @@ QDate ToDate(const QVariant& value)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return {};
-    static const char* const formats[] = {"dd/MM/yyyy", "d/M/yyyy",   "dd/MMM/yyyy", "d/MMM/yyyy",
-                                          "dd-MMM-yyyy", "d-MMM-yyyy", "dd-MM-yyyy",  "dd.MM.yyyy",
-                                          "yyyy-MM-dd"};
+    static const char* const formats[] = {"dd/MM/yyyy", "d/M/yyyy",    "dd/MMM/yyyy",
+                                          "d/MMM/yyyy", "dd-MMM-yyyy", "d-MMM-yyyy",
+                                          "dd-MM-yyyy", "dd.MM.yyyy",  "yyyy-MM-dd"};
     const QLocale c = QLocale::c();
     for (const char* f : formats) {
         const QDate d = c.toDate(text, QString::fromLatin1(f));

@@ -12,8 +12,9 @@ namespace zemlo {
 
 bool CheckLogin(const Database& db, const QString& userCode, const QString& password)
 {
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT PassNoCase FROM UserInfo WHERE UPPER(UserCode) = ?"),
-                          {userCode.toUpper()});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT PassNoCase FROM UserInfo WHERE UPPER(UserCode) = ?"),
+                {userCode.toUpper()});
     while (q.next())
         if (VerifyPasswordIgnoringCase(password, NullToText(q.value(0))))
             return true;
@@ -63,11 +64,14 @@ UserMode UserModeFromName(const QString& name)
     return UserMode::AddUser;
 }
 
-void InsertUser(const Database& db, const QString& code, const QString& password, const QString& userName)
+void InsertUser(const Database& db, const QString& code, const QString& password,
+                const QString& userName)
 {
-    db.Execute(QStringLiteral(
-                   "INSERT INTO UserInfo (UserCode, UserName, Pass, PassNoCase) VALUES (?, ?, ?, ?)"),
-               {code, userName.isEmpty() ? code : userName, HashPassword(password), HashPasswordIgnoringCase(password)});
+    db.Execute(
+        QStringLiteral(
+            "INSERT INTO UserInfo (UserCode, UserName, Pass, PassNoCase) VALUES (?, ?, ?, ?)"),
+        {code, userName.isEmpty() ? code : userName, HashPassword(password),
+         HashPasswordIgnoringCase(password)});
 }
 
 namespace {

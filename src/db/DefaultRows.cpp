@@ -2,8 +2,8 @@
 // counters, profile, the administrator with his rights, the laboratory's
 // own centre and the small lists the screens offer.
 #include "MainMenu.h"
-#include "Users.h"
 #include "NewDatabase.h"
+#include "Users.h"
 
 namespace zemlo::db {
 
@@ -252,8 +252,8 @@ void FillDefaults(Database& db, const NewDatabaseOptions& options)
 {
     if (options.adminPassword.isEmpty())
         throw DbError(QStringLiteral("The Admin password must not be empty"));
-    const QString firm = options.firmName.trimmed().isEmpty() ? kShippedFirmName
-                                                              : options.firmName.trimmed();
+    const QString firm =
+        options.firmName.trimmed().isEmpty() ? kShippedFirmName : options.firmName.trimmed();
     Transaction tx(db);
     InsertFinancialYear(db, options.today);
     InsertCounters(db);

@@ -42,7 +42,8 @@ bool InitInstallation(const QString& home, const QString& databaseUrl,
         config.engine = Engine::Sqlite;
         config.sqlitePath = paths.DatabasePath;
         if (QFileInfo::exists(config.sqlitePath))
-            return fail(QStringLiteral("%1 already exists; it is left as it is").arg(config.sqlitePath));
+            return fail(
+                QStringLiteral("%1 already exists; it is left as it is").arg(config.sqlitePath));
     } else {
         auto parsed = DatabaseConfig::FromUrl(databaseUrl, &why);
         if (!parsed)
@@ -54,7 +55,8 @@ bool InitInstallation(const QString& home, const QString& databaseUrl,
     if (!db)
         return fail(QStringLiteral("Cannot open %1: %2").arg(config.Describe(), why));
     if (!db->Tables().isEmpty())
-        return fail(QStringLiteral("%1 already holds tables; it is left as it is").arg(config.Describe()));
+        return fail(
+            QStringLiteral("%1 already holds tables; it is left as it is").arg(config.Describe()));
     try {
         CreateNewDatabase(*db, options);
     } catch (const DbError& e) {

@@ -11,8 +11,8 @@ namespace zemlo::db {
 
 struct NewDatabaseOptions
 {
-    QString adminPassword;          // chosen at creation; no built-in password
-    QString firmName;               // the laboratory's name; empty: "ZEMLO"
+    QString adminPassword; // chosen at creation; no built-in password
+    QString firmName;      // the laboratory's name; empty: "ZEMLO"
     QDate today = QDate::currentDate();
 };
 

@@ -71,9 +71,9 @@ QString ColumnType(Engine engine, Kind kind)
 // are created quoted, in their given case, and queries quote them the same.
 static QString ColumnName(const char* name)
 {
-    static const QStringList reserved = {QStringLiteral("By"), QStringLiteral("User"),
+    static const QStringList reserved = {QStringLiteral("By"),    QStringLiteral("User"),
                                          QStringLiteral("Order"), QStringLiteral("Group"),
-                                         QStringLiteral("Desc"), QStringLiteral("Limit"),
+                                         QStringLiteral("Desc"),  QStringLiteral("Limit"),
                                          QStringLiteral("Values")};
     const QString n = QLatin1String(name);
     for (const QString& r : reserved)
@@ -87,8 +87,8 @@ QStringList CreateTableStatements(Engine engine, const Table& table)
     QStringList cols;
     for (const Column& c : table.columns)
         cols << ColumnName(c.name) + QLatin1Char(' ') + ColumnType(engine, c.kind);
-    return {QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name),
-                                                       cols.join(QStringLiteral(", ")))};
+    return {QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(QLatin1String(table.name), cols.join(QStringLiteral(", ")))};
 }
 
 QString CreateIndexStatement(const Index& index)
@@ -100,8 +100,8 @@ QString CreateIndexStatement(const Index& index)
         name += QLatin1Char('_') + QLatin1String(c);
     }
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name,
-             QLatin1String(index.table), cols.join(QStringLiteral(", ")));
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name, QLatin1String(index.table),
+             cols.join(QStringLiteral(", ")));
 }
 
 QString AddColumnStatement(Engine engine, const QString& table, const Column& column)
@@ -137,8 +137,8 @@ const Column* FindColumn(const Table& table, const QString& name)
 void CreateViews(Database& db)
 {
     for (const View& v : Views())
-        db.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name),
-                                                               QLatin1String(v.sql)));
+        db.Execute(QStringLiteral("CREATE VIEW %1 AS %2")
+                       .arg(QLatin1String(v.name), QLatin1String(v.sql)));
 }
 
 void DropViews(Database& db)

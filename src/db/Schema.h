@@ -13,7 +13,7 @@ namespace zemlo::db {
 
 // Every table of the lab database, in creation order.
 std::vector<const Table*> AllTables();
-const Table* FindTable(const QString& name);                     // ignoring case
+const Table* FindTable(const QString& name);                       // ignoring case
 const Column* FindColumn(const Table& table, const QString& name); // ignoring case
 
 QString ColumnType(Engine engine, Kind kind);

@@ -46,10 +46,10 @@ struct View
 };
 
 // The tables by group, in the order they are created.
-const std::vector<Table>& VisitTables();    // patient, booking and result tables
-const std::vector<Table>& AccountTables();  // receipts, bills, doctor accounts, vouchers
-const std::vector<Table>& MasterTables();   // tests, doctors, centres, rates, counters
-const std::vector<Table>& SystemTables();   // settings, users, rights, configuration, stock
+const std::vector<Table>& VisitTables();   // patient, booking and result tables
+const std::vector<Table>& AccountTables(); // receipts, bills, doctor accounts, vouchers
+const std::vector<Table>& MasterTables();  // tests, doctors, centres, rates, counters
+const std::vector<Table>& SystemTables();  // settings, users, rights, configuration, stock
 const std::vector<Index>& Indexes();
 const std::vector<View>& Views();
 

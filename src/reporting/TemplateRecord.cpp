@@ -22,7 +22,6 @@ QString DateTimeText(const QDateTime& dt)
     return QLocale::c().toString(dt, QStringLiteral("dd/MMM/yyyy HH:mm:ss"));
 }
 
-
 } // namespace
 
 QString FieldText(const QVariant& value)

@@ -13,9 +13,10 @@ void LabTest::AddRights(const QString& user, const QStringList& modules)
 {
     int sno = 1;
     for (const QString& m : modules)
-        db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
-                                    "VALUES (?, ?, ?, ?, 0)"),
-                     {m_session.FirmName, user, m, ++sno});
+        db().Execute(
+            QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
+                           "VALUES (?, ?, ?, ?, 0)"),
+            {m_session.FirmName, user, m, ++sno});
 }
 
 } // namespace zemlo::test

@@ -1,8 +1,8 @@
 // The main window and the login window, driven as an operator would.
 #include "AppCommands.h"
 #include "DataAccess.h"
-#include "Frm_Authority.h"
 #include "EditableGrid.h"
+#include "Frm_Authority.h"
 #include "Frm_Login.h"
 #include "Frm_Owner.h"
 #include "Frm_Reminder.h"
@@ -17,8 +17,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,7 +39,8 @@ protected:
         db::NewDatabaseOptions options;
         options.adminPassword = QStringLiteral("Admin-Pass1");
         QString error;
-        ASSERT_TRUE(db::InitInstallation(m_home.path(), QString(), options, &error)) << error.toStdString();
+        ASSERT_TRUE(db::InitInstallation(m_home.path(), QString(), options, &error))
+            << error.toStdString();
         m_installation = OpenInstallation(m_home.path());
         ASSERT_TRUE(m_installation);
         LoadSettings(db(), m_session);
@@ -47,10 +48,7 @@ protected:
         m_session.FirmName = LookupText(db(), QStringLiteral("SELECT FirmName FROM Owner"));
     }
     Database& db() { return *m_installation->MainConnection; }
-    void SetSetting(const QString& key, int value)
-    {
-        m_session.Settings.Set(key, value);
-    }
+    void SetSetting(const QString& key, int value) { m_session.Settings.Set(key, value); }
 
     QTemporaryDir m_home;
     ScriptedPrompter m_prompter;
@@ -87,9 +85,10 @@ TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)
     AddUser(db(), QStringLiteral("ravi"), QStringLiteral("p"), QStringLiteral("p"));
     int sno = 1;
     for (const char* m : {"&Transaction", "Receipt", "Patient Bill"})
-        db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
-                                    "VALUES (?, 'ravi', ?, ?, 0)"),
-                     {m_session.FirmName, QString::fromLatin1(m), ++sno});
+        db().Execute(
+            QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
+                           "VALUES (?, 'ravi', ?, ?, 0)"),
+            {m_session.FirmName, QString::fromLatin1(m), ++sno});
     m_session.UserCode = QStringLiteral("ravi");
     SetSetting(QStringLiteral("SHOW TOOLBAR"), 1);
     SetSetting(QStringLiteral("WEB REPORTING"), 1);
@@ -114,7 +113,8 @@ TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)
     EXPECT_TRUE(window.toolBar()->isHidden());
 
     // "Receipt" without its menu: the whole Transaction menu stays hidden.
-    db().Execute(QStringLiteral("DELETE FROM Authority WHERE UserCode = 'ravi' AND ModuleName = '&Transaction'"));
+    db().Execute(QStringLiteral(
+        "DELETE FROM Authority WHERE UserCode = 'ravi' AND ModuleName = '&Transaction'"));
     m_session.UserCode = QStringLiteral("ravi");
     app::MainWindow second(*m_installation, m_session);
     ASSERT_TRUE(second.ApplyMenuRights());
@@ -155,26 +155,29 @@ TEST_F(Screens, RightsScreenGrantsFromTheModuleList)
     screen.userBox()->setCurrentText(QStringLiteral("ravi"));
     EXPECT_FALSE(screen.rights().AnyTicked());
     // Ticking "Receipt" in the tree ticks its menu too.
-    QList<QTreeWidgetItem*> found = screen.tree()->findItems(QStringLiteral("Receipt"), Qt::MatchExactly | Qt::MatchRecursive);
+    QList<QTreeWidgetItem*> found =
+        screen.tree()->findItems(QStringLiteral("Receipt"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty());
     found.first()->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(screen.Save());
     const QStringList modules = [&] {
         QStringList m;
-        QSqlQuery q = db().Exec(QStringLiteral("SELECT ModuleName, MnuType FROM Authority WHERE UserCode = 'ravi' ORDER BY SNo"));
+        QSqlQuery q = db().Exec(QStringLiteral(
+            "SELECT ModuleName, MnuType FROM Authority WHERE UserCode = 'ravi' ORDER BY SNo"));
         while (q.next())
             m << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
         return m;
     }();
     EXPECT_EQ(modules, (QStringList{"&Transaction/1", "Receipt/0"}));
-    EXPECT_EQ(m_prompter.texts().last(),
-              QStringLiteral("Module Saved For Firm /User  ") + m_session.FirmName + QStringLiteral(" ... ravi"));
+    EXPECT_EQ(m_prompter.texts().last(), QStringLiteral("Module Saved For Firm /User  ") +
+                                             m_session.FirmName + QStringLiteral(" ... ravi"));
 }
 
 TEST_F(Screens, OwnerProfileSaveKeepsTheHiddenFields)
 {
-    db().Execute(QStringLiteral("UPDATE Owner SET GmailID = 'lab@example.org', Password = 'mail-secret', "
-                                "LabCode = 'L7', MsgNote = 'standing note', OwnPhone1 = '0755'"));
+    db().Execute(
+        QStringLiteral("UPDATE Owner SET GmailID = 'lab@example.org', Password = 'mail-secret', "
+                       "LabCode = 'L7', MsgNote = 'standing note', OwnPhone1 = '0755'"));
     {
         app::Frm_Owner screen(db());
         screen.show();
@@ -204,8 +207,9 @@ TEST_F(Screens, OwnerProfileSaveKeepsTheHiddenFields)
         QTest::keyClick(grid->editor(), Qt::Key_Return);
         QTest::keyClick(&screen, Qt::Key_Escape);
     }
-    QSqlQuery q = db().Exec(QStringLiteral("SELECT FirmName, Owner, OwnPhone2, GmailID, Password, LabCode, MsgNote, "
-                                           "CCode, OwnAdd7 FROM Owner"));
+    QSqlQuery q = db().Exec(
+        QStringLiteral("SELECT FirmName, Owner, OwnPhone2, GmailID, Password, LabCode, MsgNote, "
+                       "CCode, OwnAdd7 FROM Owner"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "City Lab");
     EXPECT_EQ(q.value(1).toString(), "Dr. DSouza");
@@ -229,7 +233,8 @@ TEST_F(Screens, ReminderNeedsASubjectAndClearsAfterSaving)
     screen.textBox()->setPlainText(QStringLiteral("Before 10 o'clock"));
     ASSERT_TRUE(screen.Save());
     EXPECT_TRUE(screen.subjectBox()->text().isEmpty());
-    QSqlQuery q = db().Exec(QStringLiteral("SELECT MsgFrom, MsgTo, Subject, Reminder, Dated FROM reminder"));
+    QSqlQuery q =
+        db().Exec(QStringLiteral("SELECT MsgFrom, MsgTo, Subject, Reminder, Dated FROM reminder"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Admin");
     EXPECT_EQ(q.value(1).toString(), "ravi");

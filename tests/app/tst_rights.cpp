@@ -14,32 +14,39 @@ class Rights : public test::LabTest
 
 TEST_P(Rights, LoginIgnoresCaseOfCodeAndPassword)
 {
-    ASSERT_TRUE(AddUser(db(), QStringLiteral("ravi"), QStringLiteral("secret"), QStringLiteral("secret")));
+    ASSERT_TRUE(
+        AddUser(db(), QStringLiteral("ravi"), QStringLiteral("secret"), QStringLiteral("secret")));
     EXPECT_TRUE(CheckLogin(db(), QStringLiteral("RAVI"), QStringLiteral("SECRET")));
     EXPECT_TRUE(CheckLogin(db(), QStringLiteral("admin"), QStringLiteral("admin-pass1")));
     EXPECT_FALSE(CheckLogin(db(), QStringLiteral("ravi"), QStringLiteral("secret2")));
     EXPECT_FALSE(CheckLogin(db(), QStringLiteral("nobody"), QStringLiteral("secret")));
     // Nothing readable is stored.
-    EXPECT_FALSE(QueryHasRows(db(), QStringLiteral("SELECT * FROM UserInfo WHERE Pass LIKE '%secret%' OR "
-                                                   "PassNoCase LIKE '%SECRET%'")));
+    EXPECT_FALSE(
+        QueryHasRows(db(), QStringLiteral("SELECT * FROM UserInfo WHERE Pass LIKE '%secret%' OR "
+                                          "PassNoCase LIKE '%SECRET%'")));
 }
 
 TEST_P(Rights, UserScreenModesAndTheirMessages)
 {
-    EXPECT_TRUE(AddUser(db(), QStringLiteral("ravi"), QStringLiteral("secret"), QStringLiteral("secret")));
+    EXPECT_TRUE(
+        AddUser(db(), QStringLiteral("ravi"), QStringLiteral("secret"), QStringLiteral("secret")));
     EXPECT_FALSE(AddUser(db(), QStringLiteral("RAVI"), QStringLiteral("x"), QStringLiteral("x")));
     EXPECT_FALSE(AddUser(db(), QStringLiteral("mina"), QStringLiteral("a"), QStringLiteral("b")));
-    EXPECT_FALSE(ChangeUserPassword(db(), QStringLiteral("ravi"), QStringLiteral("SECRET"), QStringLiteral("n")));
-    EXPECT_TRUE(ChangeUserPassword(db(), QStringLiteral("ravi"), QStringLiteral("secret"), QStringLiteral(" new ")));
+    EXPECT_FALSE(ChangeUserPassword(db(), QStringLiteral("ravi"), QStringLiteral("SECRET"),
+                                    QStringLiteral("n")));
+    EXPECT_TRUE(ChangeUserPassword(db(), QStringLiteral("ravi"), QStringLiteral("secret"),
+                                   QStringLiteral(" new ")));
     EXPECT_TRUE(CheckLogin(db(), QStringLiteral("ravi"), QStringLiteral("NEW")));
     EXPECT_FALSE(DeleteUser(db(), QStringLiteral("admin"), QStringLiteral("Admin-Pass1")));
 
     AddRights(QStringLiteral("ravi"), {QStringLiteral("Receipt")});
     EXPECT_TRUE(DeleteUser(db(), QStringLiteral("ravi"), QStringLiteral("new")));
-    EXPECT_FALSE(QueryHasRows(db(), QStringLiteral("SELECT * FROM Authority WHERE UserCode = 'ravi'")));
+    EXPECT_FALSE(
+        QueryHasRows(db(), QStringLiteral("SELECT * FROM Authority WHERE UserCode = 'ravi'")));
     EXPECT_EQ(m_prompter.texts(),
               (QStringList{"User Already Exist ,Check your Entries", "Please confirm Password",
-                           "Not a valid UserCode or Password.Check your Entries ", "you can't Delete Admin"}));
+                           "Not a valid UserCode or Password.Check your Entries ",
+                           "you can't Delete Admin"}));
 }
 
 TEST_P(Rights, HasRightPassesOnlyTheExactAdminSpelling)
@@ -52,14 +59,15 @@ TEST_P(Rights, HasRightPassesOnlyTheExactAdminSpelling)
     EXPECT_FALSE(HasRight(db(), lower, QStringLiteral("Result Entry (Patient Wise)")));
     EXPECT_FALSE(HasRight(db(), m_session, QString()));
     ASSERT_EQ(m_prompter.texts().size(), 1);
-    EXPECT_EQ(m_prompter.texts()[0], "This is Not Authorised for Using From Result Entry (Patient Wise)\n"
-                                     "Please Contact For Administrator ");
+    EXPECT_EQ(m_prompter.texts()[0],
+              "This is Not Authorised for Using From Result Entry (Patient Wise)\n"
+              "Please Contact For Administrator ");
 }
 
 TEST_P(Rights, SavingOnlyTheRootWritesEveryNodeButTheRoot)
 {
-    RightsTree tree = RightsTree::FromRows(RightsRows(db(), QStringLiteral("Admin"), m_session.FirmName),
-                                           m_session.Settings);
+    RightsTree tree = RightsTree::FromRows(
+        RightsRows(db(), QStringLiteral("Admin"), m_session.FirmName), m_session.Settings);
     ASSERT_GT(tree.size(), 20) << "Admin holds the whole module list";
     AddUser(db(), QStringLiteral("ravi"), QStringLiteral("p"), QStringLiteral("p"));
     tree.SetTicked(0, true);
@@ -86,23 +94,30 @@ TEST_P(Rights, AuditAccessWordIsASettingStoredHashed)
     EXPECT_FALSE(AccessWordMatches(db(), kAuditAccessWord, DefaultAccessWord(kAuditAccessWord)));
     EXPECT_FALSE(AccessWordMatches(db(), kAuditAccessWord, QStringLiteral("our-own-word1")));
     EXPECT_TRUE(AccessWordMatches(db(), kAuditAccessWord, QStringLiteral("OUR-OWN-WORD1")));
-    EXPECT_FALSE(QueryHasRows(db(), QStringLiteral("SELECT * FROM MasterList WHERE FldValue LIKE '%OWN-WORD%'")));
+    EXPECT_FALSE(QueryHasRows(
+        db(), QStringLiteral("SELECT * FROM MasterList WHERE FldValue LIKE '%OWN-WORD%'")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Rights, testing::ValuesIn(test::TestEngines()), test::EngineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Rights, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);
 
 TEST(MenuRights, EntriesFollowTheRowsAndRepeatsAreSuppressed)
 {
-    const QStringList captions = {"&Transaction", "Booking", "Receipt", "R&eports", "Receipt", "Booking"};
+    const QStringList captions = {"&Transaction", "Booking", "Receipt",
+                                  "R&eports",     "Receipt", "Booking"};
     EXPECT_EQ(MenuVisibility(captions, {"&transaction", "RECEIPT"}),
               (QList<bool>{true, false, true, false, false, false}));
-    EXPECT_EQ(MenuVisibility(captions, {"Receipt"}), (QList<bool>{false, false, true, false, false, false}));
-    EXPECT_EQ(MenuVisibility(captions, {"Booking"}), (QList<bool>{false, true, false, false, false, false}));
+    EXPECT_EQ(MenuVisibility(captions, {"Receipt"}),
+              (QList<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(MenuVisibility(captions, {"Booking"}),
+              (QList<bool>{false, true, false, false, false, false}));
     EXPECT_EQ(MenuVisibility(captions, {"Booking", "Receipt"}),
               (QList<bool>{false, true, true, false, false, true}));
     EXPECT_TRUE(ToolbarButtonAllowed(QStringLiteral("&Booking"), {QStringLiteral(" booking")}));
-    EXPECT_TRUE(ToolbarButtonAllowed(QStringLiteral("Patient Bill"), {QStringLiteral("PATIENTBILL")}));
-    EXPECT_FALSE(ToolbarButtonAllowed(QStringLiteral("Result Patient"), {QStringLiteral("Result Test")}));
+    EXPECT_TRUE(
+        ToolbarButtonAllowed(QStringLiteral("Patient Bill"), {QStringLiteral("PATIENTBILL")}));
+    EXPECT_FALSE(
+        ToolbarButtonAllowed(QStringLiteral("Result Patient"), {QStringLiteral("Result Test")}));
 }
 
 TEST(MenuRights, TicksPropagateThroughTheTree)

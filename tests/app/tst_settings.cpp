@@ -12,7 +12,8 @@ protected:
     void SetRow(const QString& name, const QString& value, int authority = 0)
     {
         db().Execute(QStringLiteral("DELETE FROM MasterList WHERE FldName = ?"), {name});
-        db().Execute(QStringLiteral("INSERT INTO MasterList (FldName, FldValue, Authority) VALUES (?, ?, ?)"),
+        db().Execute(QStringLiteral(
+                         "INSERT INTO MasterList (FldName, FldValue, Authority) VALUES (?, ?, ?)"),
                      {name, value, authority});
     }
 };
@@ -31,7 +32,8 @@ TEST_P(Settings, LeadingNumberRuleAndLastRowWins)
     for (const auto& c : cases)
         SetRow(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
     SetRow(QStringLiteral("LASERPRINTING"), QStringLiteral("1"));
-    db().Execute(QStringLiteral("INSERT INTO MasterList (FldName, FldValue, Authority) VALUES ('LASERPRINTING', '0', 0)"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO MasterList (FldName, FldValue, Authority) VALUES ('LASERPRINTING', '0', 0)"));
     SetRow(QStringLiteral("not a setting"), QStringLiteral("1"));
 
     Session session;
@@ -73,10 +75,12 @@ TEST_P(Settings, UnreadableValueGetsItsDefaultRowAndStaysOff)
     SaveSettingsForm(db(), form, m_session);
 
     EXPECT_FALSE(m_session.Settings.On(QStringLiteral("MULTI CUT SYSTEM")));
-    EXPECT_TRUE(m_session.Settings.On(QStringLiteral("SHOW TOOLBAR"))) << "keeps its value on other text";
-    EXPECT_TRUE(RecordExists(db(),
-                             QStringLiteral("SELECT * FROM MasterList WHERE FldName = 'MULTI CUT SYSTEM' AND "
-                                            "FldValue = '1'")));
+    EXPECT_TRUE(m_session.Settings.On(QStringLiteral("SHOW TOOLBAR")))
+        << "keeps its value on other text";
+    EXPECT_TRUE(RecordExists(
+        db(), QStringLiteral("SELECT * FROM MasterList WHERE FldName = 'MULTI CUT SYSTEM' AND "
+                             "FldValue = '1'")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Settings, testing::ValuesIn(test::TestEngines()), test::EngineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Settings, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);

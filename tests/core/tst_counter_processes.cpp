@@ -30,9 +30,9 @@ TEST_P(CounterProcesses, TwoProcessesDrawDistinctNumbers)
 
     constexpr int kDraws = 1000;
     QProcess a, b;
-    const QStringList args = {QStringLiteral("counter"), QStringLiteral("--home"), home.path(),
-                              QStringLiteral("BookingID"), QStringLiteral("--draw"),
-                              QString::number(kDraws)};
+    const QStringList args = {
+        QStringLiteral("counter"),   QStringLiteral("--home"), home.path(),
+        QStringLiteral("BookingID"), QStringLiteral("--draw"), QString::number(kDraws)};
     a.start(QStringLiteral(ZEMLO_CLI), args);
     b.start(QStringLiteral(ZEMLO_CLI), args);
     ASSERT_TRUE(a.waitForFinished(300000));

@@ -27,8 +27,9 @@ protected:
     Database& db() { return m_tdb->db(); }
     void addDoctor(int id, const QVariant& name, const QVariant& dated = QVariant())
     {
-        db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, Doctor, Dated) VALUES (?, ?, ?)"),
-                     {id, name, dated});
+        db().Execute(
+            QStringLiteral("INSERT INTO Doctor (DoctorID, Doctor, Dated) VALUES (?, ?, ?)"),
+            {id, name, dated});
     }
 
     ScriptedPrompter m_prompter;
@@ -43,7 +44,8 @@ TEST_P(DataAccess, BoundTextsArriveAsTyped)
     addDoctor(2, QStringLiteral("Gupta"));
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT Doctor FROM Doctor WHERE DoctorID = ?"), {1}),
               hostile);
-    EXPECT_TRUE(RecordExists(db(), QStringLiteral("SELECT * FROM Doctor WHERE UPPER(Doctor) LIKE ?"),
+    EXPECT_TRUE(RecordExists(db(),
+                             QStringLiteral("SELECT * FROM Doctor WHERE UPPER(Doctor) LIKE ?"),
                              {LikePattern(QStringLiteral(" gupta "))}));
     EXPECT_EQ(NextIdOfTable(db(), QStringLiteral("Doctor")), 3);
 }
@@ -86,8 +88,9 @@ TEST_P(DataAccess, RecordSetsAreDetachedAndReadByNameIgnoringCase)
 {
     addDoctor(1, QStringLiteral("A"), QDate(2013, 3, 5));
     addDoctor(2, QStringLiteral("B"), QDateTime(QDate(2013, 3, 5), QTime(10, 30)));
-    const auto rs = OpenQuery(db(), QStringLiteral("SELECT DoctorID, Doctor, Dated FROM Doctor "
-                                                   "WHERE Dated >= ? AND Dated < ? ORDER BY DoctorID"),
+    const auto rs = OpenQuery(db(),
+                              QStringLiteral("SELECT DoctorID, Doctor, Dated FROM Doctor "
+                                             "WHERE Dated >= ? AND Dated < ? ORDER BY DoctorID"),
                               {QDate(2013, 3, 5), QDate(2013, 3, 6)});
     ASSERT_TRUE(rs.has_value());
     db().Execute(QStringLiteral("DELETE FROM Doctor"));
@@ -122,7 +125,9 @@ TEST_P(DataAccess, TransactionRollsBackUnlessCommitted)
         {
             Transaction outer(db());
             addDoctor(4, QStringLiteral("Outer"));
-            { Transaction inner(db()); }
+            {
+                Transaction inner(db());
+            }
             outer.Commit();
         },
         DbError);
@@ -132,7 +137,8 @@ TEST_P(DataAccess, TransactionRollsBackUnlessCommitted)
 
 TEST_P(DataAccess, CountersFormatAndAdvance)
 {
-    db().Execute(QStringLiteral("INSERT INTO CounterProfile VALUES ('PatientNo', 57, 'PT', '00000')"));
+    db().Execute(
+        QStringLiteral("INSERT INTO CounterProfile VALUES ('PatientNo', 57, 'PT', '00000')"));
     db().Execute(QStringLiteral("INSERT INTO CounterProfile VALUES ('BookingID', 57, NULL, NULL)"));
     EXPECT_EQ(GetCounter(db(), QStringLiteral("patientno")), "PT00057");
     IncrementCounter(db(), QStringLiteral("PATIENTNO"));

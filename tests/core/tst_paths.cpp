@@ -22,7 +22,8 @@ void WriteFile(const QString& path, const QByteArray& content)
 
 TEST(Paths, DataLocationFileLastLineCounts)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* content; // nullptr: no file
         const char* dataLocation;

@@ -7,7 +7,8 @@ using namespace zemlo;
 
 TEST(Ask, QuestionKindsShowTheirTextsAndAnswerOk)
 {
-    const struct {
+    const struct
+    {
         const char* kind;
         const char* text;
         const char* title;

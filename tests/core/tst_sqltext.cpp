@@ -29,7 +29,8 @@ TEST(SqlText, DateTextsForBoxesAndLookups)
 
 TEST(SqlText, LikePattern)
 {
-    const struct {
+    const struct
+    {
         const char* typed;
         const char* pattern;
     } cases[] = {
@@ -45,7 +46,8 @@ TEST(SqlText, LikePattern)
 
 TEST(SqlText, NzNumberTakesTheLeadingNumber)
 {
-    const struct {
+    const struct
+    {
         QVariant value;
         double expected;
     } cases[] = {
@@ -67,7 +69,8 @@ TEST(SqlText, NzNumberTakesTheLeadingNumber)
 
 TEST(SqlText, FormatNumberPatterns)
 {
-    const struct {
+    const struct
+    {
         double value;
         const char* pattern;
         const char* expected;

@@ -211,7 +211,8 @@ TEST_P(RendererOperations, WriteFieldDefinitionsDescribesTheQuery)
     old.close();
     const QString path = renderer.WriteFieldDefinitions(
         QStringLiteral("bill"),
-        QStringLiteral("SELECT BookingID, Patient, Dated, Amount, Remark AS VisitNote, Amount * 2 AS Twice FROM "
+        QStringLiteral("SELECT BookingID, Patient, Dated, Amount, Remark AS VisitNote, Amount * 2 "
+                       "AS Twice FROM "
                        "Visit ORDER BY BookingID"),
         folder());
     EXPECT_EQ(path, old.fileName());

@@ -115,7 +115,8 @@ TEST(ListingPages, LinesSplitIntoPageFiles)
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(last.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("line 130")));
-    EXPECT_FALSE(text.contains(QStringLiteral("line 120\r")) || text.contains(QStringLiteral("line 120\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("line 120\r")) ||
+                 text.contains(QStringLiteral("line 120\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("line 121")));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("004.TXT"))));
 }

@@ -15,8 +15,8 @@ std::optional<DatabaseConfig> TestPgServer()
     QString error;
     auto config = DatabaseConfig::FromUrl(url, &error);
     if (!config || config->engine != Engine::Postgres)
-        throw std::runtime_error(("ZEMLO_TEST_PG is not a PostgreSQL address: " + error)
-                                     .toStdString());
+        throw std::runtime_error(
+            ("ZEMLO_TEST_PG is not a PostgreSQL address: " + error).toStdString());
     return config;
 }
 
@@ -41,7 +41,8 @@ DatabaseConfig CreatePgDatabase()
     QString error;
     auto admin = Database::Open(*server, &error);
     if (!admin)
-        throw std::runtime_error(("cannot reach the PostgreSQL test server: " + error).toStdString());
+        throw std::runtime_error(
+            ("cannot reach the PostgreSQL test server: " + error).toStdString());
     static QAtomicInteger<int> serial = 0;
     const QString name = QStringLiteral("zt_%1_%2_%3")
                              .arg(QCoreApplication::applicationPid())
