@@ -3,7 +3,7 @@
 // QPdfWriter (the floor for any PDF output through Qt).
 //
 //   bench_renderer            pages per second of each, and their ratio
-#include "ReportEngine.h"
+#include "LayoutEngine.h"
 #include "ReportPainter.h"
 #include "TemplateReader.h"
 

@@ -13,10 +13,10 @@
 #include "MainWindow.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
-#include "ReportEngine.h"
 #include "ReportJob.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "TextReports.h"
 
 #include <QDesktopServices>
 #include <QDir>

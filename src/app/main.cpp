@@ -6,11 +6,12 @@
 #include "MainWindow.h"
 #include "ProgramSettings.h"
 #include "QtPrompter.h"
-#include "ReportEngine.h"
 #include "ReportJob.h"
+#include "ReportPrinting.h"
 #include "Schema.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "TextReports.h"
 #include "Version.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
 
     zemlo::ui::QtPrompter prompter;
     zemlo::ScopedPrompter installed(prompter);
+    zemlo::report::ScopedReportDisplay reportDisplay(zemlo::report::ViewerDisplay());
 
     const QString home = zemlo::ResolveHome(parser.value(homeOption));
     zemlo::Session& session = zemlo::CurrentSession();

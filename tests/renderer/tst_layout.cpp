@@ -1,8 +1,8 @@
 // Laying reports out into pages, read back from the PDF with pdftotext:
 // order, groups, totals, page breaks, repeated group headers, page n of m,
 // growing and splitting bands, sub-reports, pictures and rich text.
+#include "LayoutEngine.h"
 #include "RendererFixture.h"
-#include "ReportEngine.h"
 #include "ReportPainter.h"
 #include "TemplateReader.h"
 

@@ -36,7 +36,12 @@ public:
             text << report.PageText(p);
         shown.push_back({options, text.join(QLatin1Char('\n')), report.PageCount()});
     }
+    void Print(const RenderedReport& report, const QString& printerName) override
+    {
+        printed.push_back({printerName, report.PageCount()});
+    }
     std::vector<Shown> shown;
+    std::vector<std::pair<QString, int>> printed;
 };
 
 const char* kBill = R"RPT(<report name="Bill" title="Bill">

@@ -3,8 +3,8 @@
 // Enter to close, printing and PDF export.
 #include "GridPreview.h"
 #include "GridPrint.h"
+#include "LayoutEngine.h"
 #include "RendererFixture.h"
-#include "ReportEngine.h"
 #include "ReportViewer.h"
 #include "TemplateReader.h"
 

@@ -1,7 +1,7 @@
 // Broken templates: every mistake is a clear message naming the file and
 // the line, never a crash or a silently blank report.
+#include "LayoutEngine.h"
 #include "RendererFixture.h"
-#include "ReportEngine.h"
 #include "ReportError.h"
 #include "TemplateReader.h"
 

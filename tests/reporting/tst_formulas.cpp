@@ -3,9 +3,9 @@
 #include "AmountInWords.h"
 #include "PageSetting.h"
 #include "Prompter.h"
-#include "ReportTemplate.h"
 #include "TemplateFormulas.h"
 #include "TextAlign.h"
+#include "TextTemplate.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -2,10 +2,10 @@
 // values from the fields of the active screen.
 #include "Desig.h"
 #include "ListingPrinter.h"
-#include "ReportEngine.h"
 #include "ScreenFields.h"
 #include "StartUp.h"
 #include "TemplateFixture.h"
+#include "TextReports.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,8 @@
 #pragma once
-// Where a rendered report goes to be looked at. The program shows it in
-// the viewer window (ReportViewer); tests install a display that records
-// what would have been shown. Installed like the prompter.
+// Where a rendered report goes to be looked at or printed. The program
+// installs the viewer window and the workstation's printers (ReportViewer,
+// in the reporting screens); tests install a display that records what
+// would have been shown or printed. Installed like the prompter.
 
 #include "RenderedReport.h"
 
@@ -24,9 +25,13 @@ public:
     virtual ~ReportDisplay() = default;
     // Shows the report and returns when the operator has closed it.
     virtual void Show(const RenderedReport& report, const ViewerOptions& options) = 0;
+    // Prints every page on the named printer (empty: the workstation's
+    // default). Throws ReportError when it cannot.
+    virtual void Print(const RenderedReport& report, const QString& printerName) = 0;
 };
 
-// The installed display; the viewer window when none was installed.
+// The installed display; without one, showing or printing is refused with
+// a ReportError (a program without screens cannot show a report).
 ReportDisplay& CurrentReportDisplay();
 // Installs `display` (not owned) and answers the previous one; nullptr
 // returns to the viewer window.

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -80,33 +79,6 @@ void PreparePaper(QPagedPaintDevice& device, const RenderedReport& report)
     device.setPageLayout(QPageLayout(
         report.pageSize, report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(0, 0, 0, 0)));
-}
-
-void PrintPages(const RenderedReport& report, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    int from = 1;
-    int to = report.PageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = qMax(1, printer.fromPage());
-        to = qMin(to, printer.toPage() > 0 ? printer.toPage() : to);
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(
-            QStringLiteral("The printer %1 could not be started.").arg(printer.printerName()));
-    for (int i = from; i <= to; ++i) {
-        if (i > from && !printer.newPage()) {
-            painter.end();
-            throw ReportError(QStringLiteral("The printer %1 did not take page %2.")
-                                  .arg(printer.printerName())
-                                  .arg(i));
-        }
-        PaintPage(painter, report.pages[static_cast<size_t>(i - 1)]);
-    }
-    if (!painter.end())
-        throw ReportError(
-            QStringLiteral("The printer %1 did not finish the report.").arg(printer.printerName()));
 }
 
 void WritePdf(const RenderedReport& report, const QString& path)

@@ -1,6 +1,6 @@
 #pragma once
 // Paints laid-out report pages on a device: the viewer's preview, a
-// printer, a PDF file. The painter's origin is the paper's top left
+// printer (ReportPrinting.h), a PDF file. The painter's origin is the paper's top left
 // corner; the scale follows the device's resolution.
 
 #include "RenderedReport.h"
@@ -8,7 +8,6 @@
 #include <QString>
 
 class QPainter;
-class QPrinter;
 class QPagedPaintDevice;
 
 namespace zemlo::report {
@@ -18,11 +17,6 @@ void PaintPage(QPainter& painter, const RenderedPage& page);
 // Sets the device's paper to the report's (no margins: the template has
 // its own).
 void PreparePaper(QPagedPaintDevice& device, const RenderedReport& report);
-
-// Every page (or the printer's page range) onto a printer already set up.
-// Throws ReportError when the printer cannot be started or a page cannot
-// be added.
-void PrintPages(const RenderedReport& report, QPrinter& printer);
 
 // Writes the report as a PDF file, replacing the file only when the whole
 // document was written. Throws ReportError naming the file otherwise.

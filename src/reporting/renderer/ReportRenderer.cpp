@@ -1,11 +1,11 @@
 #include "ReportRenderer.h"
 
 #include "FieldDefinitions.h"
+#include "LayoutEngine.h"
 #include "OdtExport.h"
 #include "ReportArguments.h"
 #include "ReportData.h"
 #include "ReportDisplay.h"
-#include "ReportEngine.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
 #include "TemplateReader.h"
@@ -13,8 +13,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QUrl>
 
 namespace zemlo::report {
@@ -98,22 +96,11 @@ RenderedReport ReportRenderer::Render(const QString& templateName, const QString
 
 void ReportRenderer::Print(const RenderedReport& report) const
 {
-    QPrinter printer(QPrinter::HighResolution);
     if (!m_printToFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_printToFile);
-    } else {
-        const QString name =
-            m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
-        if (name.isEmpty())
-            throw ReportError(QStringLiteral("No printer is set up on this workstation."));
-        printer.setPrinterName(name);
-        if (!printer.isValid())
-            throw ReportError(QStringLiteral("The printer %1 is not available.").arg(name));
+        WritePdf(report, m_printToFile);
+        return;
     }
-    printer.setDocName(report.title);
-    PreparePaper(printer, report);
-    PrintPages(report, printer);
+    CurrentReportDisplay().Print(report, m_printerName);
 }
 
 void ReportRenderer::Show(const RenderedReport& report, int zoomPercent) const

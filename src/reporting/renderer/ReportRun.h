@@ -4,7 +4,7 @@
 // one tall strip that its parent band places. Internal to the renderer.
 
 #include "Expression.h"
-#include "ReportEngine.h"
+#include "LayoutEngine.h"
 
 #include <QHash>
 #include <map>

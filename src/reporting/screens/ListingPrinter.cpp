@@ -1,7 +1,7 @@
 #include "ListingPrinter.h"
 
 #include "Desig.h"
-#include "ReportEngine.h"
+#include "TextReports.h"
 
 #include <algorithm>
 

@@ -24,10 +24,10 @@
 #include "PageSetting.h"
 #include "RecordSet.h"
 #include "ReportJob.h"
-#include "ReportTemplate.h"
 #include "RichPage.h"
 #include "SqlParameters.h"
 #include "TextPage.h"
+#include "TextTemplate.h"
 
 #include <QStringList>
 #include <functional>

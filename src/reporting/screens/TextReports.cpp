@@ -1,4 +1,4 @@
-#include "ReportEngine.h"
+#include "TextReports.h"
 
 #include "Desig.h"
 #include "PrintOutput.h"

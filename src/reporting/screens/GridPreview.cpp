@@ -4,6 +4,7 @@
 #include "Prompter.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
+#include "ReportPrinting.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ReportTemplate.h"
+#include "TextTemplate.h"
 
 namespace zemlo::reporting {
 

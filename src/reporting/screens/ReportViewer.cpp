@@ -4,6 +4,7 @@
 #include "Prompter.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
+#include "ReportPrinting.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -290,35 +291,6 @@ void ReportViewer::exportReport()
     } catch (const ReportError& e) {
         ShowError(e.description());
     }
-}
-
-// The display the program uses unless another is installed.
-class ViewerDisplay final : public ReportDisplay
-{
-public:
-    void Show(const RenderedReport& report, const ViewerOptions& options) override
-    {
-        ReportViewer viewer(report, options);
-        viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
-        viewer.exec();
-    }
-};
-
-namespace {
-ReportDisplay* g_display = nullptr;
-}
-
-ReportDisplay& CurrentReportDisplay()
-{
-    static ViewerDisplay viewer;
-    return g_display ? *g_display : viewer;
-}
-
-ReportDisplay* InstallReportDisplay(ReportDisplay* display)
-{
-    ReportDisplay* previous = g_display;
-    g_display = display;
-    return previous;
 }
 
 } // namespace zemlo::report
