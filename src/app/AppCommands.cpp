@@ -11,6 +11,7 @@
 #include "Frm_User.h"
 #include "LookupSelection.h"
 #include "MainWindow.h"
+#include "PrintService.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
 #include "ReportJob.h"
@@ -51,7 +52,7 @@ void StartTool(const QStringList& command, const QString& what)
 
 } // namespace
 
-void PrintLetterHead(Installation& installation, QWidget* parent)
+void PrintLetterHead(Installation& installation, QWidget*)
 {
     Message choice;
     choice.text = QStringLiteral(" Enter to Print ") + QLatin1Char('\n') +
@@ -62,13 +63,13 @@ void PrintLetterHead(Installation& installation, QWidget* parent)
     reporting::Desig& engine = reporting::ReportEngine();
     engine.setTempFolder(installation.paths.TempFolder);
     engine.job().OutputFolder = installation.paths.TempFolder;
-    if (!engine.MakeReport(QStringLiteral("SELECT * FROM Owner"), QStringLiteral("LHead")))
+    reporting::PrintService service(*installation.MainConnection, installation.paths, engine);
+    reporting::ReportRequest request;
+    request.name = QStringLiteral("LHead");
+    request.query = QStringLiteral("SELECT * FROM Owner");
+    request.output = print ? reporting::ReportOutput::Print : reporting::ReportOutput::Show;
+    if (!service.Run(request) || print)
         return;
-    if (print) {
-        reporting::PrintLastReport(engine);
-        return;
-    }
-    reporting::PreviewLastReport(engine, parent);
     // The rich-text page goes to the word processor for the final touches.
     const QString page = QDir(installation.paths.TempFolder).filePath(QStringLiteral("001.LSR"));
     if (QFile::exists(page))

@@ -2,6 +2,7 @@
 // values from the fields of the active screen.
 #include "Desig.h"
 #include "ListingPrinter.h"
+#include "PrintService.h"
 #include "ScreenFields.h"
 #include "StartUp.h"
 #include "TemplateFixture.h"
@@ -78,16 +79,24 @@ TEST_P(StartUpHook, AttachesTheSharedEngineToTheInstallation)
     EXPECT_EQ(engine.templateFolder(), installation.paths.TemplateFolder);
     EXPECT_EQ(engine.job().OutputFolder, installation.paths.TempFolder);
 
-    // The active screen's field named by its tooltip fills the placeholder.
+    EXPECT_EQ(&CurrentTextReportOutput(), &WorkstationTextOutput());
+    InstallTextReportOutput(nullptr);
+
+    // The screen passes its fields, named by their tooltips, to the print
+    // service; the engine reads no window of its own accord.
     QWidget screen;
     auto* from = new QLineEdit(QStringLiteral("05/01/2013"), &screen);
     from->setToolTip(QStringLiteral("From Date"));
-    screen.show();
-    screen.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-    ASSERT_TRUE(engine.MakeReport(
-        QStringLiteral(R"(SELECT Dated FROM Visit WHERE Dated >= "&From Date&" ORDER BY Id)"),
-        QStringLiteral("Days")));
+    EXPECT_EQ(
+        ScreenFieldValues(&screen),
+        (QHash<QString, QString>{{QStringLiteral("From Date"), QStringLiteral("05/01/2013")}}));
+    PrintService service(db(), installation.paths, engine);
+    ReportRequest request;
+    request.name = QStringLiteral("Days");
+    request.query =
+        QStringLiteral(R"(SELECT Dated FROM Visit WHERE Dated >= "&From Date&" ORDER BY Id)");
+    request.values = ScreenFieldValues(&screen);
+    ASSERT_TRUE(service.Run(request)) << m_prompter.texts().join("|").toStdString();
     QFile page(engine.job().TextPagePath(1));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_EQ(page.readAll(), QByteArray("\x1bk2\x12"

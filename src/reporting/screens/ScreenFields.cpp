@@ -1,12 +1,8 @@
 #include "ScreenFields.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -50,18 +46,6 @@ QString MaskedText(const QLineEdit* line)
     return empty;
 }
 
-QWidget* ActiveScreen()
-{
-    QWidget* window = QApplication::activeWindow();
-    if (auto* main = qobject_cast<QMainWindow*>(window)) {
-        if (auto* mdi = qobject_cast<QMdiArea*>(main->centralWidget())) {
-            if (QMdiSubWindow* child = mdi->activeSubWindow())
-                return child->widget();
-        }
-    }
-    return window;
-}
-
 } // namespace
 
 QString InputFieldText(const QWidget* field)
@@ -87,9 +71,16 @@ ScreenFieldLookup FieldsOfScreen(QWidget* screen)
     return [guarded](const QString& name) { return Lookup(guarded.data(), name); };
 }
 
-ScreenFieldLookup ActiveScreenFields()
+QHash<QString, QString> ScreenFieldValues(const QWidget* screen)
 {
-    return [](const QString& name) { return Lookup(ActiveScreen(), name); };
+    QHash<QString, QString> values;
+    if (!screen)
+        return values;
+    for (const QWidget* w : screen->findChildren<QWidget*>()) {
+        if (IsInputField(w) && !w->toolTip().isEmpty() && !values.contains(w->toolTip()))
+            values.insert(w->toolTip(), InputFieldText(w));
+    }
+    return values;
 }
 
 } // namespace zemlo::reporting

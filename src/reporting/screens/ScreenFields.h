@@ -4,6 +4,8 @@
 
 #include "SqlParameters.h"
 
+#include <QHash>
+
 class QWidget;
 
 namespace zemlo::reporting {
@@ -16,8 +18,8 @@ QString InputFieldText(const QWidget* field);
 // The input fields of `screen`; nothing once the screen is gone.
 ScreenFieldLookup FieldsOfScreen(QWidget* screen);
 
-// The fields of the screen that is active when the query runs: the active
-// child window of the main window, or the active window itself.
-ScreenFieldLookup ActiveScreenFields();
+// The values a screen passes to the print service: the text of every input
+// field by its tooltip (the first field of a name wins).
+QHash<QString, QString> ScreenFieldValues(const QWidget* screen);
 
 } // namespace zemlo::reporting

@@ -3,9 +3,9 @@
 #include "Desig.h"
 #include "PrintOutput.h"
 #include "PrinterCodes.h"
-#include "ScreenFields.h"
 #include "StartUp.h"
 #include "SystemPrintBackEnd.h"
+#include "TextReportOutput.h"
 #include "frm_Preview.h"
 
 namespace zemlo::reporting {
@@ -23,7 +23,7 @@ void StartUpPrinterCodes(Installation& installation)
     SetPrinterCodes();
     Desig& engine = ReportEngine();
     engine.Attach(installation.MainConnection.get(), installation.paths);
-    engine.setScreenFields(ActiveScreenFields());
+    InstallTextReportOutput(&WorkstationTextOutput());
 }
 
 bool PrintLastReport(const Desig& engine)
@@ -37,6 +37,23 @@ void PreviewLastReport(const Desig& engine, QWidget* parent)
 {
     SystemPrintBackEnd backEnd;
     ShowReportPreview(engine, backEnd, parent);
+}
+
+namespace {
+
+class WorkstationOutput final : public TextReportOutput
+{
+public:
+    bool Print(const Desig& engine) override { return PrintLastReport(engine); }
+    void Preview(const Desig& engine) override { PreviewLastReport(engine); }
+};
+
+} // namespace
+
+TextReportOutput& WorkstationTextOutput()
+{
+    static WorkstationOutput output;
+    return output;
 }
 
 } // namespace zemlo::reporting

@@ -3,6 +3,8 @@
 // screen hands over a finished run: printed straight away (receipts, the
 // letterhead) or shown in the preview.
 
+#include "TextReportOutput.h"
+
 #include <QString>
 
 class QWidget;
@@ -19,10 +21,15 @@ class Desig;
 // reads the page count of the last run.
 Desig& ReportEngine();
 
-// The start-up step: fills the printer control codes and attaches the
-// engine to the installation's database and folders; report queries then
-// take their "&Name&" values from the active screen.
+// The start-up step: fills the printer control codes, attaches the engine
+// to the installation's database and folders, and installs the
+// workstation's printers and the preview as the text engine's output.
+// Report queries take their "&Name&" values from the screen that asks for
+// the report (PrintService), never from whichever window is active.
 void StartUpPrinterCodes(Installation& installation);
+
+// The workstation's printers and the preview window.
+TextReportOutput& WorkstationTextOutput();
 
 // Combines the text pages and prints them (or, with laser printing, every
 // rich-text page) on the workstation's printers.
