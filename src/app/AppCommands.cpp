@@ -112,8 +112,10 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         SetUserStoreValue(QStringLiteral("Color"), scheme);
         w->ApplyActivationRules();
     });
-    window.registerCommand(QStringLiteral("mnuAuthority"),
-                           [w, &db, &session] { w->openChild(new Frm_Authority(db, session)); });
+    window.registerCommand(QStringLiteral("mnuAuthority"), [w, &db, &session] {
+        if (HasRight(db, session, kRightsScreenModule))
+            w->openChild(new Frm_Authority(db, session));
+    });
     const QList<QPair<QString, UserMode>> userModes = {
         {QStringLiteral("mnuAddUser"), UserMode::AddUser},
         {QStringLiteral("mnuChangeUserPassword"), UserMode::EditUser},

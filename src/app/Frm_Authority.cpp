@@ -54,8 +54,7 @@ Frm_Authority::Frm_Authority(Database& db, Session& session, QWidget* parent)
             db.Exec(QStringLiteral("SELECT DISTINCT UserCode FROM UserInfo ORDER BY UserCode"));
         while (q.next())
             m_user->addItem(q.value(0).toString());
-        m_tree = RightsTree::FromRows(RightsRows(db, session.UserCode, session.FirmName),
-                                      session.Settings);
+        m_tree = GrantableRights(db, session, false);
     } catch (const DbError& e) {
         ShowError(e.description());
     }
@@ -120,9 +119,7 @@ void Frm_Authority::TickNode(int node, bool ticked)
 void Frm_Authority::ShowCompleteList()
 {
     try {
-        const auto rows = CompleteModuleRows(m_db, m_session.FirmName);
-        m_tree = rows.isEmpty() ? RightsTree::FromMenus(MainMenuItems())
-                                : RightsTree::FromRows(rows, m_session.Settings);
+        m_tree = GrantableRights(m_db, m_session, true);
     } catch (const DbError& e) {
         ShowError(e.description());
         return;
@@ -133,7 +130,7 @@ void Frm_Authority::ShowCompleteList()
 
 bool Frm_Authority::Save()
 {
-    return SaveRights(m_db, m_session.FirmName, m_user->currentText(), m_tree);
+    return SaveRights(m_db, m_session, m_user->currentText(), m_tree);
 }
 
 void Frm_Authority::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // "Access Authority": the rights tree of the logged-in user (a user can
-// grant only what he holds), ticks per chosen user, and the save.
+// grant only what he holds), ticks per chosen user, and the save. Who may
+// open it and what he may grant are the rule class's (Rights.h).
 
 #include "Rights.h"
 
@@ -27,7 +28,7 @@ public:
     QTreeWidget* tree() const { return m_treeView; }
     const RightsTree& rights() const { return m_tree; }
 
-    void ShowCompleteList(); // Ctrl+Shift+A
+    void ShowCompleteList(); // Ctrl+Shift+A (Admin only)
     void TickNode(int node, bool ticked);
     bool Save();
 

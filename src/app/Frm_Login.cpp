@@ -27,8 +27,10 @@ Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* pare
     setObjectName(QStringLiteral("Frm_Login"));
     setWindowTitle(QStringLiteral("Login ZemloPath"));
     auto* grid = new QGridLayout(this);
+    // A label without a buddy shows "&" as it is: the doubled "&&" of the
+    // old caption was its toolkit's escape for one.
     auto* note = new QLabel(
-        QStringLiteral("Enter User Name && Password for Logon  or press ESC for exit."), this);
+        QStringLiteral("Enter User Name & Password for Logon  or press ESC for exit."), this);
     note->setObjectName(QStringLiteral("LBLSHADE"));
     note->setTextFormat(Qt::PlainText);
     grid->addWidget(note, 0, 0, 1, 3);
@@ -149,29 +151,13 @@ void Frm_Login::askAuditWord()
 
 void Frm_Login::accept()
 {
-    Database& db = *m_installation.MainConnection;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool valid = false;
-    try {
-        CompleteLogin(
-            db, m_session,
-            QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
-        m_session.UserCode = m_user->currentText();
-        m_session.Password = m_password->text();
-        m_session.CompanyCode = QStringLiteral("C01");
-        valid = CheckLogin(db, m_session.UserCode, m_session.Password);
-    } catch (const DbError& e) {
-        QApplication::restoreOverrideCursor();
-        ShowError(e.description());
-        return;
-    }
+    const bool valid = Login(
+        *m_installation.MainConnection, m_session, m_user->currentText(), m_password->text(),
+        QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
     QApplication::restoreOverrideCursor();
-    if (!valid) {
-        ShowMessage(QStringLiteral("Please Enter Valid Login User Name or Password."),
-                    MessageIcon::Information);
-        return;
-    }
-    QDialog::accept();
+    if (valid)
+        QDialog::accept();
 }
 
 } // namespace zemlo::app

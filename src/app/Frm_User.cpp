@@ -11,7 +11,7 @@
 namespace zemlo::app {
 
 Frm_User::Frm_User(Database& db, Session& session, UserMode mode, QWidget* parent)
-    : QDialog(parent), m_db(db), m_session(session), m_mode(mode)
+    : QDialog(parent), m_db(db), m_mode(mode)
 {
     setObjectName(QStringLiteral("Frm_User"));
     setWindowTitle(QStringLiteral("User Login / Password") + QStringLiteral("      Your Name = ") +
@@ -70,7 +70,6 @@ void Frm_User::Ok()
     const QString code = m_user->currentText().trimmed();
     if (code.isEmpty())
         return;
-    m_session.Password = m_password->text().trimmed();
     try {
         switch (m_mode) {
         case UserMode::AddUser:

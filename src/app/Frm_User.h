@@ -24,7 +24,6 @@ public:
 
 private:
     Database& m_db;
-    Session& m_session;
     UserMode m_mode;
     QComboBox* m_user = nullptr;
     QLineEdit* m_password = nullptr;

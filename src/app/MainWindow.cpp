@@ -223,7 +223,16 @@ bool MainWindow::ApplyMenuRights()
         for (QAction* a : std::as_const(m_orderedActions))
             m_rightsVisible.insert(a->objectName(), false);
         ShowMessage(QStringLiteral("Please Asing Authority In This User Acoount"));
-        runCommand(QStringLiteral("mnuAuthority"));
+        // Only a user who may manage rights is shown the rights screen; for
+        // anyone else it would refuse to open.
+        bool mayManage = false;
+        try {
+            mayManage = MayManageRights(*m_installation.MainConnection, m_session);
+        } catch (const DbError& e) {
+            ShowError(e.description());
+        }
+        if (mayManage)
+            runCommand(QStringLiteral("mnuAuthority"));
         return false;
     }
     QStringList captions;
@@ -247,8 +256,6 @@ void MainWindow::setHidden(const QString& name, bool hidden)
 void MainWindow::ApplyActivationRules()
 {
     const SettingsValues& s = m_session.Settings;
-    setHidden(QStringLiteral("mnuExtraPaymentReport"), true);
-
     const QString scheme = UserStoreValue(QStringLiteral("Color"));
     if (ui::ColourSchemeByName(scheme)) {
         ui::SetCurrentColourScheme(scheme);
@@ -258,16 +265,8 @@ void MainWindow::ApplyActivationRules()
         SetUserStoreValue(QStringLiteral("Color"), QStringLiteral("Yellow"));
     }
 
-    const bool isn = s.On(QStringLiteral("ACTIVE ISN"));
-    setHidden(QStringLiteral("mnuSmsReport"), !isn);
-    if (!isn)
-        setHidden(QStringLiteral("mnuNavigator"), true);
-    setHidden(QStringLiteral("mnuWebReporting"), !s.On(QStringLiteral("WEB REPORTING")));
-    const bool hideMenu = s.Value(QStringLiteral("HIDE MENU")) != 0;
-    if (isn)
-        setHidden(QStringLiteral("mnuNavigator"), hideMenu);
-    setHidden(QStringLiteral("mnuOutSourceSampleReceiving"), hideMenu);
-    setHidden(QStringLiteral("mnuDailyVoucher"), hideMenu);
+    for (const auto& [name, shown] : MenuEntriesShownBySettings(s))
+        setHidden(name, !shown);
 
     refreshDatePanel();
 

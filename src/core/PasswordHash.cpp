@@ -1,66 +1,99 @@
 #include "PasswordHash.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <atomic>
 
 namespace zemlo {
 
 namespace {
 
-constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
+constexpr int kMostIterations = 10'000'000; // a stored count above this is not ours
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
+std::atomic<int> g_iterations{kPasswordHashIterations};
+
+// The crypto library's PBKDF2: several times quicker than a loop of
+// QMessageAuthenticationCode, which matters at 600,000 rounds.
 QByteArray Derive(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyLength);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyLength,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
+    return key;
 }
 
-bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b)
+struct StoredHash
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
 
-} // namespace
-
-QString HashPassword(const QString& password)
-{
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
-                                          static_cast<qsizetype>(salt.size() / 4));
-    const QByteArray key = Derive(password, salt, kIterations);
-    return QStringLiteral("%1$%2$%3$%4")
-        .arg(kScheme)
-        .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
-}
-
-bool IsPasswordHash(const QString& stored)
-{
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    return parts.size() == 4 && parts[0] == kScheme;
-}
-
-bool VerifyPassword(const QString& password, const QString& stored)
+bool Parse(const QString& stored, StoredHash* out)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != kScheme)
         return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10'000'000)
+    if (!ok || iterations < 1 || iterations > kMostIterations)
         return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
-    return ConstantTimeEquals(Derive(password, salt, iterations), key);
+    out->iterations = iterations;
+    out->salt = QByteArray::fromBase64(parts[2].toLatin1());
+    out->key = QByteArray::fromBase64(parts[3].toLatin1());
+    return !out->key.isEmpty();
+}
+
+} // namespace
+
+int PasswordHashIterations()
+{
+    return g_iterations.load();
+}
+
+void SetPasswordHashIterationsForTests(int iterations)
+{
+    g_iterations.store(iterations > 0 ? iterations : kPasswordHashIterations);
+}
+
+QString HashPassword(const QString& password)
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
+                                          static_cast<qsizetype>(salt.size() / 4));
+    const int iterations = PasswordHashIterations();
+    const QByteArray key = Derive(password, salt, iterations);
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(kScheme)
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+bool IsPasswordHash(const QString& stored)
+{
+    // The shape only: a damaged hash is still a hash (it matches nothing).
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    return parts.size() == 4 && parts[0] == kScheme;
+}
+
+bool VerifyPassword(const QString& password, const QString& stored)
+{
+    StoredHash parsed;
+    if (!Parse(stored, &parsed))
+        return false;
+    const QByteArray derived = Derive(password, parsed.salt, parsed.iterations);
+    return derived.size() == parsed.key.size() &&
+           CRYPTO_memcmp(derived.constData(), parsed.key.constData(),
+                         static_cast<size_t>(derived.size())) == 0;
 }
 
 QString HashPasswordIgnoringCase(const QString& password)
@@ -71,6 +104,12 @@ QString HashPasswordIgnoringCase(const QString& password)
 bool VerifyPasswordIgnoringCase(const QString& password, const QString& stored)
 {
     return VerifyPassword(password.toUpper(), stored);
+}
+
+bool HashNeedsRenewal(const QString& stored)
+{
+    StoredHash parsed;
+    return Parse(stored, &parsed) && parsed.iterations < PasswordHashIterations();
 }
 
 } // namespace zemlo

@@ -199,16 +199,55 @@ QList<QPair<QString, int>> RightsRows(const Database& db, const QString& userCod
     return ReadRows(db, userCode.toUpper(), firmName.toUpper());
 }
 
-QList<QPair<QString, int>> CompleteModuleRows(const Database& db, const QString& firmName)
+bool MayManageRights(const Database& db, const Session& session)
 {
-    if (ReadRows(db, QStringLiteral("ADMIN"), firmName.toUpper()).isEmpty())
-        return {};
-    return ReadRows(db, QStringLiteral("ADMIN"), kShippedFirmName);
+    if (session.IsAdmin())
+        return true;
+    return RecordExists(db,
+                        QStringLiteral("SELECT ModuleName FROM Authority WHERE UserCode = ? AND "
+                                       "FirmName = ? AND ModuleName = ?"),
+                        {session.UserCode, session.FirmName, kRightsScreenModule});
 }
 
-bool SaveRights(Database& db, const QString& firmName, const QString& userCode,
+RightsTree GrantableRights(const Database& db, const Session& session, bool complete)
+{
+    if (complete && session.IsAdmin()) {
+        if (ReadRows(db, QStringLiteral("ADMIN"), session.FirmName.toUpper()).isEmpty())
+            return RightsTree::FromMenus(MainMenuItems());
+        return RightsTree::FromRows(ReadRows(db, QStringLiteral("ADMIN"), kShippedFirmName),
+                                    session.Settings);
+    }
+    return RightsTree::FromRows(RightsRows(db, session.UserCode, session.FirmName),
+                                session.Settings);
+}
+
+namespace {
+
+// The first module of `modules` that `held` lacks (ignoring case), or an
+// empty text.
+QString FirstNotHeld(const QStringList& modules, const QStringList& held)
+{
+    for (const QString& m : modules)
+        if (!held.contains(m, Qt::CaseInsensitive))
+            return m;
+    return QString();
+}
+
+QStringList Modules(const QList<QPair<QString, int>>& rows)
+{
+    QStringList out;
+    for (const auto& row : rows)
+        out.append(row.first);
+    return out;
+}
+
+} // namespace
+
+bool SaveRights(Database& db, const Session& grantor, const QString& userCode,
                 const RightsTree& tree)
 {
+    if (!HasRight(db, grantor, kRightsScreenModule))
+        return false;
     if (userCode.trimmed().isEmpty()) {
         ShowMessage(QStringLiteral("Please Check User Code"));
         return false;
@@ -217,31 +256,71 @@ bool SaveRights(Database& db, const QString& firmName, const QString& userCode,
         ShowMessage(QStringLiteral("Atleast One Authority Must Be Assign"));
         return false;
     }
+    const QString& firmName = grantor.FirmName;
+    QStringList granted;
+    for (int i = 1; i < tree.size(); ++i)
+        if (tree.nodes().at(i).ticked)
+            granted.append(tree.nodes().at(i).text);
     ShowStatus(QStringLiteral("Saving..."), StatusPicture::Busy);
+    QString refusal;
     try {
         Transaction tx(db);
-        db.Execute(QStringLiteral(
-                       "DELETE FROM Authority WHERE UPPER(UserCode) = ? AND UPPER(FirmName) = ?"),
-                   {userCode.toUpper(), firmName.toUpper()});
-        for (int i = 1; i < tree.size(); ++i) {
-            const RightsNode& n = tree.nodes().at(i);
-            if (!n.ticked)
-                continue;
-            db.Execute(QStringLiteral(
-                           "INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-                       {firmName, userCode, n.text, i + 1, n.parent == 0 ? 1 : 0});
+        if (!grantor.IsAdmin()) {
+            const QStringList held = Modules(RightsRows(db, grantor.UserCode, firmName));
+            const QString notHeld = FirstNotHeld(granted, held);
+            const QString notHeldOfUser =
+                FirstNotHeld(Modules(RightsRows(db, userCode, firmName)), held);
+            if (!notHeld.isEmpty())
+                refusal = QStringLiteral("You can not grant ") + notHeld +
+                          QStringLiteral(": you do not hold it.");
+            else if (!notHeldOfUser.isEmpty())
+                refusal = QStringLiteral("You can not change the rights of ") + userCode +
+                          QStringLiteral(": they hold ") + notHeldOfUser +
+                          QStringLiteral(", which you do not.");
         }
-        tx.Commit();
+        if (refusal.isEmpty()) {
+            db.Execute(QStringLiteral("DELETE FROM Authority WHERE UPPER(UserCode) = ? AND "
+                                      "UPPER(FirmName) = ?"),
+                       {userCode.toUpper(), firmName.toUpper()});
+            for (int i = 1; i < tree.size(); ++i) {
+                const RightsNode& n = tree.nodes().at(i);
+                if (!n.ticked)
+                    continue;
+                db.Execute(
+                    QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, "
+                                   "MnuType) VALUES (?, ?, ?, ?, ?)"),
+                    {firmName, userCode, n.text, i + 1, n.parent == 0 ? 1 : 0});
+            }
+            tx.Commit();
+        }
     } catch (const DbError& e) {
         ShowStatus(QStringLiteral("Ready to  use"), StatusPicture::Ready);
         ShowError(e.description());
         return false;
     }
     ShowStatus(QStringLiteral("Ready to  use"), StatusPicture::Ready);
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal, MessageIcon::Critical);
+        return false;
+    }
     ShowMessage(QStringLiteral("Module Saved For Firm /User  ") + firmName +
                 QStringLiteral(" ... ") + userCode);
     return true;
+}
+
+QList<QPair<QString, bool>> MenuEntriesShownBySettings(const SettingsValues& settings)
+{
+    const bool hideMenu = settings.Value(QStringLiteral("HIDE MENU")) != 0;
+    return {
+        {QStringLiteral("mnuExtraPaymentReport"), false},
+        {QStringLiteral("mnuSmsReport"), settings.On(QStringLiteral("ACTIVE ISN"))},
+        {QStringLiteral("mnuWebReporting"), settings.On(QStringLiteral("WEB REPORTING"))},
+        // The doctor account navigator goes with the outsourcing entries,
+        // not with the SMS gateway.
+        {QStringLiteral("mnuNavigator"), !hideMenu},
+        {QStringLiteral("mnuOutSourceSampleReceiving"), !hideMenu},
+        {QStringLiteral("mnuDailyVoucher"), !hideMenu},
+    };
 }
 
 } // namespace zemlo

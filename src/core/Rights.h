@@ -68,15 +68,36 @@ private:
     QList<RightsNode> m_nodes;
 };
 
-// Rows of the logged-in user that the rights screen builds its tree from;
-// with `complete` (Ctrl+Shift+A) the "ZEMLO" module list when ADMIN holds
-// rows for the firm, else nothing (the caller then builds from the menus).
+// The rights screen's own right: the caption of its menu entry. Only Admin
+// and a user holding it may open the screen and save rights.
+inline const QString kRightsScreenModule = QStringLiteral("Authority");
+
+// Whether the session's user may manage rights (quiet; `HasRight` with
+// kRightsScreenModule is the same check with its refusal message).
+bool MayManageRights(const Database& db, const Session& session);
+
+// `ModuleName` and `MnuType` of a user's rows for the firm, in SNo order
+// (user and firm compared ignoring case). Throws DbError.
 QList<QPair<QString, int>> RightsRows(const Database& db, const QString& userCode,
                                       const QString& firmName);
-QList<QPair<QString, int>> CompleteModuleRows(const Database& db, const QString& firmName);
 
-// "&Save" of the rights screen, with its messages; answers whether it saved.
-bool SaveRights(Database& db, const QString& firmName, const QString& userCode,
+// The tree the rights screen offers the session's user. A user can grant
+// only what he holds: the tree is built from his own rows. With `complete`
+// (Ctrl+Shift+A) Admin gets the complete module list: the "ZEMLO" list when
+// ADMIN holds rows for the firm, else the main window's menus (how rights
+// are first set up in a new database); anyone else keeps his own rows.
+// Throws DbError.
+RightsTree GrantableRights(const Database& db, const Session& session, bool complete);
+
+// "&Save" of the rights screen: `grantor` gives `userCode` the ticked nodes
+// of `tree`, with the screen's messages; answers whether it saved. Besides
+// the screen's checks, a user other than Admin must hold the screen's own
+// right, and can neither grant nor take away a right he does not hold.
+bool SaveRights(Database& db, const Session& grantor, const QString& userCode,
                 const RightsTree& tree);
+
+// The main-window entries whose visibility the settings decide on every
+// activation, after the rights: menu item name and whether it is shown.
+QList<QPair<QString, bool>> MenuEntriesShownBySettings(const SettingsValues& settings);
 
 } // namespace zemlo

@@ -26,10 +26,10 @@ private:
 
 struct Session
 {
+    // The user code as stored in `UserInfo`, whatever case was typed at
+    // login. No password is kept: the screens that ask for it again check
+    // the stored hash (ConfirmPassword).
     QString UserCode;
-    // The password typed at login: kept in memory only, for the screens that
-    // ask for it again (case counts there).
-    QString Password;
     QString CompanyCode = QStringLiteral("C01");
     QString FirmName;
     QString MailAccount;

@@ -10,19 +10,58 @@
 
 namespace zemlo {
 
-bool CheckLogin(const Database& db, const QString& userCode, const QString& password)
+namespace {
+
+// Renews the hashes of a user who has just typed his password, when they are
+// cheaper than new ones. The row is matched by the hashes read, so a
+// password changed meanwhile on another workstation is left alone. A
+// failure leaves the old hashes, which still work: the next login tries
+// again.
+void RenewHashes(Database& db, const QString& code, const QString& password, const QString& pass,
+                 const QString& passNoCase)
 {
-    QSqlQuery q =
-        db.Exec(QStringLiteral("SELECT PassNoCase FROM UserInfo WHERE UPPER(UserCode) = ?"),
-                {userCode.toUpper()});
-    while (q.next())
-        if (VerifyPasswordIgnoringCase(password, NullToText(q.value(0))))
-            return true;
-    return false;
+    const bool renewNoCase = HashNeedsRenewal(passNoCase);
+    // The exact hash can be made again only from the password in its own case.
+    const bool renewExact = HashNeedsRenewal(pass) && VerifyPassword(password, pass);
+    if (!renewNoCase && !renewExact)
+        return;
+    try {
+        Transaction tx(db);
+        db.Execute(QStringLiteral("UPDATE UserInfo SET Pass = ?, PassNoCase = ? "
+                                  "WHERE UserCode = ? AND Pass = ? AND PassNoCase = ?"),
+                   {renewExact ? HashPassword(password) : pass,
+                    renewNoCase ? HashPasswordIgnoringCase(password) : passNoCase, code, pass,
+                    passNoCase});
+        tx.Commit();
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace
+
+std::optional<QString> CheckLogin(Database& db, const QString& userCode, const QString& password)
+{
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT UserCode, Pass, PassNoCase FROM UserInfo WHERE UPPER(UserCode) = ? "
+                       "ORDER BY UserCode"),
+        {userCode.toUpper()});
+    while (q.next()) {
+        const QString passNoCase = NullToText(q.value(2));
+        if (!VerifyPasswordIgnoringCase(password, passNoCase))
+            continue;
+        const QString code = NullToText(q.value(0));
+        const QString pass = NullToText(q.value(1));
+        q.finish();
+        RenewHashes(db, code, password, pass, passNoCase);
+        return code;
+    }
+    return std::nullopt;
 }
 
 QPair<QString, QString> ReadMailAccount(const QString& path)
 {
+    if (path.isEmpty())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
@@ -38,20 +77,51 @@ QPair<QString, QString> ReadMailAccount(const QString& path)
     return {last.left(colon), last.mid(colon + 1)};
 }
 
-void CompleteLogin(const Database& db, Session& session, const QString& mailFile)
+bool Login(Database& db, Session& session, const QString& userCode, const QString& password,
+           const QString& mailFile)
 {
-    const auto [account, password] = ReadMailAccount(mailFile);
+    const auto [account, mailPassword] = ReadMailAccount(mailFile);
     session.MailAccount = account;
-    session.MailPassword = password;
-    if (!RecordExists(db, QStringLiteral("SELECT CCode FROM Owner")))
-        db.Execute(QStringLiteral("INSERT INTO Owner (CCode, Owner) VALUES ('C001', 'ZemloPath')"));
+    session.MailPassword = mailPassword;
+    try {
+        if (!RecordExists(db, QStringLiteral("SELECT CCode FROM Owner")))
+            db.Execute(
+                QStringLiteral("INSERT INTO Owner (CCode, Owner) VALUES ('C001', 'ZemloPath')"));
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
     session.CompanyCode = QStringLiteral("C01");
-    session.FirmName = LookupText(db, QStringLiteral("SELECT FirmName FROM Owner"));
+    std::optional<QString> stored;
+    try {
+        stored = CheckLogin(db, userCode, password);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return false;
+    }
+    if (!stored) {
+        ShowMessage(QStringLiteral("Please Enter Valid Login User Name or Password."),
+                    MessageIcon::Information);
+        return false;
+    }
+    // Rights rows, "Admin" and the audit trail all compare the code exactly.
+    session.UserCode = *stored;
+    try {
+        session.FirmName = LookupText(db, QStringLiteral("SELECT FirmName FROM Owner"));
+    } catch (const DbError& e) {
+        session.FirmName.clear();
+        ShowError(e.description());
+    }
+    return true;
 }
 
-bool ConfirmPassword(const Session& session, const QString& typed)
+bool ConfirmPassword(const Database& db, const Session& session, const QString& typed)
 {
-    return typed == session.Password;
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT Pass FROM UserInfo WHERE UserCode = ?"), {session.UserCode});
+    while (q.next())
+        if (VerifyPassword(typed, NullToText(q.value(0))))
+            return true;
+    return false;
 }
 
 UserMode UserModeFromName(const QString& name)

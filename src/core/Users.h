@@ -9,23 +9,33 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zemlo {
 
 // The login check: user code and password both compared without regard to
-// case. Throws DbError.
-bool CheckLogin(const Database& db, const QString& userCode, const QString& password);
+// case. Answers the user code as stored ("Admin" for "admin" typed), or
+// nothing. A hash cheaper than new ones are is renewed on success (the
+// case-blind one always, the exact one when the password was typed in its
+// own case). Throws DbError.
+std::optional<QString> CheckLogin(Database& db, const QString& userCode, const QString& password);
 
-// The steps of the login window's "Ok" after the check passed and before
-// the main window opens: the mail account file, the `Owner` row, the firm
-// name. Throws DbError.
-void CompleteLogin(const Database& db, Session& session, const QString& mailFile);
+// The login window's "Ok" after its own first steps: reads the mail account
+// file, makes sure `Owner` has a row, checks the user and, when he passes,
+// fills the session (his code as stored, the firm name). Each step goes on
+// when it fails, its error shown, so a damaged `Owner` locks nobody out; a
+// failed user check shows its message and answers false.
+bool Login(Database& db, Session& session, const QString& userCode, const QString& password,
+           const QString& mailFile);
 
 // The last line of the mail account file: account, a colon, password.
 QPair<QString, QString> ReadMailAccount(const QString& path);
 
-// `ConfirmPassword`: the typed text must equal the session's password
-// exactly (the prompt shows "Invalid Password." otherwise).
-bool ConfirmPassword(const Session& session, const QString& typed);
+// `ConfirmPassword`: the typed text must be the logged-in user's own
+// password, letter case counting (the prompt shows "Invalid Password."
+// otherwise). The session keeps no password: the stored hash is asked.
+// Throws DbError.
+bool ConfirmPassword(const Database& db, const Session& session, const QString& typed);
 
 // The user screen's three modes, with their messages. Answer whether the
 // change was made. Throw DbError.

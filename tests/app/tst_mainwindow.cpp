@@ -6,6 +6,7 @@
 #include "Frm_Login.h"
 #include "Frm_Owner.h"
 #include "Frm_Reminder.h"
+#include "Frm_User.h"
 #include "MainWindow.h"
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -62,6 +64,15 @@ TEST_F(Screens, LoginKeysAndMessages)
     app::Frm_Login login(*m_installation, m_session);
     login.show();
     EXPECT_EQ(login.windowTitle(), "Login ZemloPath");
+    const QStringList notes = [&] {
+        QStringList texts;
+        for (const QLabel* label : login.findChildren<QLabel*>())
+            if (!label->buddy())
+                texts << label->text();
+        return texts;
+    }();
+    EXPECT_EQ(notes, QStringList{"Enter User Name & Password for Logon  or press ESC for exit."})
+        << "a label without a buddy shows every \"&\"";
     EXPECT_EQ(login.userBox()->currentText(), "Admin");
     EXPECT_GE(login.userBox()->findText(QStringLiteral("Admin")), 0);
 
@@ -76,8 +87,88 @@ TEST_F(Screens, LoginKeysAndMessages)
     login.passwordBox()->setText(QStringLiteral("ADMIN-PASS1"));
     QTest::keyClick(login.passwordBox(), Qt::Key_Return);
     EXPECT_EQ(login.result(), QDialog::Accepted);
-    EXPECT_EQ(m_session.UserCode, "aDMIN");
+    EXPECT_EQ(m_session.UserCode, "Admin") << "the code as stored, not as typed";
     EXPECT_FALSE(m_session.FirmName.isEmpty());
+}
+
+// Login ignores case; the menus that follow it must too.
+TEST_F(Screens, LoginInAnotherCaseStillGetsTheUsersMenus)
+{
+    AddUser(db(), QStringLiteral("Ravi"), QStringLiteral("Ravi-Pass1"),
+            QStringLiteral("Ravi-Pass1"));
+    int sno = 1;
+    for (const char* m : {"&Transaction", "Receipt"})
+        db().Execute(
+            QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, MnuType) "
+                           "VALUES (?, 'Ravi', ?, ?, 0)"),
+            {m_session.FirmName, QString::fromLatin1(m), ++sno});
+    struct Case
+    {
+        const char* typed;
+        const char* password;
+        const char* stored;
+        bool seesBooking;
+    };
+    for (const Case& c :
+         {Case{"admin", "admin-pass1", "Admin", true}, Case{"ravi", "RAVI-PASS1", "Ravi", false}}) {
+        m_prompter.clear();
+        Session session;
+        LoadSettings(db(), session);
+        app::Frm_Login login(*m_installation, session);
+        login.userBox()->setCurrentText(QString::fromLatin1(c.typed));
+        login.passwordBox()->setText(QString::fromLatin1(c.password));
+        QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(session.UserCode, c.stored);
+
+        app::MainWindow window(*m_installation, session);
+        EXPECT_TRUE(window.ApplyMenuRights()) << c.typed;
+        EXPECT_TRUE(m_prompter.texts().isEmpty()) << c.typed;
+        EXPECT_TRUE(window.menuAction(QStringLiteral("MNU_Transaction"))->isVisible()) << c.typed;
+        EXPECT_TRUE(window.menuAction(QStringLiteral("mnuReceipt"))->isVisible()) << c.typed;
+        EXPECT_EQ(window.menuAction(QStringLiteral("mnuBooking"))->isVisible(), c.seesBooking)
+            << c.typed;
+    }
+}
+
+// The user screen works on other users' passwords; the password checks of
+// the session stay those of the user who logged in.
+TEST_F(Screens, UserScreenLeavesThePasswordChecksToTheLoggedInUser)
+{
+    ASSERT_TRUE(
+        Login(db(), m_session, QStringLiteral("admin"), QStringLiteral("Admin-Pass1"), QString()));
+    app::Frm_User screen(db(), m_session, UserMode::AddUser);
+    screen.userBox()->setCurrentText(QStringLiteral("Mina"));
+    screen.passwordBox()->setText(QStringLiteral("mina-pass"));
+    screen.confirmBox()->setText(QStringLiteral("mina-pass"));
+    screen.Ok();
+    ASSERT_TRUE(CheckLogin(db(), QStringLiteral("Mina"), QStringLiteral("mina-pass")));
+    EXPECT_FALSE(ConfirmPassword(db(), m_session, QStringLiteral("mina-pass")));
+    EXPECT_FALSE(ConfirmPassword(db(), m_session, QStringLiteral("admin-pass1")));
+    EXPECT_TRUE(ConfirmPassword(db(), m_session, QStringLiteral("Admin-Pass1")));
+}
+
+// Nobody opens the rights screen without holding its right; the user who
+// holds no rights at all is told so and gets no rights screen.
+TEST_F(Screens, TheRightsScreenOpensOnlyForItsOwnRight)
+{
+    AddUser(db(), QStringLiteral("Ravi"), QStringLiteral("p"), QStringLiteral("p"));
+    m_session.UserCode = QStringLiteral("Ravi");
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    EXPECT_FALSE(window.ApplyMenuRights());
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuAuthority")));
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(m_prompter.texts(), (QStringList{"Please Asing Authority In This User Acoount",
+                                               "This is Not Authorised for Using From Authority\n"
+                                               "Please Contact For Administrator "}));
+
+    db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, "
+                                "MnuType) VALUES (?, 'Ravi', 'Authority', 2, 0)"),
+                 {m_session.FirmName});
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuAuthority")));
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)
@@ -100,6 +191,8 @@ TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)
     EXPECT_FALSE(window.menuAction(QStringLiteral("MNU_Master"))->isVisible());
     EXPECT_TRUE(window.menuAction(QStringLiteral("mnuWebReporting"))->isVisible())
         << "the setting shows it whatever the rights";
+    EXPECT_TRUE(window.menuAction(QStringLiteral("mnuNavigator"))->isVisible())
+        << "HIDE MENU 0 shows it whatever ACTIVE ISN says";
 
     QStringList enabled;
     for (QAction* a : window.toolBar()->actions())

@@ -1,5 +1,7 @@
 // Test programs run with a Qt application object, as the program does;
 // screens need QApplication, and they run on the offscreen platform.
+#include "PasswordHash.h"
+
 #include <gtest/gtest.h>
 
 #ifdef ZEMLO_TEST_WIDGETS
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+    // Every fixture makes an Admin with two hashes; at the program's cost
+    // that alone would take most of a test's time. Tests of the cost itself
+    // raise it again where they need it.
+    zemlo::SetPasswordHashIterationsForTests(1000);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
