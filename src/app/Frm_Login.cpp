@@ -1,4 +1,5 @@
 #include "Frm_Login.h"
+#include "Constants.h"
 
 #include "AccessWords.h"
 #include "ColourScheme.h"
@@ -77,7 +78,7 @@ Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* pare
         ShowError(e.description());
     }
     // Admin is proposed; no password is: no account has a built-in one.
-    m_user->setCurrentText(QStringLiteral("Admin"));
+    m_user->setCurrentText(kAdminUser);
     m_password->setFocus();
 }
 

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "Constants.h"
 
 #include "ColourScheme.h"
 #include "DataAccess.h"
@@ -139,7 +140,7 @@ void MainWindow::buildToolBar()
 
 void MainWindow::buildStatusBar()
 {
-    m_infoPanel = new QLabel(QStringLiteral("Ready to  use"), this);
+    m_infoPanel = new QLabel(kReadyText, this);
     m_infoPanel->setObjectName(QStringLiteral("PNLINFO"));
     m_infoPanel->installEventFilter(this);
     m_datePanel = new QLabel(this);

@@ -1,4 +1,5 @@
 #include "OwnerProfile.h"
+#include "Constants.h"
 
 #include "SqlText.h"
 
@@ -49,7 +50,7 @@ OwnerProfile LoadOwnerProfile(const Database& db)
 void SaveOwnerProfile(Database& db, const OwnerProfile& profile)
 {
     QStringList columns = {QStringLiteral("CCode")};
-    QVariantList values = {QStringLiteral("C01")};
+    QVariantList values = {kCompanyCode};
     const QStringList& fields = OwnerProfileFields();
     for (int i = 0; i < fields.size(); ++i) {
         const QString value = profile.values.value(i);

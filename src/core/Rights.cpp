@@ -1,4 +1,5 @@
 #include "Rights.h"
+#include "Constants.h"
 
 #include "DataAccess.h"
 #include "Prompter.h"
@@ -294,11 +295,11 @@ bool SaveRights(Database& db, const Session& grantor, const QString& userCode,
             tx.Commit();
         }
     } catch (const DbError& e) {
-        ShowStatus(QStringLiteral("Ready to  use"), StatusPicture::Ready);
+        ShowStatus(kReadyText, StatusPicture::Ready);
         ShowError(e.description());
         return false;
     }
-    ShowStatus(QStringLiteral("Ready to  use"), StatusPicture::Ready);
+    ShowStatus(kReadyText, StatusPicture::Ready);
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, MessageIcon::Critical);
         return false;

@@ -3,6 +3,7 @@
 // program settings loaded from the database and the active financial year.
 // Filled by start-up and the login, read by every screen.
 
+#include "Constants.h"
 #include "FinancialSession.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ struct Session
     // login. No password is kept: the screens that ask for it again check
     // the stored hash (ConfirmPassword).
     QString UserCode;
-    QString CompanyCode = QStringLiteral("C01");
+    QString CompanyCode = kCompanyCode;
     QString FirmName;
     QString MailAccount;
     QString MailPassword;
@@ -40,7 +41,7 @@ struct Session
     // printing, ".TXT" for the dot-matrix printer.
     QString ReportExtension = QStringLiteral(".TXT");
 
-    bool IsAdmin() const { return UserCode == QLatin1String("Admin"); }
+    bool IsAdmin() const { return UserCode == kAdminUser; }
 };
 
 // The one session of the running program.

@@ -1,4 +1,5 @@
 #include "Users.h"
+#include "Constants.h"
 
 #include "DataAccess.h"
 #include "PasswordHash.h"
@@ -90,7 +91,7 @@ bool Login(Database& db, Session& session, const QString& userCode, const QStrin
     } catch (const DbError& e) {
         ShowError(e.description());
     }
-    session.CompanyCode = QStringLiteral("C01");
+    session.CompanyCode = kCompanyCode;
     std::optional<QString> stored;
     try {
         stored = CheckLogin(db, userCode, password);

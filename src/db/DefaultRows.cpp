@@ -1,6 +1,7 @@
 // The rows a new laboratory needs on day one: its financial year, settings,
 // counters, profile, the administrator with his rights, the laboratory's
 // own centre and the small lists the screens offer.
+#include "Constants.h"
 #include "MainMenu.h"
 #include "NewDatabase.h"
 #include "Users.h"
@@ -167,8 +168,8 @@ void InsertSettings(Database& db)
 
 void InsertProfile(Database& db, const QString& firmName)
 {
-    db.Execute(QStringLiteral("INSERT INTO Owner (CCode, FirmName, Owner) VALUES ('C01', ?, ?)"),
-               {firmName, QStringLiteral("ZemloPath")});
+    db.Execute(QStringLiteral("INSERT INTO Owner (CCode, FirmName, Owner) VALUES (?, ?, ?)"),
+               {kCompanyCode, firmName, QStringLiteral("ZemloPath")});
     int serial = 0;
     for (const char* caption : kOwnerCaptions)
         db.Execute(QStringLiteral("INSERT INTO OwnerSetup (Serial, Label) VALUES (?, ?)"),
@@ -193,16 +194,16 @@ void InsertRights(Database& db, const QString& firmName)
 
 void InsertAdmin(Database& db, const QString& password)
 {
-    InsertUser(db, QStringLiteral("Admin"), password, QStringLiteral("Administrator"));
+    InsertUser(db, kAdminUser, password, QStringLiteral("Administrator"));
 }
 
 void InsertLists(Database& db, const QString& firmName)
 {
     db.Execute(
         QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, CounterType, "
-                       "ReportFileName, CounterStart) VALUES ('LAB', ?, 0, 'D', "
+                       "ReportFileName, CounterStart) VALUES (?, ?, 0, 'D', "
                        "'TestResult', 1)"),
-        {firmName});
+        {kLabCentre, firmName});
     for (const auto& p : kPrefixes)
         db.Execute(QStringLiteral("INSERT INTO prefix (prefix, Sex) VALUES (?, ?)"),
                    {QLatin1String(p[0]), QLatin1String(p[1])});

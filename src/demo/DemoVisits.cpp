@@ -1,4 +1,5 @@
 #include "DemoVisits.h"
+#include "Constants.h"
 
 #include "DataAccess.h"
 #include "DemoPeople.h"
@@ -385,9 +386,9 @@ void VisitGenerator::WriteBooking(const Visit& v, const QString& diagnose)
             if (!samples.contains(s))
                 samples << s;
         }
-    m_booking->Row(QStringLiteral("C01"), v.bookingId, v.bookingCode, v.dated, p.prefix, p.name,
-                   p.sex, p.careOf.isEmpty() ? QVariant() : QVariant(p.careOf), v.ageDay,
-                   v.ageMonth, v.ageYear, v.doctor ? v.doctor->code : QString(),
+    m_booking->Row(kCompanyCode, v.bookingId, v.bookingCode, v.dated, p.prefix, p.name, p.sex,
+                   p.careOf.isEmpty() ? QVariant() : QVariant(p.careOf), v.ageDay, v.ageMonth,
+                   v.ageYear, v.doctor ? v.doctor->code : QString(),
                    v.doctor ? QString(v.doctor->initial + QLatin1Char(' ') + v.doctor->name)
                             : QStringLiteral("Self"),
                    v.doctor ? v.doctor->id : 0, samples.join(QStringLiteral(", ")), v.sampleBy,

@@ -115,8 +115,8 @@ TEST_P(PrintServiceTest, RendererTemplateWinsOverTextTemplateOfTheSameName)
 TEST_P(PrintServiceTest, MissingOrOutsideTemplatesAreReportedAndNothingRuns)
 {
     PrintService service(db(), m_paths, m_engine);
-    for (const QString& name : {QStringLiteral("Nothing"), QStringLiteral("../Report/Slip"),
-                               QStringLiteral("")}) {
+    for (const QString& name :
+         {QStringLiteral("Nothing"), QStringLiteral("../Report/Slip"), QStringLiteral("")}) {
         m_prompter.clear();
         ReportRequest request;
         request.name = name;

@@ -17,8 +17,7 @@ namespace {
 class ScopedScreenFields
 {
 public:
-    ScopedScreenFields(Desig& engine, const QHash<QString, QString>& values)
-        : m_engine(engine)
+    ScopedScreenFields(Desig& engine, const QHash<QString, QString>& values) : m_engine(engine)
     {
         QHash<QString, QString> byName;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -41,9 +40,7 @@ private:
 } // namespace
 
 PrintService::PrintService(const Database& db, PathValues paths, Desig& textEngine)
-    : m_db(db)
-    , m_paths(std::move(paths))
-    , m_textEngine(textEngine)
+    : m_db(db), m_paths(std::move(paths)), m_textEngine(textEngine)
 {
 }
 
@@ -54,8 +51,7 @@ ReportEngineKind PrintService::EngineFor(const QString& name) const
         return ReportEngineKind::None;
     if (!report::FindFileIgnoringCase(m_paths.ReportFolder, n, QStringLiteral(".rpt")).isEmpty())
         return ReportEngineKind::Renderer;
-    if (!report::FindFileIgnoringCase(m_paths.TemplateFolder, n, QStringLiteral(".txt"))
-             .isEmpty())
+    if (!report::FindFileIgnoringCase(m_paths.TemplateFolder, n, QStringLiteral(".txt")).isEmpty())
         return ReportEngineKind::TextEngine;
     return ReportEngineKind::None;
 }
@@ -78,8 +74,8 @@ bool PrintService::RunRenderer(const ReportRequest& request)
 {
     try {
         report::ReportRenderer renderer(m_db, m_paths);
-        renderer.ShowReportEx(request.query, request.name, m_paths.ReportFolder,
-                              request.subreports, request.formulaValues,
+        renderer.ShowReportEx(request.query, request.name, m_paths.ReportFolder, request.subreports,
+                              request.formulaValues,
                               request.output == ReportOutput::Print ? QStringLiteral("Print")
                                                                     : QStringLiteral("Screen"));
         return true;
@@ -94,8 +90,8 @@ bool PrintService::RunRenderer(const ReportRequest& request)
 bool PrintService::RunTextEngine(const ReportRequest& request)
 {
     // The template's file name as stored, whatever case the caller wrote.
-    const QString file = report::FindFileIgnoringCase(m_paths.TemplateFolder,
-                                                      request.name.trimmed(), QStringLiteral(".txt"));
+    const QString file = report::FindFileIgnoringCase(
+        m_paths.TemplateFolder, request.name.trimmed(), QStringLiteral(".txt"));
     const QString name = QFileInfo(file).completeBaseName();
     m_textEngine.setTemplateFolder(m_paths.TemplateFolder);
     {
