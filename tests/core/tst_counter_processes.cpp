@@ -80,6 +80,8 @@ TEST_P(CounterProcesses, AKilledDrawHasPrintedTheNumbersItTook)
     while (printed.count('\n') < 20 && draw.waitForReadyRead(60000))
         printed += draw.readAllStandardOutput();
     ASSERT_GE(printed.count('\n'), 20) << draw.readAllStandardError().toStdString();
+    // Let it take more numbers, then stop it mid-run.
+    ASSERT_FALSE(draw.waitForFinished(500));
     draw.kill();
     ASSERT_TRUE(draw.waitForFinished(60000));
     printed += draw.readAllStandardOutput();
