@@ -147,8 +147,8 @@ bool InitInstallation(const QString& homeFolder, const QString& databaseUrl,
             ? QStringLiteral("%1/.%2-init-XXXXXX").arg(homeInfo.absolutePath(), homeInfo.fileName())
             : QDir(home).filePath(QStringLiteral(".zemlo-init-XXXXXX")));
     if (!stage.isValid())
-        return fail(
-            QStringLiteral("Cannot make a folder beside %1: %2").arg(home, stage.errorString()));
+        return fail(QStringLiteral("Cannot make a working folder %1 for %2: %3")
+                        .arg(stage.path(), home, stage.errorString()));
     const PathValues staged = MovedPaths(paths, home, QDir::cleanPath(stage.path()));
 
     if (!PrepareFolders(staged, &why))
@@ -201,8 +201,10 @@ bool InitInstallation(const QString& homeFolder, const QString& databaseUrl,
             return fail(QStringLiteral("Cannot move %1 to %2").arg(stage.path(), home));
         return true;
     }
-    return MoveInto(QDir::cleanPath(stage.path()), home, {staged.DatabasePath, staged.ConfigPath},
-                    error);
+    if (!MoveInto(QDir::cleanPath(stage.path()), home, {staged.DatabasePath, staged.ConfigPath},
+                  &why))
+        return fail(why);
+    return true;
 }
 
 } // namespace zemlo::db

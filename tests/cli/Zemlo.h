@@ -24,8 +24,8 @@ inline ZemloRun Zemlo(const QStringList& args, const QByteArray& input = QByteAr
     p.write(input);
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardOutput(), p.readAllStandardError()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
 }
 
 } // namespace zemlo::test

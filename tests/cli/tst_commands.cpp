@@ -99,7 +99,8 @@ TEST(ZemloCommands, UpgradeLeavesFilesThatAreNoLaboratoryAsTheyAre)
     } cases[] = {
         {"empty file", {}},
         {"another program's database",
-         {"CREATE TABLE Customers (Id INTEGER, Name TEXT)", "INSERT INTO Customers VALUES (1, 'A')"}},
+         {"CREATE TABLE Customers (Id INTEGER, Name TEXT)",
+          "INSERT INTO Customers VALUES (1, 'A')"}},
         {"version that is no number",
          {"CREATE TABLE SchemaVersion (Version TEXT)", "INSERT INTO SchemaVersion VALUES ('two')"}},
         {"version beyond an int",
@@ -129,9 +130,9 @@ TEST(ZemloCommands, UpgradeLeavesFilesThatAreNoLaboratoryAsTheyAre)
                     run.err.contains("newer version"))
             << c.name << ": " << run.err.toStdString();
         EXPECT_EQ(Read(file), before) << c.name;
-        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                              QDir::NoDotAndDotDot),
-                  QStringList{"Data.db"})
+        EXPECT_EQ(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"Data.db"})
             << c.name;
     }
 }

@@ -99,8 +99,11 @@ protected:
 TEST_P(NewLab, InitMakesAWorkingLaboratoryReadableByItsOwnerOnly)
 {
     const QString home = m_parent.filePath(QStringLiteral("lab"));
-    QStringList args = {QStringLiteral("init"), QStringLiteral("--home"), home,
-                        QStringLiteral("--admin-password-file"), QStringLiteral("-"),
+    QStringList args = {QStringLiteral("init"),
+                        QStringLiteral("--home"),
+                        home,
+                        QStringLiteral("--admin-password-file"),
+                        QStringLiteral("-"),
                         QStringLiteral("--starter-catalogue")};
     const QString url = DatabaseUrl();
     if (!url.isEmpty())
