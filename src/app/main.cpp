@@ -66,8 +66,10 @@ int main(int argc, char* argv[])
     zemlo::StartUpSteps steps;
     steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
     steps.LoadSettings = [&session](zemlo::Installation& installation) {
-        // A laboratory made by an older version gets the tables and columns
-        // this one reads before anything reads them.
+        // A database of a newer version, or no laboratory's, ends the start
+        // (StartUp shows why). A laboratory made by an older version gets
+        // the tables and columns this one reads before anything reads them.
+        zemlo::db::CheckLabDatabase(*installation.MainConnection);
         try {
             zemlo::db::UpgradeSchema(*installation.MainConnection);
         } catch (const zemlo::DbError& e) {

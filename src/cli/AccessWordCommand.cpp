@@ -21,17 +21,21 @@ public:
     {
         Options opts({QStringLiteral("home")}, {QStringLiteral("help")});
         QString error;
-        if (!opts.parse(args, &error)) {
-            err << "zemlo access-word: " << error << "\n";
-            return 2;
-        }
-        if (opts.has(QStringLiteral("help")) || opts.positional().size() != 1) {
+        const bool parsed = opts.parse(args, &error);
+        if (parsed && opts.has(QStringLiteral("help"))) {
             out << "zemlo access-word [--home DIR] NAME < word\n"
                    "  Stores a new access word (as a salted hash) for NAME, for example\n"
                    "  \""
                 << kAuditAccessWord << "\" (default " << DefaultAccessWord(kAuditAccessWord)
                 << ").\n";
-            return opts.has(QStringLiteral("help")) ? 0 : 2;
+            return 0;
+        }
+        if (parsed && opts.positional().size() != 1)
+            error =
+                QStringLiteral("name one access word, for example \"%1\"").arg(kAuditAccessWord);
+        if (!error.isEmpty()) {
+            err << "zemlo access-word: " << error << "\n";
+            return 2;
         }
         const QString wordName = opts.positional().first().toUpper();
         if (DefaultAccessWord(wordName).isEmpty()) {
@@ -44,7 +48,7 @@ public:
             err << "zemlo access-word: give the new word on standard input\n";
             return 2;
         }
-        auto db = OpenLabDatabase(opts.value(QStringLiteral("home")), err);
+        auto db = OpenLabDatabase(name(), opts.value(QStringLiteral("home")), err);
         if (!db)
             return 1;
         try {

@@ -20,18 +20,24 @@ public:
     {
         Options opts({QStringLiteral("home"), QStringLiteral("draw")}, {QStringLiteral("help")});
         QString error;
-        if (!opts.parse(args, &error) || opts.positional().size() != 1) {
-            err << "zemlo counter: "
-                << (error.isEmpty() ? QStringLiteral("name one counter") : error) << "\n";
-            return 2;
-        }
-        if (opts.has(QStringLiteral("help"))) {
+        const bool parsed = opts.parse(args, &error);
+        if (parsed && opts.has(QStringLiteral("help"))) {
             out << "zemlo counter [--home DIR] NAME [--draw N]\n"
                    "  Without --draw prints the number the next record gets; with it takes\n"
-                   "  N numbers, one transaction each, and prints them.\n";
+                   "  N numbers, one transaction each, and prints each as soon as it is\n"
+                   "  taken.\n";
             return 0;
         }
-        auto db = OpenLabDatabase(opts.value(QStringLiteral("home")), err);
+        std::optional<qint64> times;
+        if (parsed && opts.positional().size() != 1)
+            error = QStringLiteral("name one counter");
+        else if (parsed)
+            times = opts.number(QStringLiteral("draw"), 0, 1, 1000000000, &error);
+        if (!times) {
+            err << "zemlo counter: " << error << "\n";
+            return 2;
+        }
+        auto db = OpenLabDatabase(name(), opts.value(QStringLiteral("home")), err);
         if (!db)
             return 1;
         const QString counter = opts.positional().first();
@@ -42,15 +48,11 @@ public:
             out << next << "\n";
             return 0;
         }
-        bool ok = false;
-        const int times = opts.value(QStringLiteral("draw")).toInt(&ok);
-        if (!ok || times < 1) {
-            err << "zemlo counter: --draw needs a positive number\n";
-            return 2;
-        }
         try {
-            for (int i = 0; i < times; ++i)
-                out << DrawCounter(*db, counter) << "\n";
+            // Each number is out as soon as its transaction is committed: a
+            // run that is stopped has printed every number it took.
+            for (qint64 i = 0; i < *times; ++i)
+                out << DrawCounter(*db, counter) << Qt::endl;
         } catch (const DbError& e) {
             err << "zemlo counter: " << e.description() << "\n";
             return 1;

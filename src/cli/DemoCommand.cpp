@@ -4,6 +4,7 @@
 #include "Options.h"
 
 #include <QElapsedTimer>
+#include <limits>
 
 namespace zemlo::cli {
 
@@ -24,50 +25,47 @@ public:
                       QStringLiteral("until"), QStringLiteral("years")},
                      {QStringLiteral("help"), QStringLiteral("quiet")});
         QString error;
-        if (!opts.parse(args, &error) || !opts.positional().isEmpty()) {
-            err << "zemlo demo: "
-                << (error.isEmpty() ? QStringLiteral("unexpected arguments") : error) << "\n";
-            return 2;
-        }
-        if (opts.has(QStringLiteral("help"))) {
+        const bool parsed = opts.parse(args, &error);
+        if (parsed && opts.has(QStringLiteral("help"))) {
             out << "zemlo demo [--home DIR] [--visits N] [--seed S] [--until YYYY-MM-DD]\n"
                    "           [--years Y] [--quiet]\n"
-                   "  Fills the laboratory in DIR, which must hold no tests and no visits yet,\n"
-                   "  with a starter catalogue (tests, parameters, reference ranges, groups,\n"
-                   "  profiles), doctors, centres and rate lists, and N visits (default 5000)\n"
-                   "  over the Y years (default 3) up to the given day (default today), with\n"
-                   "  results, receipts, bills and doctor accounts. The same seed, count and\n"
-                   "  period give the same data. Switches on the marking of abnormal values,\n"
-                   "  which the demo results carry.\n";
+                   "  Fills the laboratory in DIR, which must hold no tests and no visits yet\n"
+                   "  (make it with 'zemlo init' without --starter-catalogue), with the\n"
+                   "  starter catalogue (tests, parameters, reference ranges, groups,\n"
+                   "  profiles), doctors, centres and rate lists, and N visits (default 5000,\n"
+                   "  at most 50000000) over the Y years (default 3, at most 50) up to the\n"
+                   "  given day (default today), with results, receipts, bills and doctor\n"
+                   "  accounts. The same seed, count and period give the same data. Switches\n"
+                   "  on the marking of abnormal values, which the demo results carry.\n";
             return 0;
         }
+        if (parsed && !opts.positional().isEmpty())
+            error = QStringLiteral("unexpected arguments");
         db::DemoOptions options;
-        bool ok = true;
-        auto number = [&](const QString& key, qint64 fallback, qint64 low) {
-            if (!opts.has(key))
-                return fallback;
-            bool good = false;
-            const qint64 value = opts.value(key).toLongLong(&good);
-            if (!good || value < low) {
-                err << "zemlo demo: --" << key << " needs a number of at least " << low << "\n";
-                ok = false;
-            }
-            return value;
-        };
-        options.visits = static_cast<int>(number(QStringLiteral("visits"), options.visits, 0));
-        options.seed = static_cast<quint64>(number(QStringLiteral("seed"), 1, 0));
-        options.years = static_cast<int>(number(QStringLiteral("years"), options.years, 1));
-        if (opts.has(QStringLiteral("until"))) {
-            options.until = QDate::fromString(opts.value(QStringLiteral("until")), Qt::ISODate);
-            if (!options.until.isValid()) {
-                err << "zemlo demo: --until needs a day written YYYY-MM-DD\n";
-                ok = false;
+        if (error.isEmpty()) {
+            const auto visits =
+                opts.number(QStringLiteral("visits"), options.visits, 0, 50000000, &error);
+            const auto seed = opts.number(QStringLiteral("seed"), 1, 0,
+                                          std::numeric_limits<qint64>::max(), &error);
+            const auto years = opts.number(QStringLiteral("years"), options.years, 1, 50, &error);
+            if (visits && seed && years) {
+                options.visits = static_cast<int>(*visits);
+                options.seed = static_cast<quint64>(*seed);
+                options.years = static_cast<int>(*years);
             }
         }
-        if (!ok)
+        if (error.isEmpty() && opts.has(QStringLiteral("until"))) {
+            options.until = QDate::fromString(opts.value(QStringLiteral("until")), Qt::ISODate);
+            if (!options.until.isValid() || options.until.year() < 1900 ||
+                options.until.year() > 9999)
+                error = QStringLiteral("--until needs a day written YYYY-MM-DD");
+        }
+        if (!error.isEmpty()) {
+            err << "zemlo demo: " << error << "\n";
             return 2;
+        }
 
-        auto db = OpenLabDatabase(opts.value(QStringLiteral("home")), err);
+        auto db = OpenLabDatabase(name(), opts.value(QStringLiteral("home")), err);
         if (!db)
             return 1;
         const QString refusal = db::DemoRefusal(*db);

@@ -4,21 +4,49 @@
 #include "Database.h"
 #include "InstallationConfig.h"
 #include "Paths.h"
+#include "Schema.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace zemlo::cli {
 
-inline std::unique_ptr<Database> OpenLabDatabase(const QString& home, QTextStream& err)
+// Refuses, with the reason on `err` after "zemlo <command>: ", a data
+// location outside the home, a database that cannot be opened, and one this
+// program must not work on (another program's, or a newer version's).
+inline std::unique_ptr<Database> OpenLabDatabase(const QString& command, const QString& home,
+                                                 QTextStream& err)
 {
+    const QString prefix = QStringLiteral("zemlo %1: ").arg(command);
     const PathValues paths = ResolvePaths(ResolveHome(home));
+    if (!paths.DataLocationError.isEmpty()) {
+        err << prefix << paths.DataLocationError << "\n";
+        return nullptr;
+    }
     const InstallationConfig config = LoadInstallationConfig(paths);
     if (!config.warning.isEmpty())
-        err << config.warning << "\n";
+        err << prefix << config.warning << "\n";
     QString why;
+    if (config.database.engine == Engine::Sqlite && QFileInfo::exists(config.database.sqlitePath))
+        why = db::LabFileRefusal(config.database.sqlitePath);
+    if (!why.isEmpty()) {
+        err << prefix << why << "\n";
+        return nullptr;
+    }
     auto db = Database::Open(config.database, &why);
-    if (!db)
-        err << "Cannot open " << config.database.Describe() << ": " << why << "\n";
+    if (!db) {
+        err << prefix << "cannot open " << config.database.Describe() << ": " << why << "\n";
+        return nullptr;
+    }
+    try {
+        why = db::LabDatabaseRefusal(*db);
+    } catch (const DbError& e) {
+        why = e.description();
+    }
+    if (!why.isEmpty()) {
+        err << prefix << why << "\n";
+        return nullptr;
+    }
     return db;
 }
 

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 
 namespace zemlo::cli {
 
@@ -22,6 +23,11 @@ public:
         return m_values.value(name, fallback);
     }
     bool has(const QString& name) const { return m_values.contains(name) || m_set.contains(name); }
+    // The value of --name as a whole number from `low` to `high`, or
+    // `fallback` when the option is not given. A value that is not such a
+    // number sets `error` and answers nothing.
+    std::optional<qint64> number(const QString& name, qint64 fallback, qint64 low, qint64 high,
+                                 QString* error) const;
     const QStringList& positional() const { return m_positional; }
 
 private:
@@ -64,6 +70,24 @@ inline bool Options::parse(const QStringList& args, QString* error)
         }
     }
     return true;
+}
+
+inline std::optional<qint64> Options::number(const QString& name, qint64 fallback, qint64 low,
+                                             qint64 high, QString* error) const
+{
+    if (!m_values.contains(name))
+        return fallback;
+    bool whole = false;
+    const qint64 value = m_values.value(name).trimmed().toLongLong(&whole);
+    if (!whole || value < low || value > high) {
+        *error = QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
+                     .arg(name)
+                     .arg(low)
+                     .arg(high)
+                     .arg(m_values.value(name));
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace zemlo::cli

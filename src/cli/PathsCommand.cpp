@@ -18,13 +18,16 @@ public:
     {
         Options opts({QStringLiteral("home")}, {QStringLiteral("help")});
         QString error;
-        if (!opts.parse(args, &error)) {
-            err << "zemlo paths: " << error << "\n";
-            return 2;
-        }
-        if (opts.has(QStringLiteral("help"))) {
+        const bool parsed = opts.parse(args, &error);
+        if (parsed && opts.has(QStringLiteral("help"))) {
             out << "zemlo paths [--home DIR]\n  Prints where the installation keeps its files.\n";
             return 0;
+        }
+        if (parsed && !opts.positional().isEmpty())
+            error = QStringLiteral("unexpected arguments");
+        if (!error.isEmpty()) {
+            err << "zemlo paths: " << error << "\n";
+            return 2;
         }
         const PathValues p = ResolvePaths(ResolveHome(opts.value(QStringLiteral("home"))));
         auto line = [&](const char* name, const QString& value) {
@@ -44,6 +47,10 @@ public:
         line("NetReportFolder", p.NetReportFolder);
         line("CellDataPath", p.CellDataPath);
         line("ConfigPath", p.ConfigPath);
+        if (!p.DataLocationError.isEmpty()) {
+            err << "zemlo paths: " << p.DataLocationError << "\n";
+            return 1;
+        }
         return 0;
     }
 };

@@ -2,6 +2,7 @@
 #include "LabDatabase.h"
 #include "Options.h"
 #include "Schema.h"
+#include "ShippedTemplates.h"
 
 namespace zemlo::cli {
 
@@ -14,32 +15,33 @@ public:
     QString summary() const override
     {
         return QStringLiteral(
-            "bring a laboratory's database to this version's schema [--home DIR]");
+            "bring a laboratory's database and templates up to this version [--home DIR]");
     }
     int execute(const QStringList& args, QTextStream& out, QTextStream& err) override
     {
         Options opts({QStringLiteral("home")}, {QStringLiteral("help")});
         QString error;
-        if (!opts.parse(args, &error) || !opts.positional().isEmpty()) {
-            err << "zemlo upgrade: "
-                << (error.isEmpty() ? QStringLiteral("unexpected arguments") : error) << "\n";
-            return 2;
-        }
-        if (opts.has(QStringLiteral("help"))) {
+        const bool parsed = opts.parse(args, &error);
+        if (parsed && opts.has(QStringLiteral("help"))) {
             out << "zemlo upgrade [--home DIR]\n"
                    "  Applies the schema changes this version brings to the laboratory's\n"
-                   "  database, each in a transaction of its own; rows are kept.\n";
+                   "  database, each in a transaction of its own; rows are kept. Refuses a\n"
+                   "  database that is not a laboratory's or is newer than this program.\n"
+                   "  Then adds the shipped report templates the laboratory lacks, and\n"
+                   "  brings those it left as shipped to this version's text; templates\n"
+                   "  the laboratory changed are kept as they are.\n";
             return 0;
         }
-        auto db = OpenLabDatabase(opts.value(QStringLiteral("home")), err);
+        if (parsed && !opts.positional().isEmpty())
+            error = QStringLiteral("unexpected arguments");
+        if (!error.isEmpty()) {
+            err << "zemlo upgrade: " << error << "\n";
+            return 2;
+        }
+        const QString home = ResolveHome(opts.value(QStringLiteral("home")));
+        auto db = OpenLabDatabase(name(), home, err);
         if (!db)
             return 1;
-        const int before = db::SchemaVersion(*db);
-        if (before > db::LatestSchemaVersion()) {
-            err << "zemlo upgrade: the database is at version " << before
-                << ", newer than this program (" << db::LatestSchemaVersion() << ")\n";
-            return 1;
-        }
         try {
             const int steps = db::UpgradeSchema(*db);
             out << "Schema version " << db::SchemaVersion(*db) << " (" << steps
@@ -48,6 +50,18 @@ public:
             err << "zemlo upgrade: " << e.description() << "\n";
             return 1;
         }
+        db::TemplateInstall templates;
+        if (!db::InstallShippedTemplates(ResolvePaths(home), &templates, &error)) {
+            err << "zemlo upgrade: " << error << "\n";
+            return 1;
+        }
+        auto list = [&](const char* what, const QStringList& names) {
+            if (!names.isEmpty())
+                out << "Templates " << what << ": " << names.join(QStringLiteral(", ")) << "\n";
+        };
+        list("added", templates.added);
+        list("brought up to date", templates.updated);
+        list("kept as the laboratory changed them", templates.kept);
         return 0;
     }
 };

@@ -33,9 +33,12 @@ int main(int argc, char* argv[])
     QStringList args = QCoreApplication::arguments().mid(1);
     auto commands = zemlo::cli::AllCommands();
     auto usage = [&](QTextStream& s) {
+        qsizetype width = 0;
+        for (const auto& c : commands)
+            width = std::max(width, c->name().size());
         s << "usage: zemlo --version | zemlo <command> [options]\n\ncommands:\n";
         for (const auto& c : commands)
-            s << "  " << c->name().leftJustified(10) << c->summary() << "\n";
+            s << "  " << c->name().leftJustified(width + 2) << c->summary() << "\n";
         s << "\n'zemlo <command> --help' tells the options of a command.\n";
     };
     if (args.isEmpty()) {

@@ -107,10 +107,11 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
         QStringLiteral("zemlo-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
     std::unique_ptr<Database> db(new Database(config, name));
 
+    // On failure `db` is left to go out of scope after the local handle
+    // copies: the connection can only be removed once none of them holds it.
     auto fail = [&](const QString& why) -> std::unique_ptr<Database> {
         if (error)
             *error = why;
-        db.reset();
         return nullptr;
     };
 

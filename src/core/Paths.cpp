@@ -28,6 +28,15 @@ QString LastLineOf(const QString& path)
     return last.trimmed();
 }
 
+// `path` is `folder` or lies below it; both are clean absolute paths.
+bool IsInside(const QString& path, const QString& folder)
+{
+    if (path == folder)
+        return true;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
 bool MakeWritable(const QString& folder)
 {
     QFile::Permissions p = QFile::permissions(folder);
@@ -63,8 +72,17 @@ PathValues ResolvePaths(const QString& programFolder)
     if (QFileInfo::exists(locationFile))
         p.DataLocationName = LastLineOf(locationFile);
     p.CustomDataLocation = !p.DataLocationName.isEmpty();
-    p.DataFolder =
-        p.CustomDataLocation ? Join(p.ProgramFolder, p.DataLocationName) : p.ProgramFolder;
+    p.DataFolder = p.ProgramFolder;
+    if (p.CustomDataLocation) {
+        const QString folder = Join(p.ProgramFolder, p.DataLocationName);
+        if (QDir::isAbsolutePath(p.DataLocationName) || !IsInside(folder, p.ProgramFolder))
+            p.DataLocationError =
+                QStringLiteral("ZemloPath.txt names the data folder \"%1\", which is not inside "
+                               "the installation home %2; name a folder inside the home.")
+                    .arg(p.DataLocationName, p.ProgramFolder);
+        else
+            p.DataFolder = folder;
+    }
     p.DatabasePath = Join(p.DataFolder, QStringLiteral("Data.db"));
     p.ReportFolder = Join(p.DataFolder, QStringLiteral("Report"));
     return p;

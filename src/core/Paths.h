@@ -1,8 +1,9 @@
 #pragma once
 // Where everything lives. One installation home folder (the program folder
 // of the laboratory) holds the data-location file, the temporary and output
-// folders, the text templates and, unless the data-location file points
-// elsewhere, the database and the report templates.
+// folders, the text templates and the database and report templates, either
+// in the home itself or in the folder inside it that the data-location file
+// names. A data folder outside the home is never used.
 
 #include <QString>
 
@@ -23,6 +24,10 @@ struct PathValues
     QString NetReportFolder; // ProgramFolder/NetReport: exported PDF reports
     QString CellDataPath;    // ProgramFolder/Data/CellData.db, always
     QString ConfigPath;      // ProgramFolder/zemlo.ini
+    // Why the data-location file cannot be used (it names a folder outside
+    // the home); empty when it can. When set, the data paths stay in the
+    // home and the installation must not be opened.
+    QString DataLocationError;
 };
 
 // The home from a command-line value, else ZEMLO_HOME, else the current
@@ -30,6 +35,8 @@ struct PathValues
 QString ResolveHome(const QString& commandLineHome);
 
 // Reads the data-location file and computes every path. Touches nothing.
+// A data location that is absolute or climbs out of the home ("..") sets
+// DataLocationError.
 PathValues ResolvePaths(const QString& programFolder);
 
 // Creates temp, Images and temp/All when missing (in that order) and makes

@@ -21,6 +21,10 @@ std::unique_ptr<Installation> OpenInstallation(const QString& programFolder)
 {
     auto inst = std::make_unique<Installation>();
     inst->paths = ResolvePaths(programFolder);
+    if (!inst->paths.DataLocationError.isEmpty()) {
+        ShowError(inst->paths.DataLocationError);
+        return nullptr;
+    }
 
     QString error;
     if (!PrepareFolders(inst->paths, &error)) {
@@ -73,12 +77,17 @@ std::unique_ptr<Installation> StartUp(const QString& programFolder, const StartU
     auto inst = OpenInstallation(programFolder);
     if (!inst)
         return nullptr;
-    if (steps.SetPrinterCodes)
-        steps.SetPrinterCodes(*inst);
-    if (steps.LoadSettings)
-        steps.LoadSettings(*inst);
-    if (steps.LoadUserFonts)
-        steps.LoadUserFonts(*inst);
+    try {
+        if (steps.SetPrinterCodes)
+            steps.SetPrinterCodes(*inst);
+        if (steps.LoadSettings)
+            steps.LoadSettings(*inst);
+        if (steps.LoadUserFonts)
+            steps.LoadUserFonts(*inst);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return nullptr;
+    }
     if (steps.ShowLogin && !steps.ShowLogin(*inst))
         return nullptr;
     return inst;

@@ -36,6 +36,9 @@ QString VendorMessage(const QString& description);
 // financial year; a missing cell-counter database is shown and tolerated.
 std::unique_ptr<Installation> OpenInstallation(const QString& programFolder);
 
+// A step that finds the installation unusable (a database this program
+// must not work on) throws DbError: the start shows its description and ends
+// before the login.
 struct StartUpSteps
 {
     std::function<void(Installation&)> SetPrinterCodes;

@@ -3,6 +3,9 @@
 #include "DataAccess.h"
 #include "SqlText.h"
 
+#include <QAtomicInteger>
+#include <QSqlQuery>
+
 namespace zemlo::db {
 
 namespace {
@@ -110,12 +113,83 @@ QString AddColumnStatement(Engine engine, const QString& table, const Column& co
         .arg(table, ColumnName(column.name), ColumnType(engine, column.kind));
 }
 
-int SchemaVersion(const Database& db)
+namespace {
+
+// 0 without the version table, -1 without a sane version in it.
+qint64 VersionOf(const QSqlDatabase& handle)
 {
-    if (!db.TableExists(kVersionTable))
+    if (!handle.tables().contains(kVersionTable, Qt::CaseInsensitive))
         return 0;
-    return static_cast<int>(
-        NzNumber(LookupText(db, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion"))));
+    // Read as text: another program's table may hold anything, and a number
+    // too large for an int must not wrap into an old version.
+    QSqlQuery q(handle);
+    if (!q.exec(QStringLiteral("SELECT Version FROM SchemaVersion")))
+        return -1;
+    qint64 version = -1;
+    while (q.next()) {
+        bool whole = false;
+        const qint64 v = q.value(0).toString().trimmed().toLongLong(&whole);
+        if (!whole || v < 1)
+            return -1;
+        version = std::max(version, v);
+    }
+    return version;
+}
+
+QString Refusal(qint64 version, const QString& what)
+{
+    if (version == 0)
+        return QStringLiteral("%1 is not a laboratory database (it has no table %2); it is left "
+                              "as it is")
+            .arg(what, kVersionTable);
+    if (version < 0)
+        return QStringLiteral("%1 is not a laboratory database (its table %2 holds no valid "
+                              "version); it is left as it is")
+            .arg(what, kVersionTable);
+    if (version > LatestSchemaVersion())
+        return QStringLiteral("%1 was made by a newer version of the program (schema version %2, "
+                              "this program knows up to %3); use that version or a later one")
+            .arg(what)
+            .arg(version)
+            .arg(LatestSchemaVersion());
+    return QString();
+}
+
+QAtomicInteger<int> g_peekSerial = 0;
+
+} // namespace
+
+qint64 SchemaVersion(const Database& db)
+{
+    return VersionOf(db.handle());
+}
+
+QString LabDatabaseRefusal(const Database& db)
+{
+    return Refusal(SchemaVersion(db), db.config().Describe());
+}
+
+QString LabFileRefusal(const QString& path)
+{
+    const QString name = QStringLiteral("zemlo-peek-%1").arg(g_peekSerial.fetchAndAddRelaxed(1));
+    QString refusal;
+    {
+        QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        handle.setDatabaseName(path);
+        handle.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (handle.open())
+            refusal = Refusal(VersionOf(handle), path);
+        handle.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return refusal;
+}
+
+void CheckLabDatabase(const Database& db)
+{
+    const QString refusal = LabDatabaseRefusal(db);
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
 }
 
 int LatestSchemaVersion()
@@ -191,7 +265,8 @@ void CreateSchema(Database& db)
 
 int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps)
 {
-    int version = SchemaVersion(db);
+    CheckLabDatabase(db);
+    qint64 version = SchemaVersion(db);
     int applied = 0;
     for (const UpgradeStep& step : steps) {
         if (step.toVersion <= version)
@@ -200,8 +275,6 @@ int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps)
         // that it may change what they read, and makes them again from the
         // current definitions. A failed step undoes all of it.
         Transaction tx(db);
-        if (!db.TableExists(kVersionTable))
-            db.Execute(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER)"));
         DropViews(db);
         step.apply(db);
         CreateViews(db);

@@ -33,16 +33,31 @@ struct UpgradeStep
 int LatestSchemaVersion();
 const std::vector<UpgradeStep>& UpgradeSteps();
 
-// 0 for a database without the version table.
-int SchemaVersion(const Database& db);
+// The version the database records: 0 without the version table, -1 when
+// the table holds no sane version (no row, not a whole number, not above 0).
+qint64 SchemaVersion(const Database& db);
+
+// Why this program must not work on `db`, "" when it may. A database
+// without the version table, or without a sane version in it, is not a
+// laboratory database; one above LatestSchemaVersion() was made by a newer
+// program. An older laboratory database is accepted: the upgrade brings it
+// up to date. The command-line tool and the desktop start both ask this.
+QString LabDatabaseRefusal(const Database& db);
+// The same as an exception: throws DbError with the refusal.
+void CheckLabDatabase(const Database& db);
+// The same for an SQLite file, read without changing a byte of it (opening
+// it as a lab database would switch it to WAL mode); "" also when the file
+// cannot be read at all, which opening it then reports.
+QString LabFileRefusal(const QString& path);
 
 // A fresh database at the latest version: tables, indexes, views. This is
 // the one call that makes a complete lab database. Throws DbError.
 void CreateSchema(Database& db);
 // Applies the steps after the database's version, oldest first; answers
-// how many ran. Each step runs in a transaction of its own that also drops
-// the views before it and makes them again after it. Throws DbError (the
-// failing step is undone and the database stays at the version before it).
+// how many ran. Refuses (DbError) a database that LabDatabaseRefusal refuses,
+// so that no other file is ever made into a laboratory. Each step runs in a transaction of its own
+// that also drops the views before it and makes them again after it. Throws DbError (the failing
+// step is undone and the database stays at the version before it).
 int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps = UpgradeSteps());
 
 // Helpers for upgrade steps. Each may run on a database that already has

@@ -14,7 +14,7 @@ QString DemoRefusal(const Database& db)
             return QStringLiteral("the database has no table %1; is it a lab database?").arg(name);
         if (RecordExists(db, QStringLiteral("SELECT 1 FROM %1").arg(name)))
             return QStringLiteral("the laboratory already holds rows in %1; demo data goes only "
-                                  "into a new laboratory")
+                                  "into a new laboratory made without the starter catalogue")
                 .arg(name);
     }
     return QString();
@@ -42,6 +42,15 @@ DemoSummary FillDemoData(Database& db, const DemoOptions& options)
     summary.doctors = static_cast<int>(model.doctors.size());
     summary.centres = static_cast<int>(model.centres.size());
     return summary;
+}
+
+CatalogueSummary WriteStarterCatalogue(Database& db)
+{
+    Transaction tx(db);
+    demo::DemoModel model;
+    demo::WriteCatalogue(db, model);
+    tx.Commit();
+    return {static_cast<int>(model.tests.size()), static_cast<int>(demo::Profiles().size())};
 }
 
 } // namespace zemlo::db

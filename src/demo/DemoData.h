@@ -38,7 +38,18 @@ struct DemoSummary
 QString DemoRefusal(const Database& db);
 
 // Writes the masters and the visits. Throws DbError; what was committed
-// before a failure stays (each batch is a transaction of its own).
+// before a failure stays (each batch is a transaction of its own, and the
+// BookingID counter moves past the visits with each batch).
 DemoSummary FillDemoData(Database& db, const DemoOptions& options);
+
+// The demo's starter catalogue alone, for a new laboratory: tests with their
+// parameters and reference ranges, groups, profiles, samples (no doctors,
+// centres or visits), in the caller's transaction. Throws DbError.
+struct CatalogueSummary
+{
+    int tests = 0;
+    int profiles = 0;
+};
+CatalogueSummary WriteStarterCatalogue(Database& db);
 
 } // namespace zemlo::db

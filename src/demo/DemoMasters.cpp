@@ -1,5 +1,5 @@
-// Writes the demo laboratory's masters: the catalogue, commission
-// categories, doctors with their commission rates and rate lists, centres
+// Writes the demo laboratory's masters: the starter catalogue (which a new
+// laboratory may also take alone), doctors with their commission rates and rate lists, centres
 // with theirs, outside laboratories, samples, diagnoses and the small
 // lists; and sets the counters past what it used.
 #include "DataAccess.h"
@@ -56,7 +56,9 @@ std::map<QString, std::pair<int, int>> WriteGroups(Database& db)
     return ids;
 }
 
-void WriteTests(Database& db, DemoModel& model)
+} // namespace
+
+void WriteCatalogue(Database& db, DemoModel& model)
 {
     const auto groups = WriteGroups(db);
     for (const Category& c : Categories())
@@ -196,9 +198,15 @@ void WriteTests(Database& db, DemoModel& model)
                    {QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
                     PlainTextToRtf(QString::fromUtf8(n[2])), QString::fromUtf8(n[2])});
 
+    for (const char* sample : SampleNames())
+        db.Execute(QStringLiteral("INSERT INTO Sample (SampleName) VALUES (?)"),
+                   {QString::fromUtf8(sample)});
+
     SetCounter(db, "TestID", nextId);
     SetCounter(db, "HelpCode", helpCounter + 1);
 }
+
+namespace {
 
 QString PhoneNumber(Random& rng)
 {
@@ -333,9 +341,6 @@ void WriteOutsideLabs(Database& db, DemoModel& model)
 
 void WriteLists(Database& db, DemoModel& model)
 {
-    for (const char* s : SampleNames())
-        db.Execute(QStringLiteral("INSERT INTO Sample (SampleName) VALUES (?)"),
-                   {QString::fromUtf8(s)});
     for (const auto& [code, name] : DiagnosisList()) {
         db.Execute(QStringLiteral("INSERT INTO Diagnose (DiagnoseCode, DiagnoseName, GroupName) "
                                   "VALUES (?, ?, 'GENERAL')"),
@@ -384,7 +389,7 @@ DemoModel WriteMasters(Database& db, Random& rng)
         NzNumber(
             LookupText(db, QStringLiteral("SELECT MAX(FldValue) FROM MasterList "
                                           "WHERE UPPER(FldName) = 'APPLY DOCTOR RATE LIST'"))) == 1;
-    WriteTests(db, model);
+    WriteCatalogue(db, model);
     WriteDoctors(db, model, rng);
     WriteCentres(db, model);
     WriteOutsideLabs(db, model);

@@ -93,6 +93,12 @@ struct DemoModel
     QString firmName;
 };
 
+// Writes the starter catalogue: test groups, commission categories, tests
+// with their parameters, reference ranges and canned texts, profiles, notes
+// and samples; sets the TestID and HelpCode counters past what it used and
+// fills the catalogue part of `model`. Throws DbError.
+void WriteCatalogue(Database& db, DemoModel& model);
+
 // Writes the starter catalogue and the other masters; answers the model.
 // Throws DbError.
 DemoModel WriteMasters(Database& db, Random& rng);

@@ -142,8 +142,7 @@ DemoSummary VisitGenerator::Run()
         BookDay(day, count);
         WriteVouchers(day);
         if (m_visitsInBatch >= m_options.visitsPerTransaction) {
-            FlushAll();
-            tx->Commit();
+            CommitBatch(*tx);
             if (m_options.progress)
                 m_options.progress(m_summary.visits, m_options.visits);
             m_visitsInBatch = 0;
@@ -151,17 +150,24 @@ DemoSummary VisitGenerator::Run()
         }
         day = day.addDays(1);
     }
-    FlushAll();
-    m_db.Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = ? "
-                                "WHERE UPPER(CounterName) = 'BOOKINGID'"),
-                 {m_nextBookingId});
-    tx->Commit();
+    CommitBatch(*tx);
     if (m_options.progress)
         m_options.progress(m_summary.visits, m_options.visits);
     m_summary.resultLines = m_results->rowsWritten();
     m_summary.receipts = m_receipts->rowsWritten();
     m_summary.bills = m_bills->rowsWritten();
     return m_summary;
+}
+
+void VisitGenerator::CommitBatch(Transaction& tx)
+{
+    FlushAll();
+    // The counter moves with the visits it numbers: a run stopped after this
+    // batch leaves the next visit a number of its own.
+    m_db.Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = ? "
+                                "WHERE UPPER(CounterName) = 'BOOKINGID'"),
+                 {m_nextBookingId});
+    tx.Commit();
 }
 
 void VisitGenerator::FlushAll()

@@ -85,6 +85,8 @@ private:
     void WriteBooking(const Visit& visit, const QString& diagnose);
     void WriteItems(const Visit& visit, std::vector<bool>& done);
     void FlushAll();
+    // Writes the buffered rows and the BookingID counter, then commits.
+    void CommitBatch(Transaction& tx);
 
     // DemoResults.cpp: the result lines of the tests done.
     void WriteResults(const Visit& visit, const std::vector<bool>& done);

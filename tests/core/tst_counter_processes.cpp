@@ -1,5 +1,8 @@
 // Two workstations drawing the same counter never get the same number.
+#include "DataAccess.h"
+#include "InstallationConfig.h"
 #include "NewDatabase.h"
+#include "SqlText.h"
 #include "TestDatabase.h"
 
 #include <QProcess>
@@ -52,6 +55,49 @@ TEST_P(CounterProcesses, TwoProcessesDrawDistinctNumbers)
     }
     EXPECT_EQ(lines, 2 * kDraws);
     EXPECT_EQ(numbers.size(), 2 * kDraws);
+}
+
+// A draw that is killed has printed every number it committed (at most
+// the one being committed at that moment is not shown), so an operator who
+// used the printed numbers never meets one twice.
+TEST_P(CounterProcesses, AKilledDrawHasPrintedTheNumbersItTook)
+{
+    QTemporaryDir home;
+    QString url, error;
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        url = m_pg.Describe();
+    }
+    db::NewDatabaseOptions options;
+    options.adminPassword = QStringLiteral("pw");
+    ASSERT_TRUE(db::InitInstallation(home.path(), url, options, &error)) << error.toStdString();
+
+    QProcess draw;
+    draw.start(QStringLiteral(ZEMLO_CLI),
+               {QStringLiteral("counter"), QStringLiteral("--home"), home.path(),
+                QStringLiteral("BookingID"), QStringLiteral("--draw"), QStringLiteral("1000000")});
+    QByteArray printed;
+    while (printed.count('\n') < 20 && draw.waitForReadyRead(60000))
+        printed += draw.readAllStandardOutput();
+    ASSERT_GE(printed.count('\n'), 20) << draw.readAllStandardError().toStdString();
+    // Let it take more numbers, then stop it mid-run.
+    ASSERT_FALSE(draw.waitForFinished(500));
+    draw.kill();
+    ASSERT_TRUE(draw.waitForFinished(60000));
+    printed += draw.readAllStandardOutput();
+
+    QList<QByteArray> lines = printed.split('\n');
+    lines.removeAll(QByteArray());
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].toInt(), i + 1) << "line " << i + 1;
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const auto next = static_cast<qsizetype>(NzNumber(LookupText(
+        *db, QStringLiteral(
+                 "SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingID'"))));
+    // The counter holds the next number: next - 1 numbers were taken.
+    EXPECT_GE(lines.size(), next - 2);
+    EXPECT_LE(lines.size(), next - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CounterProcesses, testing::ValuesIn(zemlo::test::TestEngines()),

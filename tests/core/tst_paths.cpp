@@ -1,5 +1,7 @@
 // Where the database and folders are, with and without a data-location file.
 #include "Paths.h"
+#include "Prompter.h"
+#include "StartUp.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,44 @@ TEST(Paths, DataLocationFileLastLineCounts)
         EXPECT_EQ(p.TemplateFolder, home.path() + "/Report") << c.name;
         // The cell-counter database never moves with the data.
         EXPECT_EQ(p.CellDataPath, home.path() + "/Data/CellData.db") << c.name;
+    }
+}
+
+// The data folder is always inside the home: a data-location file that
+// climbs out of it or names an absolute folder is refused, and nothing is
+// read or made there.
+TEST(Paths, ADataLocationOutsideTheHomeIsRefused)
+{
+    const struct
+    {
+        const char* content;
+        const char* dataFolder; // under the home; nullptr: refused
+    } cases[] = {
+        {"../../../etc\n", nullptr},
+        {"/etc\n", nullptr},
+        {"Lab2/../../other\n", nullptr},
+        {"..\n", nullptr},
+        {"Lab2/../Lab3\n", "/Lab3"},
+        {"Lab2/Year26\n", "/Lab2/Year26"},
+        {".\n", ""},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        WriteFile(QDir(home.path()).filePath("ZemloPath.txt"), c.content);
+        const PathValues p = ResolvePaths(home.path());
+        if (c.dataFolder) {
+            EXPECT_TRUE(p.DataLocationError.isEmpty()) << c.content;
+            EXPECT_EQ(p.DataFolder, home.path() + c.dataFolder) << c.content;
+            continue;
+        }
+        EXPECT_TRUE(p.DataLocationError.contains("not inside the installation home")) << c.content;
+        for (const QString& path : {p.DataFolder, p.DatabasePath, p.ReportFolder})
+            EXPECT_TRUE(path.startsWith(home.path())) << c.content << " " << path.toStdString();
+        ScriptedPrompter prompter;
+        ScopedPrompter installed(prompter);
+        EXPECT_FALSE(OpenInstallation(home.path())) << c.content;
+        ASSERT_EQ(prompter.messages().size(), 1u) << c.content;
+        EXPECT_EQ(prompter.messages()[0].text, p.DataLocationError);
     }
 }
 

@@ -2,6 +2,7 @@
 // gate before the login, and the order of the later steps.
 #include "NewDatabase.h"
 #include "Prompter.h"
+#include "Schema.h"
 #include "StartUp.h"
 #include "TestDatabase.h"
 
@@ -101,6 +102,28 @@ TEST_P(StartUpTest, MissingCellDataIsShownAndTolerated)
               MissingDatabaseMessage(m_home.path() + "/Data/CellData.db"));
 }
 
+// The desktop program refuses a database of a newer version, as `zemlo`
+// does: its settings step asks the same check, and the start ends there.
+TEST_P(StartUpTest, ANewerProgramsDatabaseNeverReachesTheLogin)
+{
+    MakeLab();
+    {
+        auto inst = OpenInstallation(m_home.path());
+        ASSERT_TRUE(inst);
+        inst->MainConnection->Execute(QStringLiteral("UPDATE SchemaVersion SET Version = ?"),
+                                      {db::LatestSchemaVersion() + 1});
+    }
+    bool loginShown = false;
+    StartUpSteps steps;
+    steps.LoadSettings = [](Installation& inst) { db::CheckLabDatabase(*inst.MainConnection); };
+    steps.ShowLogin = [&](Installation&) { return loginShown = true; };
+    EXPECT_FALSE(StartUp(m_home.path(), steps));
+    EXPECT_FALSE(loginShown);
+    ASSERT_EQ(m_prompter.messages().size(), 1u);
+    EXPECT_TRUE(m_prompter.messages()[0].text.contains("newer version"))
+        << m_prompter.messages()[0].text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StartUpTest, testing::ValuesIn(zemlo::test::TestEngines()),
                          zemlo::test::EngineParamName);
 
@@ -119,6 +142,16 @@ TEST(StartUpFailures, MissingDatabaseNamesTheFileLookedFor)
               home.path() + "/Lab2/Data.db\nNot Found software requires this file to run properly");
 }
 
+namespace {
+
+QStringList g_warnings;
+void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_warnings << text;
+}
+
+} // namespace
+
 TEST(StartUpFailures, BrokenDatabaseAsksForTheVendor)
 {
     QTemporaryDir home;
@@ -128,10 +161,15 @@ TEST(StartUpFailures, BrokenDatabaseAsksForTheVendor)
     f.close();
     ScriptedPrompter prompter;
     ScopedPrompter installed(prompter);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
     EXPECT_FALSE(OpenInstallation(home.path()));
+    qInstallMessageHandler(previous);
     ASSERT_FALSE(prompter.messages().empty());
     EXPECT_TRUE(prompter.messages()[0].text.endsWith("Contect your application vendor"))
         << prompter.messages()[0].text.toStdString();
+    // The failed connection is gone without a word ("... is still in use").
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
 
 TEST(StartUpFailures, PostgresPasswordNeverShown)

@@ -191,6 +191,33 @@ TEST_P(Demo, CalculatedResultsFollowTheirFormulas)
 INSTANTIATE_TEST_SUITE_P(Engines, Demo, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);
 
+class InterruptedDemo : public testing::TestWithParam<Engine>
+{
+protected:
+    test::TestDatabase m_test{GetParam()};
+};
+
+// A run stopped after its first batch (an error, or the operator pressing
+// Ctrl+C) leaves the BookingID counter past the visits it committed, so
+// the front desk's next visit gets a number of its own.
+TEST_P(InterruptedDemo, LeavesTheCounterPastTheVisitsItCommitted)
+{
+    Database& db = m_test.db();
+    MakeLab(db);
+    db::DemoOptions options = SmallDemo();
+    options.progress = [](qint64, qint64) { throw DbError(QStringLiteral("interrupted")); };
+    EXPECT_THROW(db::FillDemoData(db, options), DbError);
+    const double visits = NzNumber(LookupText(db, QStringLiteral("SELECT COUNT(*) FROM Booking")));
+    ASSERT_GE(visits, options.visitsPerTransaction);
+    ASSERT_LT(visits, options.visits);
+    EXPECT_EQ(NzNumber(LookupText(db, QStringLiteral("SELECT CounterValue FROM CounterProfile "
+                                                     "WHERE CounterName = 'BookingID'"))),
+              NzNumber(LookupText(db, QStringLiteral("SELECT MAX(BookingID) FROM Booking"))) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InterruptedDemo, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);
+
 TEST(DemoData, TheSameSeedGivesTheSameLaboratory)
 {
     test::TestDatabase a(Engine::Sqlite), b(Engine::Sqlite), c(Engine::Sqlite);

@@ -122,5 +122,57 @@ TEST_P(Upgrade, AFailingStepIsUndoneAndStopsTheUpgrade)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM rptPatientLedger"), 1);
 }
 
+// Only a laboratory's database is upgraded: another program's database, or
+// one whose version is missing, no number, or beyond this program, is
+// refused and keeps every table it had and gets none.
+TEST_P(Upgrade, RefusesADatabaseThatIsNoLaboratoryOrNewer)
+{
+    const struct
+    {
+        const char* name;
+        QStringList statements;
+        const char* refusal;
+    } cases[] = {
+        {"nothing", {}, "is not a laboratory database"},
+        {"another program's tables",
+         {"CREATE TABLE Customers (Id INTEGER, Name TEXT)"},
+         "is not a laboratory database"},
+        {"an empty version table",
+         {"CREATE TABLE SchemaVersion (Version INTEGER)"},
+         "is not a laboratory database"},
+        {"a version that is no number",
+         {"CREATE TABLE SchemaVersion (Version TEXT)", "INSERT INTO SchemaVersion VALUES ('2a')"},
+         "is not a laboratory database"},
+        {"version 0",
+         {"CREATE TABLE SchemaVersion (Version INTEGER)", "INSERT INTO SchemaVersion VALUES (0)"},
+         "is not a laboratory database"},
+        {"a version beyond an int",
+         {"CREATE TABLE SchemaVersion (Version TEXT)",
+          "INSERT INTO SchemaVersion VALUES ('4294967297')"},
+         "newer version"},
+        {"the next version", {"CREATE TABLE SchemaVersion (Version INTEGER)"}, "newer version"},
+    };
+    for (const auto& c : cases) {
+        test::TestDatabase t(GetParam());
+        Database& d = t.db();
+        d.ExecScript(c.statements);
+        if (QLatin1String(c.name) == QLatin1String("the next version"))
+            d.Execute(QStringLiteral("INSERT INTO SchemaVersion VALUES (?)"),
+                      {db::LatestSchemaVersion() + 1});
+        const QStringList tables = d.Tables();
+        EXPECT_TRUE(db::LabDatabaseRefusal(d).contains(c.refusal))
+            << c.name << ": " << db::LabDatabaseRefusal(d).toStdString();
+        EXPECT_THROW(db::UpgradeSchema(d), DbError) << c.name;
+        EXPECT_EQ(d.Tables(), tables) << c.name;
+    }
+    // A laboratory of this version or an older one is welcome.
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    EXPECT_EQ(db::LabDatabaseRefusal(db()), QString());
+    db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 1"));
+    EXPECT_EQ(db::LabDatabaseRefusal(db()), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Upgrade, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);

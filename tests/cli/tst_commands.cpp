@@ -1,0 +1,192 @@
+// The commands of `zemlo` refuse what they must not work on, each with its
+// own name on standard error.
+#include "DataAccess.h"
+#include "InstallationConfig.h"
+#include "NewDatabase.h"
+#include "Schema.h"
+#include "SqlText.h"
+#include "TestDatabase.h"
+#include "Zemlo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace zemlo;
+using test::Zemlo;
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+db::NewDatabaseOptions Options()
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    return o;
+}
+
+} // namespace
+
+TEST(ZemloCommands, UsageErrorsGoToStandardErrorUnderTheCommandsName)
+{
+    // An empty home: no case may get as far as opening a database.
+    QTemporaryDir home;
+    const QString h = home.path();
+    const struct
+    {
+        QStringList args;
+        int exitCode;
+        const char* out; // in standard output ("" when nothing may be there)
+        const char* err; // in standard error
+    } cases[] = {
+        {{"--help"}, 0, "  access-word  set an access word", ""},
+        {{"counter", "--help"}, 0, "zemlo counter [--home DIR] NAME", ""},
+        {{"access-word", "--help"}, 0, "zemlo access-word [--home DIR] NAME", ""},
+        {{"counter", "--home", h}, 2, "", "zemlo counter: name one counter"},
+        {{"access-word", "--home", h}, 2, "", "zemlo access-word: name one access word"},
+        {{"counter", "--home", h, "BookingID", "--draw", "4294967297"},
+         2,
+         "",
+         "zemlo counter: --draw needs a whole number from 1 to"},
+        {{"demo", "--home", h, "--visits", "4294967297"},
+         2,
+         "",
+         "zemlo demo: --visits needs a whole number from 0 to"},
+        {{"demo", "--home", h, "--visits", "-1"}, 2, "", "zemlo demo: --visits"},
+        {{"demo", "--home", h, "--years", "100000"},
+         2,
+         "",
+         "zemlo demo: --years needs a whole number from 1 to"},
+        {{"demo", "--home", h, "--seed", "x"}, 2, "", "zemlo demo: --seed"},
+        {{"demo", "--home", h, "lab"}, 2, "", "zemlo demo: unexpected arguments"},
+        {{"init", "--home", h, "lab", "--admin-password-file", "-"},
+         2,
+         "",
+         "zemlo init: unexpected arguments"},
+        {{"init", "--home", h}, 2, "", "zemlo init: the Admin password is required"},
+        {{"upgrade", "--home", h, "now"}, 2, "", "zemlo upgrade: unexpected arguments"},
+        {{"paths", "--home", h, "now"}, 2, "", "zemlo paths: unexpected arguments"},
+        {{"paths", "--bogus"}, 2, "", "zemlo paths: unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.args.join(' ').toStdString();
+        const auto run = Zemlo(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << name << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << name << "\n" << run.err.toStdString();
+        if (*c.out) {
+            EXPECT_TRUE(run.out.contains(c.out)) << name << "\n" << run.out.toStdString();
+        } else {
+            EXPECT_TRUE(run.out.isEmpty()) << name << "\n" << run.out.toStdString();
+        }
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(run.err.isEmpty()) << name << "\n" << run.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(h).isEmpty());
+}
+
+TEST(ZemloCommands, UpgradeLeavesFilesThatAreNoLaboratoryAsTheyAre)
+{
+    const struct
+    {
+        const char* name;
+        QStringList statements; // none: an empty file
+    } cases[] = {
+        {"empty file", {}},
+        {"another program's database",
+         {"CREATE TABLE Customers (Id INTEGER, Name TEXT)",
+          "INSERT INTO Customers VALUES (1, 'A')"}},
+        {"version that is no number",
+         {"CREATE TABLE SchemaVersion (Version TEXT)", "INSERT INTO SchemaVersion VALUES ('two')"}},
+        {"version beyond an int",
+         {"CREATE TABLE SchemaVersion (Version INTEGER)",
+          "INSERT INTO SchemaVersion VALUES (4294967297)"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("Data.db"));
+        if (c.statements.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            DatabaseConfig config;
+            config.sqlitePath = file;
+            QString why;
+            auto db = Database::Open(config, &why, /*create=*/true);
+            ASSERT_TRUE(db) << why.toStdString();
+            db->Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            db->ExecScript(c.statements);
+        }
+        const QByteArray before = Read(file);
+        const auto run = Zemlo({QStringLiteral("upgrade"), QStringLiteral("--home"), home.path()});
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.err.startsWith("zemlo upgrade: ")) << c.name;
+        EXPECT_TRUE(run.err.contains(" is not a laboratory database") ||
+                    run.err.contains("newer version"))
+            << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(Read(file), before) << c.name;
+        EXPECT_EQ(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"Data.db"})
+            << c.name;
+    }
+}
+
+class NewerDatabase : public testing::TestWithParam<Engine>
+{
+protected:
+    void TearDown() override { test::DropPgDatabase(m_pg.name); }
+    DatabaseConfig m_pg;
+};
+
+TEST_P(NewerDatabase, CommandsRefuseADatabaseOfANewerVersion)
+{
+    QTemporaryDir home;
+    QString url, error;
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        url = m_pg.Describe();
+    }
+    ASSERT_TRUE(db::InitInstallation(home.path(), url, Options(), &error)) << error.toStdString();
+    const DatabaseConfig config = LoadInstallationConfig(ResolvePaths(home.path())).database;
+    const qint64 newer = db::LatestSchemaVersion() + 1;
+    {
+        auto db = Database::Open(config, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db->Execute(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {newer});
+    }
+    const QStringList h = {QStringLiteral("--home"), home.path()};
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+    } cases[] = {
+        {QStringList{"upgrade"} + h, {}},
+        {QStringList{"counter", "BookingID", "--draw", "1"} + h, {}},
+        {QStringList{"access-word", "AUDIT ACCESS WORD"} + h, "NEW-WORD\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Zemlo(c.args, c.input);
+        EXPECT_EQ(run.exitCode, 1) << c.args.first().toStdString();
+        EXPECT_TRUE(run.err.startsWith("zemlo " + c.args.first().toUtf8() + ": "));
+        EXPECT_TRUE(run.err.contains("newer version")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    auto db = Database::Open(config, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EQ(db::SchemaVersion(*db), newer);
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT CounterValue FROM CounterProfile "
+                                             "WHERE CounterName = 'BookingID'")),
+              "1");
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM MasterList "
+                                             "WHERE UPPER(FldName) = 'AUDIT ACCESS WORD'")),
+              "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewerDatabase, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);
