@@ -3,6 +3,7 @@
 // the referring doctors' settled accounts with their payment vouchers, and
 // the day's expense vouchers. Numbers run per financial year, as the
 // screens give them.
+#include "Constants.h"
 #include "DemoPeople.h"
 #include "DemoVisits.h"
 #include "NewDatabase.h"
@@ -179,7 +180,7 @@ void VisitGenerator::WriteBill(const Visit& v, double discount, double advance)
     const QString tag = TagOf(v.dated);
     const int no = ++m_billNo[tag];
     const Patient& p = *v.patient;
-    m_bills->Row(QStringLiteral("C01"), v.bookingId, v.bookingCode, v.dated, p.prefix, p.name,
+    m_bills->Row(kCompanyCode, v.bookingId, v.bookingCode, v.dated, p.prefix, p.name,
                  p.sex, v.ageDay, v.ageMonth, v.ageYear, v.doctor ? v.doctor->code : QString(),
                  v.doctor ? QString(v.doctor->initial + QLatin1Char(' ') + v.doctor->name)
                           : QStringLiteral("Self"),
