@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace zemlo;
 using namespace zemlo::report;
@@ -208,6 +209,26 @@ TEST(RendererGridPreview, GridPrintsAsShownWithHeaderOnEveryPage)
     for (const QString& p : widePages)
         EXPECT_EQ(Lines(p).value(1), QStringLiteral("05/Mar/2024 Patient 001 100.00"));
     EXPECT_EQ(Lines(widePages[0]).value(2), QStringLiteral("05/Mar/2024 Patient 002 101.00"));
+}
+
+// A layout that gives fewer widths than the model has columns prints the
+// others 100 pixels wide. The list is cut short after it was filled, as a
+// caller trimming it would, so that reading past its end finds zeros.
+TEST(RendererGridPreview, ColumnsBeyondTheGivenWidthsPrintAtTheDefaultWidth)
+{
+    auto model = StatementModel(3);
+    GridPrintLayout layout;
+    layout.columnWidths = {120, 0, 0, 0};
+    layout.columnWidths.resize(1);
+    const RenderedReport report = RenderGrid(*model, layout);
+    std::map<QString, double> widthOf;
+    for (const DrawItem& item : report.pages.at(0).items)
+        if (item.kind == DrawItem::Kind::Text)
+            widthOf[item.fullText] = item.rect.width();
+    const double px = kDotsPerInch / 96;
+    EXPECT_DOUBLE_EQ(widthOf[QStringLiteral("9000")], 120 * px);
+    for (const char* text : {"05/Mar/2024", "Patient 001", "100.00"})
+        EXPECT_DOUBLE_EQ(widthOf[QLatin1String(text)], 100 * px) << text;
 }
 
 TEST(RendererGridPreview, ReportViewerWindowExportsPdfAndClosesWithEnter)
