@@ -278,3 +278,45 @@ TEST(RendererGridPreview, ReportViewerWindowExportsPdfAndClosesWithEnter)
     ShowGridPreview(&grid, 100, false, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"),
                     home.paths().NetReportFolder);
 }
+
+// "&Print" of the grid preview goes through the print dialog (here the
+// handler that stands in for it) with the pages on show.
+TEST(RendererGridPreview, PrintButtonPrintsThePagesShown)
+{
+    RendererHome home;
+    auto model = StatementModel(120);
+    QTableView grid;
+    grid.setModel(model.get());
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    QStringList printed;
+    int printedPages = 0;
+    ReportViewer::SetPrintHandler([&](const RenderedReport& r, const QString&) {
+        printedPages = r.PageCount();
+        printed = RenderedPages(r);
+    });
+
+    CloseModalsEventually();
+    int shownPages = 0;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<GridPreviewWindow*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(window);
+        shownPages = window->pageCount();
+        auto* print = window->findChild<QPushButton*>(QStringLiteral("Cmd_Print"));
+        ASSERT_TRUE(print);
+        EXPECT_EQ(print->text(), QStringLiteral("&Print"));
+        EXPECT_TRUE(print->isVisible());
+        QTest::mouseClick(print, Qt::LeftButton);
+        Screenshot(window, QStringLiteral("grid-preview-print"));
+        window->accept();
+    });
+    ShowGridPreview(&grid, 100, false, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"),
+                    home.paths().NetReportFolder);
+    ReportViewer::SetPrintHandler({});
+    EXPECT_GE(shownPages, 2);
+    EXPECT_EQ(printedPages, shownPages);
+    ASSERT_EQ(printed.size(), shownPages);
+    EXPECT_EQ(Lines(printed.last()).value(0), QStringLiteral("City Laboratory ADMIN"));
+    EXPECT_TRUE(printed.last().contains(QStringLiteral("Patient 120")));
+    EXPECT_TRUE(prompter.messages().empty());
+}
