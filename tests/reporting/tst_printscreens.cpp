@@ -298,6 +298,38 @@ TEST_P(PrintScreens, AllTwiceSendsTheCombinedFileWithoutAppendingAgain)
     EXPECT_TRUE(m_prompter.messages().empty());
 }
 
+// Every OK in one preview prints the pages chosen that time, whatever an
+// earlier OK of the same preview combined.
+TEST_P(PrintScreens, EachPrintOfAPreviewPrintsThePagesChosenThen)
+{
+    Run();
+    PreviewPages preview(m_engine);
+    const struct
+    {
+        const char* from; // nullptr: "All"
+        const char* to;
+        int first;
+        int last;
+    } prints[] = {
+        {nullptr, nullptr, 1, 3}, {"2", "2", 2, 2}, {nullptr, nullptr, 1, 3},
+        {"2", "3", 2, 3},         {"1", "1", 1, 1}, {nullptr, nullptr, 1, 3},
+    };
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.from ? std::string("Pages ") + p.from + "-" + p.to : std::string("All"));
+        m_printer.jobs.clear();
+        Dialog d(m_engine, m_printer, preview);
+        if (p.from) {
+            d.Choose("Opt_Pages");
+            QTest::keyClicks(d.from, p.from);
+            QTest::keyClicks(d.to, p.to);
+        }
+        d.Ok();
+        ASSERT_EQ(m_printer.jobs.size(), 1u);
+        EXPECT_EQ(m_printer.jobs[0].bytes, TextPages(p.first, p.last));
+    }
+    EXPECT_TRUE(m_prompter.messages().empty());
+}
+
 TEST_P(PrintScreens, LaserPrintingPrintsEveryRichPageAsItsOwnJob)
 {
     Run(true);

@@ -1,7 +1,6 @@
 #pragma once
 // The state behind the preview screen: which rich-text page of the last run
-// is on show, whether the print dialog has already gathered the pages into
-// the combined print file, and the export of a page to the word processor.
+// is on show, and the export of a page to the word processor.
 
 #include <QString>
 #include <functional>
@@ -20,8 +19,6 @@ public:
     const Desig& engine() const { return m_engine; }
     int PageCount() const;
     int CurrentPage() const { return m_current; }
-    bool PagesCombined() const { return m_pagesCombined; }
-    void setPagesCombined(bool combined) { m_pagesCombined = combined; }
 
     // Reads page n into the document with the page indent. A missing page
     // is reported by the file reader ("Check File  ").
@@ -49,7 +46,6 @@ public:
 private:
     const Desig& m_engine;
     int m_current = 1;
-    bool m_pagesCombined = false;
     std::function<bool(const QString&)> m_openDocument;
 };
 
