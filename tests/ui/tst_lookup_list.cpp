@@ -181,6 +181,19 @@ TEST_P(LookupList, MarkedRowsComeBackJoinedAndBindAsAnInList)
                   .size(),
               3u);
 
+    // A filter that hides marked rows does not unmark them: "Ok" joins
+    // every marked row, shown or not.
+    WhenModal<Frm_Browse>([](Frm_Browse* list) {
+        for (int row : {3, 8, 11})
+            click(list->table(), row, 1);
+        list->table()->goTo(8, 1);
+        list->filter(); // Gurdeep alone is shown
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        static_cast<QPushButton*>(Control(list, "Cmd_Ok"))->click();
+    });
+    EXPECT_TRUE(OpenLookupList(db(), request(true)));
+    EXPECT_EQ(LookupSelection(0), "4,9,12");
+
     // Enter marks the current row and acts as "Ok".
     WhenModal<Frm_Browse>([](Frm_Browse* list) {
         list->table()->goTo(1, 1);
