@@ -1,6 +1,9 @@
 #pragma once
-// The state behind the preview screen: which rich-text page of the last run
-// is on show, and the export of a page to the word processor.
+// The state behind the preview screen: which page of the last run is on
+// show, and the export of a page to the word processor. A template run is
+// previewed from its rich-text pages; a listing composed by hand has text
+// pages only (.TXT, or .LSR with laser printing), and is previewed from
+// those.
 
 #include <QString>
 #include <functional>
@@ -11,17 +14,24 @@ namespace zemlo::reporting {
 
 class Desig;
 
+// Which page files of the last run the preview reads.
+enum class PreviewSource { RichPages, TextPages };
+
 class PreviewPages
 {
 public:
-    explicit PreviewPages(const Desig& engine);
+    explicit PreviewPages(const Desig& engine, PreviewSource source = PreviewSource::RichPages);
 
     const Desig& engine() const { return m_engine; }
+    PreviewSource source() const { return m_source; }
+    // The file of page n that the preview reads.
+    QString PagePath(int n) const;
     int PageCount() const;
     int CurrentPage() const { return m_current; }
 
     // Reads page n into the document with the page indent. A missing page
-    // is reported by the file reader ("Check File  ").
+    // is reported by the file reader ("Check File  "). Text pages show
+    // their lines without the printer's control characters.
     bool ShowPage(int n, QTextDocument* document);
     // Enter in the page-number box: "Please Enter Page Number" when empty,
     // "This Page Number Does Not Exist" outside 1 to PageCount (false: the
@@ -45,6 +55,7 @@ public:
 
 private:
     const Desig& m_engine;
+    PreviewSource m_source;
     int m_current = 1;
     std::function<bool(const QString&)> m_openDocument;
 };
