@@ -1,12 +1,14 @@
 #include "PreviewPages.h"
 
 #include "Desig.h"
+#include "OdtPageLayout.h"
 #include "PrintOutput.h"
 #include "Prompter.h"
 #include "ReportFiles.h"
 #include "RichPage.h"
 #include "RtfCodec.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QTextDocument>
@@ -123,15 +125,27 @@ bool PreviewPages::ExportToWord(const QString& typedPage)
     else
         RtfToDocument(QString::fromUtf8(file.readAll()), &document);
 
-    // The OpenDocument writer keeps text and character and paragraph formats
-    // but no page layout: the word processor opens the page on its default
-    // paper and margins.
+    // The page as the word processor is to print it: A4, 70 points on the
+    // left and 10 on the right.
+    OdtPageLayout layout;
+    layout.LeftPt = 70;
+    layout.RightPt = 10;
     const QString path = ExportPath(page);
-    QTextDocumentWriter writer(path, QByteArrayLiteral("odf"));
-    if (!writer.write(&document)) {
-        ShowError(path + QStringLiteral(": ") +
-                  (writer.device() ? writer.device()->errorString()
-                                   : QStringLiteral("the document could not be written")));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
+    QByteArray package;
+    QString error;
+    if (!writer.write(&document))
+        error = QStringLiteral("the document could not be written");
+    else
+        package = buffer.data();
+    if (!error.isEmpty() || !SetOdtPageLayout(&package, layout, &error)) {
+        ShowError(path + QStringLiteral(": ") + error);
+        return false;
+    }
+    if (!WriteWholeFile(path, package, &error)) {
+        ShowError(error);
         return false;
     }
     if (!m_openDocument(path)) {

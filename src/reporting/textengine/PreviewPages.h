@@ -42,7 +42,8 @@ public:
     bool Next(QTextDocument* document);
 
     // "Export in &word ": page n (typed text, "1" when empty) as an .odt
-    // beside the page files, opened with the desktop's default application.
+    // beside the page files, on A4 with a left margin of 70 points and a
+    // right one of 10, opened with the desktop's default application.
     // Failures show their description.
     bool ExportToWord(const QString& typedPage);
     QString ExportPath(int page) const;
