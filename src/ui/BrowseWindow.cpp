@@ -227,14 +227,6 @@ void BrowseWindow::print()
             row << all.value(c);
         rows.push_back(row);
     }
-    // A column narrower on screen than its texts is widened on paper, so
-    // that no value is cut off.
-    for (int i = 0; i < chars.size(); ++i) {
-        int longest = static_cast<int>(headings.at(i).size());
-        for (const QStringList& row : rows)
-            longest = std::max(longest, static_cast<int>(row.at(i).size()));
-        chars[i] = std::max(chars.at(i), longest + 1);
-    }
     ListingRequest request;
     request.caption = m_caption;
     request.lines = ListingLines(m_caption, headings, chars, rows);

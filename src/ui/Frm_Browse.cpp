@@ -70,13 +70,8 @@ void Frm_Browse::okMarked()
     std::vector<FieldKind> kinds;
     for (int c = 0; c < model()->dataColumns(); ++c)
         kinds.push_back(model()->columnKind(c));
-    std::vector<QStringList> texts;
-    std::vector<QVariantList> values;
-    for (int row : model()->markedRows()) {
-        texts.push_back(model()->rowTexts(row));
-        values.push_back(model()->rowValues(row));
-    }
-    LookupSelection.SetRows(kinds, texts, values);
+    // Every marked row counts, also those a filter hides now.
+    LookupSelection.SetRows(kinds, model()->markedRowTexts(), model()->markedRowValues());
     accept();
 }
 

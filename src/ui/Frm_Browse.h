@@ -39,7 +39,7 @@ public:
     // With it: the row marked, then as "Ok".
     void choose(int row);
     void toggleMark(int row);
-    // Hands back the marked rows and closes.
+    // Hands back the marked rows, hidden ones included, and closes.
     void okMarked();
 
 private:

@@ -2,6 +2,8 @@
 
 #include "Prompter.h"
 
+#include <algorithm>
+
 namespace zemlo::ui {
 
 namespace {
@@ -12,12 +14,26 @@ ListingPrinter& Printer()
     return printer;
 }
 
+// A cell on one line of the listing: its line breaks and other control
+// characters become blanks.
+QString OneLine(const QString& cell)
+{
+    QString text = cell;
+    for (QChar& c : text)
+        if (c.unicode() < 32)
+            c = QLatin1Char(' ');
+    return text;
+}
+
 QString Line(const QStringList& cells, const QList<int>& widths)
 {
+    // Each cell is cut to leave at least one blank before the next column,
+    // so that a long text (a memo, a rich text) never pushes the columns
+    // after it, nor the line past its width.
     QString line;
     for (int c = 0; c < widths.size(); ++c) {
-        const int w = widths.at(c);
-        line += cells.value(c).left(w).leftJustified(w, QLatin1Char(' '));
+        const int w = std::max(1, widths.at(c));
+        line += OneLine(cells.value(c)).left(w - 1).leftJustified(w, QLatin1Char(' '));
     }
     while (line.endsWith(QLatin1Char(' ')))
         line.chop(1);

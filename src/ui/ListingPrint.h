@@ -31,7 +31,9 @@ ListingPrinter InstallListingPrinter(ListingPrinter printer);
 bool PrintListing(const ListingRequest& request);
 
 // The lines of a listing: the caption, 80 "=", the headings and one line
-// per row, each column padded (or cut) to its width in characters.
+// per row, each column padded to its width in characters; a longer text is
+// cut to leave one blank before the next column, and line breaks inside a
+// cell become blanks.
 QStringList ListingLines(const QString& caption, const QStringList& headings,
                          const QList<int>& widthsInChars, const std::vector<QStringList>& rows);
 

@@ -340,13 +340,22 @@ bool LookupListModel::isRowMarked(int row) const
     return row >= 0 && row < rowCount() && visibleRow(row).marked;
 }
 
-std::vector<int> LookupListModel::markedRows() const
+std::vector<QStringList> LookupListModel::markedRowTexts() const
 {
-    std::vector<int> rows;
-    for (int r = 0; r < rowCount(); ++r)
-        if (visibleRow(r).marked)
-            rows.push_back(r);
-    return rows;
+    std::vector<QStringList> texts;
+    for (const Row& r : m_rows)
+        if (r.marked)
+            texts.push_back(r.texts);
+    return texts;
+}
+
+std::vector<QVariantList> LookupListModel::markedRowValues() const
+{
+    std::vector<QVariantList> values;
+    for (const Row& r : m_rows)
+        if (r.marked)
+            values.push_back(r.values);
+    return values;
 }
 
 void LookupListModel::setRowHeights(const std::vector<int>& heightsTwips)

@@ -72,10 +72,13 @@ public:
     bool isCellMarked(int row, int column) const;
     QStringList markedTexts(int column) const;
 
-    // Marked rows of a multi-select list.
+    // Marked rows of a multi-select list. A row keeps its mark while a
+    // filter hides it, and the marked rows are all of them, hidden or not,
+    // in list order.
     void setRowMarked(int row, bool marked);
     bool isRowMarked(int row) const;
-    std::vector<int> markedRows() const;
+    std::vector<QStringList> markedRowTexts() const;
+    std::vector<QVariantList> markedRowValues() const;
 
     // Heights (twips) the window has worked out for each record.
     void setRowHeights(const std::vector<int>& heightsTwips);

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace zemlo;
 using namespace zemlo::report;
@@ -210,6 +211,26 @@ TEST(RendererGridPreview, GridPrintsAsShownWithHeaderOnEveryPage)
     EXPECT_EQ(Lines(widePages[0]).value(2), QStringLiteral("05/Mar/2024 Patient 002 101.00"));
 }
 
+// A layout that gives fewer widths than the model has columns prints the
+// others 100 pixels wide. The list is cut short after it was filled, as a
+// caller trimming it would, so that reading past its end finds zeros.
+TEST(RendererGridPreview, ColumnsBeyondTheGivenWidthsPrintAtTheDefaultWidth)
+{
+    auto model = StatementModel(3);
+    GridPrintLayout layout;
+    layout.columnWidths = {120, 0, 0, 0};
+    layout.columnWidths.resize(1);
+    const RenderedReport report = RenderGrid(*model, layout);
+    std::map<QString, double> widthOf;
+    for (const DrawItem& item : report.pages.at(0).items)
+        if (item.kind == DrawItem::Kind::Text)
+            widthOf[item.fullText] = item.rect.width();
+    const double px = kDotsPerInch / 96;
+    EXPECT_DOUBLE_EQ(widthOf[QStringLiteral("9000")], 120 * px);
+    for (const char* text : {"05/Mar/2024", "Patient 001", "100.00"})
+        EXPECT_DOUBLE_EQ(widthOf[QLatin1String(text)], 100 * px) << text;
+}
+
 TEST(RendererGridPreview, ReportViewerWindowExportsPdfAndClosesWithEnter)
 {
     RendererHome home;
@@ -256,4 +277,46 @@ TEST(RendererGridPreview, ReportViewerWindowExportsPdfAndClosesWithEnter)
     });
     ShowGridPreview(&grid, 100, false, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"),
                     home.paths().NetReportFolder);
+}
+
+// "&Print" of the grid preview goes through the print dialog (here the
+// handler that stands in for it) with the pages on show.
+TEST(RendererGridPreview, PrintButtonPrintsThePagesShown)
+{
+    RendererHome home;
+    auto model = StatementModel(120);
+    QTableView grid;
+    grid.setModel(model.get());
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    QStringList printed;
+    int printedPages = 0;
+    ReportViewer::SetPrintHandler([&](const RenderedReport& r, const QString&) {
+        printedPages = r.PageCount();
+        printed = RenderedPages(r);
+    });
+
+    CloseModalsEventually();
+    int shownPages = 0;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<GridPreviewWindow*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(window);
+        shownPages = window->pageCount();
+        auto* print = window->findChild<QPushButton*>(QStringLiteral("Cmd_Print"));
+        ASSERT_TRUE(print);
+        EXPECT_EQ(print->text(), QStringLiteral("&Print"));
+        EXPECT_TRUE(print->isVisible());
+        QTest::mouseClick(print, Qt::LeftButton);
+        Screenshot(window, QStringLiteral("grid-preview-print"));
+        window->accept();
+    });
+    ShowGridPreview(&grid, 100, false, QStringLiteral("City Laboratory"), QStringLiteral("ADMIN"),
+                    home.paths().NetReportFolder);
+    ReportViewer::SetPrintHandler({});
+    EXPECT_GE(shownPages, 2);
+    EXPECT_EQ(printedPages, shownPages);
+    ASSERT_EQ(printed.size(), shownPages);
+    EXPECT_EQ(Lines(printed.last()).value(0), QStringLiteral("City Laboratory ADMIN"));
+    EXPECT_TRUE(printed.last().contains(QStringLiteral("Patient 120")));
+    EXPECT_TRUE(prompter.messages().empty());
 }

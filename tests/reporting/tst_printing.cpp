@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 using namespace zemlo;
 using namespace zemlo::reporting;
@@ -48,6 +49,13 @@ protected:
         return bytes;
     }
     QString Scratch(const QString& name) const { return QDir(m_home.path()).filePath(name); }
+    static void WriteScript(const QString& path, const QString& text)
+    {
+        QFile script(path);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(text.toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 };
 
 } // namespace
@@ -86,36 +94,61 @@ TEST_P(Printing, RawPagesGoToTheQueueThroughLpWithTheRawOption)
     ASSERT_TRUE(Run());
     const QString args = Scratch(QStringLiteral("lp-args"));
     const QString copy = Scratch(QStringLiteral("lp-copy"));
+    const QString done = Scratch(QStringLiteral("lp-done"));
     const QString lp = Scratch(QStringLiteral("lp"));
-    {
-        QFile script(lp);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\n"
-                                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
-                                    "eval last=\\${$#}\n"
-                                    "cat \"$last\" > '%2'\n")
-                         .arg(args, copy)
-                         .toUtf8());
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    WriteScript(lp, QStringLiteral("#!/bin/sh\n"
+                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                                   "cat > '%2'\n"
+                                   "touch '%3'\n")
+                        .arg(args, copy, done));
     RawPrinterSetting setting;
     setting.Queue = QStringLiteral("EpsonLX; rm -rf /");
     setting.LpCommand = lp;
     SystemPrintBackEnd backEnd(setting);
     PrintOutput output(m_engine, backEnd);
     ASSERT_TRUE(output.PrintReport());
-    // The queue name is one argument, whatever it holds.
-    EXPECT_EQ(QString::fromUtf8(FileBytes(args)),
-              "-d\nEpsonLX; rm -rf /\n-o\nraw\n" + output.CombinedPath() + "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(done); }, 10000));
+    // The queue name is one argument, whatever it holds; the pages arrive
+    // on lp's standard input.
+    EXPECT_EQ(QString::fromUtf8(FileBytes(args)), "-d\nEpsonLX; rm -rf /\n-t\nRpt.TXT\n-o\nraw\n");
     EXPECT_EQ(FileBytes(copy), AllTextPages());
+    EXPECT_TRUE(m_prompter.messages().empty());
+}
 
-    // lp's own complaint is what the operator reads.
-    QFile script(lp);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    script.write("#!/bin/sh\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
-    script.close();
-    EXPECT_FALSE(output.PrintPages(output.CombinedPath()));
+// The program does not wait for lp. An lp that fails only once it is let
+// go (here when a gate file appears) leaves the print call returned, with
+// nothing said yet; its complaint reaches the operator when it comes.
+TEST_P(Printing, RawPrintingReturnsAtOnceAndReportsALateFailure)
+{
+    ASSERT_TRUE(Run());
+    const QString gate = Scratch(QStringLiteral("gate"));
+    const QString lp = Scratch(QStringLiteral("lp"));
+    WriteScript(lp, QStringLiteral("#!/bin/sh\n"
+                                   "cat > /dev/null\n"
+                                   "while [ ! -e '%1' ]; do sleep 0.05; done\n"
+                                   "echo 'lp: The printer or class does not exist.' >&2\n"
+                                   "exit 1\n")
+                        .arg(gate));
+    RawPrinterSetting setting;
+    setting.LpCommand = lp;
+    SystemPrintBackEnd backEnd(setting);
+    PrintOutput output(m_engine, backEnd);
+    ASSERT_TRUE(output.CombinePages());
+    EXPECT_TRUE(output.PrintPages(output.CombinedPath()));
+    EXPECT_TRUE(m_prompter.messages().empty());
+
+    QFile(gate).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_prompter.messages().empty(); }, 10000));
     EXPECT_EQ(m_prompter.texts(), QStringList{"lp: The printer or class does not exist."});
+
+    // A command that cannot be started is said at once.
+    setting.LpCommand = Scratch(QStringLiteral("no-such-lp"));
+    SystemPrintBackEnd missing(setting);
+    PrintOutput failing(m_engine, missing);
+    m_prompter.clear();
+    EXPECT_FALSE(failing.PrintPages(output.CombinedPath()));
+    ASSERT_EQ(m_prompter.messages().size(), 1u);
+    EXPECT_TRUE(m_prompter.texts().at(0).startsWith(QStringLiteral("Cannot start ")));
 }
 
 TEST_P(Printing, RichPagePrintsThroughTheSystemIntoAPdf)

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 using namespace zemlo;
 using namespace zemlo::reporting;
@@ -29,6 +31,35 @@ template <typename T> T* Child(QWidget* parent, const char* name)
     T* child = parent->findChild<T*>(QLatin1String(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
+}
+
+// Reads an .odt package with Python's zip reader (independent of the code
+// that wrote it): a check line, then the text of each part asked for.
+QStringList OdtParts(const QString& odt, const QStringList& names)
+{
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{
+            QStringLiteral("-c"),
+            QStringLiteral("import sys, zipfile\n"
+                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                           "first = z.infolist()[0]\n"
+                           "stored = first.filename == 'mimetype' and first.compress_type == 0\n"
+                           "listed = 'full-path=\"styles.xml\"' in "
+                           "z.read('META-INF/manifest.xml').decode()\n"
+                           "print(('ok' if z.testzip() is None else 'bad') + "
+                           "(' mimetype stored' if stored else '') + "
+                           "('; manifest lists styles.xml' if listed else ''), end='\\0')\n"
+                           "for name in sys.argv[2:]:\n"
+                           "    print(z.read(name).decode(), end='\\0')\n"),
+            odt} +
+            names);
+    if (!python.waitForFinished(30000))
+        return {};
+    QStringList parts = QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0));
+    parts.removeLast();
+    return parts;
 }
 
 class PrintScreens : public TemplateFixture
@@ -157,10 +188,39 @@ TEST_P(PrintScreens, PreviewOpensThePrintDialogAndExportsThePageShown)
     QTest::keyClick(Child<QTextEdit>(&preview, "Rch_View"), Qt::Key_PageDown);
     QTest::mouseClick(Child<QPushButton>(&preview, "Cmd_Export"), Qt::LeftButton);
     EXPECT_EQ(opened, m_engine.job().PagePath(2, QStringLiteral(".odt")));
-    QFile odt(opened);
-    ASSERT_TRUE(odt.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(odt.read(2) == "PK"); // an OpenDocument package
     EXPECT_TRUE(m_prompter.messages().empty());
+
+    // A sound package (every entry's checksum right, the mimetype first and
+    // stored, the styles in the manifest) with page 2's text, on A4 with
+    // margins of 70 points left and 10 right for the page style the text
+    // takes.
+    const QStringList parts = OdtParts(opened, {"content.xml", "styles.xml"});
+    ASSERT_EQ(parts.size(), 3) << parts.join('\n').toStdString();
+    EXPECT_EQ(parts[0], "ok mimetype stored; manifest lists styles.xml");
+    EXPECT_TRUE(parts[1].contains("Line <text:s/>5")) << parts[1].toStdString();
+    QXmlStreamReader styles(parts[2]);
+    QXmlStreamAttributes page;
+    QString masterLayout;
+    QString layoutName;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (!styles.isStartElement())
+            continue;
+        if (styles.qualifiedName() == QLatin1String("style:page-layout"))
+            layoutName = styles.attributes().value("style:name").toString();
+        if (styles.qualifiedName() == QLatin1String("style:page-layout-properties"))
+            page = styles.attributes();
+        if (styles.qualifiedName() == QLatin1String("style:master-page") &&
+            styles.attributes().value("style:name") == QLatin1String("Standard"))
+            masterLayout = styles.attributes().value("style:page-layout-name").toString();
+    }
+    EXPECT_FALSE(styles.hasError()) << styles.errorString().toStdString();
+    EXPECT_FALSE(layoutName.isEmpty());
+    EXPECT_EQ(masterLayout, layoutName);
+    EXPECT_EQ(page.value("fo:page-width"), QLatin1String("210.00mm"));
+    EXPECT_EQ(page.value("fo:page-height"), QLatin1String("297.00mm"));
+    EXPECT_EQ(page.value("fo:margin-left"), QLatin1String("70.00pt"));
+    EXPECT_EQ(page.value("fo:margin-right"), QLatin1String("10.00pt"));
 
     // "&Print" opens the print dialog modally.
     QString title;
@@ -295,6 +355,38 @@ TEST_P(PrintScreens, AllTwiceSendsTheCombinedFileWithoutAppendingAgain)
     ASSERT_EQ(m_printer.jobs.size(), 3u);
     EXPECT_EQ(m_printer.jobs[0].path, m_engine.job().TextPagePath(2));
     EXPECT_EQ(m_printer.jobs[2].bytes, TextPages(2, 2));
+    EXPECT_TRUE(m_prompter.messages().empty());
+}
+
+// Every OK in one preview prints the pages chosen that time, whatever an
+// earlier OK of the same preview combined.
+TEST_P(PrintScreens, EachPrintOfAPreviewPrintsThePagesChosenThen)
+{
+    Run();
+    PreviewPages preview(m_engine);
+    const struct
+    {
+        const char* from; // nullptr: "All"
+        const char* to;
+        int first;
+        int last;
+    } prints[] = {
+        {nullptr, nullptr, 1, 3}, {"2", "2", 2, 2}, {nullptr, nullptr, 1, 3},
+        {"2", "3", 2, 3},         {"1", "1", 1, 1}, {nullptr, nullptr, 1, 3},
+    };
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.from ? std::string("Pages ") + p.from + "-" + p.to : std::string("All"));
+        m_printer.jobs.clear();
+        Dialog d(m_engine, m_printer, preview);
+        if (p.from) {
+            d.Choose("Opt_Pages");
+            QTest::keyClicks(d.from, p.from);
+            QTest::keyClicks(d.to, p.to);
+        }
+        d.Ok();
+        ASSERT_EQ(m_printer.jobs.size(), 1u);
+        EXPECT_EQ(m_printer.jobs[0].bytes, TextPages(p.first, p.last));
+    }
     EXPECT_TRUE(m_prompter.messages().empty());
 }
 

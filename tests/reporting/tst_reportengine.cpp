@@ -1,13 +1,17 @@
 // The shared engine as start-up sets it up, and report queries taking their
-// values from the fields of the active screen.
+// values from the fields of the screen that asks for the report.
 #include "Desig.h"
+#include "Frm_Browse.h"
 #include "ListingPrinter.h"
+#include "LookupTable.h"
 #include "PrintService.h"
 #include "ScreenFields.h"
 #include "StartUp.h"
 #include "TemplateFixture.h"
 #include "TextReports.h"
+#include "frm_Preview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -16,6 +20,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zemlo;
@@ -129,3 +135,100 @@ TEST(ListingPages, LinesSplitIntoPageFiles)
     EXPECT_TRUE(text.contains(QStringLiteral("line 121")));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("004.TXT"))));
 }
+
+namespace {
+
+// "&Print" of a look-up list through the printer the program installs: the
+// shared engine writes the listing's text pages and the preview shows them.
+class ListingPrint : public zemlo::reporting::test::TemplateFixture
+{
+protected:
+    void SetUp() override
+    {
+        TemplateFixture::SetUp();
+        Desig& engine = ReportEngine();
+        m_savedJob = engine.job();
+        m_savedTemp = engine.tempFolder();
+        engine.setTempFolder(HomePath(QStringLiteral("temp")));
+        engine.job().OutputFolder = HomePath(QStringLiteral("temp"));
+        engine.job().SetLaserPrinting(false); // LASERPRINTING 0, the default
+        InstallListingPrinter();
+    }
+    void TearDown() override
+    {
+        ui::InstallListingPrinter({});
+        ReportEngine().job() = m_savedJob;
+        ReportEngine().setTempFolder(m_savedTemp);
+    }
+
+    ReportJob m_savedJob;
+    QString m_savedTemp;
+};
+
+} // namespace
+
+TEST_P(ListingPrint, LookupListPrintsItsTextPagesIntoThePreview)
+{
+    db().ExecScript({QStringLiteral(
+        "CREATE TABLE Tst_Doctor (DoctorID INTEGER, Doctor TEXT, Joined TIMESTAMP, Note TEXT)")});
+    // A memo of many lines and thousands of characters.
+    QStringList noteLines;
+    for (int i = 1; i <= 60; ++i)
+        noteLines << QStringLiteral("Visits on Monday and Thursday, line %1.").arg(i);
+    const QString note = noteLines.join(QStringLiteral("\r\n"));
+    const char* names[] = {"Amit", "Bala", "GUPTA"};
+    for (int i = 0; i < 3; ++i)
+        db().Execute(QStringLiteral("INSERT INTO Tst_Doctor VALUES (?, ?, ?, ?)"),
+                     {i + 1, QLatin1String(names[i]), QDate(2013, 3, i + 2),
+                      i == 2 ? note : QStringLiteral("Short")});
+
+    ui::LookupRequest request;
+    request.sql =
+        QStringLiteral("SELECT DoctorID, Doctor, Joined, Note FROM Tst_Doctor ORDER BY DoctorID");
+    request.caption = QStringLiteral("Doctors");
+    request.defaultColumn = 1;
+    request.columnWidths = {{0, 5}};
+    // Doctor 2500 twips, Joined 1200, the memo Note 3500.
+    request.fieldSizes = [](const QString&, const QString& field, FieldKind) {
+        const auto is = [&field](const char* name) {
+            return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
+        return is("Note") ? ui::FieldSize{0, true} : ui::FieldSize{is("Doctor") ? 40 : 20, false};
+    };
+    ui::Frm_Browse list;
+    ASSERT_TRUE(list.open(db(), request));
+    list.show();
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* preview = qobject_cast<frm_Preview*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr) << "no print preview";
+        shown = preview->findChild<QTextEdit*>(QStringLiteral("Rch_View"))->toPlainText();
+        preview->reject();
+    });
+    list.print();
+    EXPECT_FALSE(list.isVisible()) << "the list closes once the listing is printed";
+
+    // The preview read the text page written, with nothing to report.
+    EXPECT_TRUE(m_prompter.messages().empty()) << m_prompter.texts().join('|').toStdString();
+    EXPECT_EQ(TempFiles(), QStringList{"001.TXT"});
+    const QStringList lines = PageLines(1);
+    ASSERT_EQ(lines.size(), 7) << "caption, rule, headings, three rows and the end of the page";
+    EXPECT_EQ(lines[0], "Doctors");
+    EXPECT_EQ(lines[1], QString(80, QLatin1Char('=')));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(shown.contains(lines[i])) << lines[i].toStdString();
+
+    // Every column keeps its place, and the memo is cut to its column: no
+    // line runs past the page's 80 columns.
+    const QString& headings = lines[2];
+    const QString& gupta = lines[5];
+    EXPECT_TRUE(gupta.startsWith(QLatin1String("GUPTA "))) << gupta.toStdString();
+    EXPECT_EQ(gupta.indexOf(QLatin1String("04/Mar")), headings.indexOf(QLatin1String("JOINED")));
+    EXPECT_EQ(gupta.indexOf(QLatin1String("Visits on")), headings.indexOf(QLatin1String("NOTE")));
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 80) << line.left(100).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListingPrint, testing::ValuesIn(zemlo::test::TestEngines()),
+                         zemlo::test::EngineParamName);

@@ -181,6 +181,19 @@ TEST_P(LookupList, MarkedRowsComeBackJoinedAndBindAsAnInList)
                   .size(),
               3u);
 
+    // A filter that hides marked rows does not unmark them: "Ok" joins
+    // every marked row, shown or not.
+    WhenModal<Frm_Browse>([](Frm_Browse* list) {
+        for (int row : {3, 8, 11})
+            click(list->table(), row, 1);
+        list->table()->goTo(8, 1);
+        list->filter(); // Gurdeep alone is shown
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        static_cast<QPushButton*>(Control(list, "Cmd_Ok"))->click();
+    });
+    EXPECT_TRUE(OpenLookupList(db(), request(true)));
+    EXPECT_EQ(LookupSelection(0), "4,9,12");
+
     // Enter marks the current row and acts as "Ok".
     WhenModal<Frm_Browse>([](Frm_Browse* list) {
         list->table()->goTo(1, 1);
@@ -284,41 +297,18 @@ TEST_P(LookupList, AFilterOnADateAsksForThePeriod)
     EXPECT_EQ(list.model()->rowCount(), 12);
 }
 
-TEST_P(LookupList, PrintHandsTheVisibleListingToTheTextEngine)
+// Without the text report engine's printer the list says so and stays
+// open. (The listing through the real printer and preview is tested with
+// the engine, in the reporting tests.)
+TEST_P(LookupList, PrintWithoutTheTextEngineSaysSoAndStaysOpen)
 {
     Frm_Browse list;
-    LookupRequest r = request();
-    r.columnWidths = {{0, 5}};
-    r.caption = QStringLiteral("Doctors");
-    open(list, r);
-    list.table()->goTo(0, 1);
-    Type(list.entry(), QStringLiteral("GU"));
-    list.findIn();
-    list.filter(); // GUPTA alone
-
+    open(list, request());
     list.print();
     EXPECT_EQ(prompter().texts(),
               QStringList{"Printing of lists is not available: the text report engine is not "
                           "installed."});
     EXPECT_TRUE(list.isVisible());
-
-    ListingRequest printed;
-    InstallListingPrinter([&printed](const ListingRequest& request) {
-        printed = request;
-        return true;
-    });
-    list.print();
-    InstallListingPrinter({});
-    EXPECT_FALSE(list.isVisible()) << "the list closes once the listing is printed";
-    ASSERT_EQ(printed.lines.size(), 4);
-    EXPECT_EQ(printed.lines[0], "Doctors");
-    EXPECT_EQ(printed.lines[1], QString(80, QLatin1Char('=')));
-    EXPECT_TRUE(printed.lines[2].startsWith("DOCTOR ")) << printed.lines[2].toStdString();
-    EXPECT_TRUE(printed.lines[3].startsWith("GUPTA ")) << printed.lines[3].toStdString();
-    EXPECT_TRUE(printed.lines[3].contains("04/Mar/2013"));
-    // Columns keep their places: the date starts where its heading does.
-    EXPECT_EQ(printed.lines[3].indexOf("04/Mar"), printed.lines[2].indexOf("JOINED"));
-    EXPECT_EQ(printed.linesPerPage, 60);
 }
 
 TEST_P(LookupList, RecordListAnswersTheFirstColumnUnderTheCallersHeadings)

@@ -86,7 +86,9 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     RenderedReport out;
     out.title = layout.title;
 
+    // A column the layout gives no width prints 100 pixels wide.
     std::vector<int> columns;
+    std::vector<int> screenWidths;
     double gridWidth = 0;
     for (int c = 0; c < model.columnCount(); ++c) {
         const int w = c < static_cast<int>(layout.columnWidths.size())
@@ -95,6 +97,7 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
         if (w <= 0)
             continue;
         columns.push_back(c);
+        screenWidths.push_back(w);
         gridWidth += PixelsToDots(w);
     }
 
@@ -120,9 +123,9 @@ RenderedReport RenderGrid(const QAbstractItemModel& model, const GridPrintLayout
     std::vector<double> xs;
     std::vector<double> widths;
     double x = MmToDots(kMargin);
-    for (int c : columns) {
+    for (int screenWidth : screenWidths) {
         xs.push_back(x);
-        const double w = PixelsToDots(layout.columnWidths[static_cast<size_t>(c)]) * scale;
+        const double w = PixelsToDots(screenWidth) * scale;
         widths.push_back(w);
         x += w;
     }

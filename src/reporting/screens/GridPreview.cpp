@@ -5,6 +5,7 @@
 #include "ReportError.h"
 #include "ReportPainter.h"
 #include "ReportPrinting.h"
+#include "ReportViewer.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -38,6 +39,8 @@ GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool
     m_preview->setZoomFactor(qBound(10, zoomPercent, 800) / 100.0);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &GridPreviewWindow::paintPages);
 
+    auto* print = new QPushButton(QStringLiteral("&Print"), this);
+    print->setObjectName(QStringLiteral("Cmd_Print"));
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     exit->setObjectName(QStringLiteral("CmdExit"));
     auto* pdf = new QPushButton(QStringLiteral("Export to PDF And Send To Mail"), this);
@@ -46,10 +49,11 @@ GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool
     auto* email = new QPushButton(QStringLiteral("Send To Mail"), this);
     email->setObjectName(QStringLiteral("Email"));
     email->setVisible(false);
-    for (QPushButton* b : {exit, pdf, email}) {
+    for (QPushButton* b : {print, exit, pdf, email}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    connect(print, &QPushButton::clicked, this, &GridPreviewWindow::print);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     connect(pdf, &QPushButton::clicked, this, &GridPreviewWindow::exportPdf);
     connect(email, &QPushButton::clicked, this, &GridPreviewWindow::exportPdf);
@@ -62,6 +66,7 @@ GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool
     buttons->addWidget(pdf);
     buttons->addWidget(email);
     buttons->addStretch(1);
+    buttons->addWidget(print);
     buttons->addWidget(exit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -114,6 +119,15 @@ void GridPreviewWindow::exportPdf()
     try {
         WritePdf(m_pages, m_pdfPath);
         ShowMessage(QStringLiteral("PDF document saved to ") + m_pdfPath);
+    } catch (const ReportError& e) {
+        ShowError(e.description());
+    }
+}
+
+void GridPreviewWindow::print()
+{
+    try {
+        PrintThroughDialog(m_pages, QString(), this);
     } catch (const ReportError& e) {
         ShowError(e.description());
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The "Report Viewer" window for grids printed as they are on screen
-// (doctor account screens): a print preview of the grid's pages with "Exit"
-// and "Export to PDF And Send To Mail". Enter in the preview closes it.
+// (doctor account screens): a print preview of the grid's pages with
+// "&Print" (through the print dialog), "Exit" and "Export to PDF And Send
+// To Mail". Enter in the preview closes it.
 //
 //   ShowGridPreview(grid, 100, true, session.FirmName, session.UserCode,
 //                   paths.NetReportFolder);
@@ -35,6 +36,9 @@ public:
     double zoomFactor() const;
     // Writes the PDF file and tells the operator where it is.
     void exportPdf();
+    // The pages on the printer chosen in the print dialog (or the handler
+    // of ReportViewer::SetPrintHandler).
+    void print();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

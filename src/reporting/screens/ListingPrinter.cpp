@@ -1,7 +1,9 @@
 #include "ListingPrinter.h"
 
 #include "Desig.h"
+#include "SystemPrintBackEnd.h"
 #include "TextReports.h"
+#include "frm_Preview.h"
 
 #include <algorithm>
 
@@ -32,7 +34,8 @@ void InstallListingPrinter(QWidget* parent)
         Desig& engine = ReportEngine();
         if (!WriteListingPages(engine, request))
             return false;
-        PreviewLastReport(engine, parent);
+        SystemPrintBackEnd backEnd;
+        ShowReportPreview(engine, backEnd, parent, PreviewSource::TextPages);
         return true;
     });
 }

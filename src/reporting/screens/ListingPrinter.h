@@ -1,6 +1,7 @@
 #pragma once
 // "&Print" of the look-up lists: the listing becomes text pages of the
-// report engine and opens in the print preview.
+// report engine and opens in the print preview, which shows those text
+// pages (a listing has no rich-text pages).
 
 #include "ListingPrint.h"
 
@@ -15,7 +16,7 @@ class Desig;
 bool WriteListingPages(Desig& engine, const ui::ListingRequest& request);
 
 // Installs the look-up lists' printer: pages through the shared engine,
-// then the preview.
+// then the preview on the workstation's printers.
 void InstallListingPrinter(QWidget* parent = nullptr);
 
 } // namespace zemlo::reporting

@@ -270,10 +270,7 @@ void ReportViewer::print()
     if (!m_print->isEnabled())
         return;
     try {
-        if (PrintHandlerSlot())
-            PrintHandlerSlot()(m_report, m_options.printerName);
-        else
-            PrintWithDialog(m_report, m_options.printerName, this);
+        PrintThroughDialog(m_report, m_options.printerName, this);
     } catch (const ReportError& e) {
         ShowError(e.description());
     }
@@ -291,6 +288,14 @@ void ReportViewer::exportReport()
     } catch (const ReportError& e) {
         ShowError(e.description());
     }
+}
+
+void PrintThroughDialog(const RenderedReport& report, const QString& printerName, QWidget* parent)
+{
+    if (PrintHandlerSlot())
+        PrintHandlerSlot()(report, printerName);
+    else
+        PrintWithDialog(report, printerName, parent);
 }
 
 } // namespace zemlo::report

@@ -63,4 +63,10 @@ private:
     QToolButton* m_export = nullptr;
 };
 
+// Prints a laid-out report on the printer chosen in the system's print
+// dialog (the named or default printer first), or hands it to the handler
+// installed with ReportViewer::SetPrintHandler. Throws ReportError when
+// printing fails.
+void PrintThroughDialog(const RenderedReport& report, const QString& printerName, QWidget* parent);
+
 } // namespace zemlo::report

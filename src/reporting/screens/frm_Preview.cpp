@@ -31,8 +31,9 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 
 } // namespace
 
-frm_Preview::frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent)
-    : QDialog(parent), m_engine(engine), m_backEnd(backEnd), m_pages(engine)
+frm_Preview::frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent,
+                         PreviewSource source)
+    : QDialog(parent), m_engine(engine), m_backEnd(backEnd), m_pages(engine, source)
 {
     setObjectName(QStringLiteral("frm_Preview"));
     setWindowTitle(QStringLiteral("Print Preview"));
@@ -206,9 +207,10 @@ bool frm_Preview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowReportPreview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent)
+void ShowReportPreview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent,
+                       PreviewSource source)
 {
-    frm_Preview preview(engine, backEnd, parent);
+    frm_Preview preview(engine, backEnd, parent, source);
     preview.exec();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The preview screen "Print Preview": the rich-text pages of the last
-// template run, one at a time, filling the screen. Enter goes to the page
-// typed in the page box, Page Up/Page Down/Home/End browse, Esc closes;
-// "&Print" opens the print dialog and "Export in &word " opens the page
-// shown in the desktop's word processor.
+// The preview screen "Print Preview": the pages of the last run (the
+// rich-text pages of a template run, the text pages of a listing), one at a
+// time, filling the screen. Enter goes to the page typed in the page box,
+// Page Up/Page Down/Home/End browse, Esc closes; "&Print" opens the print
+// dialog and "Export in &word " opens the page shown in the desktop's word
+// processor.
 
 #include "PreviewPages.h"
 
@@ -23,7 +24,8 @@ class frm_Preview final : public QDialog
 {
     Q_OBJECT
 public:
-    frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent = nullptr);
+    frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent = nullptr,
+                PreviewSource source = PreviewSource::RichPages);
 
     PreviewPages& pages() { return m_pages; }
     // Shows page n and puts its number in the page box.
@@ -58,6 +60,7 @@ private:
 };
 
 // Opens the preview of the last run modally.
-void ShowReportPreview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent = nullptr);
+void ShowReportPreview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent = nullptr,
+                       PreviewSource source = PreviewSource::RichPages);
 
 } // namespace zemlo::reporting

@@ -1,12 +1,14 @@
 #include "PreviewPages.h"
 
 #include "Desig.h"
+#include "OdtPageLayout.h"
 #include "PrintOutput.h"
 #include "Prompter.h"
 #include "ReportFiles.h"
 #include "RichPage.h"
 #include "RtfCodec.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QTextDocument>
@@ -15,7 +17,25 @@
 
 namespace zemlo::reporting {
 
-PreviewPages::PreviewPages(const Desig& engine) : m_engine(engine)
+namespace {
+
+// A text page as the screen shows it: its lines, without line-end CRs, form
+// feeds or other control characters meant for the printer.
+QString ScreenText(const QString& page)
+{
+    QString text;
+    text.reserve(page.size());
+    for (const QChar c : page) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c.unicode() >= 32)
+            text += c;
+    }
+    return text;
+}
+
+} // namespace
+
+PreviewPages::PreviewPages(const Desig& engine, PreviewSource source)
+    : m_engine(engine), m_source(source)
 {
     m_openDocument = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -27,14 +47,24 @@ int PreviewPages::PageCount() const
     return m_engine.PageNo();
 }
 
+QString PreviewPages::PagePath(int n) const
+{
+    return m_source == PreviewSource::TextPages ? m_engine.job().TextPagePath(n)
+                                                : m_engine.job().RichPagePath(n);
+}
+
 bool PreviewPages::ShowPage(int n, QTextDocument* document)
 {
-    const auto text = ReadTextFile(m_engine.job().RichPagePath(n));
+    const auto text = ReadTextFile(PagePath(n));
     if (!text)
         return false;
-    // Text a page falls back to keeps its columns in the page's font.
+    // Text pages, and text a page falls back to, keep their columns in the
+    // page's font.
     document->setDefaultFont(RichPageFont());
-    RtfToDocument(*text, document);
+    if (m_source == PreviewSource::TextPages)
+        document->setPlainText(ScreenText(*text));
+    else
+        RtfToDocument(*text, document);
     PrintOutput::IndentPage(document);
     m_current = n;
     return true;
@@ -85,22 +115,37 @@ bool PreviewPages::ExportToWord(const QString& typedPage)
 
     QTextDocument document;
     document.setDefaultFont(RichPageFont());
-    QFile file(m_engine.job().RichPagePath(page));
+    QFile file(PagePath(page));
     if (!file.open(QIODevice::ReadOnly)) {
         ShowError(file.fileName() + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    RtfToDocument(QString::fromUtf8(file.readAll()), &document);
+    if (m_source == PreviewSource::TextPages)
+        document.setPlainText(ScreenText(QString::fromLatin1(file.readAll())));
+    else
+        RtfToDocument(QString::fromUtf8(file.readAll()), &document);
 
-    // The OpenDocument writer keeps text and character and paragraph formats
-    // but no page layout: the word processor opens the page on its default
-    // paper and margins.
+    // The page as the word processor is to print it: A4, 70 points on the
+    // left and 10 on the right.
+    OdtPageLayout layout;
+    layout.LeftPt = 70;
+    layout.RightPt = 10;
     const QString path = ExportPath(page);
-    QTextDocumentWriter writer(path, QByteArrayLiteral("odf"));
-    if (!writer.write(&document)) {
-        ShowError(path + QStringLiteral(": ") +
-                  (writer.device() ? writer.device()->errorString()
-                                   : QStringLiteral("the document could not be written")));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
+    QByteArray package;
+    QString error;
+    if (!writer.write(&document))
+        error = QStringLiteral("the document could not be written");
+    else
+        package = buffer.data();
+    if (!error.isEmpty() || !SetOdtPageLayout(&package, layout, &error)) {
+        ShowError(path + QStringLiteral(": ") + error);
+        return false;
+    }
+    if (!WriteWholeFile(path, package, &error)) {
+        ShowError(error);
         return false;
     }
     if (!m_openDocument(path)) {

@@ -74,11 +74,8 @@ DialogStep PrintDialogRules::ToEntered(const QString& from, const QString& to) c
 
 bool PrintDialogRules::PrintCombined(int copies, int from, int to)
 {
-    if (!m_preview.PagesCombined()) {
-        if (!m_output.CombinePageRange(from, to))
-            return false;
-        m_preview.setPagesCombined(true);
-    }
+    if (!m_output.CombinePageRange(from, to))
+        return false;
     for (int c = 0; c < copies; ++c) {
         if (!m_output.PrintPages(m_output.CombinedPath()))
             return false;

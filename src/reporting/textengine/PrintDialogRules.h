@@ -2,10 +2,11 @@
 // The rules of the print dialog: the page-range checks with their messages
 // and what each choice prints, in how many copies.
 //
-// "All" and "Pages" gather their pages into the combined print file once
-// per preview (PagesCombined); a second OK in the same preview prints the
-// same file again. "Current" prints the text page shown in the preview.
-// With laser printing on, every choice prints all rich-text pages.
+// "All" and "Pages" gather the pages they name into the combined print file
+// and print it: every OK decides its pages afresh, so a range printed after
+// "All" (or "All" after a range) prints what was chosen this time.
+// "Current" prints the text page shown in the preview. With laser printing
+// on, every choice prints all rich-text pages.
 
 #include <QString>
 

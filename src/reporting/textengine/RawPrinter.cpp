@@ -1,9 +1,14 @@
 #include "RawPrinter.h"
 
+#include "Prompter.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
+#include <memory>
 
 namespace zemlo::reporting {
 
@@ -68,33 +73,54 @@ bool RawPrinter::ToDevice(const QString& path, QString* error) const
 
 bool RawPrinter::ToQueue(const QString& path, QString* error) const
 {
+    // The bytes are read now: lp gets them on its standard input, so that a
+    // page file written again for the next job cannot change this one.
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+
     QStringList arguments;
     if (!m_setting.Queue.isEmpty())
         arguments << QStringLiteral("-d") << m_setting.Queue;
-    arguments << QStringLiteral("-o") << QStringLiteral("raw") << path;
+    arguments << QStringLiteral("-t") << QFileInfo(path).fileName() << QStringLiteral("-o")
+              << QStringLiteral("raw");
 
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::MergedChannels);
-    lp.start(m_setting.LpCommand, arguments);
-    if (!lp.waitForStarted()) {
-        *error = QStringLiteral("Cannot start %1: %2").arg(m_setting.LpCommand, lp.errorString());
+    // Owned by the application, not by this printer: the job outlives the
+    // screen that started it.
+    auto* lp = new QProcess(QCoreApplication::instance());
+    lp->setProcessChannelMode(QProcess::MergedChannels);
+    const QString command = m_setting.LpCommand;
+    auto timedOut = std::make_shared<bool>(false);
+    QObject::connect(
+        lp, &QProcess::finished, lp,
+        [lp, command, timedOut](int exitCode, QProcess::ExitStatus status) {
+            lp->deleteLater();
+            if (*timedOut || (status == QProcess::NormalExit && exitCode == 0))
+                return;
+            const QString said = QString::fromLocal8Bit(lp->readAll()).trimmed();
+            ShowError(said.isEmpty()
+                          ? QStringLiteral("%1 failed (exit code %2)").arg(command).arg(exitCode)
+                          : said);
+        });
+    QTimer::singleShot(LpTimeoutMs, lp, [lp, command, timedOut] {
+        *timedOut = true;
+        lp->kill();
+        ShowError(
+            QStringLiteral("%1 did not finish handing the job to the printer queue").arg(command));
+    });
+    lp->start(command, arguments);
+    // Starting is quick (the program is found and run, or not); the job
+    // itself is not waited for.
+    if (!lp->waitForStarted()) {
+        *error = QStringLiteral("Cannot start %1: %2").arg(command, lp->errorString());
+        delete lp;
         return false;
     }
-    if (!lp.waitForFinished(LpTimeoutMs)) {
-        lp.kill();
-        lp.waitForFinished();
-        *error = QStringLiteral("%1 did not finish handing the job to the printer queue")
-                     .arg(m_setting.LpCommand);
-        return false;
-    }
-    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(lp.readAll()).trimmed();
-        *error = said.isEmpty() ? QStringLiteral("%1 failed (exit code %2)")
-                                      .arg(m_setting.LpCommand)
-                                      .arg(lp.exitCode())
-                                : said;
-        return false;
-    }
+    lp->write(bytes);
+    lp->closeWriteChannel();
     return true;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 // Raw printing of text pages on the dot-matrix printer: the page bytes go
-// unchanged to a CUPS queue with the raw option ("lp -d QUEUE -o raw FILE",
-// run as a program with its arguments, never through a shell), or straight
-// into a device file such as /dev/usb/lp0. Which one is a setting of the
-// workstation, kept in the per-user settings store.
+// unchanged to a CUPS queue with the raw option ("lp -d QUEUE -o raw",
+// run as a program with its arguments, never through a shell, the bytes on
+// its standard input), or straight into a device file such as
+// /dev/usb/lp0. Which one is a setting of the workstation, kept in the
+// per-user settings store.
+//
+// The program does not wait for lp: it is started, handed the bytes and
+// left to run. When it fails (an exit status other than 0, or no end
+// within 30 seconds) the operator is told through the prompter then, with
+// lp's own complaint when it gave one.
 
 #include <QString>
 
@@ -33,7 +39,9 @@ public:
     explicit RawPrinter(RawPrinterSetting setting = {}) : m_setting(std::move(setting)) {}
     const RawPrinterSetting& setting() const { return m_setting; }
 
-    // Sends the file's bytes to the printer. False with the reason.
+    // Sends the file's bytes to the printer: written to the device, or
+    // handed to a started lp (see above). False with the reason when the
+    // file cannot be read, the device not written or lp not started.
     bool PrintFile(const QString& path, QString* error) const;
 
 private:
