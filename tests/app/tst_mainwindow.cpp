@@ -15,6 +15,7 @@
 #include "Users.h"
 
 #include <QAction>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -221,6 +222,27 @@ TEST_F(Screens, OwnerProfileSaveKeepsTheHiddenFields)
     EXPECT_EQ(q.value(7).toString(), "C01");
     EXPECT_EQ(q.value(8).toString(), " ") << "an empty value is kept as one blank";
     EXPECT_FALSE(q.next());
+}
+
+TEST_F(Screens, WallpaperIsChosenThroughThePrompter)
+{
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    const QBrush before = window.mdiArea()->background();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuWallPaper"))); // cancelled
+    EXPECT_TRUE(window.mdiArea()->background() == before);
+    ASSERT_EQ(m_prompter.fileChoices().size(), 1u);
+    EXPECT_EQ(m_prompter.fileChoices()[0].kind, FileChoiceKind::Open);
+    EXPECT_EQ(m_prompter.fileChoices()[0].title, "Select WallPaper for your Screen");
+
+    const QString picture = m_home.filePath(QStringLiteral("wall.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    m_prompter.chooseFileNext(picture);
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuWallPaper")));
+    EXPECT_FALSE(window.mdiArea()->background() == before);
+    EXPECT_FALSE(window.mdiArea()->background().texture().isNull());
 }
 
 TEST_F(Screens, ReminderNeedsASubjectAndClearsAfterSaving)
