@@ -22,7 +22,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QProcess>
 #include <QSettings>
 #include <QUrl>
@@ -144,8 +143,8 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         about.exec();
     });
     window.registerCommand(QStringLiteral("mnuWallPaper"), [w, &installation] {
-        const QString file = QFileDialog::getOpenFileName(
-            w, QStringLiteral("Select WallPaper for your Screen"),
+        const QString file = ChooseFileToOpen(
+            QStringLiteral("Select WallPaper for your Screen"),
             QDir(installation.paths.ProgramFolder).filePath(QStringLiteral("WALLPAPER")),
             QStringLiteral("Pictures (*.Bmp *.bmp *.Jpg *.jpg *.jpeg)"));
         if (!file.isEmpty())

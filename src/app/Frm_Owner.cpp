@@ -4,18 +4,19 @@
 #include "KeyFilters.h"
 #include "Prompter.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zemlo::app {
 
-Frm_Owner::Frm_Owner(Database& db, QWidget* parent) : QWidget(parent), m_db(db)
+Frm_Owner::Frm_Owner(Database& db, QWidget* parent)
+    : MaintenanceScreen(QStringLiteral("Frm_Owner"), QStringLiteral("Owner Profile"), parent),
+      m_db(db)
 {
-    setObjectName(QStringLiteral("Frm_Owner"));
-    setWindowTitle(QStringLiteral("Owner Profile"));
+    SetEscapeKey(EscapeKey::Close);
+    SetSaveOnClose(true);
+    SetRefusalNote(QString());
     setMinimumSize(470, 540);
     auto* layout = new QVBoxLayout(this);
     m_grid = new ui::EditableGrid(this);
@@ -24,15 +25,18 @@ Frm_Owner::Frm_Owner(Database& db, QWidget* parent) : QWidget(parent), m_db(db)
     m_grid->setEditorName(QStringLiteral("Txt_GrdOwner"));
     m_grid->setEditableColumns(QList<int>{1});
     layout->addWidget(m_grid);
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    layout->addWidget(m_ok);
-    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+    // "Ok" closes the screen, and closing saves.
+    layout->addWidget(
+        MakeCommandButton(Command::Exit, QStringLiteral("Ok"), QStringLiteral("Cmd_Ok")));
 
     try {
         m_profile = LoadOwnerProfile(db);
+        if (m_profile.companyCode.isEmpty())
+            SetAddMode();
+        else
+            SetEditMode(m_profile.companyCode);
     } catch (const DbError& e) {
-        ShowError(e.description()); // shows what could be loaded
+        LoadFailedWith(e.description()); // shows what could be loaded, saves nothing
     }
     const int rows = static_cast<int>(OwnerProfileFields().size());
     m_grid->setRows(rows + 1);
@@ -76,11 +80,11 @@ bool Frm_Owner::eventFilter(QObject* watched, QEvent* event)
             m_grid->setCellText(m_grid->gridRow(), 1, text);
             m_grid->notifyCommitted(m_grid->gridRow(), 1, text);
             m_grid->hideEditor();
-            m_ok->setFocus();
+            okButton()->setFocus();
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return MaintenanceScreen::eventFilter(watched, event);
 }
 
 void Frm_Owner::keyPressEvent(QKeyEvent* event)
@@ -106,36 +110,15 @@ void Frm_Owner::keyPressEvent(QKeyEvent* event)
             openSqlTool();
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    MaintenanceScreen::keyPressEvent(event);
 }
 
-bool Frm_Owner::save()
+bool Frm_Owner::SaveRecord()
 {
     for (int r = 0; r < m_profile.values.size(); ++r)
         m_profile.values[r] = m_grid->cellText(GridRowOf(r), 1);
-    try {
-        SaveOwnerProfile(m_db, m_profile);
-    } catch (const DbError& e) {
-        ShowError(e.description());
-        return false;
-    }
+    SaveOwnerProfile(m_db, m_profile);
     return true;
-}
-
-void Frm_Owner::closeEvent(QCloseEvent* event)
-{
-    if (!m_saved) {
-        m_saved = save();
-        if (!m_saved) {
-            event->ignore(); // the entries stay on screen
-            return;
-        }
-    }
-    QWidget::closeEvent(event);
 }
 
 } // namespace zemlo::app

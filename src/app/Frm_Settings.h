@@ -1,17 +1,15 @@
 #pragma once
 // "Application Settings": the switches the database offers (MasterList
 // rows with Authority 1) as a check list, the registration-number period,
-// the date format and the per-user entry font.
+// the date format and the per-user entry font. Settings that could not be
+// loaded are never saved over the stored ones.
 
+#include "MaintenanceScreen.h"
 #include "ProgramSettings.h"
 
-#include <QWidget>
 #include <functional>
 
-class QComboBox;
-class QFontComboBox;
 class QListWidget;
-class QPushButton;
 
 namespace zemlo {
 class Database;
@@ -20,7 +18,7 @@ struct Session;
 
 namespace zemlo::app {
 
-class Frm_Settings final : public QWidget
+class Frm_Settings final : public ui::MaintenanceScreen
 {
     Q_OBJECT
 public:
@@ -31,11 +29,12 @@ public:
     std::function<void()> onClosed;
     std::function<void()> openCustomiseReport;
 
-    void SaveAndExit();
+    // "&Save Settings && Exit".
+    void SaveAndExit() { Save(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool SaveRecord() override;
 
 private:
     void setFontSetting();
@@ -44,10 +43,6 @@ private:
     Session& m_session;
     SettingsForm m_form;
     QListWidget* m_list = nullptr;
-    QComboBox* m_regType = nullptr;
-    QComboBox* m_dateFormat = nullptr;
-    QFontComboBox* m_font = nullptr;
-    QComboBox* m_fontSize = nullptr;
 };
 
 } // namespace zemlo::app

@@ -1,5 +1,6 @@
 #include "Frm_User.h"
 
+#include "FormValues.h"
 #include "Prompter.h"
 
 #include <QComboBox>
@@ -11,15 +12,19 @@
 namespace zemlo::app {
 
 Frm_User::Frm_User(Database& db, Session& session, UserMode mode, QWidget* parent)
-    : QDialog(parent), m_db(db), m_mode(mode)
+    : MaintenanceScreen(QStringLiteral("Frm_User"),
+                        QStringLiteral("User Login / Password") +
+                            QStringLiteral("      Your Name = ") + session.UserCode,
+                        parent),
+      m_db(db), m_mode(mode)
 {
-    setObjectName(QStringLiteral("Frm_User"));
-    setWindowTitle(QStringLiteral("User Login / Password") + QStringLiteral("      Your Name = ") +
-                   session.UserCode);
+    SetEscapeKey(EscapeKey::Close);
+    SetRefusalNote(QString());
     auto* grid = new QGridLayout(this);
     m_user = new QComboBox(this);
     m_user->setObjectName(QStringLiteral("cboUserCode"));
     m_user->setEditable(mode == UserMode::AddUser);
+    m_user->setInsertPolicy(QComboBox::NoInsert); // a code joins the list once it is saved
     auto* userLabel = new QLabel(QStringLiteral("&User Code :"), this);
     userLabel->setBuddy(m_user);
     grid->addWidget(userLabel, 0, 0);
@@ -47,15 +52,18 @@ Frm_User::Frm_User(Database& db, Session& session, UserMode mode, QWidget* paren
     confirmLabel->setVisible(mode != UserMode::DeleteUser);
     m_confirm->setVisible(mode != UserMode::DeleteUser);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("Cmd_OK"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    grid->addWidget(ok, 3, 0);
-    grid->addWidget(cancel, 3, 1);
-    connect(ok, &QPushButton::clicked, this, &Frm_User::Ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    grid->addWidget(
+        MakeCommandButton(Command::Save, QStringLiteral("Ok"), QStringLiteral("Cmd_OK")), 3, 0);
+    grid->addWidget(
+        MakeCommandButton(Command::Exit, QStringLiteral("Cancel"), QStringLiteral("Cmd_Cancel")), 3,
+        1);
 
+    // Adding makes a new record; the other modes change the one whose code
+    // is chosen, and its password proves the right to.
+    if (mode == UserMode::AddUser)
+        SetAddMode();
+    else
+        SetEditMode(QVariant());
     try {
         m_user->addItems(UserCodes(db));
     } catch (const DbError& e) {
@@ -65,22 +73,35 @@ Frm_User::Frm_User(Database& db, Session& session, UserMode mode, QWidget* paren
     m_user->setCurrentText(QString());
 }
 
-void Frm_User::Ok()
+bool Frm_User::SaveRecord()
 {
-    const QString code = m_user->currentText().trimmed();
+    return Ok();
+}
+
+bool Frm_User::Ok()
+{
+    const QVariantMap values =
+        ui::ReadFormValues(this, {QStringLiteral("cboUserCode"), QStringLiteral("Txt_Password"),
+                                  QStringLiteral("Txt_Confirm")});
+    const QString code = values.value(QStringLiteral("cboUserCode")).toString().trimmed();
+    const QString password = values.value(QStringLiteral("Txt_Password")).toString();
+    const QString confirm = values.value(QStringLiteral("Txt_Confirm")).toString();
     if (code.isEmpty())
-        return;
+        return false;
+    bool done = false;
     try {
         switch (m_mode) {
         case UserMode::AddUser:
-            if (AddUser(m_db, code, m_password->text(), m_confirm->text()))
+            done = AddUser(m_db, code, password, confirm);
+            if (done)
                 m_user->addItem(code);
             break;
         case UserMode::EditUser:
-            ChangeUserPassword(m_db, code, m_password->text().trimmed(), m_confirm->text());
+            done = ChangeUserPassword(m_db, code, password.trimmed(), confirm);
             break;
         case UserMode::DeleteUser:
-            if (DeleteUser(m_db, code, m_password->text().trimmed()))
+            done = DeleteUser(m_db, code, password.trimmed());
+            if (done)
                 m_user->removeItem(m_user->findText(code));
             break;
         }
@@ -91,6 +112,8 @@ void Frm_User::Ok()
     m_user->setCurrentText(QString());
     m_password->clear();
     m_confirm->clear();
+    m_user->setFocus();
+    return done;
 }
 
 } // namespace zemlo::app

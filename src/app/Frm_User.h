@@ -2,16 +2,15 @@
 // "User Login / Password" in one of three modes: add a user, change a
 // password, delete a user.
 
+#include "MaintenanceScreen.h"
 #include "Users.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLineEdit;
 
 namespace zemlo::app {
 
-class Frm_User final : public QDialog
+class Frm_User final : public ui::MaintenanceScreen
 {
     Q_OBJECT
 public:
@@ -20,7 +19,11 @@ public:
     QComboBox* userBox() const { return m_user; }
     QLineEdit* passwordBox() const { return m_password; }
     QLineEdit* confirmBox() const { return m_confirm; }
-    void Ok();
+    // Answers whether the user was added, changed or deleted.
+    bool Ok();
+
+protected:
+    bool SaveRecord() override;
 
 private:
     Database& m_db;

@@ -1,5 +1,6 @@
 // zemlopath: the desktop program.
 #include "AppCommands.h"
+#include "Application.h"
 #include "Desig.h"
 #include "Frm_Login.h"
 #include "ListingPrinter.h"
@@ -14,7 +15,6 @@
 #include "TextReports.h"
 #include "Version.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
 #include <QTextStream>
@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    QApplication app(argc, argv);
+    zemlo::app::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZemloPath"));
     QApplication::setOrganizationName(QStringLiteral("ROre"));
     QApplication::setApplicationVersion(QString::fromLatin1(zemlo::ZemloVersion()));

@@ -30,7 +30,7 @@ OwnerProfile LoadOwnerProfile(const Database& db)
     while (captions.next())
         profile.captions.append(NullToText(captions.value(0)));
     QSqlQuery owner =
-        db.Exec(QStringLiteral("SELECT %1, MsgNote, GmailID, Password, LabCode FROM Owner")
+        db.Exec(QStringLiteral("SELECT %1, MsgNote, GmailID, Password, LabCode, CCode FROM Owner")
                     .arg(OwnerProfileFields().join(QStringLiteral(", "))));
     const int n = static_cast<int>(OwnerProfileFields().size());
     if (owner.next()) {
@@ -40,6 +40,7 @@ OwnerProfile LoadOwnerProfile(const Database& db)
         profile.gmailId = NullToText(owner.value(n + 1));
         profile.password = NullToText(owner.value(n + 2));
         profile.labCode = NullToText(owner.value(n + 3));
+        profile.companyCode = NullToText(owner.value(n + 4));
     } else {
         for (int i = 0; i < n; ++i)
             profile.values.append(QString());

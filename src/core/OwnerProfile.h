@@ -10,6 +10,7 @@ namespace zemlo {
 
 struct OwnerProfile
 {
+    QString companyCode;  // `CCode` of the stored row; empty when there is none
     QStringList captions; // `OwnerSetup` labels by `Serial`
     QStringList values;   // the shown fields, in OwnerProfileFields() order
     // Fields the screen does not show; a save keeps them as they were.

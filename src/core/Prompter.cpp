@@ -53,6 +53,31 @@ void ShowStatus(const QString& text, StatusPicture picture)
     CurrentPrompter().status(text, picture);
 }
 
+QString ChooseFileToOpen(const QString& title, const QString& folder, const QString& filter)
+{
+    return CurrentPrompter().chooseFile({FileChoiceKind::Open, title, folder, filter});
+}
+
+QString ChooseFileToSave(const QString& title, const QString& proposed, const QString& filter)
+{
+    return CurrentPrompter().chooseFile({FileChoiceKind::Save, title, proposed, filter});
+}
+
+std::optional<QColor> ChooseColour(const QString& title, const QColor& initial)
+{
+    return CurrentPrompter().chooseColour({title, initial});
+}
+
+QString Prompter::chooseFile(const FileChoice&)
+{
+    return QString();
+}
+
+std::optional<QColor> Prompter::chooseColour(const ColourChoice&)
+{
+    return std::nullopt;
+}
+
 Answer ConsolePrompter::show(const Message& message)
 {
     QTextStream err(stderr);
@@ -84,6 +109,26 @@ void ScriptedPrompter::status(const QString& text, StatusPicture)
     m_statusTexts.append(text);
 }
 
+QString ScriptedPrompter::chooseFile(const FileChoice& choice)
+{
+    m_fileChoices.push_back(choice);
+    if (m_fileScript.empty())
+        return QString();
+    QString path = m_fileScript.front();
+    m_fileScript.pop_front();
+    return path;
+}
+
+std::optional<QColor> ScriptedPrompter::chooseColour(const ColourChoice& choice)
+{
+    m_colourChoices.push_back(choice);
+    if (m_colourScript.empty())
+        return std::nullopt;
+    QColor colour = m_colourScript.front();
+    m_colourScript.pop_front();
+    return colour;
+}
+
 QStringList ScriptedPrompter::texts() const
 {
     QStringList out;
@@ -95,7 +140,11 @@ QStringList ScriptedPrompter::texts() const
 void ScriptedPrompter::clear()
 {
     m_script.clear();
+    m_fileScript.clear();
+    m_colourScript.clear();
     m_messages.clear();
+    m_fileChoices.clear();
+    m_colourChoices.clear();
     m_statusTexts.clear();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The one door through which the program talks to the operator: message
-// boxes, questions and status-bar text. The desktop program installs a
-// Qt implementation; the command-line tool and tests install their own.
-// Rule classes never include QtWidgets; they speak through this.
+// boxes, questions, status-bar text and the choice of a file or a colour.
+// The desktop program installs a Qt implementation; the command-line tool
+// and tests install their own. Rule classes never include QtWidgets; they
+// speak through this.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace zemlo {
@@ -27,12 +30,33 @@ struct Message
 // Which picture the first status panel shows beside its text.
 enum class StatusPicture { Ready = 1, Busy = 2 };
 
+// A file to open or to save, as the operator chooses it.
+enum class FileChoiceKind { Open, Save };
+struct FileChoice
+{
+    FileChoiceKind kind = FileChoiceKind::Open;
+    QString title;
+    QString start;  // the folder shown first, or a proposed file in it
+    QString filter; // "Pictures (*.bmp *.jpg);;All files (*)"
+};
+
+struct ColourChoice
+{
+    QString title;
+    QColor initial;
+};
+
 class Prompter
 {
 public:
     virtual ~Prompter() = default;
     virtual Answer show(const Message& message) = 0;
     virtual void status(const QString& text, StatusPicture picture) = 0;
+    // The chosen file's path; empty when the operator cancelled. A prompter
+    // that cannot ask (the console) answers empty.
+    virtual QString chooseFile(const FileChoice& choice);
+    // The chosen colour; nothing when the operator cancelled.
+    virtual std::optional<QColor> chooseColour(const ColourChoice& choice);
 };
 
 // The installed prompter; a console prompter when nothing was installed.
@@ -46,6 +70,9 @@ void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::None,
                  const QString& title = QString());
 void ShowError(const QString& description);
 void ShowStatus(const QString& text, StatusPicture picture = StatusPicture::Busy);
+QString ChooseFileToOpen(const QString& title, const QString& folder, const QString& filter);
+QString ChooseFileToSave(const QString& title, const QString& proposed, const QString& filter);
+std::optional<QColor> ChooseColour(const QString& title, const QColor& initial = QColor());
 
 // Writes messages to standard error and answers every question with its
 // default. Used by the command-line tool and as the fallback.
@@ -56,17 +83,25 @@ public:
     void status(const QString& text, StatusPicture picture) override;
 };
 
-// Records every message and status text; answers questions from a script
-// (first in, first out), or with the message's default when the script is
-// empty. Tests install it with `ScopedPrompter`.
+// Records every message, status text and file or colour request; answers
+// questions from a script (first in, first out), or with the message's
+// default when the script is empty. File and colour requests take their
+// answers from scripts of their own; an empty script cancels them. Tests
+// install it with `ScopedPrompter`.
 class ScriptedPrompter final : public Prompter
 {
 public:
     Answer show(const Message& message) override;
     void status(const QString& text, StatusPicture picture) override;
+    QString chooseFile(const FileChoice& choice) override;
+    std::optional<QColor> chooseColour(const ColourChoice& choice) override;
 
     void answerNext(Answer answer) { m_script.push_back(answer); }
+    void chooseFileNext(const QString& path) { m_fileScript.push_back(path); }
+    void chooseColourNext(const QColor& colour) { m_colourScript.push_back(colour); }
     const std::vector<Message>& messages() const { return m_messages; }
+    const std::vector<FileChoice>& fileChoices() const { return m_fileChoices; }
+    const std::vector<ColourChoice>& colourChoices() const { return m_colourChoices; }
     QStringList texts() const;
     const QStringList& statusTexts() const { return m_statusTexts; }
     QString lastStatus() const
@@ -77,7 +112,11 @@ public:
 
 private:
     std::deque<Answer> m_script;
+    std::deque<QString> m_fileScript;
+    std::deque<QColor> m_colourScript;
     std::vector<Message> m_messages;
+    std::vector<FileChoice> m_fileChoices;
+    std::vector<ColourChoice> m_colourChoices;
     QStringList m_statusTexts;
 };
 

@@ -1,6 +1,8 @@
 #include "QtPrompter.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace zemlo::ui {
@@ -41,9 +43,14 @@ QMessageBox::StandardButton ButtonOf(Answer answer)
 
 } // namespace
 
+QWidget* QtPrompter::owner() const
+{
+    return m_parent ? m_parent : QApplication::activeWindow();
+}
+
 Answer QtPrompter::show(const Message& message)
 {
-    QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
+    QMessageBox box(owner());
     box.setIcon(IconOf(message.icon));
     box.setWindowTitle(message.title.isEmpty() ? QStringLiteral("ZemloPath") : message.title);
     QString text = message.text;
@@ -81,6 +88,22 @@ void QtPrompter::status(const QString& text, StatusPicture picture)
 {
     if (m_statusSink)
         m_statusSink(text, picture);
+}
+
+QString QtPrompter::chooseFile(const FileChoice& choice)
+{
+    if (choice.kind == FileChoiceKind::Save)
+        return QFileDialog::getSaveFileName(owner(), choice.title, choice.start, choice.filter);
+    return QFileDialog::getOpenFileName(owner(), choice.title, choice.start, choice.filter);
+}
+
+std::optional<QColor> QtPrompter::chooseColour(const ColourChoice& choice)
+{
+    const QColor colour = QColorDialog::getColor(
+        choice.initial.isValid() ? choice.initial : QColor(Qt::white), owner(), choice.title);
+    if (!colour.isValid())
+        return std::nullopt; // cancelled
+    return colour;
 }
 
 } // namespace zemlo::ui

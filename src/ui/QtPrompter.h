@@ -1,6 +1,7 @@
 #pragma once
-// The prompter of the desktop program: message boxes on screen and status
-// texts in the main window's first status panel.
+// The prompter of the desktop program: message boxes, file and colour
+// dialogs on screen, and status texts in the main window's first status
+// panel.
 
 #include "Prompter.h"
 
@@ -24,8 +25,12 @@ public:
 
     Answer show(const Message& message) override;
     void status(const QString& text, StatusPicture picture) override;
+    QString chooseFile(const FileChoice& choice) override;
+    std::optional<QColor> chooseColour(const ColourChoice& choice) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* m_parent = nullptr;
     std::function<void(const QString&, StatusPicture)> m_statusSink;
 };

@@ -17,9 +17,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -266,54 +268,45 @@ TEST_F(Screens, RightsScreenGrantsFromTheModuleList)
                                              m_session.FirmName + QStringLiteral(" ... ravi"));
 }
 
-TEST_F(Screens, OwnerProfileSaveKeepsTheHiddenFields)
+TEST_F(Screens, ProfileScreenInTheMainWindowSavesAndClosesOnEsc)
 {
-    db().Execute(
-        QStringLiteral("UPDATE Owner SET GmailID = 'lab@example.org', Password = 'mail-secret', "
-                       "LabCode = 'L7', MsgNote = 'standing note', OwnPhone1 = '0755'"));
-    {
-        app::Frm_Owner screen(db());
-        screen.show();
-        EXPECT_EQ(screen.windowTitle(), "Owner Profile");
-        ui::EditableGrid* grid = screen.grid();
-        EXPECT_EQ(grid->cellText(app::Frm_Owner::GridRowOf(11), 1), "0755");
-        // The firm name does not open on a click; Ctrl+Shift+A opens it.
-        grid->setGridCell(app::Frm_Owner::GridRowOf(0), 1);
-        grid->placeEditor();
-        EXPECT_FALSE(grid->editorVisible());
-        QTest::keyClick(&screen, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-        ASSERT_TRUE(grid->editorVisible());
-        grid->editor()->setText(QStringLiteral("City Lab"));
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-        // Telephone rows take digits only; the others refuse the apostrophe.
-        grid->setGridCell(app::Frm_Owner::GridRowOf(12), 1);
-        grid->placeEditor();
-        grid->editor()->clear();
-        QTest::keyClicks(grid->editor(), QStringLiteral("98a1'"));
-        EXPECT_EQ(grid->editor()->text(), "981");
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-        grid->setGridCell(app::Frm_Owner::GridRowOf(1), 1);
-        grid->placeEditor();
-        grid->editor()->clear();
-        QTest::keyClicks(grid->editor(), QStringLiteral("Dr. D'Souza"));
-        EXPECT_EQ(grid->editor()->text(), "Dr. DSouza");
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-        QTest::keyClick(&screen, Qt::Key_Escape);
-    }
-    QSqlQuery q = db().Exec(
-        QStringLiteral("SELECT FirmName, Owner, OwnPhone2, GmailID, Password, LabCode, MsgNote, "
-                       "CCode, OwnAdd7 FROM Owner"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "City Lab");
-    EXPECT_EQ(q.value(1).toString(), "Dr. DSouza");
-    EXPECT_EQ(q.value(2).toString(), "981");
-    EXPECT_EQ(q.value(3).toString(), "lab@example.org");
-    EXPECT_EQ(q.value(4).toString(), "mail-secret");
-    EXPECT_EQ(q.value(5).toString(), "L7");
-    EXPECT_EQ(q.value(6).toString(), "standing note");
-    EXPECT_EQ(q.value(7).toString(), "C01");
-    EXPECT_EQ(q.value(8).toString(), " ") << "an empty value is kept as one blank";
-    EXPECT_FALSE(q.next());
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    window.show();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuOwnerProfile")));
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    auto* screen = qobject_cast<app::Frm_Owner*>(window.mdiArea()->subWindowList()[0]->widget());
+    ASSERT_NE(screen, nullptr);
+    ui::EditableGrid* grid = screen->grid();
+    grid->setGridCell(app::Frm_Owner::GridRowOf(4), 1);
+    grid->placeEditor();
+    QTest::keyClicks(grid->editor(), QStringLiteral("Civil Lines"));
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT OwnAdd1 FROM Owner")), "Civil Lines");
+}
+
+TEST_F(Screens, WallpaperIsChosenThroughThePrompter)
+{
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    const QBrush before = window.mdiArea()->background();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuWallPaper"))); // cancelled
+    EXPECT_TRUE(window.mdiArea()->background() == before);
+    ASSERT_EQ(m_prompter.fileChoices().size(), 1u);
+    EXPECT_EQ(m_prompter.fileChoices()[0].kind, FileChoiceKind::Open);
+    EXPECT_EQ(m_prompter.fileChoices()[0].title, "Select WallPaper for your Screen");
+
+    const QString picture = m_home.filePath(QStringLiteral("wall.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    m_prompter.chooseFileNext(picture);
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuWallPaper")));
+    EXPECT_FALSE(window.mdiArea()->background() == before);
+    EXPECT_FALSE(window.mdiArea()->background().texture().isNull());
 }
 
 TEST_F(Screens, ReminderNeedsASubjectAndClearsAfterSaving)

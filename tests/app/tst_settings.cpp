@@ -47,13 +47,18 @@ TEST_P(Settings, LeadingNumberRuleAndLastRowWins)
 
 TEST_P(Settings, SavingWithNothingTickedTurnsEveryListedSettingOff)
 {
+    // Every listed setting starts on, stored and in the session.
+    db().Execute(QStringLiteral("UPDATE MasterList SET FldValue = '1' WHERE Authority = 1"));
+    LoadSettings(db(), m_session);
     SettingsForm form = LoadSettingsForm(db());
     ASSERT_FALSE(form.lines.isEmpty()) << "a new laboratory lists its settings";
-    for (SettingLine& line : form.lines)
+    for (SettingLine& line : form.lines) {
+        ASSERT_TRUE(line.ticked) << line.name.toStdString();
+        ASSERT_TRUE(m_session.Settings.On(line.name)) << line.name.toStdString();
         line.ticked = false;
+    }
     form.regType = QStringLiteral("M");
     form.dateFormat = QStringLiteral("dd/MM/yyyy");
-    m_session.Settings.Set(form.lines.first().name, 1);
     SaveSettingsForm(db(), form, m_session);
 
     const SettingsForm back = LoadSettingsForm(db());
