@@ -43,6 +43,12 @@ QString WithCrLf(const QString& value)
     return out;
 }
 
+// A page file that could not be written: the run ends there.
+struct PageNotWritten
+{
+    QString error;
+};
+
 } // namespace
 
 Desig::Desig()
@@ -153,8 +159,19 @@ bool Desig::MakeReport(const QString& sql, const QString& name, const QVariantLi
     m_grandFields = m_template.GrandFields();
     m_grandTotals.assign(static_cast<size_t>(m_grandFields.size()), 0.0);
 
-    RunPass(m_textPage);
-    RunPass(m_richPage);
+    try {
+        RunPass(m_textPage);
+        RunPass(m_richPage);
+    } catch (const PageNotWritten& failure) {
+        // A report with a page missing is no report: one message, and the
+        // pages written so far go too.
+        ShowError(failure.error);
+        m_sink = nullptr;
+        m_records.reset();
+        ClearFolder(m_job.OutputFolder);
+        m_pageNo = 0;
+        return false;
+    }
     m_records.reset();
     m_sink = nullptr;
     return true;
@@ -408,7 +425,7 @@ void Desig::SavePage()
         m_sink->IsRichText() ? m_job.RichPagePath(m_pageNo) : m_job.TextPagePath(m_pageNo);
     QString error;
     if (!m_sink->Save(path, &error))
-        ShowError(error);
+        throw PageNotWritten{error};
 }
 
 } // namespace zemlo::reporting

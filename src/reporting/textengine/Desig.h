@@ -66,6 +66,8 @@ public:
 
     // Runs template `name` over `sql` (with `params` for its own "?"). True
     // when pages were written; PageNo then holds their number (0 otherwise).
+    // A page that cannot be written ends the run: its reason is shown, the
+    // pages written before it are removed and the answer is false.
     bool MakeReport(const QString& sql, const QString& name, const QVariantList& params = {});
 
     int PageNo() const { return m_pageNo; }
@@ -107,7 +109,7 @@ private:
     void RenderMultiLine(const QString& value);
     void BreakInsideSection();
     void NewLine();
-    void SavePage();
+    void SavePage(); // a page that cannot be written ends the run (MakeReport)
     QString Aligned(const QString& text, const TemplateItem& item) const;
     QString RecordText(const QString& field) const;
 
