@@ -35,6 +35,11 @@ QString FieldText(const QVariant& value)
         return DateTimeText(value.toDateTime());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Plain decimals as the screens show them: QVariant would write a
+        // round 100000 as "1e+05".
+        return ValueText(value);
     case QMetaType::QString: {
         const QString s = value.toString();
         if (LooksLikeStoredDate(s)) {
