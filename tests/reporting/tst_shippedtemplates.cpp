@@ -3,10 +3,14 @@
 #include "TemplateFixture.h"
 
 #include "NewDatabase.h"
+#include "PrintOutput.h"
+#include "RichPagePrinter.h"
 #include "Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTextDocument>
 
 using namespace zemlo;
 using namespace zemlo::reporting;
@@ -89,8 +93,8 @@ TEST_P(ShippedTemplate, ReceiptPrintsTheLetterheadTheTestsAndThePaymentInWords)
         first.at(0).contains(QStringLiteral("City Lab").leftJustified(24).rightJustified(40)));
     EXPECT_EQ(first.at(1), QStringLiteral("12 Main Road").leftJustified(46).rightJustified(80));
     EXPECT_TRUE(first.at(3).contains(QStringLiteral("Phone: 2345")));
-    EXPECT_TRUE(Page(1).contains("Date :05/Jan/2013"));
-    EXPECT_TRUE(Page(1).contains("Age :32 Yrs. "));
+    EXPECT_TRUE(Page(1).contains("Date : 05/Jan/2013"));
+    EXPECT_TRUE(Page(1).contains("Age : 32 Yrs. "));
     EXPECT_TRUE(Page(1).contains(QStringLiteral("T701        Test number 1").leftJustified(66) +
                                  QStringLiteral("50").rightJustified(14)));
     EXPECT_TRUE(Page(1).contains("Continue to page No. 2"));
@@ -124,6 +128,47 @@ TEST_P(ShippedTemplate, ReceiptOfRoundAmountsAndCrores)
     ASSERT_GE(words, 0) << Page(1).toStdString();
     EXPECT_EQ(lines.at(words + 1), QString(80, ' '));
     ExpectLinesFitTheReceipt();
+}
+
+// On a page printer the receipt's 80 columns print as they are: no line
+// wraps, and nothing added (Qt's own page number) to the sheet.
+TEST_P(ShippedTemplate, ReceiptOnAPagePrinterKeepsItsLinesWhole)
+{
+    m_engine.job().SetLaserPrinting(true);
+    VisitWithReceipt(7, QStringLiteral("R1-0001"), 30, 20000, 17777.77);
+    ASSERT_TRUE(PrintReceipt(QStringLiteral("R1-0001")));
+    ASSERT_EQ(m_engine.PageNo(), 2);
+    RichPagePrinter printer;
+    for (int page = 1; page <= 2; ++page) {
+        QTextDocument document;
+        QString error;
+        ASSERT_TRUE(
+            PrintOutput::LoadRichPage(m_engine.job().RichPagePath(page), &document, &error));
+        const QString pdf = HomePath(QStringLiteral("page%1.pdf").arg(page));
+        printer.setOutputPdf(pdf);
+        ASSERT_TRUE(printer.Print(document, QStringLiteral("RECEIPT"), &error))
+            << error.toStdString();
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one sheet a page";
+        QStringList printed;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                printed << line.simplified();
+        }
+        QStringList composed;
+        for (const QString& line : RichText(page).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                composed << line.simplified();
+        }
+        EXPECT_EQ(printed.join(QLatin1Char('\n')).toStdString(),
+                  composed.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(text.contains(QString(80, QLatin1Char('-')))) << text.toStdString();
+    }
 }
 
 // A laboratory made before the receipt lines carried the letterhead gets
