@@ -26,6 +26,7 @@
 #include "ReportJob.h"
 #include "RichPage.h"
 #include "SqlParameters.h"
+#include "TemplateFormulas.h"
 #include "TextPage.h"
 #include "TextTemplate.h"
 
@@ -111,7 +112,7 @@ private:
     void NewLine();
     void SavePage(); // a page that cannot be written ends the run (MakeReport)
     QString Aligned(const QString& text, const TemplateItem& item) const;
-    QString RecordText(const QString& field) const;
+    QString ColumnText(int column) const; // "" for -1
 
     const Database* m_db = nullptr;
     QString m_templateFolder;
@@ -133,8 +134,12 @@ private:
     bool m_inFrame = false;
     QStringList m_grandFields;
     std::vector<double> m_grandTotals;
+    std::vector<int> m_grandColumns; // -1 for a field the query lacks
+    int m_firstGroupColumn = -1;
+    int m_lastGroupColumn = -1;
     QString m_firstGroupValue;
     QString m_lastGroupValue;
+    FormulaContext m_formulas; // the time of printing is taken once a run
 };
 
 } // namespace zemlo::reporting
