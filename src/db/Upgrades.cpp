@@ -19,6 +19,8 @@ const std::vector<UpgradeStep>& UpgradeSteps()
         // Version 1 held only the financial years and the counters.
         {2, "every table, index and stored query of the lab database",
          [](Database& db) { EnsureStructures(db); }},
+        // Every step makes the views again; this one has nothing else to do.
+        {3, "the receipt lines carry the laboratory's letterhead", [](Database&) {}},
     };
     return steps;
 }

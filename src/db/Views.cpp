@@ -141,7 +141,9 @@ const std::vector<View>& Views()
          "FROM rptPatientLedger l INNER JOIN Doctor d ON d.DoctorID = l.DoctorID "
          "WHERE COALESCE(l.DrAccView, 0) = 1"},
 
-        // One test of the visit of a receipt, with the receipt.
+        // One test of the visit of a receipt, with the receipt and the
+        // laboratory's letterhead (the one row of its profile, when there is
+        // one) for the receipt's heading.
         {"rptReceipt",
          "SELECT r.ReceiptCode, r.ReceiptNo, r.Dated, r.BookingID, r.BookingDate, r.BookingCode, "
          "r.DiscountPercent, r.DiscountAmount, r.paid, r.DiscountBy, r.Extra, r.IsCancel, r.Remark, "
@@ -150,10 +152,13 @@ const std::vector<View>& Views()
          "i.ItemOrder, i.TestID, i.TestCode, t.TestName, i.Rate, "
          ZEMLO_TDISCOUNT("r.BookingID") " AS TDiscount, "
          ZEMLO_TPAID("r.BookingID") " AS Tpaid, "
-         "b.Amount - " ZEMLO_TSETTLED("r.BookingID") " AS Balance "
+         "b.Amount - " ZEMLO_TSETTLED("r.BookingID") " AS Balance, "
+         "o.FirmName, o.OwnAdd1, o.OwnAdd2, o.OwnAdd3, o.OwnPhone1, o.OwnMobile "
          "FROM Receipt r INNER JOIN Booking b ON b.BookingID = r.BookingID "
          "INNER JOIN BookingItem i ON i.BookingID = r.BookingID "
-         "LEFT JOIN Test t ON t.TestID = i.TestID"},
+         "LEFT JOIN Test t ON t.TestID = i.TestID "
+         "LEFT JOIN (SELECT FirmName, OwnAdd1, OwnAdd2, OwnAdd3, OwnPhone1, OwnMobile FROM Owner "
+         "ORDER BY CCode LIMIT 1) o ON 1 = 1"},
 
         // One line of a patient bill, with the bill and the centre's letterhead.
         {"rptBill",

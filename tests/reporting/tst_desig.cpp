@@ -341,6 +341,39 @@ TEST_P(TemplateRun, MessagesWhenThereIsNothingToPrint)
                                               "\nCheck location of  File  "});
 }
 
+// A page that cannot be written (a full disk, a folder in its place) ends
+// the run as a failure with one message, leaving no partial report.
+TEST_P(TemplateRun, PageThatCannotBeWrittenFailsTheRun)
+{
+    WriteTemplate(QStringLiteral("Lines"),
+                  {"[Setting", "W/80,L/2", "Setting]", "[DETAIL", "d/FLD;Id;3;1;0", "DETAIL]"});
+    for (int id = 1; id <= 6; ++id)
+        AddVisit(id, QStringLiteral("P"));
+    // Clearing the output folder leaves sub-folders, so this one stands
+    // where page 2 of the text pass must go.
+    ASSERT_TRUE(QDir(HomePath(QStringLiteral("temp"))).mkdir(QStringLiteral("002.TXT")));
+    EXPECT_FALSE(Run(QStringLiteral("Lines")));
+    EXPECT_EQ(m_engine.PageNo(), 0);
+    ASSERT_EQ(m_prompter.texts().size(), 1) << m_prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompter.texts().at(0).contains(QStringLiteral("002.TXT")));
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join('|').toStdString();
+
+    // The rich-text pass fails the same way.
+    m_prompter.clear();
+    ASSERT_TRUE(QDir(HomePath(QStringLiteral("temp"))).rmdir(QStringLiteral("002.TXT")));
+    ASSERT_TRUE(QDir(HomePath(QStringLiteral("temp"))).mkdir(QStringLiteral("003.LSR")));
+    EXPECT_FALSE(Run(QStringLiteral("Lines")));
+    EXPECT_EQ(m_engine.PageNo(), 0);
+    EXPECT_EQ(m_prompter.texts().size(), 1);
+    EXPECT_TRUE(TempFiles().isEmpty());
+
+    m_prompter.clear();
+    ASSERT_TRUE(QDir(HomePath(QStringLiteral("temp"))).rmdir(QStringLiteral("003.LSR")));
+    EXPECT_TRUE(Run(QStringLiteral("Lines")));
+    EXPECT_EQ(m_engine.PageNo(), 3);
+    EXPECT_TRUE(m_prompter.messages().empty());
+}
+
 TEST_P(TemplateRun, BrokenItemStopsItsSectionAndTheRunGoesOn)
 {
     WriteTemplate(QStringLiteral("Broken"),

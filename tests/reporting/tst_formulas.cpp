@@ -4,6 +4,7 @@
 #include "PageSetting.h"
 #include "Prompter.h"
 #include "TemplateFormulas.h"
+#include "TemplateRecord.h"
 #include "TextAlign.h"
 #include "TextTemplate.h"
 
@@ -60,11 +61,73 @@ TEST(AmountInWords, IndianWordsAsPrinted)
         {15, " FIFTEEN ONLY"},
         {0.125, " AND  PAISE  TWELVE ONLY"}, // a half goes to the even neighbour
         {0.999, " ONE ONLY"},                // rounds up into a whole rupee
-        {12345678, " ONLY"},                 // eight digits: no words for the whole part
+        {10000000, " ONE CRORE ONLY"},
+        {12345678, " ONE CRORE TWENTY THREE LAC FORTY FIVE THOUSAND SIX HUNDRED SEVENTY EIGHT "
+                   "ONLY"},
+        {123456789.25, " TWELVE CRORE THIRTY FOUR LAC FIFTY SIX THOUSAND SEVEN HUNDRED EIGHTY "
+                       "NINE AND  PAISE  TWENTY FIVE ONLY"},
+        {1000000005, " ONE HUNDRED CRORE FIVE ONLY"},
+        {20000000000000.0, " TWENTY LAC CRORE ONLY"},
         {-5, " MINUS FIVE ONLY"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AmountInWords(c.amount), QString::fromLatin1(c.words)) << c.amount;
+}
+
+// Amounts print in plain decimals, never with an exponent.
+TEST(FieldText, NumbersInPlainDecimals)
+{
+    struct Case
+    {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {100000.0, "100000"},
+        {1000000.0, "1000000"},
+        {12345678.0, "12345678"},
+        {1250.5, "1250.5"},
+        {0.05, "0.05"},
+        {0.1 + 0.2, "0.3"},
+        {-250000.0, "-250000"},
+        {0.00001, "0.00001"},
+        {QVariant(100000.0f), "100000"},
+        {QVariant(qlonglong(10000000000)), "10000000000"},
+        {QStringLiteral("1e+05"), "1e+05"}, // text stays as written
+        {QVariant(), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldText(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+// Words too long for one line go on at a blank, never inside a word.
+TEST(AmountInWords, LinesBreakBetweenWords)
+{
+    const QString words = AmountInWords(17777.77);
+    ASSERT_EQ(words, " SEVENTEEN THOUSAND SEVEN HUNDRED SEVENTY SEVEN AND  PAISE  SEVENTY SEVEN "
+                     "ONLY");
+    struct Case
+    {
+        int width;
+        int line;
+        const char* text;
+    } cases[] = {
+        {74, 1, " SEVENTEEN THOUSAND SEVEN HUNDRED SEVENTY SEVEN AND  PAISE  SEVENTY SEVEN"},
+        {74, 2, " ONLY"},
+        {74, 3, ""},
+        {80, 1, " SEVENTEEN THOUSAND SEVEN HUNDRED SEVENTY SEVEN AND  PAISE  SEVENTY SEVEN ONLY"},
+        {80, 2, ""},
+        {40, 1, " SEVENTEEN THOUSAND SEVEN HUNDRED"},
+        {40, 2, " SEVENTY SEVEN AND  PAISE  SEVENTY SEVEN"},
+        {40, 3, " ONLY"},
+        {30, 2, " HUNDRED SEVENTY SEVEN AND"},
+        {30, 3, " PAISE  SEVENTY SEVEN ONLY"}, // the blanks before PAISE become one
+        {5, 1, " SEVE"},                       // a word longer than the line is cut
+    };
+    for (const Case& c : cases) {
+        const QString line = WordsLine(words, c.width, c.line);
+        EXPECT_EQ(line, QString::fromLatin1(c.text).leftJustified(c.width, ' ', true))
+            << c.width << " line " << c.line;
+    }
 }
 
 TEST(TextAlign, CutsWithDotsAndCentresWithTheOddBlankRight)
@@ -124,6 +187,8 @@ TEST_F(Formulas, TableOfFormulas)
         {"NUMTOTXT(Amount)", 30, {0, 0, 0}, " ONE HUNDRED ONLY             "},
         {"NUMTOTXT(Amount)", 8, {0, 0, 0}, " ONE HUN"},
         {"NUMTOTXT(Amount", 8, {0, 0, 0}, ""},
+        {"NUMTOTXT(Amount,1)", 12, {0, 0, 0}, " ONE HUNDRED"},
+        {"NUMTOTXT(Amount, 2)", 12, {0, 0, 0}, " ONLY       "},
         {"LEFT(Patient,2)", 8, {0, 0, 0}, ""},
         {"WHATEVER()", 8, {0, 0, 0}, ""},
     };

@@ -65,7 +65,18 @@ TEST(ReplaceSqlParameters, TableOfPlaceholders)
         {R"(SELECT * FROM T WHERE A = "&Unknown&")",
          R"(SELECT * FROM T WHERE A = "&Unknown&")",
          {}},
-        {"SELECT 'a & b' FROM T", "SELECT 'a&b' FROM T", {}},
+        // An "&" in a text literal is the operator's text; blanks around it
+        // stay, outside literals and in a placeholder's ends they go.
+        {R"(SELECT * FROM T WHERE Sample = 'Blood & Urine' AND Dated >= " & From Date & ")",
+         "SELECT * FROM T WHERE Sample = 'Blood & Urine' AND Dated >= ?",
+         {QDate(2013, 1, 5)}},
+        {R"(SELECT * FROM T WHERE A = 'it''s & more' AND Patient LIKE '%" & Name & "%')",
+         "SELECT * FROM T WHERE A = 'it''s & more' AND Patient LIKE ?",
+         {"%O'Brien%"}},
+        {R"(SELECT * FROM T WHERE Note = 'Blood & "&Name&"')",
+         "SELECT * FROM T WHERE Note = ?",
+         {"Blood & O'Brien"}},
+        {"SELECT a & b, 'a & b' FROM T", "SELECT a&b, 'a & b' FROM T", {}},
     };
     for (const Case& c : cases) {
         const BoundSql bound = ReplaceSqlParameters(QString::fromUtf8(c.sql), Fields);

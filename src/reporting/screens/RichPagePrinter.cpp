@@ -1,10 +1,17 @@
 #include "RichPagePrinter.h"
 
+#include "PrintOutput.h"
+#include "RichPage.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 
 namespace zemlo::reporting {
 
@@ -13,11 +20,25 @@ QString RichPagePrinter::DefaultPrinterName()
     return QPrinterInfo::defaultPrinterName();
 }
 
+void RichPagePrinter::LayOutForPrinter(QTextDocument* page, QPrinter* printer)
+{
+    // Measured in the printer's own dots: the fonts keep their point sizes
+    // and the indent its 849 twips whatever the printer's resolution.
+    page->documentLayout()->setPaintDevice(printer);
+    page->setDocumentMargin(0);
+    QTextBlockFormat indent;
+    indent.setLeftMargin(RichPageIndentTwips * printer->logicalDpiX() / 1440.0);
+    QTextCursor all(page);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(indent);
+    // A document with a page size prints as laid out; without one Qt adds
+    // margins of its own and a page number on every sheet.
+    page->setPageSize(QSizeF(printer->width(), printer->height()));
+}
+
 bool RichPagePrinter::Print(const QTextDocument& page, const QString& jobName, QString* error) const
 {
-    // Screen resolution keeps the page's indents (given in screen pixels)
-    // their size on paper; text and lines stay sharp either way.
-    QPrinter printer(QPrinter::ScreenResolution);
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
     printer.setPageSize(QPageSize(QPageSize::A4));
     if (!m_outputPdf.isEmpty()) {
@@ -42,7 +63,10 @@ bool RichPagePrinter::Print(const QTextDocument& page, const QString& jobName, Q
         *error = QStringLiteral("The printer %1 cannot be used.").arg(printer.printerName());
         return false;
     }
-    page.print(&printer);
+    const std::unique_ptr<QTextDocument> laidOut(page.clone());
+    laidOut->setDefaultFont(RichPageFont());
+    LayOutForPrinter(laidOut.get(), &printer);
+    laidOut->print(&printer);
     if (!m_outputPdf.isEmpty() && QFileInfo(m_outputPdf).size() == 0) {
         *error = m_outputPdf + QStringLiteral(": nothing was written");
         return false;

@@ -21,11 +21,15 @@ QString Pair(int n)
     return QLatin1String(Tens[n / 10]) + QLatin1String(Units[n % 10]);
 }
 
-// Words for a whole number of up to seven digits, read from the left; the
-// rest after each group is read again as a number, so groups of zeros say
-// nothing (1,00,005 is ONE LAC FIVE).
+// Words for a whole number, read from the left; the rest after each group
+// is read again as a number, so groups of zeros say nothing (1,00,005 is
+// ONE LAC FIVE). From one crore (1,00,00,000) on, the crores are read as a
+// number of their own (12,34,56,789 is TWELVE CRORE THIRTY FOUR LAC ...).
 QString WholeWords(long long r)
 {
+    constexpr long long Crore = 10000000;
+    if (r >= Crore)
+        return WholeWords(r / Crore) + QLatin1String(" CRORE") + WholeWords(r % Crore);
     QString words;
     while (r > 0) {
         const QString digits = QString::number(r);
@@ -56,7 +60,7 @@ QString WholeWords(long long r)
             r = 0;
             break;
         default:
-            // Ten million and more: no rule names them.
+            // Crores are read above.
             return QString();
         }
     }
@@ -79,9 +83,10 @@ QString AmountInWords(double amount)
     // (the default rounding mode). A fraction that rounds up to a whole
     // rupee is carried.
     int paise = static_cast<int>(std::nearbyint((amount - wholePart) * 100.0));
-    // Ten million and more have no words; the cap only keeps the number in
-    // range of the integer type.
-    long long whole = wholePart < 1e9 ? static_cast<long long>(wholePart) : 1000000000LL;
+    // Beyond the range of the integer type there are no words.
+    if (wholePart >= 1e18)
+        return QString();
+    long long whole = static_cast<long long>(wholePart);
     if (paise >= 100) {
         whole += 1;
         paise -= 100;
@@ -93,6 +98,40 @@ QString AmountInWords(double amount)
     else
         text += QLatin1String(" ONLY");
     return text.toUpper();
+}
+
+QString WordsLine(const QString& words, int width, int line)
+{
+    width = qMax(0, width);
+    QString current;
+    int lineNo = 1;
+    int at = 0;
+    const int n = words.size();
+    while (at < n) {
+        // The next word with the blanks before it.
+        int wordStart = at;
+        while (wordStart < n && words.at(wordStart) == QLatin1Char(' '))
+            ++wordStart;
+        int wordEnd = wordStart;
+        while (wordEnd < n && words.at(wordEnd) != QLatin1Char(' '))
+            ++wordEnd;
+        if (wordStart == n)
+            break;
+        QString piece = words.mid(at, wordEnd - at);
+        at = wordEnd;
+        if (!current.isEmpty() && current.size() + piece.size() > width) {
+            if (lineNo == line)
+                break;
+            ++lineNo;
+            current.clear();
+            piece = QLatin1Char(' ') + words.mid(wordStart, wordEnd - wordStart);
+        }
+        current += piece;
+    }
+    if (lineNo != line)
+        current.clear();
+    current.truncate(width);
+    return current + QString(width - current.size(), QLatin1Char(' '));
 }
 
 } // namespace zemlo::reporting

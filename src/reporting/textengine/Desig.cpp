@@ -43,6 +43,12 @@ QString WithCrLf(const QString& value)
     return out;
 }
 
+// A page file that could not be written: the run ends there.
+struct PageNotWritten
+{
+    QString error;
+};
+
 } // namespace
 
 Desig::Desig()
@@ -152,9 +158,30 @@ bool Desig::MakeReport(const QString& sql, const QString& name, const QVariantLi
     m_lastGroupValue.clear();
     m_grandFields = m_template.GrandFields();
     m_grandTotals.assign(static_cast<size_t>(m_grandFields.size()), 0.0);
+    // Columns found once a run, not once a record.
+    m_grandColumns.clear();
+    for (const QString& field : std::as_const(m_grandFields))
+        m_grandColumns.push_back(m_records->fieldIndex(field.trimmed()));
+    m_firstGroupColumn = m_lastGroupColumn = -1;
+    if (!m_template.GroupFields.isEmpty()) {
+        m_firstGroupColumn = m_records->fieldIndex(m_template.GroupFields.first().trimmed());
+        m_lastGroupColumn = m_records->fieldIndex(m_template.GroupFields.last().trimmed());
+    }
+    m_formulas = FormulaContext();
 
-    RunPass(m_textPage);
-    RunPass(m_richPage);
+    try {
+        RunPass(m_textPage);
+        RunPass(m_richPage);
+    } catch (const PageNotWritten& failure) {
+        // A report with a page missing is no report: one message, and the
+        // pages written so far go too.
+        ShowError(failure.error);
+        m_sink = nullptr;
+        m_records.reset();
+        ClearFolder(m_job.OutputFolder);
+        m_pageNo = 0;
+        return false;
+    }
     m_records.reset();
     m_sink = nullptr;
     return true;
@@ -238,8 +265,8 @@ void Desig::PrintGroupsAndDetail()
     }
     // Only the first and the last group header ever print; headers between
     // them are kept but never compared.
-    const QString first = RecordText(fields.first());
-    const QString last = RecordText(fields.last());
+    const QString first = ColumnText(m_firstGroupColumn);
+    const QString last = ColumnText(m_lastGroupColumn);
     if (first != m_firstGroupValue) {
         RenderSection(m_template.GroupHeaders.front());
         if (fields.size() > 1)
@@ -258,19 +285,18 @@ void Desig::PrintGroupsAndDetail()
 
 void Desig::AddTotals()
 {
-    for (int i = 0; i < m_grandFields.size(); ++i) {
-        const int column = m_records->fieldIndex(m_grandFields.at(i).trimmed());
+    for (size_t i = 0; i < m_grandColumns.size(); ++i) {
+        const int column = m_grandColumns[i];
         if (column < 0)
             continue;
-        double& total = m_grandTotals[static_cast<size_t>(i)];
+        double& total = m_grandTotals[i];
         total = static_cast<double>(static_cast<float>(total)) +
                 NzNumber(m_records->value(m_row, column));
     }
 }
 
-QString Desig::RecordText(const QString& field) const
+QString Desig::ColumnText(int column) const
 {
-    const int column = m_records->fieldIndex(field.trimmed());
     return column < 0 ? QString() : FieldText(m_records->value(m_row, column));
 }
 
@@ -340,12 +366,13 @@ void Desig::RenderItem(const TemplateItem& item)
         break;
     }
     case ItemKind::Formula: {
-        FormulaContext context;
-        context.record = TemplateRecord(&*m_records, m_row);
-        context.pageNo = m_pageNo;
-        context.continueFlag = m_continueFlag;
-        context.richPass = m_sink->IsRichText();
-        m_sink->Item(Aligned(EvaluateFormula(item.argument, item.width, context), item),
+        // One context for the run keeps the time of printing the same on
+        // every page.
+        m_formulas.record = TemplateRecord(&*m_records, m_row);
+        m_formulas.pageNo = m_pageNo;
+        m_formulas.continueFlag = m_continueFlag;
+        m_formulas.richPass = m_sink->IsRichText();
+        m_sink->Item(Aligned(EvaluateFormula(item.argument, item.width, m_formulas), item),
                      item.style);
         break;
     }
@@ -408,7 +435,7 @@ void Desig::SavePage()
         m_sink->IsRichText() ? m_job.RichPagePath(m_pageNo) : m_job.TextPagePath(m_pageNo);
     QString error;
     if (!m_sink->Save(path, &error))
-        ShowError(error);
+        throw PageNotWritten{error};
 }
 
 } // namespace zemlo::reporting

@@ -26,6 +26,7 @@
 #include "ReportJob.h"
 #include "RichPage.h"
 #include "SqlParameters.h"
+#include "TemplateFormulas.h"
 #include "TextPage.h"
 #include "TextTemplate.h"
 
@@ -66,6 +67,8 @@ public:
 
     // Runs template `name` over `sql` (with `params` for its own "?"). True
     // when pages were written; PageNo then holds their number (0 otherwise).
+    // A page that cannot be written ends the run: its reason is shown, the
+    // pages written before it are removed and the answer is false.
     bool MakeReport(const QString& sql, const QString& name, const QVariantList& params = {});
 
     int PageNo() const { return m_pageNo; }
@@ -107,9 +110,9 @@ private:
     void RenderMultiLine(const QString& value);
     void BreakInsideSection();
     void NewLine();
-    void SavePage();
+    void SavePage(); // a page that cannot be written ends the run (MakeReport)
     QString Aligned(const QString& text, const TemplateItem& item) const;
-    QString RecordText(const QString& field) const;
+    QString ColumnText(int column) const; // "" for -1
 
     const Database* m_db = nullptr;
     QString m_templateFolder;
@@ -131,8 +134,12 @@ private:
     bool m_inFrame = false;
     QStringList m_grandFields;
     std::vector<double> m_grandTotals;
+    std::vector<int> m_grandColumns; // -1 for a field the query lacks
+    int m_firstGroupColumn = -1;
+    int m_lastGroupColumn = -1;
     QString m_firstGroupValue;
     QString m_lastGroupValue;
+    FormulaContext m_formulas; // the time of printing is taken once a run
 };
 
 } // namespace zemlo::reporting

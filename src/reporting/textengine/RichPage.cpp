@@ -4,101 +4,82 @@
 #include "RtfCodec.h"
 
 #include <QFont>
-#include <QTextBlock>
 
 namespace zemlo::reporting {
 
 namespace {
 
-const QString PageFont = QStringLiteral("Courier New");
+const QLatin1String ParagraphStart("\\pard\\ql");
 
-QTextCharFormat PlainFormat()
+// The opening of a run in the attributes of a style (0 to 11), all in the
+// page font (font 0): 0 plain, 1 bold, 2 italic, 3 bold 13 point,
+// 4 underline, 5 8 point, 6 bold 8 point, 7 bold 20 point, 8 bold italic,
+// 9 bold italic underline, 10 bold underline, 11 bold underline 20 point;
+// 10 point unless stated. Nothing for other styles.
+QLatin1String RunStart(int style)
 {
-    QTextCharFormat f;
-    f.setFontFamilies({PageFont});
-    f.setFontStyleHint(QFont::TypeWriter);
-    f.setFontFixedPitch(true);
-    f.setFontPointSize(10);
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    return f;
+    switch (style) {
+    case 0:
+        return QLatin1String("{\\f0\\fs20 ");
+    case 1:
+        return QLatin1String("{\\f0\\fs20\\b ");
+    case 2:
+        return QLatin1String("{\\f0\\fs20\\i ");
+    case 3:
+        return QLatin1String("{\\f0\\fs26\\b ");
+    case 4:
+        return QLatin1String("{\\f0\\fs20\\ul ");
+    case 5:
+        return QLatin1String("{\\f0\\fs16 ");
+    case 6:
+        return QLatin1String("{\\f0\\fs16\\b ");
+    case 7:
+        return QLatin1String("{\\f0\\fs40\\b ");
+    case 8:
+        return QLatin1String("{\\f0\\fs20\\b\\i ");
+    case 9:
+        return QLatin1String("{\\f0\\fs20\\b\\i\\ul ");
+    case 10:
+        return QLatin1String("{\\f0\\fs20\\b\\ul ");
+    case 11:
+        return QLatin1String("{\\f0\\fs40\\b\\ul ");
+    default:
+        return QLatin1String();
+    }
+}
+
+// Text with RTF's special characters escaped; characters beyond ASCII go
+// out as \uN with a "?" for readers without Unicode; control characters
+// have no text.
+void AppendEscaped(QString& out, const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x80) {
+            if (u == '\\' || u == '{' || u == '}')
+                out += QLatin1Char('\\');
+            out += c;
+        } else if (u == '\t') {
+            out += QLatin1String("\\tab ");
+        } else if (u == '\n' || u == 0x2028 || u == 0x2029) {
+            out += QLatin1String("\\line ");
+        } else if (u == 0x00A0) {
+            out += QLatin1String("\\~");
+        } else if (u >= 0x80) {
+            out +=
+                QLatin1String("\\u") + QString::number(static_cast<int16_t>(u)) + QLatin1Char('?');
+        }
+    }
 }
 
 } // namespace
 
 QFont RichPageFont()
 {
-    QFont font(PageFont, 10);
+    QFont font(QStringLiteral("Courier New"), 10);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
-}
-
-bool LaserFormat(int style, QTextCharFormat* format)
-{
-    QTextCharFormat f = PlainFormat();
-    auto bold = [&f] { f.setFontWeight(QFont::Bold); };
-    switch (style) {
-    case 0:
-        break;
-    case 1:
-        bold();
-        break;
-    case 2:
-        f.setFontItalic(true);
-        break;
-    case 3:
-        bold();
-        f.setFontPointSize(13);
-        break;
-    case 4:
-        f.setFontUnderline(true);
-        break;
-    case 5:
-        f.setFontPointSize(8);
-        break;
-    case 6:
-        bold();
-        f.setFontPointSize(8);
-        break;
-    case 7:
-        bold();
-        f.setFontPointSize(20);
-        break;
-    case 8:
-        bold();
-        f.setFontItalic(true);
-        break;
-    case 9:
-        bold();
-        f.setFontItalic(true);
-        f.setFontUnderline(true);
-        break;
-    case 10:
-        bold();
-        f.setFontUnderline(true);
-        break;
-    case 11:
-        bold();
-        f.setFontUnderline(true);
-        f.setFontPointSize(20);
-        break;
-    default:
-        return false;
-    }
-    *format = f;
-    return true;
-}
-
-void AddLaserText(QTextCursor& cursor, const QString& text, int style)
-{
-    QTextCharFormat format;
-    if (!LaserFormat(style, &format))
-        return;
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text, format);
-    cursor.setCharFormat(PlainFormat());
 }
 
 RichPage::RichPage()
@@ -108,50 +89,76 @@ RichPage::RichPage()
 
 void RichPage::Item(const QString& text, int style)
 {
-    AddLaserText(m_cursor, text, style);
+    const QLatin1String start = RunStart(style);
+    if (start.isEmpty() || text.isEmpty())
+        return;
+    if (style != m_runStyle) {
+        if (m_runStyle >= 0)
+            m_body += QLatin1Char('}');
+        m_body += start;
+        m_runStyle = style;
+    }
+    AppendEscaped(m_body, text);
 }
 
 void RichPage::StarredItem(const QString& text, int /*style*/)
 {
-    AddLaserText(m_cursor, text, 1);
+    Item(text, 1);
 }
 
 void RichPage::Plain(const QString& text)
 {
-    AddLaserText(m_cursor, text, 0);
+    Item(text, 0);
 }
 
 void RichPage::MultiLinePiece(const QString& piece)
 {
     // A value stored with CR LF leaves the LF at the start of the next
-    // piece; in a document that would be an extra paragraph.
-    QString text = piece;
-    if (text.startsWith(QLatin1Char('\n')))
-        text.remove(0, 1);
-    AddLaserText(m_cursor, text, 0);
+    // piece; in the page that would be an extra line.
+    Item(piece.startsWith(QLatin1Char('\n')) ? piece.mid(1) : piece, 0);
     LineEnd();
 }
 
 void RichPage::LineEnd()
 {
-    m_cursor.movePosition(QTextCursor::End);
-    m_cursor.insertBlock(QTextBlockFormat(), PlainFormat());
+    if (m_runStyle >= 0)
+        m_body += QLatin1Char('}');
+    m_runStyle = -1;
+    m_body += QLatin1String("\\par\n");
+    m_body += ParagraphStart;
+}
+
+QString RichPage::Rtf() const
+{
+    QString rtf;
+    rtf.reserve(m_body.size() + 128);
+    rtf += QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+                         "{\\fonttbl{\\f0\\fnil Courier New;}}\n"
+                         "{\\colortbl ;}\n");
+    rtf += m_body;
+    if (m_runStyle >= 0)
+        rtf += QLatin1Char('}');
+    rtf += QLatin1String("\\par\n}");
+    return rtf;
 }
 
 bool RichPage::Save(const QString& path, QString* error)
 {
-    if (m_observer)
-        m_observer(path, m_document);
-    return WriteWholeFile(path, DocumentToRtf(m_document).toUtf8(), error);
+    const QString rtf = Rtf();
+    if (m_observer) {
+        QTextDocument document;
+        document.setDefaultFont(RichPageFont());
+        RtfToDocument(rtf, &document);
+        m_observer(path, document);
+    }
+    return WriteWholeFile(path, rtf.toUtf8(), error);
 }
 
 void RichPage::Clear()
 {
-    m_document.clear();
-    m_document.setDefaultFont(RichPageFont());
-    m_cursor = QTextCursor(&m_document);
-    m_cursor.setCharFormat(PlainFormat());
-    m_cursor.setBlockCharFormat(PlainFormat());
+    m_body.clear();
+    m_body += ParagraphStart;
+    m_runStyle = -1;
 }
 
 } // namespace zemlo::reporting

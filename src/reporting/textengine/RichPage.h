@@ -1,12 +1,16 @@
 #pragma once
-// The page of the rich-text pass: a rich-text document in a fixed-pitch
-// font ("Courier New", 10 point unless a style says otherwise), written as
-// an RTF file. It is what the preview shows and a page printer prints.
+// The page of the rich-text pass: rich text in a fixed-pitch font ("Courier
+// New", 10 point unless a style says otherwise), written as an RTF file. It
+// is what the preview shows and a page printer prints.
+//
+// The page is composed as RTF text directly, one paragraph a template line
+// and one run a stretch of text in one style, so a run of many pages costs
+// little more than the text pass. The file reads back (RtfToDocument) as
+// the document the style table describes.
 
 #include "PageSink.h"
 
 #include <QFont>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
 
@@ -15,19 +19,13 @@ namespace zemlo::reporting {
 // The page's font: "Courier New" 10 point, or the nearest fixed-pitch font.
 QFont RichPageFont();
 
-// The character format of a style (0 to 11); nothing for other styles.
-bool LaserFormat(int style, QTextCharFormat* format);
-
-// Appends `text` at the end of the document in "Courier New" with the
-// attributes of the style; the text after it returns to plain 10 point.
-// Styles above 11 write nothing.
-void AddLaserText(QTextCursor& cursor, const QString& text, int style);
-
 class RichPage final : public PageSink
 {
 public:
     RichPage();
     bool IsRichText() const override { return true; }
+    // The text at the end of the page in the attributes of the style; the
+    // text after it is plain again. Styles above 11 write nothing.
     void Item(const QString& text, int style) override;
     void StarredItem(const QString& text, int style) override;
     void Plain(const QString& text) override;
@@ -39,16 +37,18 @@ public:
     bool Save(const QString& path, QString* error) override;
     void Clear() override;
 
-    const QTextDocument& document() const { return m_document; }
-    // Called with each page before it is written (tests and benchmarks).
+    // The page as RTF text.
+    QString Rtf() const;
+    // Called with each page, read back from its RTF, before it is written
+    // (tests and benchmarks).
     void setObserver(std::function<void(const QString& path, const QTextDocument&)> observer)
     {
         m_observer = std::move(observer);
     }
 
 private:
-    QTextDocument m_document;
-    QTextCursor m_cursor;
+    QString m_body;      // the paragraphs so far, the last one open
+    int m_runStyle = -1; // style of the open run; -1 when none is open
     std::function<void(const QString&, const QTextDocument&)> m_observer;
 };
 

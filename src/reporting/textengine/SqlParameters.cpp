@@ -3,6 +3,7 @@
 #include "SqlText.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <vector>
 
 namespace zemlo::reporting {
@@ -51,6 +52,39 @@ QVariant BareValue(const QString& text)
     return text;
 }
 
+// Placeholders may be written with blanks around their "&" (" & Name & "
+// in double quotes); the blanks are taken out so the placeholder reads as
+// one token. Outside text literals every blank before or after an "&" goes,
+// as the old query texts expect. Inside a literal an "&" is the operator's
+// text ('Blood & Urine') and stays as written, except in a placeholder.
+QString WithoutBlanksAroundAmpersands(const QString& sql)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\" *& *([^\"&]*?) *& *\""));
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    int at = 0;
+    while (at < n) {
+        const int quote = sql.indexOf(QLatin1Char('\''), at);
+        QString outside = sql.mid(at, quote < 0 ? n - at : quote - at);
+        outside.replace(QLatin1String(" &"), QLatin1String("&"));
+        outside.replace(QLatin1String("& "), QLatin1String("&"));
+        out += outside;
+        if (quote < 0)
+            break;
+        // The literal up to its closing quote; a doubled quote closes and
+        // reopens it, which leaves the text as it is.
+        int close = sql.indexOf(QLatin1Char('\''), quote + 1);
+        if (close < 0)
+            close = n - 1;
+        QString literal = sql.mid(quote, close + 1 - quote);
+        literal.replace(placeholder, QStringLiteral("\"&\\1&\""));
+        out += literal;
+        at = close + 1;
+    }
+    return out;
+}
+
 std::vector<Placeholder> FindPlaceholders(const QString& s, const ScreenFieldLookup& fields)
 {
     std::vector<Placeholder> found;
@@ -79,9 +113,7 @@ std::vector<Placeholder> FindPlaceholders(const QString& s, const ScreenFieldLoo
 BoundSql ReplaceSqlParameters(const QString& sqlIn, const ScreenFieldLookup& fields,
                               const QVariantList& params)
 {
-    QString s = sqlIn;
-    s.replace(QLatin1String(" &"), QLatin1String("&"));
-    s.replace(QLatin1String("& "), QLatin1String("&"));
+    const QString s = WithoutBlanksAroundAmpersands(sqlIn);
     const std::vector<Placeholder> holders = FindPlaceholders(s, fields);
 
     auto holderAt = [&holders](int pos) -> const Placeholder* {

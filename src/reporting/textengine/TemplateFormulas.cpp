@@ -31,7 +31,19 @@ QString NumToText(const QString& formula, int open, int width, const FormulaCont
     const int close = formula.indexOf(QLatin1Char(')'), open + 1);
     if (close < 0)
         return QString();
-    const QString field = formula.mid(open + 1, close - open - 1);
+    // NUMTOTXT(Field) cuts the words at the width; NUMTOTXT(Field,n) is line
+    // n of the words broken at blanks, so a template can carry a long
+    // amount onto further lines of the same width.
+    const QString arguments = formula.mid(open + 1, close - open - 1);
+    const int comma = arguments.indexOf(QLatin1Char(','));
+    const QString field = comma < 0 ? arguments : arguments.left(comma);
+    int line = 0;
+    if (comma >= 0) {
+        bool ok = false;
+        line = arguments.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || line < 1)
+            throw TemplateError(QStringLiteral("NUMTOTXT line is no number from 1"));
+    }
     const QVariant value = c.record.value(field);
     if (value.isNull())
         throw TemplateError(QStringLiteral("NUMTOTXT of a Null value"));
@@ -39,6 +51,8 @@ QString NumToText(const QString& formula, int open, int width, const FormulaCont
     const double amount = value.toString().trimmed().toDouble(&ok);
     if (!ok)
         throw TemplateError(QStringLiteral("NUMTOTXT of a value that is no number"));
+    if (line > 0)
+        return WordsLine(AmountInWords(amount), width, line);
     // Cut and padded to the width, so the item's alignment changes nothing.
     const QString words = AmountInWords(amount).left(qMax(0, width));
     return words + QString(qMax(0, width - static_cast<int>(words.size())), QLatin1Char(' '));

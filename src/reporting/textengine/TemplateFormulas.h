@@ -22,7 +22,9 @@ struct FormulaContext
     QDateTime now = QDateTime::currentDateTime();
 };
 
-// The text of `formula` (width is used by NUMTOTXT only). A formula without
+// The text of `formula` (width is used by NUMTOTXT only). NUMTOTXT(Field)
+// gives the amount in words cut to the width; NUMTOTXT(Field,n) gives line
+// n of the words broken at blanks into lines of the width. A formula without
 // "(" shows "Fm not found " and the formula (text pass) or "Fm not found"
 // (rich-text pass) and gives "". Throws TemplateError where a formula
 // cannot be computed (NUMTOTXT of a Null or non-number, a missing field,

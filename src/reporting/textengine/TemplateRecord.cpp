@@ -22,6 +22,13 @@ QString DateTimeText(const QDateTime& dt)
     return QLocale::c().toString(dt, QStringLiteral("dd/MMM/yyyy HH:mm:ss"));
 }
 
+// "yyyy-mm-dd" at the start: what every stored date starts with.
+bool MayBeStoredDate(const QString& s)
+{
+    return s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
+           s.at(0).isDigit();
+}
+
 } // namespace
 
 QString FieldText(const QVariant& value)
@@ -35,20 +42,26 @@ QString FieldText(const QVariant& value)
         return DateTimeText(value.toDateTime());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Plain decimals as the screens show them: QVariant would write a
+        // round 100000 as "1e+05".
+        return ValueText(value);
     case QMetaType::QString: {
         const QString s = value.toString();
-        if (LooksLikeStoredDate(s)) {
-            const QDateTime dt = QDateTime::fromString(
-                s.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-            if (s.size() == 10) {
-                const QDate d = QDate::fromString(s, Qt::ISODate);
-                if (d.isValid())
-                    return DateText(d);
-            } else if (dt.isValid()) {
-                return DateTimeText(dt);
-            }
+        // Most texts are no date: a glance at the dashes spares them the
+        // full check.
+        if (!MayBeStoredDate(s))
+            return s;
+        if (s.size() == 10) {
+            const QDate d = QDate::fromString(s, Qt::ISODate);
+            return d.isValid() ? DateText(d) : s;
         }
-        return s;
+        if (!LooksLikeStoredDate(s))
+            return s;
+        const QDateTime dt = QDateTime::fromString(
+            s.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        return dt.isValid() ? DateTimeText(dt) : s;
     }
     default:
         return value.toString();

@@ -19,7 +19,8 @@ public:
     explicit TemplateError(const QString& what) : std::runtime_error(what.toStdString()) {}
 };
 
-// A value as the pages show it: numbers in shortest decimal form, dates as
+// A value as the pages show it: numbers in plain decimals (no exponent,
+// whole numbers without a decimal point), dates as
 // "dd/MMM/yyyy" (dates that SQLite answers as ISO text too), Null as "".
 QString FieldText(const QVariant& value);
 
