@@ -80,11 +80,6 @@ std::vector<TableField> TableFields(const Database& db, const QString& table)
     return fields;
 }
 
-QString FieldSqlName(const QString& field)
-{
-    return Database::QuoteIdentifier(field);
-}
-
 QString ValueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
