@@ -9,7 +9,8 @@ namespace {
 Database& OpenUnit(Transaction& tx, const QString& table)
 {
     if (!tx.IsOpen() || !tx.database().InTransaction())
-        throw DbError(QStringLiteral("Nothing is written into %1 outside a transaction").arg(table));
+        throw DbError(
+            QStringLiteral("Nothing is written into %1 outside a transaction").arg(table));
     if (!IsIdentifier(table))
         throw DbError(QStringLiteral("Not a table name: %1").arg(table));
     return tx.database();
@@ -64,10 +65,9 @@ void RequireOneRow(int touched, const QString& table)
     if (touched == 0)
         throw RecordChanged();
     if (touched > 1)
-        throw DbError(
-            QStringLiteral("The key of a record of %1 names %2 rows; nothing was saved")
-                .arg(table)
-                .arg(touched));
+        throw DbError(QStringLiteral("The key of a record of %1 names %2 rows; nothing was saved")
+                          .arg(table)
+                          .arg(touched));
 }
 
 } // namespace
@@ -119,10 +119,10 @@ int RecordWriter::ReplaceChildren(Transaction& tx, const QString& table,
             if (carried == row.end())
                 full.push_back(k);
             else if (!SameValue(carried->value, k.value))
-                throw DbError(QStringLiteral("A row for %1 belongs to another record (%2 %3, "
-                                             "not %4)")
-                                  .arg(table, k.column, carried->value.toString(),
-                                       k.value.toString()));
+                throw DbError(
+                    QStringLiteral("A row for %1 belongs to another record (%2 %3, "
+                                   "not %4)")
+                        .arg(table, k.column, carried->value.toString(), k.value.toString()));
         }
         InsertRow(db, table, full);
     }

@@ -58,8 +58,8 @@ public:
     // with the parent's key and inserts `rows`. A row gets the parent's key
     // columns it does not carry; a row that carries another parent's key is
     // refused. Answers the rows inserted.
-    static int ReplaceChildren(Transaction& tx, const QString& table,
-                               const ColumnValues& parentKey, const std::vector<ColumnValues>& rows);
+    static int ReplaceChildren(Transaction& tx, const QString& table, const ColumnValues& parentKey,
+                               const std::vector<ColumnValues>& rows);
 
     // Deletes the one row `key` names. Throws RecordChanged when there is
     // none, DbError when the key names more than one.

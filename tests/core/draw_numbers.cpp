@@ -29,10 +29,11 @@ int main(int argc, char** argv)
     try {
         for (int i = 0; i < args[2].toInt(); ++i) {
             Transaction tx(*db);
-            const qint64 no = db->NextNumber(QStringLiteral("Receipt"), QStringLiteral("ReceiptNo"));
-            RecordWriter::Insert(tx, QStringLiteral("Receipt"),
-                                 {{QStringLiteral("ReceiptNo"), no},
-                                  {QStringLiteral("BookingID"), i}});
+            const qint64 no =
+                db->NextNumber(QStringLiteral("Receipt"), QStringLiteral("ReceiptNo"));
+            RecordWriter::Insert(
+                tx, QStringLiteral("Receipt"),
+                {{QStringLiteral("ReceiptNo"), no}, {QStringLiteral("BookingID"), i}});
             tx.Commit();
             out << no << Qt::endl;
         }

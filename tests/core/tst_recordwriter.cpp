@@ -145,9 +145,10 @@ TEST_P(Saves, ReservedWordColumnsAreWrittenAsTheSchemaMadeThem)
                          {{QStringLiteral("DoctorID"), 1},
                           {QStringLiteral("BookingID"), 5},
                           {QStringLiteral("by"), QStringLiteral("Admin")}});
-    RecordWriter::UpdateByKey(tx, QStringLiteral("DoctorRecord"),
-                              {{QStringLiteral("BookingID"), 5}, {QStringLiteral("By"), QStringLiteral("Admin")}},
-                              {{QStringLiteral("BY"), QStringLiteral("Ravi")}});
+    RecordWriter::UpdateByKey(
+        tx, QStringLiteral("DoctorRecord"),
+        {{QStringLiteral("BookingID"), 5}, {QStringLiteral("By"), QStringLiteral("Admin")}},
+        {{QStringLiteral("BY"), QStringLiteral("Ravi")}});
     RecordWriter::ReplaceChildren(tx, QStringLiteral("CELLDATA"),
                                   {{QStringLiteral("SampleNo"), QStringLiteral("S1")}},
                                   {{{QStringLiteral("Values"), QStringLiteral("WBC=7.2")}}});
@@ -179,17 +180,17 @@ TEST_P(Saves, ASaveFailingAtAnyStatementChangesNothingAndRunsNoFollowUp)
         const SaveResult r = RunSave(
             db(), prompter(),
             [&](Transaction& tx) -> std::optional<FieldProblem> {
-                drawn = db().NextNumber(QStringLiteral("DoctorRecord"),
-                                        QStringLiteral("BookingID"));
+                drawn =
+                    db().NextNumber(QStringLiteral("DoctorRecord"), QStringLiteral("BookingID"));
                 RecordWriter::UpdateByKey(tx, QStringLiteral("Doctor"),
                                           {{QStringLiteral("DoctorID"), 1}},
                                           {{QStringLiteral("Mobile"), QStringLiteral("98100")}});
                 RecordWriter::ReplaceChildren(
                     tx, QStringLiteral("DoctorRate"), {{QStringLiteral("DoctorID"), 1}},
                     {{{QStringLiteral("TestID"), 12}, {QStringLiteral("Rate"), 120}}});
-                RecordWriter::Insert(tx, QStringLiteral("DoctorRecord"),
-                                     {{QStringLiteral("DoctorID"), 1},
-                                      {QStringLiteral("BookingID"), drawn}});
+                RecordWriter::Insert(
+                    tx, QStringLiteral("DoctorRecord"),
+                    {{QStringLiteral("DoctorID"), 1}, {QStringLiteral("BookingID"), drawn}});
                 return std::nullopt;
             },
             {[&] {
@@ -228,9 +229,10 @@ TEST_P(Saves, TheFirstProblemStopsTheSaveAndIsHandedBackForItsField)
                              ran << QLatin1String(name);
                              if (passes)
                                  return std::nullopt;
-                             return FieldProblem{QStringLiteral("Txt_%1").arg(QLatin1String(name)),
-                                                 QStringLiteral("Enter %1").arg(QLatin1String(name)),
-                                                 MessageIcon::Information};
+                             return FieldProblem{
+                                 QStringLiteral("Txt_%1").arg(QLatin1String(name)),
+                                 QStringLiteral("Enter %1").arg(QLatin1String(name)),
+                                 MessageIcon::Information};
                          }};
     };
     EXPECT_FALSE(FirstProblem({check("Code", true), check("Name", true)}));
@@ -245,7 +247,8 @@ TEST_P(Saves, TheFirstProblemStopsTheSaveAndIsHandedBackForItsField)
     const SaveResult r = RunSave(
         db(), prompter(),
         [&](Transaction& tx) -> std::optional<FieldProblem> {
-            RecordWriter::UpdateByKey(tx, QStringLiteral("Doctor"), {{QStringLiteral("DoctorID"), 1}},
+            RecordWriter::UpdateByKey(tx, QStringLiteral("Doctor"),
+                                      {{QStringLiteral("DoctorID"), 1}},
                                       {{QStringLiteral("DoctorCode"), QStringLiteral("D2")}});
             if (LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM Doctor WHERE DoctorCode = ?"),
                            {QStringLiteral("D2")}) != QLatin1String("1"))
@@ -266,9 +269,9 @@ TEST_P(Saves, TheFirstProblemStopsTheSaveAndIsHandedBackForItsField)
     // Writing needs an open unit of work.
     Transaction done(db());
     done.Commit();
-    EXPECT_THROW(RecordWriter::Insert(done, QStringLiteral("Doctor"),
-                                      {{QStringLiteral("DoctorID"), 3}}),
-                 DbError);
+    EXPECT_THROW(
+        RecordWriter::Insert(done, QStringLiteral("Doctor"), {{QStringLiteral("DoctorID"), 3}}),
+        DbError);
 }
 
 ZEMLO_LAB_TEST(Saves);

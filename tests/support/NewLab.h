@@ -8,7 +8,8 @@
 //   TEST_P(DoctorSave, AFailureHalfWayChangesNothing) {
 //       const Table before = Rows("SELECT * FROM Doctor");
 //       FailEachStatementInTurn(db(), [&] { return SaveDoctor(db(), entry); },
-//                               [&](int n) { EXPECT_EQ(Rows("SELECT * FROM Doctor"), before) << n; });
+//                               [&](int n) { EXPECT_EQ(Rows("SELECT * FROM Doctor"), before) << n;
+//                               });
 //   }
 //   ZEMLO_LAB_TEST(DoctorSave);
 //
