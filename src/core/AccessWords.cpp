@@ -15,7 +15,8 @@ QString DefaultAccessWord(const QString& name)
 bool AccessWordMatches(const Database& db, const QString& name, const QString& typed)
 {
     QSqlQuery q =
-        db.Exec(QStringLiteral("SELECT FldValue FROM MasterList WHERE FldName = ?"), {name});
+        db.Exec(QStringLiteral("SELECT FldValue FROM MasterList WHERE FldName = ? ORDER BY ListID"),
+                {name});
     QString stored;
     while (q.next())
         stored = NullToText(q.value(0)); // the last row wins, as for every setting

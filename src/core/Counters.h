@@ -2,12 +2,14 @@
 // Named counters in `CounterProfile`: `CounterValue` always holds the number
 // the next new record will get. Names compare ignoring case.
 //
-// Two ways to take a number:
-//  - GetCounter shows the next number (for a screen to display before the
-//    save) and IncrementCounter advances it; nothing stops another
-//    workstation from taking the same number between the two calls;
+// Two ways to look at a number:
+//  - GetCounter shows the next number, for a screen to display before the
+//    save, as a proposal only; IncrementCounter advances the counter. Never
+//    save a record under the number GetCounter showed: another workstation
+//    may take the same one before IncrementCounter runs;
 //  - DrawCounter reads and advances in one statement inside the caller's
-//    transaction, so the number is the caller's alone. Saves use it.
+//    transaction, so the number is the caller's alone. Every save uses it
+//    (or Database::NextNumber for numbers that are max + 1 of a column).
 
 #include "Database.h"
 

@@ -35,8 +35,11 @@ QString LookupText(const Database& db, const QString& sql, const QVariantList& p
 // A statement (insert, update, delete); answers the rows touched. Throws.
 int Execute(const Database& db, const QString& sql, const QVariantList& params = {});
 
-// Highest `<table>ID` + 1 and highest `field` + 1 (1 on an empty table).
-// Table and field must be plain identifiers. Throws.
+// Highest `<table>ID` + 1 and highest `field` + 1 (1 on an empty table),
+// read without a lock: only a proposal for a screen to show before the
+// save. The number a record is saved with is drawn by the save itself,
+// inside its transaction, with Database::NextNumber. Table and field must
+// be plain identifiers. Throws.
 int NextIdOfTable(const Database& db, const QString& table);
 int NextValueOfField(const Database& db, const QString& table, const QString& field);
 

@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cmath>
+#include <sqlite3.h>
 
 namespace zemlo {
 
@@ -203,20 +205,51 @@ QVariant Database::Bindable(const QVariant& value) const
     }
 }
 
+void Database::FailNthStatement(int n)
+{
+    m_failAt = n;
+    m_statements = 0;
+}
+
+void Database::Fail(const QString& why) const
+{
+    if (m_depth > 0 && m_lostError.isEmpty() && TransactionLost())
+        m_lostError = why;
+    throw DbError(why);
+}
+
+bool Database::TransactionLost() const
+{
+    if (m_config.engine == Engine::Postgres)
+        return true;
+    const QVariant native = handle().driver()->handle();
+    if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* lite = *static_cast<sqlite3* const*>(native.constData());
+    return lite && sqlite3_get_autocommit(lite) != 0;
+}
+
 QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
 {
     QSqlDatabase h = handle();
     if (!h.isOpen())
         throw DbError(QStringLiteral("The database connection is closed"));
+    ++m_statements;
+    if (m_failAt > 0 && m_statements == m_failAt)
+        throw DbError(QStringLiteral("Statement %1 failed as the test asked").arg(m_failAt));
+    // Once the engine gave the transaction up, a statement would run on
+    // its own, outside the unit of work: refuse it with the first error.
+    if (!m_lostError.isEmpty())
+        throw DbError(m_lostError);
     QSqlQuery query(h);
     query.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!query.exec(sql))
-            throw DbError(ErrorText(query.lastError()));
+            Fail(ErrorText(query.lastError()));
         return query;
     }
     if (!query.prepare(sql))
-        throw DbError(ErrorText(query.lastError()));
+        Fail(ErrorText(query.lastError()));
     for (const QVariant& p : params) {
         if (m_config.engine == Engine::Postgres && p.typeId() == QMetaType::Bool)
             query.addBindValue(p.toBool() ? 1 : 0);
@@ -224,8 +257,15 @@ QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
             query.addBindValue(Bindable(p));
     }
     if (!query.exec())
-        throw DbError(ErrorText(query.lastError()));
+        Fail(ErrorText(query.lastError()));
     return query;
+}
+
+void Database::Control(const QString& sql) const
+{
+    QSqlQuery query(handle());
+    if (!query.exec(sql))
+        throw DbError(ErrorText(query.lastError()));
 }
 
 int Database::Execute(const QString& sql, const QVariantList& params) const
@@ -298,17 +338,23 @@ std::vector<Database::ColumnType> Database::ColumnTypes(const QString& table) co
 
 void Database::Begin()
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
-    m_rollbackOnly = false;
+    }
+    // The depth rises only once BEGIN succeeded: a BEGIN that failed (a
+    // lock held past the busy timeout) must leave the next unit of work to
+    // begin, commit and roll back on its own.
     if (m_config.engine == Engine::Sqlite) {
         // IMMEDIATE takes the write lock now; a deferred transaction that
         // reads first could fail later instead of waiting its turn.
-        Exec(QStringLiteral("BEGIN IMMEDIATE")).finish();
+        Control(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!handle().transaction()) {
-        --m_depth;
         throw DbError(ErrorText(handle().lastError()));
     }
+    m_depth = 1;
+    m_rollbackOnly = false;
+    m_lostError.clear();
 }
 
 void Database::Commit()
@@ -319,6 +365,11 @@ void Database::Commit()
         --m_depth;
         return;
     }
+    if (!m_lostError.isEmpty()) {
+        const QString why = m_lostError;
+        Rollback();
+        throw DbError(why);
+    }
     if (m_rollbackOnly) {
         Rollback();
         throw DbError(QStringLiteral("The work was undone: a part of it failed"));
@@ -326,9 +377,14 @@ void Database::Commit()
     m_depth = 0;
     if (m_config.engine == Engine::Sqlite) {
         try {
-            Exec(QStringLiteral("COMMIT")).finish();
+            Control(QStringLiteral("COMMIT"));
         } catch (const DbError&) {
-            Exec(QStringLiteral("ROLLBACK")).finish();
+            // A failed COMMIT (a full disk) may have rolled back already;
+            // the reason the operator needs is the commit's own.
+            if (!TransactionLost()) {
+                QSqlQuery query(handle());
+                query.exec(QStringLiteral("ROLLBACK"));
+            }
             throw;
         }
     } else if (!handle().commit()) {
@@ -349,12 +405,74 @@ void Database::Rollback()
     }
     m_depth = 0;
     m_rollbackOnly = false;
+    m_lostError.clear();
+    // Unchecked: SQLite may have rolled back on its own already.
     if (m_config.engine == Engine::Sqlite) {
         QSqlQuery query(handle());
         query.exec(QStringLiteral("ROLLBACK"));
     } else {
         handle().rollback();
     }
+}
+
+namespace {
+
+// FNV-1a: the same key for a name on every workstation and every run
+// (qHash is seeded per process).
+qint32 LockKey(const QString& text)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : text.toUpper().toUtf8()) {
+        hash ^= static_cast<quint8>(c);
+        hash *= 16777619u;
+    }
+    return static_cast<qint32>(hash);
+}
+
+// The first half of every advisory lock key of NextNumber, so that its
+// locks never meet another use of advisory locks.
+constexpr qint32 kNumberLockSpace = 0x5A4E; // "ZN"
+
+} // namespace
+
+qint64 Database::NextNumber(const QString& table, const QString& column, const QString& where,
+                            const QVariantList& params)
+{
+    if (!IsIdentifier(table))
+        throw DbError(QStringLiteral("Not a table name: %1").arg(table));
+    if (!IsIdentifier(column))
+        throw DbError(QStringLiteral("Not a field name: %1").arg(column));
+    if (!InTransaction())
+        throw DbError(QStringLiteral("A number for %1.%2 is drawn only inside the transaction "
+                                     "that writes it")
+                          .arg(table, column));
+    if (m_config.engine == Engine::Postgres) {
+        Exec(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS INTEGER), CAST(? AS INTEGER))"),
+             {kNumberLockSpace, LockKey(table + QLatin1Char('.') + column)})
+            .finish();
+    }
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(QuoteIdentifier(column), table);
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    QSqlQuery query = Exec(sql, params);
+    double highest = 0;
+    if (query.next() && !query.value(0).isNull())
+        highest = query.value(0).toDouble();
+    query.finish();
+    return static_cast<qint64>(std::floor(highest)) + 1;
+}
+
+QString Database::QuoteIdentifier(const QString& name)
+{
+    if (!IsIdentifier(name))
+        throw DbError(QStringLiteral("Not a table or field name: %1").arg(name));
+    // The one list: the schema creates these quoted, in this spelling.
+    static const char* const reserved[] = {"By",   "User",  "Order", "Group",
+                                           "Desc", "Limit", "Values"};
+    for (const char* r : reserved)
+        if (name.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+            return QLatin1Char('"') + QLatin1String(r) + QLatin1Char('"');
+    return name;
 }
 
 Transaction::Transaction(Database& db) : m_db(db)

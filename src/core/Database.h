@@ -86,6 +86,24 @@ public:
 
     bool InTransaction() const { return m_depth > 0; }
 
+    // The next number of a column: max + 1 over the rows `where` selects
+    // (SQL with "?" for `params`; empty for every row), 1 when none has a
+    // number. Runs only inside a transaction (throws DbError otherwise) and
+    // holds, until that transaction ends, a lock that makes another
+    // workstation's NextNumber on the same table and column wait for it:
+    // on SQLite the write lock BEGIN IMMEDIATE took, on PostgreSQL an
+    // advisory transaction lock. So the number is the caller's alone once
+    // the record that carries it is written in the same transaction.
+    qint64 NextNumber(const QString& table, const QString& column, const QString& where = {},
+                      const QVariantList& params = {});
+
+    // A table or field name as SQL must write it. The few names that are
+    // reserved words on one engine or the other ("By", "Values", ...) are
+    // created quoted in the spelling given here and must be written the
+    // same way everywhere; every other name stays bare. Throws DbError for
+    // a name that is not an identifier.
+    static QString QuoteIdentifier(const QString& name);
+
     // Catalogue, case-insensitive.
     bool TableExists(const QString& table) const;
     QStringList Tables() const; // tables of the database, as stored
@@ -106,17 +124,38 @@ public:
     // time compare the way they do on PostgreSQL.
     QVariant Bindable(const QVariant& value) const;
 
+    // For tests of failures half-way through a save: the n-th statement
+    // run through Exec or Execute from now on (1 = the next) fails with a
+    // DbError instead of running; 0 turns it off. Transaction control
+    // (begin, commit, rollback) is not counted.
+    void FailNthStatement(int n);
+    // Statements run through Exec or Execute since the connection opened or
+    // FailNthStatement was last called, the failing one included.
+    int StatementCount() const { return m_statements; }
+
 private:
     friend class Transaction;
     Database(DatabaseConfig config, QString connectionName);
     void Begin();
     void Commit();
     void Rollback();
+    // Runs transaction control without counting it as a statement.
+    void Control(const QString& sql) const;
+    // After a statement failed inside a transaction: whether the engine
+    // gave the whole transaction up (PostgreSQL always; SQLite after a
+    // full disk, an I/O error or running out of memory).
+    bool TransactionLost() const;
+    [[noreturn]] void Fail(const QString& why) const;
 
     DatabaseConfig m_config;
     QString m_connectionName;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    // The error that made the engine give up the open transaction: every
+    // later statement of the unit and its commit report it.
+    mutable QString m_lostError;
+    mutable int m_statements = 0;
+    int m_failAt = 0;
 };
 
 // One unit of work: begun in the constructor, rolled back by the destructor
@@ -131,6 +170,10 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void Commit();
+
+    Database& database() const { return m_db; }
+    // Neither committed nor given up yet.
+    bool IsOpen() const { return !m_done; }
 
 private:
     Database& m_db;

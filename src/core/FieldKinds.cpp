@@ -80,16 +80,6 @@ std::vector<TableField> TableFields(const Database& db, const QString& table)
     return fields;
 }
 
-QString FieldSqlName(const QString& field)
-{
-    // Kept in step with the schema, which creates these fields quoted.
-    static const char* const reserved[] = {"By", "User", "Order", "Group", "Desc", "Limit"};
-    for (const char* r : reserved)
-        if (field.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
-            return QLatin1Char('"') + QLatin1String(r) + QLatin1Char('"');
-    return field;
-}
-
 QString ValueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -38,10 +38,6 @@ struct TableField
 // not an identifier or a table without columns (one that does not exist).
 std::vector<TableField> TableFields(const Database& db, const QString& table);
 
-// The field name as SQL must write it: the few reserved words the schema
-// creates quoted are quoted the same way; all others stay bare.
-QString FieldSqlName(const QString& field);
-
 // True for a text such as "2013-03-05" or "2013-03-05 10:30:00", the way
 // SQLite hands back a stored date.
 bool LooksLikeStoredDate(const QString& text);

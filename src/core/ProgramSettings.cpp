@@ -20,7 +20,7 @@ void SetLaserPrinting(Session& session, int value)
 void LoadSettings(const Database& db, Session& session)
 {
     const std::optional<RecordSet> rs =
-        OpenQuery(db, QStringLiteral("SELECT FldName, FldValue FROM MasterList"));
+        OpenQuery(db, QStringLiteral("SELECT FldName, FldValue FROM MasterList ORDER BY ListID"));
     if (!rs)
         return;
     for (int r = 0; r < rs->size(); ++r) {
@@ -56,7 +56,8 @@ SettingsForm LoadSettingsForm(const Database& db)
 {
     SettingsForm form;
     QSqlQuery q =
-        db.Exec(QStringLiteral("SELECT FldName, FldValue FROM MasterList WHERE Authority = 1"));
+        db.Exec(QStringLiteral("SELECT FldName, FldValue FROM MasterList WHERE Authority = 1 "
+                               "ORDER BY ListID"));
     while (q.next())
         form.lines.append({NullToText(q.value(0)), NullToText(q.value(1)) == QLatin1String("1")});
     QSqlQuery m =
@@ -86,7 +87,8 @@ void SaveSettingsForm(Database& db, const SettingsForm& form, Session& session)
     // text; an unreadable text gets its default row and leaves the key off.
     SettingsValues refreshed = session.Settings;
     QStringList defaulted;
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT FldName, FldValue FROM MasterList"));
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT FldName, FldValue FROM MasterList ORDER BY ListID"));
     QList<QPair<QString, QString>> rows;
     while (q.next())
         rows.append({NullToText(q.value(0)).trimmed().toUpper(), NullToText(q.value(1))});

@@ -10,9 +10,9 @@
 
 namespace zemlo {
 
-// Reads every `MasterList` row in the order read: the value is the number
-// at the start of `FldValue` (empty or Null is 0) and the last row of a key
-// wins. Rows of unknown names are ignored; an empty table changes nothing.
+// Reads every `MasterList` row in the order written (`ListID`): the value
+// is the number at the start of `FldValue` (empty or Null is 0) and the
+// last row of a key wins. Rows of unknown names are ignored; an empty table changes nothing.
 // "LASERPRINTING" also sets the text engine's page-file extension.
 void LoadSettings(const Database& db, Session& session);
 
@@ -25,7 +25,7 @@ struct SettingLine
 // What the settings screen shows and saves.
 struct SettingsForm
 {
-    QList<SettingLine> lines;              // `MasterList` rows with Authority 1, in table order
+    QList<SettingLine> lines;              // `MasterList` rows with Authority 1, in ListID order
     QString regType = QStringLiteral("D"); // "D", "M" or "Y"
     QString dateFormat = QStringLiteral("dd/MMM/yyyy");
     QString separator = QStringLiteral("/");

@@ -1,6 +1,5 @@
 #include "TableSave.h"
 
-#include "FieldKinds.h"
 #include "SqlText.h"
 
 #include <QLocale>
@@ -68,25 +67,6 @@ QVariant TimeValue(const QTime& time)
     return QDateTime(QDate(1899, 12, 30), time);
 }
 
-BoundSql InsertStatement(const QString& table, const QStringList& fields,
-                         const QVariantList& values)
-{
-    if (!IsIdentifier(table))
-        throw DbError(QStringLiteral("Not a table name: %1").arg(table));
-    if (fields.isEmpty() || fields.size() != values.size())
-        throw DbError(QStringLiteral("Nothing to save into %1").arg(table));
-    QStringList names, marks;
-    for (const QString& f : fields) {
-        if (!IsIdentifier(f))
-            throw DbError(QStringLiteral("Not a field name: %1").arg(f));
-        names << FieldSqlName(f);
-        marks << QStringLiteral("?");
-    }
-    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values};
-}
-
 SaveMode SaveModeOf(const QString& mode)
 {
     if (mode.compare(QLatin1String("Add"), Qt::CaseInsensitive) == 0)
@@ -96,16 +76,38 @@ SaveMode SaveModeOf(const QString& mode)
     return SaveMode::None;
 }
 
-bool WriteRows(Database& db, SaveMode mode, const BoundSql& deleteSql,
-               const std::vector<BoundSql>& inserts)
+bool WriteRecord(Database& db, SaveMode mode, const QString& table, const ColumnValues& key,
+                 const ColumnValues& values)
 {
     if (mode == SaveMode::None)
         return false;
+    if (mode == SaveMode::Edit && key.empty())
+        throw DbError(QStringLiteral("An Edit save of %1 needs the key the record was loaded with")
+                          .arg(table));
     Transaction tx(db);
-    if (mode == SaveMode::Edit && !deleteSql.isEmpty())
-        db.Execute(deleteSql.sql, deleteSql.params);
-    for (const BoundSql& insert : inserts)
-        db.Execute(insert.sql, insert.params);
+    if (mode == SaveMode::Add)
+        RecordWriter::Insert(tx, table, values);
+    else
+        RecordWriter::UpdateByKey(tx, table, key, values);
+    tx.Commit();
+    return true;
+}
+
+bool WriteRows(Database& db, SaveMode mode, const QString& table, const ColumnValues& parentKey,
+               const std::vector<ColumnValues>& rows)
+{
+    if (mode == SaveMode::None)
+        return false;
+    if (mode == SaveMode::Edit && parentKey.empty())
+        throw DbError(
+            QStringLiteral("An Edit save of the rows of %1 needs their parent's key").arg(table));
+    Transaction tx(db);
+    if (mode == SaveMode::Add) {
+        for (const ColumnValues& row : rows)
+            RecordWriter::Insert(tx, table, row);
+    } else {
+        RecordWriter::ReplaceChildren(tx, table, parentKey, rows);
+    }
     tx.Commit();
     return true;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The rules behind the form and grid saves, without widgets: the value
 // collection, how a typed text becomes a value of a number, date or text
-// field, the insert statement, and the unit of work that writes it.
+// field, and the unit of work that writes a record or a parent's rows.
 //
 // Values are bound parameters. The apostrophe still becomes a back-quote
 // in saved texts because operators expect to see it that way; it is not
 // what keeps the statement safe.
 
 #include "Database.h"
+#include "RecordWriter.h"
 
 #include <QHash>
 #include <QString>
@@ -18,8 +19,8 @@
 
 namespace zemlo {
 
-// A statement with its values, e.g. the delete an "Edit" save runs first:
-// {"DELETE FROM Booking WHERE BookingID = ?", {id}}.
+// A statement with its values:
+// {"SELECT * FROM Help WHERE frmName = ?", {name}}.
 struct BoundSql
 {
     QString sql;
@@ -56,20 +57,24 @@ QVariant DateValue(const QString& text);
 // A time of day stored in a date field sits on the zero date 30/Dec/1899.
 QVariant TimeValue(const QTime& time);
 
-// "INSERT INTO table (f1, f2) VALUES (?, ?)" with the values. Table and
-// field names must be identifiers (throws DbError otherwise).
-BoundSql InsertStatement(const QString& table, const QStringList& fields,
-                         const QVariantList& values);
-
 enum class SaveMode { Add, Edit, None };
 // "Add" and "Edit" (ignoring case); anything else writes nothing.
 SaveMode SaveModeOf(const QString& mode);
 
-// Writes the rows in one unit of work: mode Add runs the inserts; mode Edit
-// runs `deleteSql` first, then the inserts, so another workstation never
-// sees the rows missing. Any failure undoes everything and throws DbError;
-// answers false (and writes nothing) for a mode that is neither.
-bool WriteRows(Database& db, SaveMode mode, const BoundSql& deleteSql,
-               const std::vector<BoundSql>& inserts);
+// Writes one record in one unit of work: mode Add inserts `values`; mode
+// Edit sets them in the row `key` names (the key the record was loaded
+// with) and keeps every other stored column. Answers false (and writes
+// nothing) for a mode that is neither. Any failure undoes everything and
+// throws DbError; RecordChanged when the loaded row is no longer there.
+bool WriteRecord(Database& db, SaveMode mode, const QString& table, const ColumnValues& key,
+                 const ColumnValues& values);
+
+// Writes the rows of one parent in one unit of work: mode Add inserts
+// them; mode Edit replaces the parent's rows (those with `parentKey`) by
+// them, so another workstation never sees the rows missing. Answers false
+// (and writes nothing) for a mode that is neither. Any failure undoes
+// everything and throws DbError.
+bool WriteRows(Database& db, SaveMode mode, const QString& table, const ColumnValues& parentKey,
+               const std::vector<ColumnValues>& rows);
 
 } // namespace zemlo

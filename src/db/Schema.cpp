@@ -71,18 +71,11 @@ QString ColumnType(Engine engine, Kind kind)
 }
 
 // A few field names are reserved words on one engine or the other; they
-// are created quoted, in their given case, and queries quote them the same.
+// are created quoted (Database::QuoteIdentifier), and queries quote them
+// the same.
 static QString ColumnName(const char* name)
 {
-    static const QStringList reserved = {QStringLiteral("By"),    QStringLiteral("User"),
-                                         QStringLiteral("Order"), QStringLiteral("Group"),
-                                         QStringLiteral("Desc"),  QStringLiteral("Limit"),
-                                         QStringLiteral("Values")};
-    const QString n = QLatin1String(name);
-    for (const QString& r : reserved)
-        if (n.compare(r, Qt::CaseInsensitive) == 0)
-            return QLatin1Char('"') + n + QLatin1Char('"');
-    return n;
+    return Database::QuoteIdentifier(QLatin1String(name));
 }
 
 QStringList CreateTableStatements(Engine engine, const Table& table)

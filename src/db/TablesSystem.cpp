@@ -63,8 +63,13 @@ const std::vector<Table>& SystemTables()
           {"ModuleName", Kind::Text, 60},
           {"SNo", Kind::Integer},
           {"MnuType", Kind::Integer}}},
+        // ListID keeps the rows in the order written: of two rows of one
+        // name, the later one decides the setting.
         {"MasterList",
-         {{"FldName", Kind::Text, 60}, {"FldValue", Kind::Text, 20}, {"Authority", Kind::Integer}}},
+         {{"FldName", Kind::Text, 60},
+          {"FldValue", Kind::Text, 20},
+          {"Authority", Kind::Integer},
+          {"ListID", Kind::AutoId}}},
         {"MasterSetting",
          {{"DateFormat", Kind::Text, 20}, {"Seperator", Kind::Text, 2}, {"RegType", Kind::Text, 1}}},
         {"CrSettings",

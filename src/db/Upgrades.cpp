@@ -13,14 +13,51 @@
 
 namespace zemlo::db {
 
+namespace {
+
+// MasterList gains its ordering key, numbered in the order the rows were
+// stored so far: SQLite's row order, PostgreSQL's order of the table's
+// rows. SQLite cannot add a key column to a table, so it gets the table
+// anew with the rows copied under their old row numbers.
+void NumberMasterList(Database& db)
+{
+    const QString table = QStringLiteral("MasterList");
+    if (db.Columns(table).contains(QStringLiteral("ListID"), Qt::CaseInsensitive))
+        return;
+    const Table* def = FindTable(table);
+    if (db.engine() == Engine::Postgres) {
+        db.Execute(
+            AddColumnStatement(db.engine(), table, *FindColumn(*def, QStringLiteral("ListID"))));
+        return;
+    }
+    QStringList copied;
+    for (const Column& c : def->columns)
+        if (c.kind != Kind::AutoId)
+            copied << Database::QuoteIdentifier(QLatin1String(c.name));
+    Table fresh = *def;
+    fresh.name = "MasterList_numbered";
+    db.ExecScript(CreateTableStatements(db.engine(), fresh));
+    db.Execute(QStringLiteral("INSERT INTO MasterList_numbered (ListID, %1) "
+                              "SELECT rowid, %1 FROM MasterList ORDER BY rowid")
+                   .arg(copied.join(QStringLiteral(", "))));
+    db.Execute(QStringLiteral("DROP TABLE MasterList"));
+    db.Execute(QStringLiteral("ALTER TABLE MasterList_numbered RENAME TO MasterList"));
+    for (const Index& i : Indexes())
+        if (table.compare(QLatin1String(i.table), Qt::CaseInsensitive) == 0)
+            db.Execute(CreateIndexStatement(i));
+}
+
+} // namespace
+
 const std::vector<UpgradeStep>& UpgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
         // Version 1 held only the financial years and the counters.
         {2, "every table, index and stored query of the lab database",
          [](Database& db) { EnsureStructures(db); }},
+        {3, "the order of the settings rows", NumberMasterList},
         // Every step makes the views again; this one has nothing else to do.
-        {3, "the receipt lines carry the laboratory's letterhead", [](Database&) {}},
+        {4, "the receipt lines carry the laboratory's letterhead", [](Database&) {}},
     };
     return steps;
 }

@@ -96,12 +96,13 @@ QVariant PlacedValue(const QString& field, FieldKind kind)
 } // namespace
 
 bool SaveFormToTable(Database& db, QWidget* screen, const QString& mode, const QString& table,
-                     const QString& fieldList, const BoundSql& deleteSql)
+                     const QString& fieldList, const ColumnValues& loadedKey)
 {
     EmptyValuesAtEnd emptyValues;
     const std::vector<TableField> fields = TableFields(db, table);
+    const bool listed = !fieldList.trimmed().isEmpty();
     QStringList names;
-    if (fieldList.trimmed().isEmpty()) {
+    if (!listed) {
         for (const TableField& f : fields)
             names << f.name;
     } else {
@@ -119,20 +120,26 @@ bool SaveFormToTable(Database& db, QWidget* screen, const QString& mode, const Q
         }
     }
 
-    QStringList stored;
-    QVariantList values;
+    // A new record needs every field; an Edit writes only what the screen
+    // owns (the listed fields, or those with a control or a placed value)
+    // and keeps every other stored column.
+    const SaveMode saveMode = SaveModeOf(mode);
+    ColumnValues values;
     for (const QString& name : names) {
         const TableField& field = RequireField(fields, name, table);
-        if (!SaveValues().Contains(name))
+        if (!SaveValues().Contains(name)) {
+            if (saveMode == SaveMode::Edit && !listed)
+                continue;
             throw DbError(QStringLiteral("No value for the field %1 of %2").arg(name, table));
-        stored << field.name;
-        values << PlacedValue(name, field.kind);
+        }
+        values.push_back({field.name, PlacedValue(name, field.kind)});
     }
-    return WriteRows(db, SaveModeOf(mode), deleteSql, {InsertStatement(table, stored, values)});
+    return WriteRecord(db, saveMode, table, loadedKey, values);
 }
 
 bool SaveGridToTable(Database& db, QWidget* screen, const QString& mode, const QString& table,
-                     const QString& mapping, const EditableGrid* grid, const BoundSql& deleteSql)
+                     const QString& mapping, const EditableGrid* grid,
+                     const ColumnValues& parentKey)
 {
     EmptyValuesAtEnd emptyValues;
     if (grid->rows() < 3) {
@@ -170,12 +177,9 @@ bool SaveGridToTable(Database& db, QWidget* screen, const QString& mode, const Q
         sources.append(s);
     }
 
-    QStringList stored;
-    for (const Source& s : sources)
-        stored << s.field->name;
-    std::vector<BoundSql> inserts;
+    std::vector<ColumnValues> rows;
     for (int row = 1; row <= grid->rows() - 2; ++row) {
-        QVariantList values;
+        ColumnValues values;
         for (const Source& s : sources) {
             const std::optional<QVariant> value =
                 s.control ? ControlValue(s.control, s.field->kind)
@@ -183,11 +187,11 @@ bool SaveGridToTable(Database& db, QWidget* screen, const QString& mode, const Q
                                        s.field->kind == FieldKind::Date);
             if (!value)
                 return false;
-            values << *value;
+            values.push_back({s.field->name, *value});
         }
-        inserts.push_back(InsertStatement(table, stored, values));
+        rows.push_back(values);
     }
-    return WriteRows(db, SaveModeOf(mode), deleteSql, inserts);
+    return WriteRows(db, SaveModeOf(mode), table, parentKey, rows);
 }
 
 } // namespace zemlo::ui

@@ -1,4 +1,5 @@
-// Two workstations drawing the same counter never get the same number.
+// Two workstations drawing the same counter, or the next number of the
+// same column, never get the same number.
 #include "DataAccess.h"
 #include "InstallationConfig.h"
 #include "NewDatabase.h"
@@ -98,6 +99,38 @@ TEST_P(CounterProcesses, AKilledDrawHasPrintedTheNumbersItTook)
     // The counter holds the next number: next - 1 numbers were taken.
     EXPECT_GE(lines.size(), next - 2);
     EXPECT_LE(lines.size(), next - 1);
+}
+
+// Two processes each write receipts numbered with NextNumber (max + 1 of
+// Receipt.ReceiptNo), one transaction per receipt: without the lock both
+// would read the same maximum and write the same number.
+TEST_P(CounterProcesses, TwoProcessesNumberingOneColumnGetDistinctNumbers)
+{
+    test::TestDatabase lab(GetParam());
+    db::NewDatabaseOptions options;
+    options.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(lab.db(), options);
+
+    constexpr int kDraws = 300;
+    QProcess a, b;
+    const QStringList args = {lab.url(), QString::number(kDraws)};
+    a.start(QStringLiteral(ZEMLO_DRAW_NUMBERS), args);
+    b.start(QStringLiteral(ZEMLO_DRAW_NUMBERS), args);
+    ASSERT_TRUE(a.waitForFinished(300000));
+    ASSERT_TRUE(b.waitForFinished(300000));
+    ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+
+    QSet<int> printed;
+    for (QProcess* p : {&a, &b})
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                printed.insert(line.toInt());
+    EXPECT_EQ(printed.size(), 2 * kDraws);
+    EXPECT_EQ(LookupText(lab.db(), QStringLiteral("SELECT COUNT(DISTINCT ReceiptNo) FROM Receipt")),
+              QString::number(2 * kDraws));
+    EXPECT_EQ(LookupText(lab.db(), QStringLiteral("SELECT MAX(ReceiptNo) FROM Receipt")),
+              QString::number(2 * kDraws));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CounterProcesses, testing::ValuesIn(zemlo::test::TestEngines()),

@@ -97,6 +97,49 @@ TEST_P(Upgrade, AddingAColumnKeepsTheRowsAndTheViews)
     EXPECT_EQ(db::UpgradeSchema(db(), steps), 1);
 }
 
+// Version 2 kept the settings rows without an order; the step to version 3
+// numbers them in the order they were stored, so the row written last
+// still decides, and rows written later come after them.
+TEST_P(Upgrade, SettingsRowsGetTheirOrderKeyInTheOrderStored)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP TABLE MasterList"),
+                     QStringLiteral("CREATE TABLE MasterList (FldName TEXT, FldValue TEXT, "
+                                    "Authority INTEGER)"),
+                     QStringLiteral("CREATE INDEX ix_MasterList_FldName ON MasterList (FldName)"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 2")});
+    const char* rows[][2] = {{"LASERPRINTING", "1"}, {"SHOW TOOLBAR", "1"}, {"LASERPRINTING", "0"}};
+    for (const auto& r : rows)
+        db().Execute(QStringLiteral("INSERT INTO MasterList (FldName, FldValue, Authority) "
+                                    "VALUES (?, ?, 1)"),
+                     {QLatin1String(r[0]), QLatin1String(r[1])});
+
+    std::vector<db::UpgradeStep> upToThree;
+    for (const db::UpgradeStep& s : db::UpgradeSteps())
+        if (s.toVersion <= 3)
+            upToThree.push_back(s);
+    EXPECT_EQ(db::UpgradeSchema(db(), upToThree), 1);
+    EXPECT_EQ(db::SchemaVersion(db()), 3);
+    db().Execute(QStringLiteral("INSERT INTO MasterList (FldName, FldValue, Authority) "
+                                "VALUES ('SHOW TOOLBAR', '0', 1)"));
+    QSqlQuery q =
+        db().Exec(QStringLiteral("SELECT FldName, FldValue FROM MasterList ORDER BY ListID"));
+    QStringList read;
+    while (q.next())
+        read << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    EXPECT_EQ(read, (QStringList{"LASERPRINTING=1", "SHOW TOOLBAR=1", "LASERPRINTING=0",
+                                 "SHOW TOOLBAR=0"}));
+    // The index came back with the table.
+    EXPECT_EQ(Count(GetParam() == Engine::Sqlite
+                        ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                          "AND tbl_name = 'MasterList' AND name = 'ix_MasterList_FldName'"
+                        : "SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'masterlist' "
+                          "AND indexname = 'ix_masterlist_fldname'"),
+              1);
+}
+
 TEST_P(Upgrade, AFailingStepIsUndoneAndStopsTheUpgrade)
 {
     db::NewDatabaseOptions o;

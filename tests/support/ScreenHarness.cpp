@@ -1,9 +1,6 @@
 #include "ScreenHarness.h"
 
 #include "Controls.h"
-#include "FieldKinds.h"
-#include "NewDatabase.h"
-#include "RecordSet.h"
 
 #include <QWidget>
 
@@ -11,16 +8,7 @@ namespace zemlo::test {
 
 void ScreenTest::SetUp()
 {
-    ASSERT_TRUE(m_home.isValid());
-    m_paths = ResolvePaths(m_home.path());
-    QString error;
-    ASSERT_TRUE(PrepareFolders(m_paths, &error)) << error.toStdString();
-    m_tdb = std::make_unique<TestDatabase>(GetParam());
-    m_db = m_tdb->openAnother();
-    db::NewDatabaseOptions options;
-    options.adminPassword = QStringLiteral("test");
-    db::CreateNewDatabase(*m_db, options);
-    m_installed = std::make_unique<ScopedPrompter>(m_prompter);
+    m_lab = std::make_unique<NewLab>(GetParam());
 }
 
 void ScreenTest::TearDown()
@@ -30,15 +18,13 @@ void ScreenTest::TearDown()
         if (w->isVisible())
             w->close();
     QCoreApplication::processEvents();
-    m_installed.reset();
-    m_db.reset();
-    m_tdb.reset();
+    m_lab.reset();
 }
 
 void ScreenTest::EnsureTable(const QString& name, const QString& columns)
 {
-    if (!m_db->TableExists(name))
-        m_db->Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns));
+    if (!db().TableExists(name))
+        db().Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns));
 }
 
 void Show(QWidget* screen)
@@ -73,16 +59,7 @@ void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 Table ScreenTest::Rows(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery query = m_db->Exec(sql, params);
-    const RecordSet rs = RecordSet::FromQuery(query);
-    Table rows;
-    for (int r = 0; r < rs.size(); ++r) {
-        QStringList row;
-        for (int c = 0; c < rs.columnCount(); ++c)
-            row << ValueText(rs.value(r, c));
-        rows.push_back(row);
-    }
-    return rows;
+    return m_lab->Rows(sql, params);
 }
 
 void CloseIfStillOpen(QPointer<QWidget> window, int timeoutMs)

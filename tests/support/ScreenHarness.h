@@ -1,9 +1,10 @@
 #pragma once
-// The fixture for screen tests: a fresh installation home and lab database
-// (one per engine, see TestDatabase.h), a scripted prompter that records
-// every message and answers questions from a script, and helpers to show a
-// screen offscreen, type into it, answer its modal windows and read back
-// what the operator would see and what reached the database.
+// The fixture for screen tests: the new laboratory of NewLab.h (a fresh
+// home, the real schema on each engine, the session, a scripted prompter
+// that records every message and answers questions from a script), and
+// helpers to show a screen offscreen, type into it, answer its modal
+// windows and read back what the operator would see and what reached the
+// database.
 //
 //   class BookingScreen : public zemlo::test::ScreenTest {};
 //   TEST_P(BookingScreen, SavesTheVisit) {
@@ -18,6 +19,7 @@
 //   ZEMLO_SCREEN_TEST(BookingScreen);
 
 #include "Database.h"
+#include "NewLab.h"
 #include "Paths.h"
 #include "Prompter.h"
 #include "TestDatabase.h"
@@ -32,20 +34,7 @@
 #include <memory>
 #include <vector>
 
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QVariant& value, std::ostream* os)
-{
-    *os << value.typeName() << '(' << value.toString().toStdString() << ')';
-}
-
 namespace zemlo::test {
-
-using Table = std::vector<QStringList>;
 
 // Shows the screen offscreen and waits until it can take keys.
 void Show(QWidget* screen);
@@ -95,9 +84,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Database& db() { return *m_db; }
-    const PathValues& paths() const { return m_paths; }
-    ScriptedPrompter& prompter() { return m_prompter; }
+    Database& db() { return m_lab->db(); }
+    const PathValues& paths() const { return m_lab->paths(); }
+    ScriptedPrompter& prompter() { return m_lab->prompter(); }
+    Session& session() { return m_lab->session(); }
+    NewLab& lab() { return *m_lab; }
 
     // Creates a table for the test unless the database already has one of
     // that name (the schema may define it): "Help", "frmName TEXT, ...".
@@ -107,12 +98,7 @@ protected:
     Table Rows(const QString& sql, const QVariantList& params = {});
 
 private:
-    QTemporaryDir m_home;
-    PathValues m_paths;
-    std::unique_ptr<TestDatabase> m_tdb;
-    std::unique_ptr<Database> m_db;
-    ScriptedPrompter m_prompter;
-    std::unique_ptr<ScopedPrompter> m_installed;
+    std::unique_ptr<NewLab> m_lab;
 };
 
 } // namespace zemlo::test

@@ -1,5 +1,7 @@
 // Form and grid saves and loads on every engine: values by control and
-// field kind, the messages that stop a save, and one unit of work per save.
+// field kind, the messages that stop a save, one unit of work per save,
+// and Edit saves that change only what the screen owns, in the record as
+// it was loaded.
 #include "DateBox.h"
 #include "EditableGrid.h"
 #include "FormBinding.h"
@@ -74,10 +76,9 @@ protected:
     bool savePatient(const char* mode, int id = 1)
     {
         SaveValues().Place(QStringLiteral("PatientID"), id);
-        return SaveFormToTable(
-            db(), &m_screen, QLatin1String(mode), QStringLiteral("Tst_Patient"),
-            QStringLiteral("PatientID,PatientName,Age,Dated,Sex"),
-            {QStringLiteral("DELETE FROM Tst_Patient WHERE PatientID = ?"), {id}});
+        return SaveFormToTable(db(), &m_screen, QLatin1String(mode), QStringLiteral("Tst_Patient"),
+                               QStringLiteral("PatientID,PatientName,Age,Dated,Sex"),
+                               {{QStringLiteral("PatientID"), id}});
     }
     bool saveItems(const char* mode, const QString& mapping = QString())
     {
@@ -85,7 +86,7 @@ protected:
             db(), &m_screen, QLatin1String(mode), QStringLiteral("Tst_Item"),
             mapping.isEmpty() ? QStringLiteral("BookingID/Txt_BookingID,TestCode/1,Rate/2,Dated/3")
                               : mapping,
-            m_grid, {QStringLiteral("DELETE FROM Tst_Item WHERE BookingID = ?"), {7}});
+            m_grid, {{QStringLiteral("BookingID"), 7}});
     }
 
     QWidget m_screen;
@@ -132,29 +133,98 @@ TEST_P(FormScreen, ANumberFieldRefusesTextAndNothingIsWritten)
     EXPECT_TRUE(SaveValues().IsEmpty());
 }
 
-TEST_P(FormScreen, EditReplacesTheRowAndAFailedEditLeavesItAsItWas)
+// An Edit writes the listed fields into the row it loaded and keeps what
+// another screen stored there (IsOk); a failing or refused Edit leaves the
+// row as it was.
+TEST_P(FormScreen, EditUpdatesTheLoadedRowAndKeepsWhatItDoesNotOwn)
 {
     Type(m_name, QStringLiteral("Gupta"));
     Type(m_age, QStringLiteral("41"));
     Type(m_dated, QStringLiteral("05032013"));
     ASSERT_TRUE(savePatient("Add"));
+    db().Execute(QStringLiteral("UPDATE Tst_Patient SET IsOk = 1"));
+    const Table stored{{"1", "Gupta R", "41.5", "05/Mar/2013", "", "1"}};
+    auto patientsWithMark = [&] {
+        return Rows(QStringLiteral("SELECT PatientID, PatientName, Age, Dated, Sex, IsOk FROM "
+                                   "Tst_Patient ORDER BY PatientID"));
+    };
 
     m_name->setText(QStringLiteral("Gupta R"));
     m_age->setText(QStringLiteral("41.5"));
     ASSERT_TRUE(savePatient("Edit"));
-    EXPECT_EQ(patients(), (Table{{"1", "Gupta R", "41.5", "05/Mar/2013", ""}}));
+    EXPECT_EQ(patientsWithMark(), stored);
 
-    // The delete runs, then the insert fails (no date): both are undone.
+    // The database refuses the value (no date): nothing changes.
     m_name->setText(QStringLiteral("Lost"));
     m_dated->clear();
     EXPECT_THROW(savePatient("Edit"), DbError);
-    EXPECT_EQ(patients(), (Table{{"1", "Gupta R", "41.5", "05/Mar/2013", ""}}));
+    EXPECT_EQ(patientsWithMark(), stored);
     EXPECT_TRUE(SaveValues().IsEmpty());
 
     // Any other mode writes nothing.
     m_dated->setDate(QDate(2013, 3, 6));
     EXPECT_FALSE(savePatient("View"));
-    EXPECT_EQ(patients().size(), 1u);
+    EXPECT_EQ(patientsWithMark(), stored);
+
+    // Another workstation renumbered the record since it was loaded: the
+    // Edit of record 1 neither re-creates it nor touches record 2.
+    lab().testDatabase().openAnother()->Execute(
+        QStringLiteral("UPDATE Tst_Patient SET PatientID = 2"));
+    EXPECT_THROW(savePatient("Edit"), RecordChanged);
+    EXPECT_EQ(patientsWithMark(), (Table{{"2", "Gupta R", "41.5", "05/Mar/2013", "", "1"}}));
+    // An Edit without the loaded key is a fault of the calling screen.
+    EXPECT_THROW(SaveFormToTable(db(), &m_screen, QStringLiteral("Edit"),
+                                 QStringLiteral("Tst_Patient"), QStringLiteral("PatientName")),
+                 DbError);
+}
+
+// With no field list an Edit writes the fields that have a control or a
+// placed value, and only those.
+TEST_P(FormScreen, EditWithoutAListWritesOnlyTheFieldsOnTheScreen)
+{
+    db().Execute(QStringLiteral("INSERT INTO Tst_Patient (PatientID, PatientName, Age, Dated, "
+                                "Sex, IsOk) VALUES (5, 'Gupta', 41, ?, 'Male', 1)"),
+                 {QDate(2013, 3, 5)});
+    QWidget small;
+    auto* name = new QLineEdit(QStringLiteral("Gupta R"), &small);
+    name->setObjectName(QStringLiteral("PatientName"));
+    SaveValues().Place(QStringLiteral("Age"), 42);
+    ASSERT_TRUE(SaveFormToTable(db(), &small, QStringLiteral("Edit"), QStringLiteral("Tst_Patient"),
+                                QString(), {{QStringLiteral("PatientID"), 5}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PatientID, PatientName, Age, Dated, Sex, IsOk FROM "
+                                  "Tst_Patient")),
+              (Table{{"5", "Gupta R", "42", "05/Mar/2013", "Male", "1"}}));
+}
+
+// Every statement of a form Edit and of a grid Edit made to fail in turn:
+// the stored rows stay exactly as they were each time.
+TEST_P(FormScreen, AnEditFailingAtAnyStatementChangesNothing)
+{
+    Type(m_name, QStringLiteral("Gupta"));
+    Type(m_dated, QStringLiteral("05032013"));
+    ASSERT_TRUE(savePatient("Add"));
+    m_booking->setText(QStringLiteral("7"));
+    fillGrid({{"CBC", "150", "01/03/2013"}, {"ESR", "80", "01/03/2013"}});
+    ASSERT_TRUE(saveItems("Add"));
+    const Table patientsBefore = patients();
+    const Table itemsBefore = items();
+
+    m_name->setText(QStringLiteral("Gupta R"));
+    const int formStatements = FailEachStatementInTurn(
+        db(), [&] { return savePatient("Edit"); },
+        [&](int n) { EXPECT_EQ(patients(), patientsBefore) << "statement " << n; });
+    EXPECT_GE(formStatements, 2);
+    EXPECT_EQ(patients()[0][1], "Gupta R");
+
+    fillGrid(
+        {{"LFT", "300", "02/03/2013"}, {"KFT", "350", "02/03/2013"}, {"TSH", "", "02/03/2013"}});
+    const int gridStatements = FailEachStatementInTurn(
+        db(), [&] { return saveItems("Edit"); },
+        [&](int n) { EXPECT_EQ(items(), itemsBefore) << "statement " << n; });
+    EXPECT_GE(gridStatements, 5) << "the delete and the three inserts each failed once";
+    EXPECT_EQ(items(), (Table{{"7", "KFT", "350", "02/Mar/2013"},
+                              {"7", "LFT", "300", "02/Mar/2013"},
+                              {"7", "TSH", "0", "02/Mar/2013"}}));
 }
 
 TEST_P(FormScreen, FieldsWithoutValuesAndMismatchedControlsStopTheSave)
@@ -229,17 +299,27 @@ TEST_P(FormScreen, FillGridFromQueryLeavesOneEmptyRowAndReportsBadMappings)
     EXPECT_EQ(m_grid->rows(), 5) << "no rows leave the grid as it was";
 }
 
-TEST_P(FormScreen, GridSaveWritesEveryDataRowWithTheHeaderValue)
+TEST_P(FormScreen, GridSaveWritesEveryDataRowAndEditReplacesOnlyItsParentsRows)
 {
+    db().Execute(QStringLiteral("INSERT INTO Tst_Item VALUES (8, 'HB', 90, ?)"),
+                 {QDate(2013, 3, 1)});
     m_booking->setText(QStringLiteral("7"));
     fillGrid({{"CBC", "150", "01/03/2013"}, {"L'FT", "", "02/03/2013"}});
     ASSERT_TRUE(saveItems("Add"));
-    EXPECT_EQ(items(),
-              (Table{{"7", "CBC", "150", "01/Mar/2013"}, {"7", "L`FT", "0", "02/Mar/2013"}}));
+    EXPECT_EQ(items(), (Table{{"7", "CBC", "150", "01/Mar/2013"},
+                              {"7", "L`FT", "0", "02/Mar/2013"},
+                              {"8", "HB", "90", "01/Mar/2013"}}));
 
     fillGrid({{"ESR", "80", "03/03/2013"}});
     ASSERT_TRUE(saveItems("Edit"));
-    EXPECT_EQ(items(), (Table{{"7", "ESR", "80", "03/Mar/2013"}}));
+    EXPECT_EQ(items(),
+              (Table{{"7", "ESR", "80", "03/Mar/2013"}, {"8", "HB", "90", "01/Mar/2013"}}));
+
+    // Rows that would land under another visit than the one loaded.
+    m_booking->setText(QStringLiteral("8"));
+    EXPECT_THROW(saveItems("Edit"), DbError);
+    EXPECT_EQ(items(),
+              (Table{{"7", "ESR", "80", "03/Mar/2013"}, {"8", "HB", "90", "01/Mar/2013"}}));
 }
 
 TEST_P(FormScreen, AGridSaveThatFailsWritesNoRowAtAll)

@@ -1,0 +1,146 @@
+// The unit of work on every engine when the engine says no: a BEGIN that
+// fails, a statement that makes the engine give the transaction up (a full
+// disk), and numbers drawn under the lock of their transaction.
+#include "DataAccess.h"
+#include "SqlText.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using zemlo::test::TestDatabase;
+
+namespace {
+
+class Transactions : public testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        db().Execute(QStringLiteral("CREATE TABLE Slip (SlipNo INTEGER, Centre TEXT, Note TEXT)"));
+    }
+    Database& db() { return m_tdb.db(); }
+    void addSlip(int no, const QString& centre = QStringLiteral("C01"))
+    {
+        db().Execute(QStringLiteral("INSERT INTO Slip (SlipNo, Centre) VALUES (?, ?)"),
+                     {no, centre});
+    }
+    int count()
+    {
+        return static_cast<int>(
+            NzNumber(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM Slip"))));
+    }
+
+    TestDatabase m_tdb{GetParam()};
+};
+
+} // namespace
+
+// A BEGIN that fails (another workstation holds the write lock past the
+// busy timeout) must leave the connection outside any transaction: the
+// next unit of work begins its own and its rollback undoes its rows.
+TEST_P(Transactions, AFailedBeginLeavesTheNextUnitItsOwnRollback)
+{
+    auto other = m_tdb.openAnother();
+    if (GetParam() == Engine::Sqlite) {
+        db().Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+        Transaction holder(*other);
+        EXPECT_THROW(Transaction refused(db()), DbError);
+    } else {
+        // PostgreSQL waits for locks instead of refusing BEGIN; a BEGIN
+        // fails there inside a transaction the server has aborted.
+        db().Execute(QStringLiteral("BEGIN"));
+        EXPECT_THROW(db().Execute(QStringLiteral("SELECT * FROM NoSuchTable")), DbError);
+        EXPECT_THROW(Transaction refused(db()), DbError);
+        db().Execute(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_FALSE(db().InTransaction());
+
+    {
+        Transaction undone(db());
+        addSlip(1);
+    }
+    EXPECT_EQ(count(), 0) << "the unit that was not committed kept its row";
+    {
+        Transaction kept(db());
+        addSlip(2);
+        kept.Commit();
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(LookupText(*other, QStringLiteral("SELECT SlipNo FROM Slip")), "2");
+}
+
+// A statement after which the engine has given the whole transaction up
+// (SQLite with a full disk; PostgreSQL after any error): the later
+// statements of the unit do not run on their own, and its commit reports
+// the first error, not the failure of a rollback nobody needed.
+TEST_P(Transactions, AUnitTheEngineGaveUpReportsItsFirstErrorAndKeepsNothing)
+{
+    const QString big = QString(200000, QLatin1Char('x'));
+    if (GetParam() == Engine::Sqlite) {
+        // A full disk: no page beyond the ones the file has now.
+        const QString pages = LookupText(db(), QStringLiteral("PRAGMA page_count"));
+        LookupText(db(), QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toInt()));
+    }
+    QString first;
+    Transaction tx(db());
+    addSlip(1);
+    try {
+        if (GetParam() == Engine::Sqlite)
+            db().Execute(QStringLiteral("INSERT INTO Slip (SlipNo, Note) VALUES (2, ?)"), {big});
+        else
+            db().Execute(QStringLiteral("INSERT INTO Slip (SlipNo) VALUES (1 / 0)"));
+        FAIL() << "the statement did not fail";
+    } catch (const DbError& e) {
+        first = e.description();
+    }
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_TRUE(first.contains(QLatin1String("full"))) << first.toStdString();
+    }
+    try {
+        addSlip(3);
+        FAIL() << "a statement ran after the engine gave the unit up";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), first);
+    }
+    try {
+        tx.Commit();
+        FAIL() << "the commit of a lost unit succeeded";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), first);
+    }
+    EXPECT_FALSE(db().InTransaction());
+    if (GetParam() == Engine::Sqlite)
+        LookupText(db(), QStringLiteral("PRAGMA max_page_count = 1000000"));
+    EXPECT_EQ(count(), 0);
+
+    // The connection goes on with units of its own.
+    Transaction next(db());
+    addSlip(4);
+    next.Commit();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(Transactions, NextNumberIsMaxPlusOneInsideTheTransactionOnly)
+{
+    EXPECT_THROW(db().NextNumber(QStringLiteral("Slip"), QStringLiteral("SlipNo")), DbError);
+
+    Transaction tx(db());
+    EXPECT_EQ(db().NextNumber(QStringLiteral("Slip"), QStringLiteral("SlipNo")), 1);
+    addSlip(7, QStringLiteral("C01"));
+    addSlip(41, QStringLiteral("C02"));
+    EXPECT_EQ(db().NextNumber(QStringLiteral("Slip"), QStringLiteral("SlipNo")), 42);
+    EXPECT_EQ(db().NextNumber(QStringLiteral("Slip"), QStringLiteral("SlipNo"),
+                              QStringLiteral("Centre = ?"), {QStringLiteral("C01")}),
+              8);
+    EXPECT_EQ(db().NextNumber(QStringLiteral("Slip"), QStringLiteral("SlipNo"),
+                              QStringLiteral("Centre = ?"), {QStringLiteral("O'Brien")}),
+              1);
+    EXPECT_THROW(db().NextNumber(QStringLiteral("Slip; DROP TABLE Slip"), QStringLiteral("SlipNo")),
+                 DbError);
+    tx.Commit();
+    EXPECT_EQ(count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(zemlo::test::TestEngines()),
+                         zemlo::test::EngineParamName);
