@@ -180,8 +180,8 @@ void VisitGenerator::WriteBill(const Visit& v, double discount, double advance)
     const QString tag = TagOf(v.dated);
     const int no = ++m_billNo[tag];
     const Patient& p = *v.patient;
-    m_bills->Row(kCompanyCode, v.bookingId, v.bookingCode, v.dated, p.prefix, p.name,
-                 p.sex, v.ageDay, v.ageMonth, v.ageYear, v.doctor ? v.doctor->code : QString(),
+    m_bills->Row(kCompanyCode, v.bookingId, v.bookingCode, v.dated, p.prefix, p.name, p.sex,
+                 v.ageDay, v.ageMonth, v.ageYear, v.doctor ? v.doctor->code : QString(),
                  v.doctor ? QString(v.doctor->initial + QLatin1Char(' ') + v.doctor->name)
                           : QStringLiteral("Self"),
                  v.doctor ? v.doctor->id : 0, QVariant(), v.centre->code, v.regNo, QString(),

@@ -39,6 +39,7 @@
 //   };
 
 #include "Prompter.h"
+#include "SaveRun.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -106,6 +107,11 @@ protected:
     // SaveRecord can `return RefuseSave(...)`.
     bool RefuseSave(const QString& field, const QString& message,
                     MessageIcon icon = MessageIcon::Information);
+    // The same for a problem a rule class found (ValidSave, RunSave).
+    bool RefuseSave(const FieldProblem& problem)
+    {
+        return RefuseSave(problem.field, problem.message, problem.icon);
+    }
     // Shown after every refusal: "Please check your entries " unless set;
     // empty shows nothing.
     void SetRefusalNote(const QString& note) { m_refusalNote = note; }

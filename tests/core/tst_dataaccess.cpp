@@ -79,9 +79,15 @@ TEST_P(DataAccess, EmptyTextsAndNulls)
 
 TEST_P(DataAccess, TableAndFieldNamesMustBeIdentifiers)
 {
-    EXPECT_THROW(NextIdOfTable(db(), QStringLiteral("Doctor; DROP TABLE Doctor")), DbError);
-    EXPECT_THROW(NextValueOfField(db(), QStringLiteral("Doctor"), QStringLiteral("1)--")), DbError);
-    EXPECT_TRUE(db().TableExists(QStringLiteral("doctor")));
+    // Each of these names makes valid SQL once pasted in, so only the
+    // identifier check stops them.
+    EXPECT_THROW(
+        NextValueOfField(db(), QStringLiteral("Doctor"), QStringLiteral("DoctorID) + (100")),
+        DbError);
+    EXPECT_THROW(NextValueOfField(db(), QStringLiteral("(SELECT 41 AS DoctorID) AS t"),
+                                  QStringLiteral("DoctorID")),
+                 DbError);
+    EXPECT_EQ(NextValueOfField(db(), QStringLiteral("Doctor"), QStringLiteral("DoctorID")), 1);
 }
 
 TEST_P(DataAccess, RecordSetsAreDetachedAndReadByNameIgnoringCase)

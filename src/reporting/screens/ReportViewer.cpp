@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,25 +53,22 @@ void PrintWithDialog(const RenderedReport& report, const QString& printerName, Q
     PrintPages(report, printer);
 }
 
-QString ExportWithDialog(const RenderedReport& report, const QString& folder, QWidget* parent)
+// The file's extension decides the kind: ".odt" the word-processor
+// document, anything else a PDF.
+QString ExportWithDialog(const RenderedReport& report, const QString& folder, QWidget*)
 {
     const QString pdfFilter = QStringLiteral("PDF document (*.pdf)");
     const QString odtFilter = QStringLiteral("Word-processor document (*.odt)");
-    QString chosenFilter = pdfFilter;
     QString name = report.title.isEmpty() ? QStringLiteral("Report") : report.title;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Export Report"),
-                                     QDir(folder).filePath(name + QStringLiteral(".pdf")),
-                                     pdfFilter + QStringLiteral(";;") + odtFilter, &chosenFilter);
+    const QString path = ChooseFileToSave(QStringLiteral("Export Report"),
+                                          QDir(folder).filePath(name + QStringLiteral(".pdf")),
+                                          pdfFilter + QStringLiteral(";;") + odtFilter);
     if (path.isEmpty())
         return QString();
-    if (path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive) || chosenFilter == odtFilter) {
-        const QString file = path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive)
-                                 ? path
-                                 : path + QStringLiteral(".odt");
-        WriteOdt(report, file);
-        return file;
+    if (path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive)) {
+        WriteOdt(report, path);
+        return path;
     }
     const QString file = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                              ? path
