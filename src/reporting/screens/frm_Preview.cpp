@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -106,6 +107,10 @@ frm_Preview::frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* pa
 
     m_total->setText(QString::number(m_pages.PageCount()));
     m_pageNo->setText(QStringLiteral("1"));
+    // Maximised where a window manager honours it; the screen's size where
+    // none does, so the page is never shown in a postage stamp.
+    if (const QScreen* screen = this->screen())
+        resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
