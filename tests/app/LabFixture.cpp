@@ -4,6 +4,13 @@
 
 namespace zemlo::test {
 
+db::NewDatabaseOptions LabTest::Options()
+{
+    db::NewDatabaseOptions options = NewLab::DefaultOptions();
+    options.today = QDate(2026, 12, 13);
+    return options;
+}
+
 QString LabTest::LookupFirm()
 {
     return LookupText(db(), QStringLiteral("SELECT FirmName FROM Owner"));

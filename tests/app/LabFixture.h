@@ -1,36 +1,23 @@
 #pragma once
-// A new laboratory's database on the engine under test, with the session
-// a logged-in user would have.
-#include "NewDatabase.h"
-#include "Prompter.h"
-#include "Session.h"
-#include "TestDatabase.h"
-
-#include <gtest/gtest.h>
+// The new laboratory of NewLab.h for the program's screen tests, dated
+// 13 Dec 2026, under the names these tests use.
+#include "NewLab.h"
 
 namespace zemlo::test {
 
 class LabTest : public testing::TestWithParam<Engine>
 {
 protected:
-    void SetUp() override
-    {
-        m_tdb = std::make_unique<TestDatabase>(GetParam());
-        db::NewDatabaseOptions options;
-        options.adminPassword = QStringLiteral("Admin-Pass1");
-        options.today = QDate(2026, 12, 13);
-        db::CreateNewDatabase(db(), options);
-        m_session.UserCode = QStringLiteral("Admin");
-        m_session.FirmName = LookupFirm();
-    }
-    Database& db() { return m_tdb->db(); }
+    LabTest() : m_lab(GetParam(), Options()) {}
+    static db::NewDatabaseOptions Options();
+
+    Database& db() { return m_lab.db(); }
     QString LookupFirm();
     void AddRights(const QString& user, const QStringList& modules);
 
-    ScriptedPrompter m_prompter;
-    ScopedPrompter m_installed{m_prompter};
-    std::unique_ptr<TestDatabase> m_tdb;
-    Session m_session;
+    NewLab m_lab;
+    ScriptedPrompter& m_prompter = m_lab.prompter();
+    Session& m_session = m_lab.session();
 };
 
 } // namespace zemlo::test

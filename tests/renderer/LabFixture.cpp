@@ -8,76 +8,216 @@ namespace zemlo::test {
 
 namespace {
 
-const char* kReportColumns[] = {"BookingID INTEGER",
-                                "GroupSNo INTEGER",
-                                "GroupName TEXT",
-                                "TestID INTEGER",
-                                "TestName TEXT",
-                                "ItemOrder INTEGER",
-                                "Item TEXT",
-                                "Unit TEXT",
-                                "Normal TEXT",
-                                "TestValueDesc TEXT",
-                                "RefValue TEXT",
-                                "BookingCode INTEGER",
-                                "Dated TIMESTAMP",
-                                "Prefix TEXT",
-                                "Patient TEXT",
-                                "Sex TEXT",
-                                "CareOf TEXT",
-                                "AgeDay INTEGER",
-                                "AgeMonth INTEGER",
-                                "AgeYear INTEGER",
-                                "Doctor TEXT",
-                                "Initial TEXT",
-                                "Desgn TEXT",
-                                "Sample TEXT",
-                                "SampleBy TEXT",
-                                "RegNo INTEGER",
-                                "Diagnose TEXT",
-                                "Remark TEXT",
-                                "Tests TEXT",
-                                "Amount DOUBLE PRECISION",
-                                "TPaid DOUBLE PRECISION",
-                                "Balance DOUBLE PRECISION",
-                                "CentreCode TEXT",
-                                "CentreName TEXT",
-                                "Add1 TEXT",
-                                "Add2 TEXT",
-                                "Add3 TEXT",
-                                "Phone1 TEXT",
-                                "Phone2 TEXT",
-                                "Phone3 TEXT",
-                                "Signature1 TEXT",
-                                "Signature1Desc TEXT",
-                                "Signature2 TEXT",
-                                "Signature2Desc TEXT",
-                                "Signature3 TEXT",
-                                "Signature3Desc TEXT",
-                                "Email TEXT",
-                                "Timings TEXT",
-                                "Fax TEXT",
-                                "PrintSeprate TEXT",
-                                "TestValue TEXT",
-                                "DiagnoseCode TEXT",
-                                "DiagnoseName TEXT",
-                                "CRNo TEXT",
-                                "TestCode TEXT",
-                                "TestInitial TEXT",
-                                "TDiscount DOUBLE PRECISION",
-                                "TestSno INTEGER",
-                                "PtAdd1 TEXT",
-                                "PtAdd2 TEXT",
-                                "PtMob TEXT",
-                                "PtEmail TEXT"};
+QString S(const char* text)
+{
+    return QLatin1String(text);
+}
 
-void Insert(Database& db, const QString& table, const QVariantMap& row)
+QVariant OrNull(const char* text)
+{
+    return text ? QVariant(QLatin1String(text)) : QVariant();
+}
+
+void AddCatalogue(Database& db)
+{
+    const struct
+    {
+        int id;
+        const char* name;
+        int sno;
+    } groups[] = {{1, "HAEMATOLOGY", 1}, {2, "BIOCHEMISTRY", 2}, {3, "SEROLOGY", 3}};
+    for (const auto& g : groups)
+        InsertRow(db, S("TestGroup"),
+                  {{S("GroupID"), g.id}, {S("GroupName"), S(g.name)}, {S("GroupSNo"), g.sno}});
+    InsertRow(db, S("Compliment"),
+              {{S("CompID"), 1}, {S("CompCategory"), S("SPECIAL")}, {S("CompValue"), 25}});
+
+    const struct
+    {
+        int id;
+        const char* code;
+        const char* initial;
+        const char* name;
+        double rate;
+        int reportDays;
+        int group;
+        int comp;
+        const char* resultPass;
+    } tests[] = {
+        {1, "CBC", "CBC", "Haemogram", 250, 0, 1, 0, nullptr},
+        {2, "LFT", "Lipid", "Lipid Profile", 450, 1, 2, 1,
+         "{\\rtf1 Fasting of 12 hours is required.\\par}"},
+        {3, "BSF", "BSF", "Blood Sugar Fasting", 60, 0, 2, 0, nullptr},
+        {4, "WIDAL", "Widal", "Widal Test", 150, 1, 3, 0, nullptr},
+    };
+    for (const auto& t : tests)
+        InsertRow(db, S("Test"),
+                  {{S("TestID"), t.id},
+                   {S("TestCode"), S(t.code)},
+                   {S("TestInitial"), S(t.initial)},
+                   {S("TestName"), S(t.name)},
+                   {S("TestSno"), t.id},
+                   {S("Rate"), t.rate},
+                   {S("ReportDays"), t.reportDays},
+                   {S("GroupID"), t.group},
+                   {S("CompID"), t.comp},
+                   {S("ResultPass"), OrNull(t.resultPass)}});
+
+    // The parameters of the lipid profile.
+    const char* items[][4] = {
+        {"Total Cholesterol", "mg/dL", "< 200", "CHOL"},
+        {"HDL Cholesterol", "mg/dL", "40 - 60", "HDL"},
+        {"LDL Cholesterol", "mg/dL", "< 130", "CHOL-HDL"},
+    };
+    int order = 0;
+    for (const auto& i : items)
+        InsertRow(db, S("TestItem"),
+                  {{S("TestID"), 2},
+                   {S("TestCode"), S("LFT")},
+                   {S("ItemOrder"), ++order},
+                   {S("Item"), S(i[0])},
+                   {S("Unit"), S(i[1])},
+                   {S("NormalDefault"), S(i[2])},
+                   {S("NormalMale"), S(i[2])},
+                   {S("Normal12"), S("< 170")},
+                   {S("Formula"), S(i[3])}});
+}
+
+void AddVisits(Database& db)
+{
+    InsertRow(db, S("Doctor"),
+              {{S("DoctorID"), 1},
+               {S("DoctorCode"), S("RKG")},
+               {S("Doctor"), S("Dr. R. K. Gupta")},
+               {S("Initial"), S("Dr.")},
+               {S("Desgn"), S("MD (Medicine)")}});
+    InsertRow(db, S("Centre"),
+              {{S("CentreCode"), S("MAIN")},
+               {S("CentreName"), S("Main Laboratory")},
+               {S("Centretype"), 0},
+               {S("CounterType"), S("D")},
+               {S("ReportFileName"), S("TestResult")},
+               {S("Signature1"), S("Dr. A. Sharma")},
+               {S("Signature1Desc"), S("MD Pathology")},
+               {S("Signature2"), S("S. Verma")},
+               {S("Signature2Desc"), S("Senior Technologist")}});
+
+    const QDate day(2024, 3, 5);
+    const struct
+    {
+        int id;
+        int code;
+        int regNo;
+        const char* prefix;
+        const char* patient;
+        const char* sex;
+        int ageYear;
+        double amount;
+        double paid;
+        const char* tests;
+        const char* remark;
+    } visits[] = {
+        {kVisitRamLal, 15, 7, "Mr.", "Ram Lal", "Male", 45, 910, 500,
+         "Haemogram, Lipid Profile, Blood Sugar Fasting, Widal Test", "Sample received at 9:10 am"},
+        {kVisitSitaDevi, 16, 8, "Mrs.", "Sita Devi", "Female", 32, 60, 60, "Blood Sugar Fasting",
+         nullptr},
+    };
+    int receipt = 0;
+    for (const auto& v : visits) {
+        InsertRow(db, S("Booking"),
+                  {{S("BookingID"), v.id},
+                   {S("BookingCode"), v.code},
+                   {S("RegNo"), v.regNo},
+                   {S("Dated"), day},
+                   {S("Prefix"), S(v.prefix)},
+                   {S("Patient"), S(v.patient)},
+                   {S("Sex"), S(v.sex)},
+                   {S("AgeYear"), v.ageYear},
+                   {S("AgeMonth"), 0},
+                   {S("AgeDay"), 0},
+                   {S("DoctorID"), 1},
+                   {S("DoctorCode"), S("RKG")},
+                   {S("Doctor"), S("Dr. R. K. Gupta")},
+                   {S("Sample"), S("Blood")},
+                   {S("CentreCode"), S("MAIN")},
+                   {S("Amount"), v.amount},
+                   {S("Remark"), OrNull(v.remark)}});
+        InsertRow(db, S("PatientTest"), {{S("BookingID"), v.id}, {S("Tests"), S(v.tests)}});
+        InsertRow(db, S("Receipt"),
+                  {{S("BookingID"), v.id},
+                   {S("ReceiptCode"), QString::number(++receipt)},
+                   {S("ReceiptNo"), receipt},
+                   {S("Dated"), day},
+                   {S("BookingDate"), day},
+                   {S("BookingCode"), v.code},
+                   {S("DiscountAmount"), 0},
+                   {S("paid"), v.paid},
+                   {S("IsCancel"), 0}});
+    }
+
+    // The results as the result screen stores them: filled lines only
+    // reach the report.
+    const struct
+    {
+        int visit;
+        int testId;
+        int order;
+        const char* item;
+        const char* value;
+        const char* unit;
+        const char* normal;
+        const char* desc;
+        const char* ref;
+    } lines[] = {
+        {kVisitRamLal, 1, 1, "Haemoglobin", "*10.2", "g/dL", "13.0 - 17.0", nullptr, nullptr},
+        {kVisitRamLal, 1, 2, "Total Leucocyte Count", "7200", "/cumm", "4000 - 11000", nullptr,
+         nullptr},
+        {kVisitRamLal, 1, 3, "", "(Comment)", "", "", nullptr,
+         "{\\rtf1 Kindly correlate clinically.\\par}"},
+        {kVisitRamLal, 2, 4, "Total Cholesterol", "*245", "mg/dL", "< 200", nullptr, nullptr},
+        {kVisitRamLal, 2, 5, "HDL Cholesterol", "45", "mg/dL", "40 - 60", nullptr, nullptr},
+        {kVisitRamLal, 3, 6, "Glucose Fasting", "92", "mg/dL", "70 - 110", nullptr, nullptr},
+        {kVisitRamLal, 4, 7, "Widal", "(Insert)", "", "",
+         "{\\rtf1 Salmonella typhi O 1:80, H 1:160.\\par}", nullptr},
+        {kVisitSitaDevi, 3, 1, "Glucose Fasting", "88", "mg/dL", "70 - 110", nullptr, nullptr},
+    };
+    for (const auto& l : lines) {
+        const auto& v = visits[l.visit == kVisitRamLal ? 0 : 1];
+        InsertRow(db, S("TestResult"),
+                  {{S("BookingID"), l.visit},
+                   {S("BookingCode"), v.code},
+                   {S("RegNo"), v.regNo},
+                   {S("Dated"), day},
+                   {S("TestID"), l.testId},
+                   {S("ItemOrder"), l.order},
+                   {S("Item"), S(l.item)},
+                   {S("TestValue"), S(l.value)},
+                   {S("Unit"), S(l.unit)},
+                   {S("Normal"), S(l.normal)},
+                   {S("TestValueDesc"), OrNull(l.desc)},
+                   {S("RefValue"), OrNull(l.ref)},
+                   {S("Isfill"), 1},
+                   {S("PrintSeprate"), S("No")}});
+    }
+    // A line the result screen left empty does not print.
+    InsertRow(db, S("TestResult"),
+              {{S("BookingID"), kVisitRamLal},
+               {S("TestID"), 2},
+               {S("ItemOrder"), 8},
+               {S("Item"), S("LDL Cholesterol")},
+               {S("TestValue"), QString()},
+               {S("Isfill"), 0}});
+}
+
+} // namespace
+
+void InsertRow(Database& db, const QString& table, const QVariantMap& row)
 {
     QStringList names;
     QStringList marks;
     QVariantList values;
     for (auto it = row.begin(); it != row.end(); ++it) {
-        names << it.key();
+        names << Database::QuoteIdentifier(it.key());
         marks << QStringLiteral("?");
         values << it.value();
     }
@@ -86,183 +226,21 @@ void Insert(Database& db, const QString& table, const QVariantMap& row)
                values);
 }
 
-} // namespace
-
-void CreateLabFixture(Database& db)
+void SetLetterhead(Database& db)
 {
-    QStringList columns;
-    for (const char* c : kReportColumns)
-        columns << QLatin1String(c);
-    db.ExecScript({
-        QStringLiteral("CREATE TABLE rpttestresult (%1)").arg(columns.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE TABLE Owner (CCode TEXT, FirmName TEXT, Owner TEXT, OwnDegree TEXT, "
-                       "OwnDegree2 TEXT, "
-                       "OwnAdd1 TEXT, OwnAdd2 TEXT, OwnAdd3 TEXT, OwnAdd4 TEXT, OwnAdd5 TEXT, "
-                       "OwnAdd6 TEXT, OwnAdd7 TEXT, "
-                       "OwnPhone1 TEXT, OwnPhone2 TEXT, OwnPhone3 TEXT, OwnPhone4 TEXT, OwnMobile "
-                       "TEXT, OwnFax TEXT, "
-                       "OwnTimings TEXT)"),
-        QStringLiteral(
-            "CREATE TABLE TestGroup (GroupID INTEGER, GroupName TEXT, GroupSNo INTEGER)"),
-        QStringLiteral("CREATE TABLE Compliment (CompID INTEGER, CompCategory TEXT, CompValue "
-                       "DOUBLE PRECISION)"),
-        QStringLiteral(
-            "CREATE TABLE Test (TestID INTEGER, TestCode TEXT, TestInitial TEXT, TestName TEXT, "
-            "Rate DOUBLE PRECISION, ResultPass TEXT, ReportDays INTEGER, GroupID INTEGER, CompID "
-            "INTEGER)"),
-        QStringLiteral(
-            "CREATE TABLE Testitem (TestID INTEGER, ItemOrder INTEGER, Item TEXT, TestValue TEXT, "
-            "Unit TEXT, "
-            "NormalDefault TEXT, NormalQuater TEXT, Normal1 TEXT, Normal6 TEXT, Normal12 TEXT, "
-            "NormalMale TEXT, NormalFemale TEXT, Formula TEXT)"),
-    });
+    db.Execute(QStringLiteral("UPDATE Owner SET FirmName = ?, Owner = ?, OwnDegree = ?, "
+                              "OwnAdd1 = ?, OwnAdd2 = ?, OwnPhone1 = ?, OwnMobile = ?, "
+                              "OwnTimings = ?"),
+               {S("City Pathology Laboratory"), S("Dr. A. Sharma"), S("MBBS, MD (Pathology)"),
+                S("12 Station Road"), S("Civil Lines, Kanpur"), S("0512-2345678"), S("9876543210"),
+                S("Open 8 am to 8 pm, Sunday 8 am to 1 pm")});
+}
 
-    Insert(
-        db, QStringLiteral("Owner"),
-        {{QStringLiteral("CCode"), QStringLiteral("C01")},
-         {QStringLiteral("FirmName"), QStringLiteral("City Pathology Laboratory")},
-         {QStringLiteral("Owner"), QStringLiteral("Dr. A. Sharma")},
-         {QStringLiteral("OwnDegree"), QStringLiteral("MBBS, MD (Pathology)")},
-         {QStringLiteral("OwnAdd1"), QStringLiteral("12 Station Road")},
-         {QStringLiteral("OwnAdd2"), QStringLiteral("Civil Lines, Kanpur")},
-         {QStringLiteral("OwnPhone1"), QStringLiteral("0512-2345678")},
-         {QStringLiteral("OwnMobile"), QStringLiteral("9876543210")},
-         {QStringLiteral("OwnTimings"), QStringLiteral("Open 8 am to 8 pm, Sunday 8 am to 1 pm")}});
-
-    // The catalogue: a lipid profile with its parameters, and a second test.
-    Insert(db, QStringLiteral("TestGroup"),
-           {{QStringLiteral("GroupID"), 2},
-            {QStringLiteral("GroupName"), QStringLiteral("BIOCHEMISTRY")},
-            {QStringLiteral("GroupSNo"), 2}});
-    Insert(db, QStringLiteral("Compliment"),
-           {{QStringLiteral("CompID"), 1},
-            {QStringLiteral("CompCategory"), QStringLiteral("SPECIAL")},
-            {QStringLiteral("CompValue"), 25}});
-    Insert(db, QStringLiteral("Test"),
-           {{QStringLiteral("TestID"), 2},
-            {QStringLiteral("TestCode"), QStringLiteral("LFT")},
-            {QStringLiteral("TestInitial"), QStringLiteral("Lipid")},
-            {QStringLiteral("TestName"), QStringLiteral("Lipid Profile")},
-            {QStringLiteral("Rate"), 450},
-            {QStringLiteral("ReportDays"), 1},
-            {QStringLiteral("GroupID"), 2},
-            {QStringLiteral("CompID"), 1},
-            {QStringLiteral("ResultPass"),
-             QStringLiteral("{\\rtf1 Fasting of 12 hours is required.\\par}")}});
-    Insert(db, QStringLiteral("Test"),
-           {{QStringLiteral("TestID"), 3},
-            {QStringLiteral("TestCode"), QStringLiteral("BSF")},
-            {QStringLiteral("TestInitial"), QStringLiteral("BSF")},
-            {QStringLiteral("TestName"), QStringLiteral("Blood Sugar Fasting")},
-            {QStringLiteral("Rate"), 60},
-            {QStringLiteral("ReportDays"), 0},
-            {QStringLiteral("GroupID"), 2},
-            {QStringLiteral("CompID"), 0}});
-    const QStringList items[] = {
-        {QStringLiteral("1"), QStringLiteral("Total Cholesterol"), QStringLiteral("mg/dL"),
-         QStringLiteral("< 200"), QStringLiteral("CHOL")},
-        {QStringLiteral("2"), QStringLiteral("HDL Cholesterol"), QStringLiteral("mg/dL"),
-         QStringLiteral("40 - 60"), QStringLiteral("HDL")},
-        {QStringLiteral("3"), QStringLiteral("LDL Cholesterol"), QStringLiteral("mg/dL"),
-         QStringLiteral("< 130"), QStringLiteral("CHOL-HDL")},
-    };
-    for (const QStringList& i : items)
-        Insert(db, QStringLiteral("Testitem"),
-               {{QStringLiteral("TestID"), 2},
-                {QStringLiteral("ItemOrder"), i[0].toInt()},
-                {QStringLiteral("Item"), i[1]},
-                {QStringLiteral("Unit"), i[2]},
-                {QStringLiteral("NormalDefault"), i[3]},
-                {QStringLiteral("NormalMale"), i[3]},
-                {QStringLiteral("Normal12"), QStringLiteral("< 170")},
-                {QStringLiteral("Formula"), i[4]}});
-
-    // Report rows of two visits.
-    const QVariantMap ramLal{
-        {QStringLiteral("BookingID"), kVisitRamLal},
-        {QStringLiteral("BookingCode"), 15},
-        {QStringLiteral("RegNo"), 7},
-        {QStringLiteral("Dated"), QDate(2024, 3, 5)},
-        {QStringLiteral("Prefix"), QStringLiteral("Mr.")},
-        {QStringLiteral("Patient"), QStringLiteral("Ram Lal")},
-        {QStringLiteral("Sex"), QStringLiteral("Male")},
-        {QStringLiteral("AgeYear"), 45},
-        {QStringLiteral("AgeMonth"), 0},
-        {QStringLiteral("AgeDay"), 0},
-        {QStringLiteral("Doctor"), QStringLiteral("Dr. R. K. Gupta")},
-        {QStringLiteral("Sample"), QStringLiteral("Blood")},
-        {QStringLiteral("CentreName"), QStringLiteral("Main Laboratory")},
-        {QStringLiteral("PrintSeprate"), QStringLiteral("No")},
-        {QStringLiteral("Signature1"), QStringLiteral("Dr. A. Sharma")},
-        {QStringLiteral("Signature1Desc"), QStringLiteral("MD Pathology")},
-        {QStringLiteral("Signature2"), QStringLiteral("S. Verma")},
-        {QStringLiteral("Signature2Desc"), QStringLiteral("Senior Technologist")},
-        {QStringLiteral("Remark"), QStringLiteral("Sample received at 9:10 am")}};
-    struct Line
-    {
-        int groupSNo;
-        const char* group;
-        int testId;
-        const char* test;
-        int order;
-        const char* item;
-        const char* value;
-        const char* unit;
-        const char* normal;
-        const char* desc;
-        const char* ref;
-    };
-    const Line lines[] = {
-        {1, "HAEMATOLOGY", 1, "Haemogram", 1, "Haemoglobin", "*10.2", "g/dL", "13.0 - 17.0",
-         nullptr, nullptr},
-        {1, "HAEMATOLOGY", 1, "Haemogram", 2, "Total Leucocyte Count", "7200", "/cumm",
-         "4000 - 11000", nullptr, nullptr},
-        {1, "HAEMATOLOGY", 1, "Haemogram", 3, "", "(Comment)", "", "", nullptr,
-         "{\\rtf1 Kindly correlate clinically.\\par}"},
-        {2, "BIOCHEMISTRY", 2, "Lipid Profile", 4, "Total Cholesterol", "*245", "mg/dL", "< 200",
-         nullptr, nullptr},
-        {2, "BIOCHEMISTRY", 2, "Lipid Profile", 5, "HDL Cholesterol", "45", "mg/dL", "40 - 60",
-         nullptr, nullptr},
-        {2, "BIOCHEMISTRY", 3, "Blood Sugar Fasting", 6, "Glucose Fasting", "92", "mg/dL",
-         "70 - 110", nullptr, nullptr},
-        {3, "SEROLOGY", 4, "Widal Test", 7, "Widal", "(Insert)", "", "",
-         "{\\rtf1 Salmonella typhi O 1:80, H 1:160.\\par}", nullptr},
-    };
-    for (const Line& l : lines) {
-        QVariantMap row = ramLal;
-        row.insert(QStringLiteral("GroupSNo"), l.groupSNo);
-        row.insert(QStringLiteral("GroupName"), QLatin1String(l.group));
-        row.insert(QStringLiteral("TestID"), l.testId);
-        row.insert(QStringLiteral("TestName"), QLatin1String(l.test));
-        row.insert(QStringLiteral("ItemOrder"), l.order);
-        row.insert(QStringLiteral("Item"), QLatin1String(l.item));
-        row.insert(QStringLiteral("TestValue"), QLatin1String(l.value));
-        row.insert(QStringLiteral("Unit"), QLatin1String(l.unit));
-        row.insert(QStringLiteral("Normal"), QLatin1String(l.normal));
-        row.insert(QStringLiteral("TestValueDesc"),
-                   l.desc ? QVariant(QLatin1String(l.desc)) : QVariant());
-        row.insert(QStringLiteral("RefValue"), l.ref ? QVariant(QLatin1String(l.ref)) : QVariant());
-        Insert(db, QStringLiteral("rpttestresult"), row);
-    }
-    QVariantMap sita = ramLal;
-    sita.insert(QStringLiteral("BookingID"), kVisitSitaDevi);
-    sita.insert(QStringLiteral("BookingCode"), 16);
-    sita.insert(QStringLiteral("RegNo"), 8);
-    sita.insert(QStringLiteral("Prefix"), QStringLiteral("Mrs."));
-    sita.insert(QStringLiteral("Patient"), QStringLiteral("Sita Devi"));
-    sita.insert(QStringLiteral("Sex"), QStringLiteral("Female"));
-    sita.insert(QStringLiteral("AgeYear"), 32);
-    sita.insert(QStringLiteral("Remark"), QVariant());
-    sita.insert(QStringLiteral("GroupSNo"), 2);
-    sita.insert(QStringLiteral("GroupName"), QStringLiteral("BIOCHEMISTRY"));
-    sita.insert(QStringLiteral("TestID"), 3);
-    sita.insert(QStringLiteral("TestName"), QStringLiteral("Blood Sugar Fasting"));
-    sita.insert(QStringLiteral("ItemOrder"), 1);
-    sita.insert(QStringLiteral("Item"), QStringLiteral("Glucose Fasting"));
-    sita.insert(QStringLiteral("TestValue"), QStringLiteral("88"));
-    sita.insert(QStringLiteral("Unit"), QStringLiteral("mg/dL"));
-    sita.insert(QStringLiteral("Normal"), QStringLiteral("70 - 110"));
-    Insert(db, QStringLiteral("rpttestresult"), sita);
+void AddLabFixture(Database& db)
+{
+    SetLetterhead(db);
+    AddCatalogue(db);
+    AddVisits(db);
 }
 
 } // namespace zemlo::test

@@ -3,19 +3,13 @@
 // folder, templates written from text, and PDFs read back as text with
 // pdftotext, one string per page.
 
+#include "NewLab.h" // readable QStrings in test failures
 #include "Paths.h"
 #include "RenderedReport.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <ostream>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace zemlo::test {
 

@@ -1,11 +1,11 @@
-// The templates shipped in Report/: the laboratory report over
+// The templates shipped in Report/: the laboratory report over the view
 // rpttestresult, the test definition listing and the rate list, rendered
-// over a small laboratory on each database engine.
+// over a small new laboratory on each database engine.
 #include "LabFixture.h"
+#include "NewLab.h"
 #include "RendererFixture.h"
 #include "ReportRenderer.h"
 #include "ReportViewer.h"
-#include "TestDatabase.h"
 
 #include <QApplication>
 #include <QDate>
@@ -19,19 +19,19 @@ using namespace zemlo::test;
 
 namespace {
 
-class ShippedTemplates : public testing::TestWithParam<Engine>
+class ShippedTemplates : public NewLabTest
 {
 protected:
     void SetUp() override
     {
-        m_tdb = std::make_unique<TestDatabase>(GetParam());
-        CreateLabFixture(m_tdb->db());
+        NewLabTest::SetUp();
+        AddLabFixture(db());
         for (const char* name : {"Test", "TestSkin", "TestResult"})
             m_home.AddShippedTemplate(QLatin1String(name));
     }
     RenderedReport Render(const QString& name, const QString& query)
     {
-        ReportRenderer renderer(m_tdb->db(), m_home.paths());
+        ReportRenderer renderer(db(), m_home.paths());
         return renderer.Render(name, query, m_home.paths().ReportFolder);
     }
     // Each text in turn, each on a line after the one before.
@@ -55,7 +55,13 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<TestDatabase> m_tdb;
+    RendererHome m_home;
+};
+
+// The worked example of docs/report-format.md over the visits of one day.
+class DocumentedExample : public NewLabTest
+{
+protected:
     RendererHome m_home;
 };
 
@@ -100,6 +106,7 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
                           QStringLiteral("MD Pathology Senior Technologist"),
                           QStringLiteral("Page 1 of 1")});
     EXPECT_EQ(LineOf(first, QStringLiteral("Sita Devi")), -1);
+    EXPECT_EQ(LineOf(first, QStringLiteral("LDL Cholesterol")), -1) << "a line left empty";
 
     // Values outside the reference range print bold, without their mark.
     const DrawItem* high = TextItem(report.pages[0], QStringLiteral("10.2"));
@@ -176,12 +183,14 @@ TEST_P(ShippedTemplates, TestSkinRateList)
     ExpectInOrder(lines, {QStringLiteral("Test Rate and Category List"),
                           QStringLiteral("Code Initial Test Name Rate Category Value"),
                           QStringLiteral("BSF BSF Blood Sugar Fasting 60.00 ROUTINE"),
+                          QStringLiteral("CBC CBC Haemogram 250.00 ROUTINE"),
                           QStringLiteral("LFT Lipid Lipid Profile 450.00 SPECIAL 25"),
-                          QStringLiteral("Tests listed 2"), QStringLiteral("Page 1 of 1")});
+                          QStringLiteral("WIDAL Widal Widal Test 150.00 ROUTINE"),
+                          QStringLiteral("Tests listed 4"), QStringLiteral("Page 1 of 1")});
 }
 
 // The worked example of docs/report-format.md, taken from the document.
-TEST_P(ShippedTemplates, DocumentedExampleRendersAsDescribed)
+TEST_P(DocumentedExample, RendersAsDescribed)
 {
     QFile doc(QStringLiteral(ZEMLO_SOURCE_DIR "/docs/report-format.md"));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
@@ -190,21 +199,40 @@ TEST_P(ShippedTemplates, DocumentedExampleRendersAsDescribed)
     const QString xml = text.mid(start, text.indexOf(QStringLiteral("```"), start) - start);
     m_home.AddTemplate(QStringLiteral("DayVisits"), xml);
 
-    Database& db = m_tdb->db();
-    db.Execute(QStringLiteral(
-        "CREATE TABLE rptPatientLedger (CentreName TEXT, RegNo INTEGER, Prefix TEXT, "
-        "Patient TEXT, Amount DOUBLE PRECISION, Dated TIMESTAMP)"));
-    const QString insert = QStringLiteral("INSERT INTO rptPatientLedger VALUES (?, ?, ?, ?, ?, ?)");
-    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 1, QStringLiteral("Mr."),
-                        QStringLiteral("Ram Lal"), 450.0, QDate(2024, 3, 5)});
-    db.Execute(insert, {QStringLiteral("Cantt Collection Centre"), 2, QStringLiteral("Mrs."),
-                        QStringLiteral("Sita Devi"), 1200.0, QDate(2024, 3, 5)});
-    db.Execute(insert, {QStringLiteral("Main Laboratory"), 3, QStringLiteral("Master"),
-                        QStringLiteral("Arun"), 250.0, QDate(2024, 3, 5)});
-    db.Execute(insert, {QStringLiteral("Main Laboratory"), 4, QStringLiteral("Mr."),
-                        QStringLiteral("Yesterday"), 99.0, QDate(2024, 3, 4)});
+    SetLetterhead(db());
+    InsertRow(db(), QStringLiteral("Centre"),
+              {{QStringLiteral("CentreCode"), QStringLiteral("CANTT")},
+               {QStringLiteral("CentreName"), QStringLiteral("Cantt Collection Centre")}});
+    InsertRow(db(), QStringLiteral("Centre"),
+              {{QStringLiteral("CentreCode"), QStringLiteral("MAIN")},
+               {QStringLiteral("CentreName"), QStringLiteral("Main Laboratory")}});
+    const struct
+    {
+        const char* centre;
+        int regNo;
+        const char* prefix;
+        const char* patient;
+        double amount;
+        QDate dated;
+    } visits[] = {
+        {"CANTT", 1, "Mr.", "Ram Lal", 450.0, QDate(2024, 3, 5)},
+        // The view reads the centre's name whatever the case of its code.
+        {"cantt", 2, "Mrs.", "Sita Devi", 1200.0, QDate(2024, 3, 5)},
+        {"MAIN", 3, "Master", "Arun", 250.0, QDate(2024, 3, 5)},
+        {"MAIN", 4, "Mr.", "Yesterday", 99.0, QDate(2024, 3, 4)},
+    };
+    for (const auto& v : visits)
+        InsertRow(db(), QStringLiteral("Booking"),
+                  {{QStringLiteral("BookingID"), v.regNo},
+                   {QStringLiteral("BookingCode"), v.regNo},
+                   {QStringLiteral("RegNo"), v.regNo},
+                   {QStringLiteral("CentreCode"), QLatin1String(v.centre)},
+                   {QStringLiteral("Prefix"), QLatin1String(v.prefix)},
+                   {QStringLiteral("Patient"), QLatin1String(v.patient)},
+                   {QStringLiteral("Amount"), v.amount},
+                   {QStringLiteral("Dated"), v.dated}});
 
-    ReportRenderer renderer(db, m_home.paths());
+    ReportRenderer renderer(db(), m_home.paths());
     const RenderedReport report = renderer.Render(
         QStringLiteral("DayVisits"),
         QStringLiteral("SELECT CentreName, RegNo, Prefix, Patient, Amount FROM rptPatientLedger "
@@ -223,5 +251,5 @@ TEST_P(ShippedTemplates, DocumentedExampleRendersAsDescribed)
             QStringLiteral("Page 1 of 1")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ShippedTemplates, testing::ValuesIn(TestEngines()),
-                         EngineParamName);
+ZEMLO_LAB_TEST(ShippedTemplates);
+ZEMLO_LAB_TEST(DocumentedExample);
