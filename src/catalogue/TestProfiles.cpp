@@ -89,8 +89,9 @@ std::optional<FieldProblem> TestProfiles::ValidSave(const Database& db, const Pr
          }},
         {"GroupKnown",
          [&]() -> std::optional<FieldProblem> {
-             QSqlQuery q = db.Exec(QStringLiteral("SELECT GroupID FROM TestGroup WHERE GroupID = ?"),
-                                   {entry.groupId});
+             QSqlQuery q =
+                 db.Exec(QStringLiteral("SELECT GroupID FROM TestGroup WHERE GroupID = ?"),
+                         {entry.groupId});
              if (!q.next())
                  return Problem("GroupName", QStringLiteral("Group Name Not In The List."));
              return std::nullopt;
@@ -147,27 +148,28 @@ std::optional<FieldProblem> TestProfiles::Write(Transaction& tx, ProfileEntry& e
         return Problem("Grd_Profile", QStringLiteral("Fill atleast one Testcode "),
                        MessageIcon::Critical);
     for (const ProfileMember& m : entry.members) {
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT TestType FROM Test WHERE TestID = ?"),
-                              {m.testId});
+        QSqlQuery q =
+            db.Exec(QStringLiteral("SELECT TestType FROM Test WHERE TestID = ?"), {m.testId});
         if (!q.next())
             return Problem("Grd_Profile", QStringLiteral("Testcode not found"),
                            MessageIcon::Critical);
         if (q.value(0).toInt() != kTestType)
-            return Problem("Grd_Profile",
-                           QStringLiteral("%1 is a profile: a profile lists tests only")
-                               .arg(MemberName(m)));
+            return Problem(
+                "Grd_Profile",
+                QStringLiteral("%1 is a profile: a profile lists tests only").arg(MemberName(m)));
         if (m.testId == entry.testId)
-            return Problem("Grd_Profile",
-                           QStringLiteral("%1 is a profile: a profile lists tests only")
-                               .arg(MemberName(m)));
+            return Problem(
+                "Grd_Profile",
+                QStringLiteral("%1 is a profile: a profile lists tests only").arg(MemberName(m)));
     }
     const QString code = entry.testCode.trimmed();
     QSqlQuery taken = db.Exec(
         QStringLiteral("SELECT COUNT(*) FROM Test WHERE UPPER(TestCode) = ? AND TestID <> ?"),
         {code.toUpper(), entry.testId});
     if (taken.next() && taken.value(0).toLongLong() > 0)
-        return Problem("TestCode",
-                       QStringLiteral("Profile Code exist in test Profile try another Profile Code"));
+        return Problem(
+            "TestCode",
+            QStringLiteral("Profile Code exist in test Profile try another Profile Code"));
 
     const qint64 compId = entry.compCategory.trimmed().isEmpty() ? 0 : entry.compId;
     const ColumnValues owned = {
@@ -213,8 +215,7 @@ SaveResult TestProfiles::Save(Database& db, Prompter& prompter, ProfileEntry& en
         return {false, problem};
     }
     ProfileEntry written = entry;
-    const SaveResult r =
-        RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); });
+    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); });
     if (r.saved)
         entry = written;
     return r;

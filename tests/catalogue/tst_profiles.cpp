@@ -51,15 +51,12 @@ protected:
 
     SaveResult Save(ProfileEntry& p) { return TestProfiles::Save(db(), prompter(), p, m_settings); }
 
-    Table Stored()
-    {
-        return Rows(QStringLiteral("SELECT * FROM Test ORDER BY TestID"));
-    }
+    Table Stored() { return Rows(QStringLiteral("SELECT * FROM Test ORDER BY TestID")); }
     Table Members()
     {
-        return Rows(QStringLiteral(
-            "SELECT TestID, GroupID, ItemOrder, TestProfileItemID FROM TestProfile "
-            "ORDER BY TestID, ItemOrder"));
+        return Rows(
+            QStringLiteral("SELECT TestID, GroupID, ItemOrder, TestProfileItemID FROM TestProfile "
+                           "ORDER BY TestID, ItemOrder"));
     }
     QString Counter()
     {
@@ -99,9 +96,9 @@ TEST_P(Profiles, ANewProfileIsWrittenWithItsMembers)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->testName, "Kidney Function");
     EXPECT_EQ(TestProfiles::MemberTests(db(), p.testId).size(), 2u);
-    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT TestType FROM Test WHERE TestID = ?"),
-                         {p.testId}),
-              "0");
+    EXPECT_EQ(
+        LookupText(db(), QStringLiteral("SELECT TestType FROM Test WHERE TestID = ?"), {p.testId}),
+        "0");
 }
 
 // The profile screen owns a few columns of the `Test` row; an Edit save
@@ -138,27 +135,40 @@ TEST_P(Profiles, RefusedSavesWriteNothing)
     const Case cases[] = {
         {"new without members", false, {}, "KFT", "Fill atleast one Testcode "},
         {"edit without members", true, {}, "LFT", "Fill atleast one Testcode "},
-        {"new listing a profile", false, {{11, {}, {}}, {20, {}, {}}}, "KFT",
+        {"new listing a profile",
+         false,
+         {{11, {}, {}}, {20, {}, {}}},
+         "KFT",
          "LFT is a profile: a profile lists tests only"},
-        {"edit listing a profile", true, {{20, {}, {}}}, "LFT",
+        {"edit listing a profile",
+         true,
+         {{20, {}, {}}},
+         "LFT",
          "LFT is a profile: a profile lists tests only"},
         {"a member twice", false, {{11, {}, {}}, {11, {}, {}}}, "KFT", "Test all ready Added"},
         {"an unknown member", false, {{99, {}, {}}}, "KFT", "Testcode not found"},
-        {"new with a test's code", false, {{11, {}, {}}}, "sgot",
+        {"new with a test's code",
+         false,
+         {{11, {}, {}}},
+         "sgot",
          "Profile Code exist in test Profile try another Profile Code"},
-        {"edit to a test's code", true, {{11, {}, {}}}, "SGPT ",
+        {"edit to a test's code",
+         true,
+         {{11, {}, {}}},
+         "SGPT ",
          "Profile Code exist in test Profile try another Profile Code"},
     };
     const Table tests = Stored(), members = Members();
     const QString counter = Counter();
     for (const Case& c : cases) {
         prompter().clear();
-        ProfileEntry p = c.editing ? *TestProfiles::Load(db(), QStringLiteral("LFT")) : NewProfile();
+        ProfileEntry p =
+            c.editing ? *TestProfiles::Load(db(), QStringLiteral("LFT")) : NewProfile();
         p.testCode = QString::fromUtf8(c.code);
         p.members = c.members;
         for (ProfileMember& m : p.members)
-            m.testCode = LookupText(db(), QStringLiteral("SELECT TestCode FROM Test WHERE TestID = ?"),
-                                    {m.testId});
+            m.testCode = LookupText(
+                db(), QStringLiteral("SELECT TestCode FROM Test WHERE TestID = ?"), {m.testId});
         const SaveResult r = Save(p);
         EXPECT_FALSE(r.saved) << c.name;
         ASSERT_EQ(prompter().messages().size(), 1u) << c.name;
@@ -196,8 +206,8 @@ TEST_P(Profiles, ASaveFailingAtAnyStatementChangesNothing)
         const Table tests = Stored(), members = Members();
         const QString counter = Counter();
         const auto save = [&] {
-            ProfileEntry p = editing ? *TestProfiles::Load(db(), QStringLiteral("LFT"))
-                                     : NewProfile();
+            ProfileEntry p =
+                editing ? *TestProfiles::Load(db(), QStringLiteral("LFT")) : NewProfile();
             p.testName = QStringLiteral("Changed");
             p.members = {{12, {}, {}}};
             return Save(p).saved;
