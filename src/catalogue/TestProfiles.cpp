@@ -221,4 +221,20 @@ SaveResult TestProfiles::Save(Database& db, Prompter& prompter, ProfileEntry& en
     return r;
 }
 
+SaveResult TestProfiles::Delete(Database& db, Prompter& prompter, qint64 profileId)
+{
+    return RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+        QSqlQuery q = tx.database().Exec(
+            QStringLiteral("SELECT TestType FROM Test WHERE TestID = ?"), {profileId});
+        if (!q.next())
+            throw RecordChanged();
+        if (q.value(0).toInt() != kProfileType)
+            return Problem("TestCode", QStringLiteral("This is a test, not a profile"));
+        RecordWriter::DeleteByKey(tx, kTest, {{QStringLiteral("TestID"), profileId}});
+        RecordWriter::ReplaceChildren(tx, QStringLiteral("TestProfile"),
+                                      {{QStringLiteral("TestID"), profileId}}, {});
+        return std::nullopt;
+    });
+}
+
 } // namespace zemlo::catalogue

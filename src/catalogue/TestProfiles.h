@@ -74,6 +74,10 @@ public:
     // TestID only when the save committed.
     static SaveResult Save(Database& db, Prompter& prompter, ProfileEntry& entry,
                            const SettingsValues& settings);
+
+    // Deletes the profile loaded as `profileId`: its `Test` row and its
+    // members, in one transaction. A test that is no profile is refused.
+    static SaveResult Delete(Database& db, Prompter& prompter, qint64 profileId);
 };
 
 } // namespace zemlo::catalogue

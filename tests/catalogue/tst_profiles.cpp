@@ -221,4 +221,21 @@ TEST_P(Profiles, ASaveFailingAtAnyStatementChangesNothing)
     }
 }
 
+// A delete takes the profile's row and its members together, by the key it
+// was loaded with; a test is not deleted as a profile.
+TEST_P(Profiles, ADeleteTakesTheProfileAndItsMembersTogether)
+{
+    const Table tests = Stored(), members = Members();
+    EXPECT_FALSE(TestProfiles::Delete(db(), prompter(), 11).saved);
+    EXPECT_EQ(Stored(), tests);
+    const auto remove = [&] { return TestProfiles::Delete(db(), prompter(), 20).saved; };
+    test::FailEachStatementInTurn(db(), remove, [&](int n) {
+        EXPECT_EQ(Stored(), tests) << n;
+        EXPECT_EQ(Members(), members) << n;
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestID FROM Test ORDER BY TestID")),
+              (Table{{"11"}, {"12"}}));
+    EXPECT_TRUE(Members().empty());
+}
+
 ZEMLO_LAB_TEST(Profiles);
