@@ -70,7 +70,7 @@ const std::vector<Table>& MasterTables()
          {{"Code", Kind::Text, 20},
           {"Heading", Kind::Text, 100},
           {"Detail", Kind::Memo},
-          {"ShortNote", Kind::Text, 255}}},
+          {"ShortNote", Kind::Flag}}},
         {"Doctor",
          {{"DoctorID", Kind::Integer},
           {"Initial", Kind::Text, 10},

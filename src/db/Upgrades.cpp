@@ -47,6 +47,24 @@ void NumberMasterList(Database& db)
             db.Execute(CreateIndexStatement(i));
 }
 
+// SpNote.ShortNote was a text; it becomes a yes/no column. Stored texts
+// that mean yes ("1", "-1", "True", "Yes", "Y", in any case and with
+// blanks around) become 1, anything else (empty, "0", "No", a stray
+// text) 0.
+void ShortNoteAsYesNo(Database& db)
+{
+    const QString table = QStringLiteral("SpNote");
+    for (const Database::ColumnType& c : db.ColumnTypes(table))
+        if (c.name.compare(QLatin1String("ShortNote"), Qt::CaseInsensitive) == 0 &&
+            c.type.contains(QLatin1String("int"), Qt::CaseInsensitive))
+            return;
+    db.Execute(QStringLiteral("ALTER TABLE SpNote RENAME COLUMN ShortNote TO ShortNoteText"));
+    AddColumnIfMissing(db, table, QStringLiteral("ShortNote"));
+    db.Execute(QStringLiteral("UPDATE SpNote SET ShortNote = CASE WHEN UPPER(TRIM(ShortNoteText)) "
+                              "IN ('1', '-1', 'TRUE', 'YES', 'Y') THEN 1 ELSE 0 END"));
+    db.Execute(QStringLiteral("ALTER TABLE SpNote DROP COLUMN ShortNoteText"));
+}
+
 } // namespace
 
 const std::vector<UpgradeStep>& UpgradeSteps()
@@ -58,6 +76,7 @@ const std::vector<UpgradeStep>& UpgradeSteps()
         {3, "the order of the settings rows", NumberMasterList},
         // Every step makes the views again; this one has nothing else to do.
         {4, "the receipt lines carry the laboratory's letterhead", [](Database&) {}},
+        {5, "a note's short-note mark is a yes/no column", ShortNoteAsYesNo},
     };
     return steps;
 }

@@ -196,7 +196,7 @@ void WriteCatalogue(Database& db, DemoModel& model)
         db.Execute(QStringLiteral("INSERT INTO SpNote (Code, Heading, Detail, ShortNote) "
                                   "VALUES (?, ?, ?, ?)"),
                    {QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
-                    PlainTextToRtf(QString::fromUtf8(n[2])), QString::fromUtf8(n[2])});
+                    PlainTextToRtf(QString::fromUtf8(n[2])), 0});
 
     for (const char* sample : SampleNames())
         db.Execute(QStringLiteral("INSERT INTO Sample (SampleName) VALUES (?)"),

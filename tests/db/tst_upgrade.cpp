@@ -140,6 +140,61 @@ TEST_P(Upgrade, SettingsRowsGetTheirOrderKeyInTheOrderStored)
               1);
 }
 
+// Version 4 kept a note's short-note mark as a text; the step to version 5
+// makes it a yes/no column, mapping the texts that mean yes to 1 and every
+// other text to 0, and keeps the notes.
+TEST_P(Upgrade, ShortNoteTextsBecomeYesOrNo)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP TABLE SpNote"),
+                     QStringLiteral("CREATE TABLE SpNote (Code TEXT, Heading TEXT, Detail TEXT, "
+                                    "ShortNote TEXT)"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 4")});
+    const char* rows[][2] = {{"A", "1"},
+                             {"B", "-1"},
+                             {"C", " True "},
+                             {"D", "yes"},
+                             {"E", "Y"},
+                             {"F", "0"},
+                             {"G", "False"},
+                             {"H", "No"},
+                             {"I", nullptr},
+                             {"J", ""},
+                             {"K", "Fasting samples are ..."}};
+    const QString rtf = QStringLiteral("{\\rtf1 \\'b5g}");
+    for (const auto& r : rows)
+        db().Execute(
+            QStringLiteral("INSERT INTO SpNote (Code, Heading, Detail, ShortNote) "
+                           "VALUES (?, 'h', ?, ?)"),
+            {QLatin1String(r[0]), rtf,
+             r[1] ? QVariant(QString::fromUtf8(r[1])) : QVariant(QMetaType(QMetaType::QString))});
+
+    std::vector<db::UpgradeStep> upToFive;
+    for (const db::UpgradeStep& s : db::UpgradeSteps())
+        if (s.toVersion <= 5)
+            upToFive.push_back(s);
+    EXPECT_EQ(db::UpgradeSchema(db(), upToFive), 1);
+    QSqlQuery q =
+        db().Exec(QStringLiteral("SELECT Code, ShortNote, Detail FROM SpNote ORDER BY Code"));
+    QStringList read;
+    while (q.next()) {
+        read << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+        EXPECT_EQ(q.value(2).toString(), rtf);
+    }
+    EXPECT_EQ(read, (QStringList{"A=1", "B=1", "C=1", "D=1", "E=1", "F=0", "G=0", "H=0", "I=0",
+                                 "J=0", "K=0"}));
+    // A yes/no column now: a note written without the mark reads 0.
+    db().Execute(QStringLiteral("INSERT INTO SpNote (Code) VALUES ('L')"));
+    EXPECT_EQ(Count("SELECT ShortNote FROM SpNote WHERE Code = 'L'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SpNote WHERE ShortNote = 1"), 5);
+    // A database made with the yes/no column passes the step unharmed.
+    db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 4"));
+    EXPECT_EQ(db::UpgradeSchema(db(), upToFive), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SpNote WHERE ShortNote = 1"), 5);
+}
+
 TEST_P(Upgrade, AFailingStepIsUndoneAndStopsTheUpgrade)
 {
     db::NewDatabaseOptions o;

@@ -1,0 +1,75 @@
+#include "TestRateList.h"
+
+#include "RecordWriter.h"
+
+#include <QSet>
+
+namespace zemlo::catalogue {
+
+std::vector<TestRateRow> TestRateList::Load(const Database& db)
+{
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT t.TestID, t.TestCode, t.TestInitial, t.TestName, t.Rate, t.CompID, "
+                       "c.CompCategory FROM Test t LEFT JOIN Compliment c ON t.CompID = c.CompID "
+                       "ORDER BY t.TestID"));
+    std::vector<TestRateRow> out;
+    while (q.next()) {
+        const double rate = q.value(4).toDouble();
+        const qint64 comp = q.value(5).toLongLong();
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                       q.value(3).toString(), rate, comp, q.value(6).toString(), rate, comp});
+    }
+    return out;
+}
+
+std::optional<FieldProblem> TestRateList::ValidList(const Database& db,
+                                                    const std::vector<TestRateRow>& rows)
+{
+    const auto rates = [&]() -> std::optional<FieldProblem> {
+        for (const TestRateRow& r : rows)
+            if (r.rate < 0)
+                return FieldProblem{QStringLiteral("Grid"),
+                                    QStringLiteral("The rate of %1 is below zero").arg(r.testCode),
+                                    MessageIcon::Information};
+        return std::nullopt;
+    };
+    const auto categories = [&]() -> std::optional<FieldProblem> {
+        QSet<qint64> known{0};
+        QSqlQuery q = db.Exec(QStringLiteral("SELECT CompID FROM Compliment"));
+        while (q.next())
+            known.insert(q.value(0).toLongLong());
+        for (const TestRateRow& r : rows)
+            if (!known.contains(r.compId))
+                return FieldProblem{
+                    QStringLiteral("Grid"),
+                    QStringLiteral("The category of %1 is not in the list").arg(r.testCode),
+                    MessageIcon::Information};
+        return std::nullopt;
+    };
+    return FirstProblem({{"RatesNotBelowZero", rates}, {"CategoriesListed", categories}});
+}
+
+SaveResult TestRateList::UpdateList(Database& db, Prompter& prompter,
+                                    const std::vector<TestRateRow>& rows)
+{
+    if (std::optional<FieldProblem> problem = ValidList(db, rows)) {
+        ShowProblem(prompter, *problem);
+        return {false, problem};
+    }
+    return RunSave(db, prompter,
+                   [&](Transaction& tx) -> std::optional<FieldProblem> {
+                       for (const TestRateRow& r : rows)
+                           if (r.changed())
+                               RecordWriter::UpdateByKey(tx, QStringLiteral("Test"),
+                                                         {{QStringLiteral("TestID"), r.testId}},
+                                                         {{QStringLiteral("CompID"), r.compId},
+                                                          {QStringLiteral("Rate"), r.rate}});
+                       return std::nullopt;
+                   },
+                   {[&] {
+                       ShowProblem(prompter, {QString(), QStringLiteral("Records Updated"),
+                                              MessageIcon::Information});
+                   }});
+}
+
+} // namespace zemlo::catalogue
