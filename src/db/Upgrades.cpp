@@ -19,6 +19,13 @@ const std::vector<UpgradeStep>& UpgradeSteps()
         // Version 1 held only the financial years and the counters.
         {2, "every table, index and stored query of the lab database",
          [](Database& db) { EnsureStructures(db); }},
+        // The receipts' index on the visit's key grows the columns the dues
+        // read, and the dues view is made again in its faster form.
+        {3, "the dues of a visit read from one index",
+         [](Database& db) {
+             db.Execute(QStringLiteral("DROP INDEX IF EXISTS ix_Receipt_BookingID"));
+             EnsureStructures(db);
+         }},
     };
     return steps;
 }
