@@ -1,8 +1,11 @@
 // How fast the stored queries answer the questions the screens ask most:
 // the dues of one day's and one month's visits (rptPatientLedger), and one
 // visit's report lines (rpttestresult). Each is timed beside the best query
-// we can write by hand for the same rows and columns, and the ratio of the
-// two is printed at the end.
+// we can write by hand for the same rows and columns; before timing, each
+// pair is run once and must return the same rows, so that the two times
+// compare like with like. At the end a table gives, per engine side by
+// side, the best time of each query over the repetitions and the ratio of
+// the stored query's time to the hand-written one's.
 //
 // Which databases:
 //   ZEMLO_BENCH_HOME    an installation home with demo data (its zemlo.ini
@@ -11,7 +14,10 @@
 //   ZEMLO_BENCH_PG      a PostgreSQL database with demo data, as well
 //   with neither, a SQLite laboratory of ZEMLO_BENCH_VISITS visits
 //   (default 50000) is made in a temporary folder for the run.
-// Google Benchmark's own options (--benchmark_filter=..., ...) apply.
+// Google Benchmark's own options (--benchmark_filter=..., ...) apply; each
+// query runs --benchmark_repetitions times (10 unless given), and the best
+// run counts: on a machine shared with other work the best run is the one
+// least disturbed by it.
 #include "DataAccess.h"
 #include "DemoData.h"
 #include "InstallationConfig.h"
@@ -21,10 +27,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 
 using namespace zemlo;
@@ -93,7 +105,42 @@ struct Target
     QDate day;
     QDate monthFirst, monthLast;
     std::vector<int> visits; // visits with report lines
+    // The server process that answers this connection, when it runs on
+    // this machine (PostgreSQL); 0 for SQLite, which works in this thread.
+    qint64 serverPid = 0;
+    bool wallClock = false; // a server elsewhere: only the elapsed time is known
 };
+
+// The time a query costs is the processor time it takes: this thread's,
+// and that of the server process that answers it. Unlike the elapsed time
+// it does not grow when other programs share the processors.
+double ThreadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The processor time of another process so far, in nanoseconds precision
+// (the first field of /proc/PID/schedstat); -1 when it cannot be read.
+double ProcessSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double ns =
+        QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? ns * 1e-9 : -1;
+}
+
+double WorkSeconds(const Target& t)
+{
+    if (t.wallClock)
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    return ThreadSeconds() + (t.serverPid ? ProcessSeconds(t.serverPid) : 0.0);
+}
 
 std::vector<std::unique_ptr<Target>> g_targets;
 std::unique_ptr<QTemporaryDir> g_scratch;
@@ -102,14 +149,82 @@ std::unique_ptr<QTemporaryDir> g_scratch;
 qint64 Drain(const Database& db, const char* sql, const QVariantList& params)
 {
     QSqlQuery q = db.Exec(QString::fromLatin1(sql), params);
+    const int columns = q.record().count();
     qint64 rows = 0;
     while (q.next()) {
-        const int columns = q.record().count();
         for (int c = 0; c < columns; ++c)
             benchmark::DoNotOptimize(q.value(c));
         ++rows;
     }
     return rows;
+}
+
+// The rows of a query, ordered by their first column and then by all of
+// them, so that two queries that list the same rows in another order read
+// alike.
+std::vector<QVariantList> SortedRows(const Database& db, const char* sql,
+                                     const QVariantList& params, QStringList* names)
+{
+    QSqlQuery q = db.Exec(QString::fromLatin1(sql), params);
+    const QSqlRecord record = q.record();
+    for (int c = 0; c < record.count(); ++c)
+        *names << record.fieldName(c).toLower();
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < record.count(); ++c)
+            row << q.value(c);
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
+        for (int c = 0; c < a.size(); ++c) {
+            const QPartialOrdering o = QVariant::compare(a[c], b[c]);
+            if (o == QPartialOrdering::Less)
+                return true;
+            if (o == QPartialOrdering::Greater)
+                return false;
+        }
+        return false;
+    });
+    return rows;
+}
+
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    bool numberA = false, numberB = false;
+    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
+    // Sums of money may differ in the last bits with the order of addition.
+    if (numberA && numberB)
+        return std::fabs(x - y) <= 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
+    return a.toString() == b.toString();
+}
+
+// Throws unless the two queries give the same rows with the same columns.
+void CheckSameRows(const QString& what, const Database& db, const char* view,
+                   const QVariantList& viewParams, const char* hand, const QVariantList& handParams)
+{
+    QStringList viewNames, handNames;
+    const auto a = SortedRows(db, view, viewParams, &viewNames);
+    const auto b = SortedRows(db, hand, handParams, &handNames);
+    if (viewNames != handNames)
+        throw DbError(
+            QStringLiteral("%1: the stored and the hand-written query give other "
+                           "columns (%2 | %3)")
+                .arg(what, viewNames.join(QLatin1Char(',')), handNames.join(QLatin1Char(','))));
+    if (a.size() != b.size())
+        throw DbError(QStringLiteral("%1: %2 rows from the stored query, %3 by hand")
+                          .arg(what)
+                          .arg(a.size())
+                          .arg(b.size()));
+    for (size_t r = 0; r < a.size(); ++r)
+        for (int c = 0; c < viewNames.size(); ++c)
+            if (!SameValue(a[r][c], b[r][c]))
+                throw DbError(QStringLiteral("%1: %2 of row %3 is %4 in the stored query, %5 "
+                                             "by hand")
+                                  .arg(what, viewNames[c], a[r][0].toString(), a[r][c].toString(),
+                                       b[r][c].toString()));
 }
 
 void Prepare(Target& t)
@@ -132,12 +247,31 @@ void Prepare(Target& t)
         t.visits.push_back(all[i]);
     if (t.visits.empty())
         throw DbError(QStringLiteral("%1 holds no result lines").arg(t.label));
+    if (t.db->engine() == Engine::Postgres) {
+        // The server process of this connection, if it is one of this machine's.
+        t.serverPid = LookupText(*t.db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(t.serverPid));
+        const bool local = comm.open(QIODevice::ReadOnly) &&
+                           comm.readAll().trimmed() == "postgres" &&
+                           ProcessSeconds(t.serverPid) >= 0;
+        if (local) {
+            // Parallel workers are processes of their own, whose time would
+            // go uncounted: the one server process does all the work.
+            t.db->Execute(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        } else {
+            t.serverPid = 0;
+            t.wallClock = true;
+        }
+    }
 }
 
 void AddTarget(const QString& label, std::unique_ptr<Database> db)
 {
     auto t = std::make_unique<Target>();
     t->label = label;
+    for (const auto& other : g_targets)
+        if (other->label == t->label)
+            t->label += QStringLiteral("-2");
     t->db = std::move(db);
     Prepare(*t);
     g_targets.push_back(std::move(t));
@@ -185,14 +319,27 @@ void OpenTargets()
     AddTarget(QStringLiteral("sqlite"), std::move(db));
 }
 
-void Register(const QString& name, std::function<qint64()> run)
+// The queries in the order of the table, each with its stored and its
+// hand-written form.
+const char* const kQueries[] = {"day dues", "month dues", "visit report"};
+
+void Register(const Target* t, const QString& name, std::function<qint64()> run)
 {
-    benchmark::RegisterBenchmark(name.toStdString().c_str(), [run](benchmark::State& state) {
-        qint64 rows = 0;
-        for (auto _ : state)
-            rows = run();
-        state.counters["rows"] = static_cast<double>(rows);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.toStdString().c_str(),
+                                 [t, run](benchmark::State& state) {
+                                     qint64 rows = 0;
+                                     for (auto _ : state) {
+                                         const double start = WorkSeconds(*t);
+                                         rows = run();
+                                         state.SetIterationTime(WorkSeconds(*t) - start);
+                                     }
+                                     state.counters["rows"] = static_cast<double>(rows);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->ComputeStatistics("min", [](const std::vector<double>& v) {
+            return *std::min_element(v.begin(), v.end());
+        });
 }
 
 void RegisterAll()
@@ -201,58 +348,85 @@ void RegisterAll()
         Target* t = owned.get();
         const Database& db = *t->db;
         const QString e = t->label;
-        Register(e + QStringLiteral("/day dues/view"), [t, &db] {
-            return Drain(db, kViewLedger, {t->day, t->day});
-        });
-        Register(e + QStringLiteral("/day dues/hand"), [t, &db] {
-            return Drain(db, kHandLedger, {t->day, t->day, t->day, t->day});
-        });
-        Register(e + QStringLiteral("/month dues/view"), [t, &db] {
-            return Drain(db, kViewLedger, {t->monthFirst, t->monthLast});
-        });
-        Register(e + QStringLiteral("/month dues/hand"), [t, &db] {
-            return Drain(db, kHandLedger,
-                         {t->monthFirst, t->monthLast, t->monthFirst, t->monthLast});
-        });
+        const QVariantList day = {t->day, t->day};
+        const QVariantList month = {t->monthFirst, t->monthLast};
+        CheckSameRows(e + QStringLiteral(" day dues"), db, kViewLedger, day, kHandLedger,
+                      day + day);
+        CheckSameRows(e + QStringLiteral(" month dues"), db, kViewLedger, month, kHandLedger,
+                      month + month);
+        const int visit = t->visits.front();
+        CheckSameRows(e + QStringLiteral(" visit report"), db, kViewReport, {visit}, kHandReport,
+                      {visit, visit, visit});
+
+        Register(t, e + QStringLiteral("/day dues/view"),
+                 [&db, day] { return Drain(db, kViewLedger, day); });
+        Register(t, e + QStringLiteral("/day dues/hand"),
+                 [&db, day] { return Drain(db, kHandLedger, day + day); });
+        Register(t, e + QStringLiteral("/month dues/view"),
+                 [&db, month] { return Drain(db, kViewLedger, month); });
+        Register(t, e + QStringLiteral("/month dues/hand"),
+                 [&db, month] { return Drain(db, kHandLedger, month + month); });
         auto next = std::make_shared<size_t>(0);
-        Register(e + QStringLiteral("/visit report/view"), [t, &db, next] {
+        Register(t, e + QStringLiteral("/visit report/view"), [t, &db, next] {
             const int visit = t->visits[(*next)++ % t->visits.size()];
             return Drain(db, kViewReport, {visit});
         });
         auto nextHand = std::make_shared<size_t>(0);
-        Register(e + QStringLiteral("/visit report/hand"), [t, &db, nextHand] {
+        Register(t, e + QStringLiteral("/visit report/hand"), [t, &db, nextHand] {
             const int visit = t->visits[(*nextHand)++ % t->visits.size()];
             return Drain(db, kHandReport, {visit, visit, visit});
         });
     }
 }
 
-// The console report, then each view's time over its hand-written twin.
+// The console report, then a table of each query's best time, stored and
+// by hand, and their ratio, one group of columns per engine.
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            // One run, or the best of the repetitions.
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool best = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (single || best)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-34s %12s %12s %8s\n", "query", "view ms", "hand ms", "ratio");
-        for (const auto& [name, time] : m_times) {
-            const std::string suffix = "/view";
-            if (name.size() < suffix.size() ||
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
-            const std::string base = name.substr(0, name.size() - suffix.size());
-            const auto hand = m_times.find(base + "/hand");
-            if (hand == m_times.end() || hand->second <= 0)
-                continue;
-            std::printf("%-34s %12.3f %12.3f %8.2f\n", base.c_str(), time, hand->second,
-                        time / hand->second);
+        std::printf("\nBest run in ms of processor time (this program's and its server's; "
+                    "* elapsed time,\nthe server runs elsewhere): the stored query, the "
+                    "hand-written one, their ratio\n");
+        std::string header = "                  ";
+        for (const auto& t : g_targets) {
+            char group[64];
+            std::snprintf(group, sizeof group, " | %-10.10s   view   hand  ratio",
+                          (t->label + (t->wallClock ? QStringLiteral("*") : QString()))
+                              .toLatin1()
+                              .constData());
+            header += group;
+        }
+        std::printf("%s\n", header.c_str());
+        for (const char* query : kQueries) {
+            std::printf("%-18s", query);
+            for (const auto& t : g_targets) {
+                const std::string base = t->label.toStdString() + "/" + query;
+                const auto view = m_times.find(base + "/view");
+                const auto hand = m_times.find(base + "/hand");
+                if (view == m_times.end() || hand == m_times.end() || hand->second <= 0) {
+                    std::printf(" | %10s %6s %6s %6s", "", "-", "-", "-");
+                    continue;
+                }
+                std::printf(" | %10s %6.1f %6.1f %6.2f", "", view->second, hand->second,
+                            view->second / hand->second);
+            }
+            std::printf("\n");
         }
     }
 
@@ -265,21 +439,30 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Ten repetitions unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=10";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+        }))
+        args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     try {
         OpenTargets();
+        for (const auto& t : g_targets)
+            std::fprintf(stderr, "%s: day %s, month %s to %s, %zu visits for the report\n",
+                         t->label.toLocal8Bit().constData(),
+                         t->day.toString(Qt::ISODate).toLatin1().constData(),
+                         t->monthFirst.toString(Qt::ISODate).toLatin1().constData(),
+                         t->monthLast.toString(Qt::ISODate).toLatin1().constData(),
+                         t->visits.size());
+        RegisterAll();
     } catch (const DbError& e) {
         std::fprintf(stderr, "zemlo_bench_queries: %s\n",
                      e.description().toLocal8Bit().constData());
         return 1;
     }
-    for (const auto& t : g_targets)
-        std::fprintf(stderr, "%s: day %s, month %s to %s, %zu visits for the report\n",
-                     t->label.toLocal8Bit().constData(),
-                     t->day.toString(Qt::ISODate).toLatin1().constData(),
-                     t->monthFirst.toString(Qt::ISODate).toLatin1().constData(),
-                     t->monthLast.toString(Qt::ISODate).toLatin1().constData(), t->visits.size());
-    RegisterAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

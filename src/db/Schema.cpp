@@ -203,9 +203,11 @@ const Column* FindColumn(const Table& table, const QString& name)
 
 void CreateViews(Database& db)
 {
-    for (const View& v : Views())
-        db.Execute(QStringLiteral("CREATE VIEW %1 AS %2")
-                       .arg(QLatin1String(v.name), QLatin1String(v.sql)));
+    for (const View& v : Views()) {
+        const char* sql = db.engine() == Engine::Postgres && v.postgresSql ? v.postgresSql : v.sql;
+        db.Execute(
+            QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name), QLatin1String(sql)));
+    }
 }
 
 void DropViews(Database& db)

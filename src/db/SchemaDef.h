@@ -43,6 +43,9 @@ struct View
 {
     const char* name;
     const char* sql; // portable SQL: runs unchanged on SQLite and PostgreSQL
+    // The same columns and rows in a form only PostgreSQL reads, where that
+    // form is much faster there (LATERAL); null when `sql` serves both.
+    const char* postgresSql = nullptr;
 };
 
 // The tables by group, in the order they are created.

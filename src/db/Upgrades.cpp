@@ -77,6 +77,13 @@ const std::vector<UpgradeStep>& UpgradeSteps()
         // Every step makes the views again; this one has nothing else to do.
         {4, "the receipt lines carry the laboratory's letterhead", [](Database&) {}},
         {5, "a note's short-note mark is a yes/no column", ShortNoteAsYesNo},
+        // The receipts' index on the visit's key grows the columns the dues
+        // read, and the dues view is made again in its faster form.
+        {6, "the dues of a visit read from one index",
+         [](Database& db) {
+             db.Execute(QStringLiteral("DROP INDEX IF EXISTS ix_Receipt_BookingID"));
+             EnsureStructures(db);
+         }},
     };
     return steps;
 }

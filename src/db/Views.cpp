@@ -3,12 +3,16 @@
 // The screens, reports and templates read these views by name and by
 // column name, so both are part of the contract. A few rules hold for all
 // of them:
-//  - the SQL runs unchanged on SQLite and PostgreSQL;
+//  - the SQL runs unchanged on SQLite and PostgreSQL; a view may carry a
+//    second form for PostgreSQL alone when that engine answers it much
+//    faster, with the same columns and rows;
 //  - one row per thing the view is about: figures that come from child
 //    rows (the dues of a visit, its test list, its centre's name) are read
-//    through correlated subqueries, never through a join that could repeat
-//    the visit, and never through an aggregate that the engine would have
-//    to compute for every visit before a caller's filter applies;
+//    through correlated subqueries, through a join that can only find one
+//    row, or (PostgreSQL) through a LATERAL aggregate, never through a join
+//    that could repeat the visit, and never through an aggregate that the
+//    engine would have to compute for every visit before a caller's filter
+//    applies;
 //  - a receipt counts while it is live: IsCancel 0 (or never set);
 //  - centre codes compare ignoring case, as the booking screen compares
 //    them; a centre that exists twice in different case still gives one row.
@@ -38,8 +42,19 @@ namespace zemlo::db {
     "(SELECT COALESCE(MAX(CASE WHEN lr.DiscountAmount > 0 AND lr.DiscountBy <> '' "            \
     "THEN lr.DiscountBy END), MAX(CASE WHEN lr.DiscountBy <> '' THEN lr.DiscountBy END))"      \
     ZEMLO_LIVE(key)
+// The dues of the visit `b` as the ledger reads them on SQLite. A separate
+// subquery per figure would search the visit's receipts five times, so the
+// ledger joins the visit's live receipt `r` when it has exactly one (the
+// usual case) and takes its figures, which are the sums over that one
+// receipt; a visit with none or several falls back to the sums above.
+#define ZEMLO_ONE_RECEIPT(single, sums)                                                         \
+    "CASE WHEN r.BookingID IS NULL THEN " sums " ELSE " single " END"
 #define ZEMLO_CENTRE_NAME(code)                                                                 \
     "(SELECT MAX(c.CentreName) FROM Centre c WHERE UPPER(c.CentreCode) = UPPER(" code "))"
+// Joins cn: the centres' names by upper-cased code, one row per code.
+#define ZEMLO_CENTRE_NAMES(code)                                                                \
+    "LEFT JOIN (SELECT UPPER(c.CentreCode) AS UpperCode, MAX(c.CentreName) AS CentreName "     \
+    "FROM Centre c GROUP BY UPPER(c.CentreCode)) cn ON cn.UpperCode = UPPER(" code ")"
 #define ZEMLO_CENTRE_KEY(code)                                                                  \
     "(SELECT MIN(c2.CentreCode) FROM Centre c2 WHERE UPPER(c2.CentreCode) = UPPER(" code "))"
 
@@ -58,7 +73,9 @@ const std::vector<Index>& Indexes()
         {"GRPHisto", {"BookingID"}},
         {"SMSReport", {"BookingID"}},
         {"Log", {"BookingID"}},
-        {"Receipt", {"BookingID"}},
+        // A visit's receipts with what its dues read from them, so that
+        // the dues never leave the index.
+        {"Receipt", {"BookingID", "IsCancel", "paid", "DiscountAmount", "DiscountBy"}},
         {"Bill", {"BookingID"}},
         {"BillItem", {"BookingID"}},
         {"DoctorRecord", {"BookingID"}},
@@ -112,25 +129,73 @@ const std::vector<View>& Views()
          "r.DiscountPercent, r.DiscountAmount, r.paid, r.DiscountBy, r.Extra, r.IsCancel, r.Remark "
          "FROM Receipt r WHERE COALESCE(r.IsCancel, 0) = 0"},
 
-        // One visit with its dues.
+        // One visit with its dues. Every figure is read for the visits a
+        // caller's filter picks, and none can repeat a visit: the centre's
+        // name from the centres grouped by upper-cased code (a handful of
+        // rows); the test list and the receipt from a join that takes the
+        // visit's row only when it is its one row, the usual case; a visit
+        // with none or several reads the maxima and sums instead.
         {"rptPatientLedger",
          "SELECT b.BookingID AS BookingID, b.Dated AS Dated, b.BookingCode AS BookingCode, "
          "b.RegNo AS RegNo, b.CRNo AS CRNo, b.Prefix AS Prefix, b.Patient AS Patient, b.Sex AS Sex, "
          "b.CareOf AS CareOf, b.AgeYear AS AgeYear, b.AgeMonth AS AgeMonth, b.AgeDay AS AgeDay, "
          "b.DoctorID AS DoctorID, b.DoctorCode AS DoctorCode, b.Doctor AS Doctor, "
-         "b.CentreCode AS CentreCode, " ZEMLO_CENTRE_NAME("b.CentreCode") " AS CentreName, "
+         "b.CentreCode AS CentreCode, cn.CentreName AS CentreName, "
          "b.Sample AS Sample, b.SampleBy AS SampleBy, b.CollCharges AS CollCharges, "
          "b.PatientType AS PatientType, b.DrCut AS DrCut, b.DrAccView AS DrAccView, "
          "b.Mob AS Mob, b.Email AS Email, "
-         "(SELECT MAX(p.Tests) FROM PatientTest p WHERE p.BookingID = b.BookingID) AS Tests, "
-         "(SELECT MAX(p.TestsInitial) FROM PatientTest p WHERE p.BookingID = b.BookingID) "
-         "AS TestsInitial, "
-         "b.Amount AS Amount, " ZEMLO_TDISCOUNT("b.BookingID") " AS TDiscount, "
-         "b.Amount - " ZEMLO_TDISCOUNT("b.BookingID") " AS Net, "
-         ZEMLO_TPAID("b.BookingID") " AS Tpaid, "
-         "b.Amount - " ZEMLO_TSETTLED("b.BookingID") " AS Balance, "
-         ZEMLO_DISCOUNTBY("b.BookingID") " AS DiscountBy "
-         "FROM Booking b"},
+         "CASE WHEN p.BookingID IS NULL THEN "
+         "(SELECT MAX(p2.Tests) FROM PatientTest p2 WHERE p2.BookingID = b.BookingID) "
+         "ELSE p.Tests END AS Tests, "
+         "CASE WHEN p.BookingID IS NULL THEN "
+         "(SELECT MAX(p2.TestsInitial) FROM PatientTest p2 WHERE p2.BookingID = b.BookingID) "
+         "ELSE p.TestsInitial END AS TestsInitial, "
+         "b.Amount AS Amount, "
+         ZEMLO_ONE_RECEIPT("COALESCE(r.DiscountAmount, 0)", ZEMLO_TDISCOUNT("b.BookingID"))
+         " AS TDiscount, "
+         "b.Amount - "
+         ZEMLO_ONE_RECEIPT("COALESCE(r.DiscountAmount, 0)", ZEMLO_TDISCOUNT("b.BookingID"))
+         " AS Net, "
+         ZEMLO_ONE_RECEIPT("COALESCE(r.paid, 0)", ZEMLO_TPAID("b.BookingID")) " AS Tpaid, "
+         "b.Amount - "
+         ZEMLO_ONE_RECEIPT("COALESCE(r.paid, 0) + COALESCE(r.DiscountAmount, 0)",
+                           ZEMLO_TSETTLED("b.BookingID"))
+         " AS Balance, "
+         ZEMLO_ONE_RECEIPT("CASE WHEN r.DiscountBy <> '' THEN r.DiscountBy END",
+                           ZEMLO_DISCOUNTBY("b.BookingID"))
+         " AS DiscountBy "
+         "FROM Booking b "
+         ZEMLO_CENTRE_NAMES("b.CentreCode") " "
+         "LEFT JOIN PatientTest p ON p.BookingID = b.BookingID "
+         "AND (SELECT COUNT(*) FROM PatientTest pc WHERE pc.BookingID = b.BookingID) = 1 "
+         "LEFT JOIN Receipt r ON r.BookingID = b.BookingID AND COALESCE(r.IsCancel, 0) = 0 "
+         "AND (SELECT COUNT(*) FROM Receipt rc "
+         "WHERE rc.BookingID = b.BookingID AND COALESCE(rc.IsCancel, 0) = 0) = 1",
+         // PostgreSQL reads each visit's test list and receipts with one
+         // LATERAL aggregate apiece, which SQLite lacks; the guarded joins
+         // above cost it more than they save.
+         "SELECT b.BookingID AS BookingID, b.Dated AS Dated, b.BookingCode AS BookingCode, "
+         "b.RegNo AS RegNo, b.CRNo AS CRNo, b.Prefix AS Prefix, b.Patient AS Patient, b.Sex AS Sex, "
+         "b.CareOf AS CareOf, b.AgeYear AS AgeYear, b.AgeMonth AS AgeMonth, b.AgeDay AS AgeDay, "
+         "b.DoctorID AS DoctorID, b.DoctorCode AS DoctorCode, b.Doctor AS Doctor, "
+         "b.CentreCode AS CentreCode, cn.CentreName AS CentreName, "
+         "b.Sample AS Sample, b.SampleBy AS SampleBy, b.CollCharges AS CollCharges, "
+         "b.PatientType AS PatientType, b.DrCut AS DrCut, b.DrAccView AS DrAccView, "
+         "b.Mob AS Mob, b.Email AS Email, pt.Tests AS Tests, pt.TestsInitial AS TestsInitial, "
+         "b.Amount AS Amount, COALESCE(rs.TDiscount, 0) AS TDiscount, "
+         "b.Amount - COALESCE(rs.TDiscount, 0) AS Net, COALESCE(rs.Tpaid, 0) AS Tpaid, "
+         "b.Amount - COALESCE(rs.TSettled, 0) AS Balance, rs.DiscountBy AS DiscountBy "
+         "FROM Booking b "
+         ZEMLO_CENTRE_NAMES("b.CentreCode") " "
+         "LEFT JOIN LATERAL (SELECT MAX(p.Tests) AS Tests, MAX(p.TestsInitial) AS TestsInitial "
+         "FROM PatientTest p WHERE p.BookingID = b.BookingID) pt ON TRUE "
+         "LEFT JOIN LATERAL (SELECT SUM(lr.DiscountAmount) AS TDiscount, SUM(lr.paid) AS Tpaid, "
+         "SUM(COALESCE(lr.paid, 0) + COALESCE(lr.DiscountAmount, 0)) AS TSettled, "
+         "COALESCE(MAX(CASE WHEN lr.DiscountAmount > 0 AND lr.DiscountBy <> '' "
+         "THEN lr.DiscountBy END), MAX(CASE WHEN lr.DiscountBy <> '' THEN lr.DiscountBy END)) "
+         "AS DiscountBy "
+         "FROM Receipt lr WHERE lr.BookingID = b.BookingID AND COALESCE(lr.IsCancel, 0) = 0) rs "
+         "ON TRUE"},
 
         // One visit in its referring doctor's account.
         {"rptDoctorAccountDetail",
@@ -289,6 +354,8 @@ const std::vector<View>& Views()
 #undef ZEMLO_DISCOUNTBY
 #undef ZEMLO_CENTRE_NAME
 #undef ZEMLO_CENTRE_KEY
+#undef ZEMLO_CENTRE_NAMES
+#undef ZEMLO_ONE_RECEIPT
 
 // clang-format on
 

@@ -3,6 +3,7 @@
 // that every view keeps one row per thing it lists.
 #include "DataAccess.h"
 #include "NewDatabase.h"
+#include "Schema.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
 
@@ -44,10 +45,15 @@ protected:
         Visit(3, d11, "CC1", 400, 0, 1);
         Visit(4, d11, "LAB", 600, 1, 0);
         Visit(5, d12, "LAB", 800, 0, 1);
+        Visit(6, d12, "CC1", 500, 0, 0);
         Exec("INSERT INTO BookingItem (BookingID, ItemOrder, TestID, TestCode, Rate) VALUES "
              "(1, 1, 10, 'GLU', 400), (1, 2, 11, 'CRE', 600), (2, 1, 10, 'GLU', 750)");
         Exec("INSERT INTO PatientTest (BookingID, Tests, TestsInitial) VALUES (1, 'GLU,CRE', "
              "'Glu,Cre')");
+        // Visit 2 has two test lists (never written so, but possible): it
+        // still gives one ledger row, with the greatest of each.
+        Exec("INSERT INTO PatientTest (BookingID, Tests, TestsInitial) VALUES (2, 'GLU', 'Aaa'), "
+             "(2, 'CRE', 'Zzz')");
 
         // Visit 1: two live receipts, one with a discount the doctor bears,
         // and a cancelled one that still carries amounts.
@@ -63,6 +69,9 @@ protected:
         // Visit 5: a plain payment marked "Lab", then a discount the doctor bears.
         Receipt(5, "T260006", d12, 100, 0, "Lab", 0);
         Receipt(5, "T260007", d12, 0, 80, "Doctor", 0);
+        // Visit 6: one live receipt with a discount beside a cancelled one.
+        Receipt(6, "T260008", d12, 100, 0, "Lab", 1);
+        Receipt(6, "T260009", d12, 300, 50, "Doctor", 0);
     }
 
     Database& db() { return m_test.db(); }
@@ -112,6 +121,7 @@ TEST_P(Dues, LedgerCountsLiveReceiptsOnly)
         {3, 0, 0, 400, 400, ""},           // only a cancelled receipt
         {4, 0, 600, 600, 0, "Lab"},        // IsCancel never written counts as live
         {5, 80, 100, 720, 620, "Doctor"},  // the discounting receipt's bearer
+        {6, 50, 300, 450, 150, "Doctor"},  // the live one of two receipts
     };
     for (const Expected& e : table) {
         const auto rs = OpenQuery(
@@ -126,18 +136,21 @@ TEST_P(Dues, LedgerCountsLiveReceiptsOnly)
             << "visit " << e.visit;
     }
     // One row per visit; the centre is found whatever the case of its code.
-    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM rptPatientLedger")), 5);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM rptPatientLedger")), 6);
     EXPECT_EQ(LookupText(db(), QStringLiteral(
                                    "SELECT CentreName FROM rptPatientLedger WHERE BookingID = 2")),
               "City Lab");
     EXPECT_EQ(
         LookupText(db(), QStringLiteral("SELECT Tests FROM rptPatientLedger WHERE BookingID = 1")),
         "GLU,CRE");
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT Tests || '/' || TestsInitial FROM "
+                                              "rptPatientLedger WHERE BookingID = 2")),
+              "GLU/Zzz");
     // A day's dues, selected by a bound date.
     EXPECT_EQ(Number(QStringLiteral("SELECT SUM(Balance) FROM rptPatientLedger WHERE Dated = ?"),
                      {QDate(2026, 5, 10)}),
               1150);
-    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM QryReceipt")), 5);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM QryReceipt")), 6);
 }
 
 TEST_P(Dues, SummariesAndAccountsFollowTheLedger)
@@ -216,6 +229,35 @@ TEST_P(Dues, ReportLinesAreTheFilledResultLinesWithTheVisitsDues)
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT crDtdLb FROM RptTestResultWithCrDesign "
                                               "WHERE BookingID = 2")),
               "Date");
+}
+
+// A laboratory made before the dues were read from one index of the
+// receipts (version 2: the plain index on the visit's key, the views of
+// then) gets the index and the ledger of now, and keeps its dues.
+TEST_P(Dues, UpgradeBringsTheDuesIndexAndLedgerToAnOlderLaboratory)
+{
+    const bool pg = GetParam() == Engine::Postgres;
+    auto indexExists = [&](const char* name) {
+        return Number(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
+                         : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                          "'index' AND name = ?"),
+                      {pg ? QString::fromLatin1(name).toLower() : QString::fromLatin1(name)}) == 1;
+    };
+    const char* const dues = "ix_Receipt_BookingID_IsCancel_paid_DiscountAmount_DiscountBy";
+    ASSERT_TRUE(indexExists(dues));
+    db::DropViews(db());
+    Exec("DROP INDEX ix_Receipt_BookingID_IsCancel_paid_DiscountAmount_DiscountBy");
+    Exec("CREATE INDEX ix_Receipt_BookingID ON Receipt (BookingID)");
+    // A ledger without the dues stands for the views of then.
+    Exec("CREATE VIEW rptPatientLedger AS SELECT BookingID, Dated FROM Booking");
+    Exec("UPDATE SchemaVersion SET Version = 2");
+
+    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 2);
+    EXPECT_TRUE(indexExists(dues));
+    EXPECT_FALSE(indexExists("ix_Receipt_BookingID"));
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(Balance) FROM rptPatientLedger")),
+              400 + 750 + 400 + 0 + 620 + 150);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM Receipt")), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Dues, testing::ValuesIn(test::TestEngines()),

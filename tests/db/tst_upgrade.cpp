@@ -46,8 +46,8 @@ TEST_P(Upgrade, BringsAVersionOneDatabaseUpKeepingItsRows)
     db().Execute(QStringLiteral("INSERT INTO FinancialYear VALUES (1, ?, ?, ?, '25-26', 1)"),
                  {QDate(2025, 4, 1), QDate(2026, 3, 31), QDate(2025, 4, 1)});
 
-    // Every step after version 1.
-    EXPECT_EQ(db::UpgradeSchema(db()), static_cast<int>(db::UpgradeSteps().size()));
+    // Every step after version 1 runs.
+    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 1);
     EXPECT_EQ(db::SchemaVersion(db()), db::LatestSchemaVersion());
     for (const db::Table* t : db::AllTables())
         EXPECT_TRUE(db().TableExists(QLatin1String(t->name))) << t->name;
