@@ -45,15 +45,21 @@ bool CodeTaken(const Database& db, const QString& code, qint64 ownId)
 
 ColumnValues ParameterRow(const TestRecord& t, int order, const TestParameter& p)
 {
-    return {{Column("TestCode"), t.testCode},   {Column("ItemOrder"), order},
-            {Column("ISN"), p.isn},             {Column("Item"), p.item},
-            {Column("TestValue"), p.testValue}, {Column("Unit"), p.unit},
+    return {{Column("TestCode"), t.testCode},
+            {Column("ItemOrder"), order},
+            {Column("ISN"), p.isn},
+            {Column("Item"), p.item},
+            {Column("TestValue"), p.testValue},
+            {Column("Unit"), p.unit},
             {Column("NormalDefault"), p.normalDefault},
             {Column("NormalQuater"), p.normalQuater},
-            {Column("Normal1"), p.normal1},     {Column("Normal6"), p.normal6},
-            {Column("Normal12"), p.normal12},   {Column("NormalMale"), p.normalMale},
+            {Column("Normal1"), p.normal1},
+            {Column("Normal6"), p.normal6},
+            {Column("Normal12"), p.normal12},
+            {Column("NormalMale"), p.normalMale},
             {Column("NormalFemale"), p.normalFemale},
-            {Column("Formula"), p.formula},     {Column("Comment"), p.comment},
+            {Column("Formula"), p.formula},
+            {Column("Comment"), p.comment},
             {Column("HelpCode"), p.helpCode}};
 }
 
@@ -173,8 +179,8 @@ std::optional<int> TestMaster::CopyParametersAt(int row, const QString& code)
     const std::vector<TestParameter> copied = ParametersToCopy(m_db, code);
     if (copied.empty())
         return std::nullopt;
-    if (CurrentPrompter().show({QStringLiteral("Add this Test"), QString(),
-                                MessageIcon::Question, MessageButtons::OkCancel}) != Answer::Ok)
+    if (CurrentPrompter().show({QStringLiteral("Add this Test"), QString(), MessageIcon::Question,
+                                MessageButtons::OkCancel}) != Answer::Ok)
         return std::nullopt;
     return InsertCopiedParameters(m_record.parameters, row, copied);
 }
@@ -290,6 +296,12 @@ SaveResult TestMaster::Save()
             ShowMessage(QStringLiteral("Please check your entries "));
         return {false, problem};
     }
+    return SaveChecked();
+}
+
+SaveResult TestMaster::SaveChecked()
+{
+    Prompter& prompter = CurrentPrompter();
     try {
         if (!SettleExistingCode())
             return {false, FieldProblem{QStringLiteral("TestCode"), QString(), MessageIcon::None}};
@@ -297,8 +309,8 @@ SaveResult TestMaster::Save()
         ShowError(e.description());
         return {};
     }
-    return RunSave(
-        m_db, prompter, [&](Transaction& tx) { return Write(tx); }, {[&] { Refresh(); }});
+    return RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); },
+                   {[&] { Refresh(); }});
 }
 
 std::optional<FieldProblem> TestMaster::Write(Transaction& tx)
@@ -359,9 +371,8 @@ SaveResult TestMaster::Delete()
         return {};
     if (!Ask(QString(), QStringLiteral("Delete")))
         return {};
-    return RunSave(
-        m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); },
-        {[&] { Refresh(); }});
+    return RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); },
+                   {[&] { Refresh(); }});
 }
 
 std::optional<FieldProblem> TestMaster::Remove(Transaction& tx)

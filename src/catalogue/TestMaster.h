@@ -68,8 +68,13 @@ public:
     // parameter name). Throws DbError.
     std::optional<int> CopyParametersAt(int row, const QString& code);
 
-    // The checks before every save, first failure wins.
+    // The checks before every save, first failure wins: the group named,
+    // then the entry (EntryProblem), then the group known.
     std::optional<FieldProblem> ValidSave() const;
+    // The entry's own checks (mode, parameters, department, code, name,
+    // type): a screen follows their messages with "Please check your
+    // entries ".
+    std::optional<FieldProblem> EntryProblem() const;
 
     // Checks the entry (showing the problem found), settles a new test whose
     // code exists already ("Entry Found !! ": Cancel stops, OK reopens the
@@ -77,6 +82,8 @@ public:
     // parameters and its centre-rate rows in one transaction with the TestID
     // drawn inside it. Refreshes when saved.
     SaveResult Save();
+    // Save without ValidSave, for a screen that checked the entry itself.
+    SaveResult SaveChecked();
 
     // Deletes the test loaded in editing mode with its parameters, its
     // centre-rate rows and the help texts no other parameter uses, in one
@@ -86,7 +93,6 @@ public:
     SaveResult Delete();
 
 private:
-    std::optional<FieldProblem> EntryProblem() const;
     std::optional<FieldProblem> Write(Transaction& tx);
     std::optional<FieldProblem> Remove(Transaction& tx);
     bool SettleExistingCode();

@@ -15,8 +15,7 @@ using namespace zemlo::test;
 
 namespace {
 
-TestParameter Parameter(const QString& item, const QString& isn = {},
-                        const QString& helpCode = {})
+TestParameter Parameter(const QString& item, const QString& isn = {}, const QString& helpCode = {})
 {
     TestParameter p;
     p.isn = isn;
@@ -75,7 +74,10 @@ protected:
         return *TestIdOfCode(db(), code);
     }
 
-    Table TestRow(qint64 id) { return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = ?"), {id}); }
+    Table TestRow(qint64 id)
+    {
+        return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = ?"), {id});
+    }
     Table Stored()
     {
         Table all = Rows(QStringLiteral("SELECT * FROM Test ORDER BY TestID"));
@@ -98,10 +100,11 @@ protected:
 
 TEST_P(TestMasterRules, ANewTestIsWrittenWithItsParametersAndCentreRates)
 {
-    const Table counter =
-        Rows(QStringLiteral("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'TestID'"));
-    const qint64 id = AddTest(QStringLiteral("hb"), {Parameter(QStringLiteral("Haemoglobin"), QStringLiteral("HGB")),
-                                                     Parameter(QStringLiteral("PCV"))});
+    const Table counter = Rows(
+        QStringLiteral("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'TestID'"));
+    const qint64 id = AddTest(QStringLiteral("hb"),
+                              {Parameter(QStringLiteral("Haemoglobin"), QStringLiteral("HGB")),
+                               Parameter(QStringLiteral("PCV"))});
     EXPECT_EQ(id, counter[0][0].toLongLong());
     EXPECT_EQ(Rows(QStringLiteral("SELECT DeptID, TestCode, TestInitial, TestType, GroupID, "
                                   "CompID, ResultPass FROM Test")),
@@ -120,9 +123,10 @@ TEST_P(TestMasterRules, ANewTestIsWrittenWithItsParametersAndCentreRates)
 TEST_P(TestMasterRules, AnEditSaveKeepsEveryColumnItDoesNotChange)
 {
     const qint64 id = AddTest(QStringLiteral("HB"), {Parameter(QStringLiteral("Haemoglobin"))});
-    db().Execute(QStringLiteral("UPDATE Test SET KitID = 7, GroupName = 'HAEM', "
-                                "PrintProfileName = 'Yes', ResultFail = 'fail note' WHERE TestID = ?"),
-                 {id});
+    db().Execute(
+        QStringLiteral("UPDATE Test SET KitID = 7, GroupName = 'HAEM', "
+                       "PrintProfileName = 'Yes', ResultFail = 'fail note' WHERE TestID = ?"),
+        {id});
     Table expected = TestRow(id);
 
     TestMaster master(db(), settings);
@@ -171,7 +175,9 @@ TEST_P(TestMasterRules, ASaveFailingAtAnyStatementChangesNothing)
                 db().FailNthStatement(failAt);
                 return master.Save().saved;
             },
-            [&](int n) { EXPECT_EQ(Stored(), before) << "editing " << editing << ", failing " << n; });
+            [&](int n) {
+                EXPECT_EQ(Stored(), before) << "editing " << editing << ", failing " << n;
+            });
         EXPECT_GT(statements, 3);
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT TestName FROM Test WHERE TestID = ?"), {id}),
@@ -270,7 +276,8 @@ TEST_P(TestMasterRules, ATestAProfileListsIsNotDeleted)
     const SaveResult r = master.Delete();
     EXPECT_FALSE(r.saved);
     ASSERT_TRUE(r.problem);
-    EXPECT_TRUE(r.problem->message.contains(QStringLiteral("CBC"))) << r.problem->message.toStdString();
+    EXPECT_TRUE(r.problem->message.contains(QStringLiteral("CBC")))
+        << r.problem->message.toStdString();
     EXPECT_EQ(prompter().messages().back().text, r.problem->message);
     EXPECT_EQ(Stored(), before);
 
@@ -289,7 +296,8 @@ TEST_P(TestMasterRules, ADeleteTakesTheTestAndWhatOnlyItUses)
     const qint64 hb = AddTest(QStringLiteral("HB"),
                               {Parameter(QStringLiteral("Colour"), {}, QStringLiteral("COL")),
                                Parameter(QStringLiteral("Film"), {}, QStringLiteral("FILM"))});
-    AddTest(QStringLiteral("URINE"), {Parameter(QStringLiteral("Colour"), {}, QStringLiteral("COL"))});
+    AddTest(QStringLiteral("URINE"),
+            {Parameter(QStringLiteral("Colour"), {}, QStringLiteral("COL"))});
     for (const char* code : {"COL", "FILM"})
         db().Execute(QStringLiteral("INSERT INTO TestHelp (TestID, HelpCode, SNo, HelpDesc) "
                                     "VALUES (?, ?, 1, 'text')"),
@@ -330,11 +338,14 @@ TEST_P(TestMasterRules, AnIncompleteEntryIsRefusedWithTheFirstRuleItBreaks)
         {"only the entry row", [](TestMaster& m) { m.record().parameters.clear(); },
          "Please Fill At least one row on the test", "ReportDays"},
         {"first row blank",
-         [](TestMaster& m) { m.record().parameters.insert(m.record().parameters.begin(), TestParameter()); },
+         [](TestMaster& m) {
+             m.record().parameters.insert(m.record().parameters.begin(), TestParameter());
+         },
          "Please Fill At least one row on the test", "ReportDays"},
-        {"no group name", [](TestMaster& m) { m.ChooseGroup(QString()); }, "Please fill Group Name ",
-         "GroupName"},
-        {"a group that is missing", [](TestMaster& m) { m.ChooseGroup(QStringLiteral("SEROLOGY")); },
+        {"no group name", [](TestMaster& m) { m.ChooseGroup(QString()); },
+         "Please fill Group Name ", "GroupName"},
+        {"a group that is missing",
+         [](TestMaster& m) { m.ChooseGroup(QStringLiteral("SEROLOGY")); },
          "Please select Test Group ", "GroupName"},
         {"no code", [](TestMaster& m) { m.record().testCode.clear(); }, "Please fill Test Code ",
          "TestCode"},

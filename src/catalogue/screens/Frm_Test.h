@@ -1,0 +1,66 @@
+#pragma once
+// "Test Master": a test's header and its result parameters in the grid
+// Grd_Test (header row, one row per parameter, the blank entry row last).
+// The rules live in catalogue::TestMaster; this screen moves values
+// between its controls and the rules.
+
+#include "MaintenanceScreen.h"
+#include "TestMaster.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace zemlo::ui {
+class EditableGrid;
+}
+
+namespace zemlo::catalogue {
+
+class Frm_Test final : public ui::MaintenanceScreen
+{
+    Q_OBJECT
+public:
+    Frm_Test(Database& db, const Session& session, QWidget* parent = nullptr);
+
+    ui::EditableGrid* grid() const { return m_grid; }
+    QLineEdit* codeBox() const { return m_code; }
+    const TestMaster& master() const { return m_master; }
+
+    // Opens the test `code` names, as Enter in TestCode does.
+    void OpenTest(const QString& code);
+
+protected:
+    bool SaveRecord() override;
+    bool DeleteRecord() override;
+    void RefreshScreen() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showRecord();
+    void readRecord();
+    void fillGrid();
+    std::vector<TestParameter> gridParameters() const;
+    void onCellCommitted(int row, int col, const QString& text);
+    void focusField(const QString& field);
+
+    Database& m_db;
+    const Session& m_session;
+    TestMaster m_master;
+    QLineEdit* m_code = nullptr;
+    QLineEdit* m_initial = nullptr;
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_group = nullptr;
+    QLineEdit* m_rate = nullptr;
+    QLineEdit* m_reportDays = nullptr;
+    QLineEdit* m_sno = nullptr;
+    QLabel* m_typeLabel = nullptr;
+    QComboBox* m_category = nullptr;
+    QComboBox* m_printRef = nullptr;
+    QComboBox* m_printSeprate = nullptr;
+    QLineEdit* m_specialReport = nullptr;
+    QLabel* m_testId = nullptr;
+    ui::EditableGrid* m_grid = nullptr;
+};
+
+} // namespace zemlo::catalogue

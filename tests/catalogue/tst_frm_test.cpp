@@ -1,0 +1,99 @@
+// The "Test Master" screen over the stored catalogue, on every engine: a
+// test opened, changed and saved keeps what the screen does not show, and
+// a code typed into the parameter grid brings that test's parameters in.
+#include "EditableGrid.h"
+#include "Frm_Test.h"
+#include "NewLab.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using namespace zemlo::catalogue;
+using namespace zemlo::test;
+
+namespace {
+
+class TestScreen : public NewLabTest
+{
+protected:
+    void SetUp() override
+    {
+        NewLabTest::SetUp();
+        db().Execute(QStringLiteral("INSERT INTO TestGroup (GroupName, GroupSNo) VALUES "
+                                    "('HAEMATOLOGY', 1)"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO Test (DeptID, TestID, TestCode, TestName, TestInitial, TestSno, CompID, "
+            "Rate, ResultPass, ResultFail, ReportDays, TestType, GroupID, PrintRefValue, "
+            "PrintSeprate, SpecialReport, PCode, GroupName, PrintProfileName, KitID) VALUES "
+            "('D001', 5, 'LFT', 'Liver function', 'LFT', 2, 3, 400, '{\\rtf1 \\''b5}', 'fail', 1, "
+            "1, 1, 'Yes', 'No', 'ResultLFT', 'sheet', 'LIVER', 'Yes', 9)"));
+        int order = 0;
+        for (const char* item : {"Bilirubin", "SGPT"})
+            db().Execute(QStringLiteral("INSERT INTO TestItem (TestID, TestCode, ItemOrder, ISN, "
+                                        "Item, Unit, NormalMale, HelpCode) VALUES "
+                                        "(5, 'LFT', ?, 'S', ?, 'mg/dL', '0.2-1.2', '')"),
+                         {++order, QLatin1String(item)});
+    }
+    Table TestRow()
+    {
+        return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = 5"));
+    }
+};
+
+} // namespace
+
+TEST_P(TestScreen, AnOpenedTestSavedFromTheScreenKeepsWhatItDoesNotShow)
+{
+    Table expected = TestRow();
+    const Table items = Rows(QStringLiteral("SELECT * FROM TestItem ORDER BY ItemOrder"));
+    Frm_Test screen(db(), session());
+    screen.OpenTest(QStringLiteral("lft"));
+    ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit);
+    EXPECT_EQ(screen.grid()->rows(), 4); // header, two parameters, the entry row
+    EXPECT_EQ(screen.grid()->cellText(2, 2), QStringLiteral("SGPT"));
+    screen.findChild<QLineEdit*>(QStringLiteral("TestName"))->setText(QStringLiteral("LFT panel"));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join(QLatin1Char('|')).toStdString();
+
+    const QStringList columns = db().Columns(QStringLiteral("Test"));
+    const auto name = std::find_if(columns.begin(), columns.end(), [](const QString& c) {
+        return c.compare(QLatin1String("TestName"), Qt::CaseInsensitive) == 0;
+    });
+    ASSERT_NE(name, columns.end());
+    expected[0][name - columns.begin()] = QStringLiteral("LFT panel");
+    EXPECT_EQ(TestRow(), expected);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM TestItem ORDER BY ItemOrder")), items);
+    EXPECT_EQ(screen.Mode(), ui::ScreenMode::Add);
+    EXPECT_TRUE(screen.codeBox()->text().isEmpty());
+}
+
+TEST_P(TestScreen, ACodeTypedIntoTheGridBringsThatTestsParameters)
+{
+    Frm_Test screen(db(), session());
+    screen.codeBox()->setText(QStringLiteral("PANEL"));
+    screen.OpenTest(QStringLiteral("PANEL"));
+    ASSERT_EQ(screen.Mode(), ui::ScreenMode::Add);
+    ui::EditableGrid* grid = screen.grid();
+    ASSERT_EQ(grid->rows(), 2);
+    grid->setCellText(1, 2, QStringLiteral("lft"));
+    prompter().answerNext(Answer::Ok); // "Add this Test"
+    grid->notifyCommitted(1, 2, QStringLiteral("lft"));
+    ASSERT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->rowTexts(1).mid(0, 3), (QStringList{"1", "", "Bilirubin"}));
+    EXPECT_EQ(grid->rowTexts(2).mid(0, 3), (QStringList{"2", "", "SGPT"}));
+    EXPECT_EQ(grid->cellText(2, 10), QStringLiteral("0.2-1.2"));
+
+    screen.findChild<QLineEdit*>(QStringLiteral("TestName"))->setText(QStringLiteral("Panel"));
+    screen.findChild<QComboBox*>(QStringLiteral("GroupName"))
+        ->setCurrentText(QStringLiteral("HAEMATOLOGY"));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestItem.ItemOrder, Item, ISN FROM TestItem INNER JOIN "
+                                  "Test ON TestItem.TestID = Test.TestID WHERE "
+                                  "Test.TestCode = 'PANEL' ORDER BY ItemOrder")),
+              (Table{{"1", "Bilirubin", ""}, {"2", "SGPT", ""}}));
+}
+
+ZEMLO_LAB_TEST(TestScreen);
