@@ -5,6 +5,7 @@
 #include "Frm_Test.h"
 #include "NewLab.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -38,10 +39,7 @@ protected:
                                         "(5, 'LFT', ?, 'S', ?, 'mg/dL', '0.2-1.2', '')"),
                          {++order, QLatin1String(item)});
     }
-    Table TestRow()
-    {
-        return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = 5"));
-    }
+    Table TestRow() { return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = 5")); }
 };
 
 } // namespace
@@ -66,6 +64,37 @@ TEST_P(TestScreen, AnOpenedTestSavedFromTheScreenKeepsWhatItDoesNotShow)
     expected[0][name - columns.begin()] = QStringLiteral("LFT panel");
     EXPECT_EQ(TestRow(), expected);
     EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM TestItem ORDER BY ItemOrder")), items);
+    EXPECT_EQ(screen.Mode(), ui::ScreenMode::Add);
+    EXPECT_TRUE(screen.codeBox()->text().isEmpty());
+}
+
+// Typed in lower case, the code shows in upper case; Enter opens the test
+// and moves on; a profile's code is refused and the screen cleared.
+TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
+{
+    db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestType, GroupID) "
+                                "VALUES (90, 'CBC', 'Blood count', 0, 1)"));
+    db().Execute(QStringLiteral("INSERT INTO TestProfile (TestID, GroupID, ItemOrder, "
+                                "TestProfileItemID) VALUES (90, 1, 1, 5)"));
+    Frm_Test screen(db(), session());
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.codeBox()->setFocus();
+    QTest::keyClicks(screen.codeBox(), QStringLiteral("lft"));
+    EXPECT_EQ(screen.codeBox()->text(), QStringLiteral("LFT"));
+    QTest::keyClick(screen.codeBox(), Qt::Key_Return);
+    EXPECT_EQ(screen.Mode(), ui::ScreenMode::Edit);
+    EXPECT_EQ(screen.LoadedKey().toLongLong(), 5);
+    EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("TestName"))->text(),
+              QStringLiteral("Liver function"));
+    EXPECT_NE(QApplication::focusWidget(), screen.codeBox());
+
+    screen.Refresh();
+    screen.codeBox()->setFocus();
+    QTest::keyClicks(screen.codeBox(), QStringLiteral("cbc"));
+    QTest::keyClick(screen.codeBox(), Qt::Key_Return);
+    EXPECT_EQ(prompter().messages().back().text, QStringLiteral("This Is Profile"));
     EXPECT_EQ(screen.Mode(), ui::ScreenMode::Add);
     EXPECT_TRUE(screen.codeBox()->text().isEmpty());
 }

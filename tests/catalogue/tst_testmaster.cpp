@@ -306,6 +306,15 @@ TEST_P(TestMasterRules, ADeleteTakesTheTestAndWhatOnlyItUses)
                                 "(?, 'COL', 2, 'text')"),
                  {hb});
 
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, ItemOrder, TestID, TestCode, "
+                                "Rate) VALUES (1, 1, ?, 'HB', 150)"),
+                 {hb});
+    db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, ItemOrder, TestID, Item, "
+                                "TestValue) VALUES (1, 1, ?, 'Colour', 'Pale')"),
+                 {hb});
+    const Table visits = Rows(QStringLiteral("SELECT * FROM BookingItem"));
+    const Table results = Rows(QStringLiteral("SELECT * FROM TestResult"));
+
     TestMaster master(db(), settings);
     master.Refresh();
     EXPECT_FALSE(master.Delete().saved); // adding mode: nothing to delete
@@ -322,6 +331,8 @@ TEST_P(TestMasterRules, ADeleteTakesTheTestAndWhatOnlyItUses)
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TestCode FROM CentreRate")), (Table{{"URINE"}}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT HelpCode, SNo FROM TestHelp ORDER BY SNo")),
               (Table{{"COL", "1"}, {"COL", "2"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM BookingItem")), visits);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM TestResult")), results);
     EXPECT_EQ(master.mode(), TestMode::Adding);
 }
 

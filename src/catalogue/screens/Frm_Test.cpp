@@ -24,18 +24,17 @@ const QString kColumns = QStringLiteral(
 
 QStringList Cells(const TestParameter& p)
 {
-    return {p.isn,      p.item,       p.testValue,    p.unit,    p.normalDefault,
-            p.normalQuater, p.normal1, p.normal6,     p.normal12, p.normalMale,
-            p.normalFemale, p.formula, p.comment,     p.helpCode};
+    return {p.isn,          p.item,    p.testValue, p.unit,     p.normalDefault,
+            p.normalQuater, p.normal1, p.normal6,   p.normal12, p.normalMale,
+            p.normalFemale, p.formula, p.comment,   p.helpCode};
 }
 
 TestParameter FromCells(const QStringList& c)
 {
     TestParameter p;
-    QString* fields[] = {&p.isn,        &p.item,         &p.testValue, &p.unit,
-                         &p.normalDefault, &p.normalQuater, &p.normal1, &p.normal6,
-                         &p.normal12,   &p.normalMale,   &p.normalFemale, &p.formula,
-                         &p.comment,    &p.helpCode};
+    QString* fields[] = {&p.isn,          &p.item,    &p.testValue, &p.unit,     &p.normalDefault,
+                         &p.normalQuater, &p.normal1, &p.normal6,   &p.normal12, &p.normalMale,
+                         &p.normalFemale, &p.formula, &p.comment,   &p.helpCode};
     for (int i = 0; i < 14; ++i)
         *fields[i] = c.value(i + 1).trimmed();
     return p;
@@ -167,8 +166,8 @@ Frm_Test::Frm_Test(Database& db, const Session& session, QWidget* parent)
     m_code->installEventFilter(this);
 
     try {
-        QSqlQuery groups =
-            m_db.Exec(QStringLiteral("SELECT DISTINCT GroupName FROM TestGroup ORDER BY GroupName"));
+        QSqlQuery groups = m_db.Exec(
+            QStringLiteral("SELECT DISTINCT GroupName FROM TestGroup ORDER BY GroupName"));
         while (groups.next())
             m_group->addItem(groups.value(0).toString());
         QSqlQuery categories = m_db.Exec(QStringLiteral("SELECT CompCategory FROM Compliment"));
@@ -225,9 +224,9 @@ void Frm_Test::showRecord()
     if (!t.compCategory.isEmpty())
         m_category->setCurrentText(t.compCategory);
     m_printRef->setCurrentText(t.printRefValue == QLatin1String("Yes") ? QStringLiteral("Yes")
-                                                                        : QStringLiteral("No"));
-    m_printSeprate->setCurrentText(
-        t.printSeprate == QLatin1String("Yes") ? QStringLiteral("Yes") : QStringLiteral("No"));
+                                                                       : QStringLiteral("No"));
+    m_printSeprate->setCurrentText(t.printSeprate == QLatin1String("Yes") ? QStringLiteral("Yes")
+                                                                          : QStringLiteral("No"));
     m_specialReport->setText(t.specialReport);
     m_testId->setText(QString::number(t.testId));
     fillGrid();
@@ -327,8 +326,7 @@ void Frm_Test::onCellCommitted(int row, int col, const QString& text)
         if (!next)
             return;
         fillGrid();
-        m_grid->setGridCell(*next + 1,
-                            m_session.Settings.On(QStringLiteral("ACTIVE ISN")) ? 0 : 1);
+        m_grid->setGridCell(*next + 1, m_session.Settings.On(QStringLiteral("ACTIVE ISN")) ? 0 : 1);
     } catch (const DbError& e) {
         ShowError(e.description());
     }
