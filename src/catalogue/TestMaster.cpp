@@ -86,6 +86,15 @@ ColumnValues OwnedColumns(const TestRecord& t)
 
 } // namespace
 
+QString SpecialReportOfFile(const QString& path)
+{
+    QString name = path;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    name.chop(4);
+    return name == QLatin1String("Result*") ? QString() : name;
+}
+
 TestMaster::TestMaster(Database& db, const SettingsValues& settings)
     : m_db(db), m_settings(settings)
 {

@@ -21,6 +21,11 @@ namespace zemlo::catalogue {
 
 enum class TestMode { None, Adding, Editing };
 
+// The special report a chosen template file names: the file's name without
+// its folder and without its last four characters ("ResultHB.Rpt" gives
+// "ResultHB"); the suggestion "Result*" left as it was names none.
+QString SpecialReportOfFile(const QString& path);
+
 class TestMaster final
 {
 public:

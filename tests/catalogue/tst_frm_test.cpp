@@ -48,7 +48,7 @@ TEST_P(TestScreen, AnOpenedTestSavedFromTheScreenKeepsWhatItDoesNotShow)
 {
     Table expected = TestRow();
     const Table items = Rows(QStringLiteral("SELECT * FROM TestItem ORDER BY ItemOrder"));
-    Frm_Test screen(db(), session());
+    Frm_Test screen(db(), session(), paths().ReportFolder);
     screen.OpenTest(QStringLiteral("lft"));
     ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit);
     EXPECT_EQ(screen.grid()->rows(), 4); // header, two parameters, the entry row
@@ -76,7 +76,7 @@ TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
                                 "VALUES (90, 'CBC', 'Blood count', 0, 1)"));
     db().Execute(QStringLiteral("INSERT INTO TestProfile (TestID, GroupID, ItemOrder, "
                                 "TestProfileItemID) VALUES (90, 1, 1, 5)"));
-    Frm_Test screen(db(), session());
+    Frm_Test screen(db(), session(), paths().ReportFolder);
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
@@ -99,9 +99,47 @@ TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
     EXPECT_TRUE(screen.codeBox()->text().isEmpty());
 }
 
+// The foot note keeps its rich text whole; the work sheet takes the
+// editor's plain text and stays as it was when the editor is cancelled;
+// the special report is the chosen template's name.
+TEST_P(TestScreen, FootNoteWorkSheetAndSpecialReportAreKeptAsEdited)
+{
+    Frm_Test screen(db(), session(), paths().ReportFolder);
+    QStringList given;
+    QStringList answer;
+    screen.setTextEditor([&](const QString& rtf) {
+        given << rtf;
+        return answer;
+    });
+    screen.EditWorkSheet(); // no code: the editor does not open
+    EXPECT_TRUE(given.isEmpty());
+    screen.OpenTest(QStringLiteral("LFT"));
+
+    answer = {QStringLiteral("{\\rtf1 sheet}"), QStringLiteral("sheet")}; // cancelled
+    screen.EditWorkSheet();
+    answer = {QStringLiteral("{\\rtf1 \\'b5mol/L it's}"), QStringLiteral("µmol/L it's")};
+    screen.EditFootNote();
+    EXPECT_EQ(given, (QStringList{"sheet", "{\\rtf1 \\'b5}"}));
+
+    prompter().chooseFileNext(paths().ReportFolder + QStringLiteral("/ResultLFT2.Rpt"));
+    screen.ChooseSpecialReport();
+    EXPECT_EQ(prompter().fileChoices().back().title, QStringLiteral("Select Special Report File "));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PCode, ResultPass, SpecialReport FROM Test WHERE "
+                                  "TestID = 5")),
+              (Table{{"sheet", "{\\rtf1 \\'b5mol/L it's}", "ResultLFT2"}}));
+
+    screen.OpenTest(QStringLiteral("LFT"));
+    answer = {QStringLiteral("{\\rtf1 new sheet}"), QStringLiteral("new sheet")};
+    screen.EditWorkSheet();
+    ASSERT_TRUE(screen.Save());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PCode FROM Test WHERE TestID = 5")),
+              (Table{{"new sheet"}}));
+}
+
 TEST_P(TestScreen, ACodeTypedIntoTheGridBringsThatTestsParameters)
 {
-    Frm_Test screen(db(), session());
+    Frm_Test screen(db(), session(), paths().ReportFolder);
     screen.codeBox()->setText(QStringLiteral("PANEL"));
     screen.OpenTest(QStringLiteral("PANEL"));
     ASSERT_EQ(screen.Mode(), ui::ScreenMode::Add);

@@ -398,4 +398,16 @@ TEST_P(TestMasterRules, AnIncompleteEntryIsRefusedWithTheFirstRuleItBreaks)
     EXPECT_EQ(master.ValidSave(), std::nullopt);
 }
 
+TEST(SpecialReport, IsTheChosenFilesNameWithoutItsExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/lab/Report/ResultHB.Rpt", "ResultHB"},
+        {"C:\\lab\\Report\\ResultLFT.rpt", "ResultLFT"},
+        {"/lab/Report/Result*.Rpt", ""},
+        {"Sugar.Rpt", "Sugar"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(SpecialReportOfFile(QLatin1String(path)), QLatin1String(name)) << path;
+}
+
 ZEMLO_LAB_TEST(TestMasterRules);

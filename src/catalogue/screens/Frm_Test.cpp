@@ -1,6 +1,7 @@
 #include "Frm_Test.h"
 
 #include "EditableGrid.h"
+#include "Frm_InputLsr.h"
 #include "GridRoutines.h"
 
 #include <QComboBox>
@@ -65,10 +66,16 @@ QVariant NumberOf(const QLineEdit* box, bool whole)
 
 } // namespace
 
-Frm_Test::Frm_Test(Database& db, const Session& session, QWidget* parent)
+Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFolder,
+                   QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Test"), QStringLiteral("Test Master"), parent),
-      m_db(db), m_session(session), m_master(db, session.Settings)
+      m_db(db), m_session(session), m_reportFolder(reportFolder), m_master(db, session.Settings)
 {
+    m_textEditor = [this](const QString& rtf) {
+        reporting::InputBoxHooks hooks;
+        hooks.CurrentTestCode = [this] { return m_code->text().trimmed(); };
+        return reporting::Frm_InputLsr::Edit(rtf, std::move(hooks), this);
+    };
     SetRefusalNote(QString());
     auto* layout = new QGridLayout(this);
     int row = 0;
@@ -124,12 +131,16 @@ Frm_Test::Frm_Test(Database& db, const Session& session, QWidget* parent)
     m_grid->setEditableColumns(editable);
     m_grid->setRowKeysEnabled(true);
     connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Test::onCellCommitted);
-    layout->addWidget(m_grid, row, 0, 1, 6);
+    layout->addWidget(m_grid, row, 0, 1, 7);
     ++row;
 
     add(QStringLiteral("Print FootNote"), m_printRef, 0);
     add(QStringLiteral("Print New Page"), m_printSeprate, 2);
     add(QStringLiteral("Special Report"), m_specialReport, 4);
+    auto* chooseReport = new QPushButton(QStringLiteral("..."), this);
+    chooseReport->setObjectName(QStringLiteral("Cmd_SpecialReportFile"));
+    connect(chooseReport, &QPushButton::clicked, this, &Frm_Test::ChooseSpecialReport);
+    layout->addWidget(chooseReport, row, 6);
     ++row;
 
     auto* buttons = new QHBoxLayout;
@@ -151,8 +162,16 @@ Frm_Test::Frm_Test(Database& db, const Session& session, QWidget* parent)
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     buttons->addWidget(insertRow);
     buttons->addWidget(deleteRow);
+    auto* footNote = new QPushButton(QStringLiteral("&Foot Note"), this);
+    footNote->setObjectName(QStringLiteral("Cmd_FootNote"));
+    connect(footNote, &QPushButton::clicked, this, &Frm_Test::EditFootNote);
+    auto* workSheet = new QPushButton(QStringLiteral("&WorkSheet"), this);
+    workSheet->setObjectName(QStringLiteral("Cmd_WorkSheet"));
+    connect(workSheet, &QPushButton::clicked, this, &Frm_Test::EditWorkSheet);
+    buttons->addWidget(footNote);
+    buttons->addWidget(workSheet);
     buttons->addWidget(MakeCommandButton(Command::Exit));
-    layout->addLayout(buttons, row, 0, 1, 6);
+    layout->addLayout(buttons, row, 0, 1, 7);
 
     const bool typeShown = m_master.CategoryShown();
     m_typeLabel->setVisible(typeShown);
@@ -314,6 +333,35 @@ bool Frm_Test::DeleteRecord()
     if (r.saved)
         Refresh();
     return r.saved;
+}
+
+void Frm_Test::EditFootNote()
+{
+    if (m_code->text().trimmed().isEmpty())
+        return;
+    const QStringList edited = m_textEditor(m_master.record().resultPass);
+    if (!edited.isEmpty())
+        m_master.record().resultPass = edited.value(0);
+}
+
+// The work sheet is plain text: it keeps the editor's plain text, and
+// stays as it was when the editor is cancelled.
+void Frm_Test::EditWorkSheet()
+{
+    if (m_code->text().trimmed().isEmpty())
+        return;
+    const QStringList edited = m_textEditor(m_master.record().pCode);
+    if (edited.size() > 1)
+        m_master.record().pCode = edited.value(1);
+}
+
+void Frm_Test::ChooseSpecialReport()
+{
+    const QString path = ChooseFileToOpen(QStringLiteral("Select Special Report File "),
+                                          m_reportFolder + QStringLiteral("/Result*.Rpt"),
+                                          QStringLiteral("Reports (*.Rpt)"));
+    if (!path.isEmpty())
+        m_specialReport->setText(SpecialReportOfFile(path));
 }
 
 void Frm_Test::onCellCommitted(int row, int col, const QString& text)

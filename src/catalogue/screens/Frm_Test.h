@@ -7,6 +7,8 @@
 #include "MaintenanceScreen.h"
 #include "TestMaster.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,7 +23,21 @@ class Frm_Test final : public ui::MaintenanceScreen
 {
     Q_OBJECT
 public:
-    Frm_Test(Database& db, const Session& session, QWidget* parent = nullptr);
+    // `reportFolder` holds the renderer templates a test's special report
+    // is chosen from.
+    Frm_Test(Database& db, const Session& session, const QString& reportFolder,
+             QWidget* parent = nullptr);
+
+    // The rich-text editor the foot note and the work sheet open: given a
+    // text, answers the edited rich text and its plain text (what it was
+    // given when cancelled). The input box unless set.
+    using TextEditor = std::function<QStringList(const QString& rtf)>;
+    void setTextEditor(TextEditor editor) { m_textEditor = std::move(editor); }
+
+    // The commands beside the grid; each needs a test code.
+    void EditFootNote();
+    void EditWorkSheet();
+    void ChooseSpecialReport();
 
     ui::EditableGrid* grid() const { return m_grid; }
     QLineEdit* codeBox() const { return m_code; }
@@ -46,6 +62,8 @@ private:
 
     Database& m_db;
     const Session& m_session;
+    QString m_reportFolder;
+    TextEditor m_textEditor;
     TestMaster m_master;
     QLineEdit* m_code = nullptr;
     QLineEdit* m_initial = nullptr;
