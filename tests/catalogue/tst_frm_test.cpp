@@ -2,8 +2,10 @@
 // test opened, changed and saved keeps what the screen does not show, and
 // a code typed into the parameter grid brings that test's parameters in.
 #include "EditableGrid.h"
+#include "Frm_Browse.h"
 #include "Frm_Test.h"
 #include "NewLab.h"
+#include "ScreenHarness.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,6 +137,29 @@ TEST_P(TestScreen, FootNoteWorkSheetAndSpecialReportAreKeptAsEdited)
     ASSERT_TRUE(screen.Save());
     EXPECT_EQ(Rows(QStringLiteral("SELECT PCode FROM Test WHERE TestID = 5")),
               (Table{{"new sheet"}}));
+}
+
+// Searching by the test list and by a part of the name, in any case,
+// opens the test chosen.
+TEST_P(TestScreen, TheTestListsOpenTheChosenTest)
+{
+    Frm_Test screen(db(), session(), paths().ReportFolder);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+
+    WhenModal<ui::Frm_Browse>([](ui::Frm_Browse* list) { list->choose(0); });
+    screen.Search();
+    EXPECT_EQ(screen.LoadedKey().toLongLong(), 5);
+
+    screen.Refresh();
+    auto* name = screen.findChild<QLineEdit*>(QStringLiteral("TestName"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("function"));
+    WhenModal<ui::Frm_Browse>([](ui::Frm_Browse* list) { list->choose(0); });
+    QTest::keyClick(name, Qt::Key_F3);
+    EXPECT_EQ(screen.Mode(), ui::ScreenMode::Edit);
+    EXPECT_EQ(name->text(), QStringLiteral("Liver function"));
 }
 
 TEST_P(TestScreen, ACodeTypedIntoTheGridBringsThatTestsParameters)

@@ -1,8 +1,11 @@
 #include "Frm_Test.h"
 
 #include "EditableGrid.h"
+#include "FieldLookups.h"
 #include "Frm_InputLsr.h"
 #include "GridRoutines.h"
+#include "LookupSelection.h"
+#include "SqlText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -168,6 +171,10 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
     auto* workSheet = new QPushButton(QStringLiteral("&WorkSheet"), this);
     workSheet->setObjectName(QStringLiteral("Cmd_WorkSheet"));
     connect(workSheet, &QPushButton::clicked, this, &Frm_Test::EditWorkSheet);
+    auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
+    search->setObjectName(QStringLiteral("Cmd_Search"));
+    connect(search, &QPushButton::clicked, this, &Frm_Test::Search);
+    buttons->addWidget(search);
     buttons->addWidget(footNote);
     buttons->addWidget(workSheet);
     buttons->addWidget(MakeCommandButton(Command::Exit));
@@ -183,6 +190,7 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
         m_code->setCursorPosition(at);
     });
     m_code->installEventFilter(this);
+    m_name->installEventFilter(this);
 
     try {
         QSqlQuery groups = m_db.Exec(
@@ -380,8 +388,41 @@ void Frm_Test::onCellCommitted(int row, int col, const QString& text)
     }
 }
 
+void Frm_Test::Search()
+{
+    if (ui::OpenLookupList(m_db, QStringLiteral("SELECT * FROM BrowseTestList"), {},
+                           QStringLiteral("Test List")))
+        OpenTest(LookupSelection(1));
+}
+
+// Opens the test whose code is the first column of the row chosen.
+void Frm_Test::listTests(const QString& sql, const QVariantList& params, const QString& caption)
+{
+    if (ui::OpenLookupList(m_db, sql, params, caption))
+        OpenTest(LookupSelection(0));
+}
+
 bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_code || watched == m_name) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F1) {
+            listTests(QStringLiteral("SELECT Test.TestCode, Test.TestID, Test.TestName, "
+                                     "TestGroup.GroupName FROM Test LEFT JOIN TestGroup ON "
+                                     "TestGroup.GroupID = Test.GroupID ORDER BY Test.TestCode"),
+                      {}, QString());
+            return true;
+        }
+        if (key == Qt::Key_F3 && watched == m_name && !m_name->text().trimmed().isEmpty()) {
+            listTests(QStringLiteral("SELECT Test.TestCode, Test.TestName, TestGroup.GroupName "
+                                     "FROM Test INNER JOIN TestGroup ON Test.GroupID = "
+                                     "TestGroup.GroupID WHERE UPPER(Test.TestName) LIKE ? "
+                                     "ORDER BY Test.TestCode"),
+                      {LikePattern(m_name->text().trimmed()).toUpper()},
+                      QStringLiteral("Search List....."));
+            return true;
+        }
+    }
     if (watched == m_code) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();

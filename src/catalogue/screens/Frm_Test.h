@@ -38,6 +38,8 @@ public:
     void EditFootNote();
     void EditWorkSheet();
     void ChooseSpecialReport();
+    // "Test List" over the stored query BrowseTestList; opens the chosen test.
+    void Search();
 
     ui::EditableGrid* grid() const { return m_grid; }
     QLineEdit* codeBox() const { return m_code; }
@@ -59,6 +61,7 @@ private:
     std::vector<TestParameter> gridParameters() const;
     void onCellCommitted(int row, int col, const QString& text);
     void focusField(const QString& field);
+    void listTests(const QString& sql, const QVariantList& params, const QString& caption);
 
     Database& m_db;
     const Session& m_session;
