@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -160,6 +161,40 @@ TEST_P(TestScreen, TheTestListsOpenTheChosenTest)
     QTest::keyClick(name, Qt::Key_F3);
     EXPECT_EQ(screen.Mode(), ui::ScreenMode::Edit);
     EXPECT_EQ(name->text(), QStringLiteral("Liver function"));
+}
+
+// Rows put in or taken out through the buttons, after asking, and the
+// parameters numbered again.
+TEST_P(TestScreen, RowsInsertedAndDeletedAreNumberedAgain)
+{
+    Frm_Test screen(db(), session(), paths().ReportFolder);
+    screen.OpenTest(QStringLiteral("LFT"));
+    ui::EditableGrid* grid = screen.grid();
+    auto click = [&](const char* name) {
+        screen.findChild<QPushButton*>(QLatin1String(name))->click();
+    };
+    grid->setGridCell(1, 2);
+    prompter().answerNext(Answer::Ok);
+    click("Cmd_Insert");
+    ASSERT_EQ(grid->rows(), 5);
+    auto column = [&](int col) {
+        QStringList texts;
+        for (int r = 1; r < grid->rows(); ++r)
+            texts << grid->cellText(r, col);
+        return texts;
+    };
+    EXPECT_EQ(column(0), (QStringList{"1", "2", "3", ""}));
+    EXPECT_EQ(column(2), (QStringList{"", "Bilirubin", "SGPT", ""}));
+    grid->setCellText(1, 2, QStringLiteral("Albumin"));
+
+    grid->setGridCell(2, 2);
+    prompter().answerNext(Answer::Ok);
+    click("Cmd_DeleteRow");
+    EXPECT_EQ(column(0), (QStringList{"1", "2", ""}));
+    EXPECT_EQ(column(2), (QStringList{"Albumin", "SGPT", ""}));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ItemOrder, Item FROM TestItem ORDER BY ItemOrder")),
+              (Table{{"1", "Albumin"}, {"2", "SGPT"}}));
 }
 
 TEST_P(TestScreen, ACodeTypedIntoTheGridBringsThatTestsParameters)

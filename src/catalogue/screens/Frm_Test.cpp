@@ -134,6 +134,9 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
     m_grid->setEditableColumns(editable);
     m_grid->setRowKeysEnabled(true);
     connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Test::onCellCommitted);
+    connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_Test::renumber);
+    connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_Test::renumber);
+    connect(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_Test::renumber);
     layout->addWidget(m_grid, row, 0, 1, 7);
     ++row;
 
@@ -151,14 +154,14 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
     insertRow->setObjectName(QStringLiteral("Cmd_Insert"));
     connect(insertRow, &QPushButton::clicked, this, [this] {
         if (!m_code->text().trimmed().isEmpty())
-            m_grid->insertGridRow(std::max(1, m_grid->gridRow()));
+            ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow()));
     });
     auto* deleteRow = new QPushButton(QStringLiteral("De&lete Row"), this);
     deleteRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
     connect(deleteRow, &QPushButton::clicked, this, [this] {
         const int r = m_grid->gridRow();
         if (!m_code->text().trimmed().isEmpty() && r >= 1 && r < m_grid->rows() - 1)
-            m_grid->removeGridRow(r);
+            ui::GridRowKeys(Qt::Key_Delete, m_grid, r);
     });
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));
@@ -341,6 +344,15 @@ bool Frm_Test::DeleteRecord()
     if (r.saved)
         Refresh();
     return r.saved;
+}
+
+// Column 0 numbers the parameter rows 1, 2, 3, ... (not the entry row).
+void Frm_Test::renumber()
+{
+    for (int r = 1; r < m_grid->rows() - 1; ++r)
+        m_grid->setCellText(r, 0, QString::number(r));
+    if (m_grid->rows() > 1)
+        m_grid->setCellText(m_grid->rows() - 1, 0, QString());
 }
 
 void Frm_Test::EditFootNote()

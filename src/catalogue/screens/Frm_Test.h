@@ -58,6 +58,7 @@ private:
     void showRecord();
     void readRecord();
     void fillGrid();
+    void renumber();
     std::vector<TestParameter> gridParameters() const;
     void onCellCommitted(int row, int col, const QString& text);
     void focusField(const QString& field);
