@@ -150,6 +150,28 @@ TEST_P(TestMasterRules, AnEditSaveKeepsEveryColumnItDoesNotChange)
     EXPECT_EQ(master.mode(), TestMode::Adding);
 }
 
+// A code typed anew over an opened test renames it: its parameters and
+// the centres' rate lists follow, under the same TestID.
+TEST_P(TestMasterRules, ARenamedTestIsRenamedInTheRateLists)
+{
+    const qint64 id = AddTest(QStringLiteral("HB"), {Parameter(QStringLiteral("Haemoglobin"))});
+    db().Execute(QStringLiteral("UPDATE CentreRate SET Rate = 120 WHERE CentreCode = 'C01'"));
+    TestMaster master(db(), settings);
+    master.Refresh();
+    ASSERT_TRUE(master.Open(QStringLiteral("HB")));
+    EXPECT_FALSE(master.Open(QStringLiteral("hgb")));
+    EXPECT_EQ(master.mode(), TestMode::Editing);
+    master.record().testName = QStringLiteral("Haemoglobin (Hb)");
+    ASSERT_TRUE(master.Save().saved) << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, TestCode FROM Test")),
+              (Table{{QString::number(id), "HGB"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TestCode FROM TestItem")), (Table{{"HGB"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CentreCode, TestID, TestCode, TestName, Rate FROM "
+                                  "CentreRate ORDER BY CentreCode")),
+              (Table{{"C01", QString::number(id), "HGB", "Haemoglobin (Hb)", "120"},
+                     {"C02", QString::number(id), "HGB", "Haemoglobin (Hb)", "0"}}));
+}
+
 // Adding and editing, failing at each statement in turn: the stored test,
 // its parameters, the centre rates and the counter are as they were.
 TEST_P(TestMasterRules, ASaveFailingAtAnyStatementChangesNothing)
