@@ -123,11 +123,22 @@ TEST_P(TestScreen, FootNoteWorkSheetAndSpecialReportAreKeptAsEdited)
     answer = {QStringLiteral("{\\rtf1 \\'b5mol/L it's}"), QStringLiteral("µmol/L it's")};
     screen.EditFootNote();
     EXPECT_EQ(given, (QStringList{"sheet", "{\\rtf1 \\'b5}"}));
+    given.clear();
+
+    // A default result through the editor, on Insert in its cell.
+    answer = {QStringLiteral("{\\rtf1 \\'b5 high}"), QStringLiteral("µ high")};
+    screen.grid()->setGridCell(1, 3);
+    screen.grid()->placeEditor();
+    QTest::keyClick(screen.grid()->editor(), Qt::Key_Insert);
+    EXPECT_EQ(screen.grid()->cellText(1, 3), QStringLiteral("{\\rtf1 \\'b5 high}"));
 
     prompter().chooseFileNext(paths().ReportFolder + QStringLiteral("/ResultLFT2.Rpt"));
     screen.ChooseSpecialReport();
     EXPECT_EQ(prompter().fileChoices().back().title, QStringLiteral("Select Special Report File "));
     ASSERT_TRUE(screen.Save()) << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(given, (QStringList{""}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue FROM TestItem WHERE ItemOrder = 1")),
+              (Table{{"{\\rtf1 \\'b5 high}"}}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PCode, ResultPass, SpecialReport FROM Test WHERE "
                                   "TestID = 5")),
               (Table{{"sheet", "{\\rtf1 \\'b5mol/L it's}", "ResultLFT2"}}));

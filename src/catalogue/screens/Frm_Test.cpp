@@ -134,6 +134,7 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
     m_grid->setEditableColumns(editable);
     m_grid->setRowKeysEnabled(true);
     connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Test::onCellCommitted);
+    m_grid->editor()->installEventFilter(this);
     connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_Test::renumber);
     connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_Test::renumber);
     connect(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_Test::renumber);
@@ -416,6 +417,21 @@ void Frm_Test::listTests(const QString& sql, const QVariantList& params, const Q
 
 bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
 {
+    // Insert in the default result opens the rich-text editor on the cell;
+    // its text goes into the cell as Enter would put it.
+    if (watched == m_grid->editor() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && !(key->modifiers() & Qt::ShiftModifier) &&
+            m_grid->gridCol() == 3) {
+            const QStringList edited = m_textEditor(m_grid->editor()->text());
+            if (!edited.isEmpty()) {
+                m_grid->editor()->setText(edited.value(0));
+                ui::GridEditorKeys(m_grid, m_grid->editor(), Qt::Key_Return,
+                                   m_grid->editableColumnsText());
+            }
+            return true;
+        }
+    }
     if ((watched == m_code || watched == m_name) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_F1) {
