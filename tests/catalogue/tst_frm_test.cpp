@@ -84,7 +84,7 @@ TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
     screen.codeBox()->setFocus();
-    QTest::keyClicks(screen.codeBox(), QStringLiteral("lft"));
+    QTest::keyClicks(screen.codeBox(), QStringLiteral("l f't"));
     EXPECT_EQ(screen.codeBox()->text(), QStringLiteral("LFT"));
     QTest::keyClick(screen.codeBox(), Qt::Key_Return);
     EXPECT_EQ(screen.Mode(), ui::ScreenMode::Edit);
@@ -92,6 +92,12 @@ TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
     EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("TestName"))->text(),
               QStringLiteral("Liver function"));
     EXPECT_NE(QApplication::focusWidget(), screen.codeBox());
+
+    auto* rate = screen.findChild<QLineEdit*>(QStringLiteral("Rate"));
+    rate->clear();
+    rate->setFocus();
+    QTest::keyClicks(rate, QStringLiteral("2a5.5"));
+    EXPECT_EQ(rate->text(), QStringLiteral("25.5"));
 
     screen.Refresh();
     screen.codeBox()->setFocus();

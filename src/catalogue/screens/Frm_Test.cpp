@@ -4,6 +4,7 @@
 #include "FieldLookups.h"
 #include "Frm_InputLsr.h"
 #include "GridRoutines.h"
+#include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "SqlText.h"
 
@@ -195,6 +196,10 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
     });
     m_code->installEventFilter(this);
     m_name->installEventFilter(this);
+    ui::InstallKeyFilters(this, QStringLiteral("Rate/VALIDNUM,ReportDays/NUMWITHOUTDOT,"
+                                               "TestSno/NUMWITHOUTDOT"));
+    ui::InstallApostropheBlock(
+        {m_code, m_initial, m_name, m_group, m_specialReport, m_grid->editor()});
 
     try {
         QSqlQuery groups = m_db.Exec(
@@ -434,6 +439,8 @@ bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == m_code || watched == m_name) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space && watched == m_code)
+            return true; // a code has no blanks
         if (key == Qt::Key_F1) {
             listTests(QStringLiteral("SELECT Test.TestCode, Test.TestID, Test.TestName, "
                                      "TestGroup.GroupName FROM Test LEFT JOIN TestGroup ON "
