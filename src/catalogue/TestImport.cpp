@@ -66,8 +66,9 @@ SourceTest ReadSourceTest(const Database& source, qint64 id)
     if (tests.empty())
         throw DbError(QStringLiteral("Test %1 is not in the other database").arg(id));
     t.test = tests.front();
-    t.groupName = FirstValue(source, QStringLiteral("SELECT GroupName FROM TestGroup WHERE "
-                                                    "GroupID = ?"),
+    t.groupName = FirstValue(source,
+                             QStringLiteral("SELECT GroupName FROM TestGroup WHERE "
+                                            "GroupID = ?"),
                              {Field(t.test, "GroupID")})
                       .toString();
     const QVariant compId = Field(t.test, "CompID");
@@ -77,9 +78,8 @@ SourceTest ReadSourceTest(const Database& source, qint64 id)
                                                "CompID = ?"),
                                 {compId})
                          .toString();
-    t.items = ReadRows(source,
-                       QStringLiteral("SELECT * FROM TestItem WHERE TestID = ? ORDER BY ItemOrder"),
-                       {id});
+    t.items = ReadRows(
+        source, QStringLiteral("SELECT * FROM TestItem WHERE TestID = ? ORDER BY ItemOrder"), {id});
     t.helps = ReadRows(
         source, QStringLiteral("SELECT * FROM TestHelp WHERE TestID = ? ORDER BY HelpCode, SNo"),
         {id});
@@ -95,10 +95,11 @@ std::optional<FieldProblem> WriteTest(Transaction& tx, const SourceTest& t)
             .isValid())
         return FieldProblem{QString(), QStringLiteral("Test Code All Ready Exist"),
                             MessageIcon::Information};
-    const QVariant groupId = FirstValue(
-        lab, QStringLiteral("SELECT GroupID FROM TestGroup WHERE UPPER(GroupName) = ? "
-                            "ORDER BY GroupID"),
-        {t.groupName.trimmed().toUpper()});
+    const QVariant groupId =
+        FirstValue(lab,
+                   QStringLiteral("SELECT GroupID FROM TestGroup WHERE UPPER(GroupName) = ? "
+                                  "ORDER BY GroupID"),
+                   {t.groupName.trimmed().toUpper()});
     if (t.groupName.trimmed().isEmpty() || groupId.isNull())
         return FieldProblem{QString(),
                             QStringLiteral("The test group \"%1\" of the test %2 is not in this "
@@ -127,8 +128,7 @@ std::optional<FieldProblem> WriteTest(Transaction& tx, const SourceTest& t)
         if (found != helpCodes.end())
             return found->second;
         QString fresh = old;
-        while (FirstValue(lab, QStringLiteral("SELECT 1 FROM TestHelp WHERE HelpCode = ?"),
-                          {fresh})
+        while (FirstValue(lab, QStringLiteral("SELECT 1 FROM TestHelp WHERE HelpCode = ?"), {fresh})
                    .isValid())
             fresh = DrawCounter(lab, QStringLiteral("HelpCode"));
         helpCodes.emplace(old, fresh);
@@ -139,10 +139,10 @@ std::optional<FieldProblem> WriteTest(Transaction& tx, const SourceTest& t)
     for (const QVariantMap& item : t.items)
         mapHelpCode(Field(item, "HelpCode").toString());
 
-    ColumnValues test = Copied(t.test, {"TestCode", "TestInitial", "TestName", "TestSno", "Rate",
-                                        "ResultPass", "ResultFail", "ReportDays", "TestType",
-                                        "GroupName", "PrintRefValue", "PrintSeprate",
-                                        "PrintProfileName", "SpecialReport", "PCode"});
+    ColumnValues test =
+        Copied(t.test, {"TestCode", "TestInitial", "TestName", "TestSno", "Rate", "ResultPass",
+                        "ResultFail", "ReportDays", "TestType", "GroupName", "PrintRefValue",
+                        "PrintSeprate", "PrintProfileName", "SpecialReport", "PCode"});
     test.push_back({QStringLiteral("DeptID"), QStringLiteral("D001")});
     test.push_back({QStringLiteral("TestID"), id});
     test.push_back({QStringLiteral("GroupID"), groupId});
@@ -152,7 +152,8 @@ std::optional<FieldProblem> WriteTest(Transaction& tx, const SourceTest& t)
     for (const QVariantMap& help : t.helps) {
         ColumnValues row = Copied(help, {"SNo", "HelpDesc", "HelpDescRtf"});
         row.push_back({QStringLiteral("TestID"), id});
-        row.push_back({QStringLiteral("HelpCode"), mapHelpCode(Field(help, "HelpCode").toString())});
+        row.push_back(
+            {QStringLiteral("HelpCode"), mapHelpCode(Field(help, "HelpCode").toString())});
         RecordWriter::Insert(tx, QStringLiteral("TestHelp"), row);
     }
     for (const QVariantMap& item : t.items) {
@@ -161,7 +162,8 @@ std::optional<FieldProblem> WriteTest(Transaction& tx, const SourceTest& t)
                           "NormalQuater", "Normal1", "Normal6", "Normal12", "NormalMale",
                           "NormalFemale", "Formula", "Comment", "ISN"});
         row.push_back({QStringLiteral("TestID"), id});
-        row.push_back({QStringLiteral("HelpCode"), mapHelpCode(Field(item, "HelpCode").toString())});
+        row.push_back(
+            {QStringLiteral("HelpCode"), mapHelpCode(Field(item, "HelpCode").toString())});
         RecordWriter::Insert(tx, QStringLiteral("TestItem"), row);
     }
     return std::nullopt;
