@@ -29,7 +29,8 @@ TEST_P(UpdateTestScreen, CopiesTheTickedTestsOfTheFileNamed)
     EXPECT_FALSE(screen.OpenSource());
     const QString defaultPath = dir.filePath(QStringLiteral("TestData.db"));
     EXPECT_EQ(screen.pathBox()->text(), defaultPath);
-    EXPECT_EQ(prompter().messages().back().text, defaultPath + QStringLiteral("\r\nFile not Found "));
+    EXPECT_EQ(prompter().messages().back().text,
+              defaultPath + QStringLiteral("\r\nFile not Found "));
 
     {
         DatabaseConfig config;

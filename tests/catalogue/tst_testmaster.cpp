@@ -2,6 +2,7 @@
 // engine: a test is saved whole or not at all, an Edit keeps what other
 // screens stored, codes stay unique without case, copied parameters go in
 // at the row they were asked for, and a test a profile lists stays.
+#include "DemoData.h"
 #include "NewLab.h"
 #include "TestMaster.h"
 #include "TestParameters.h"
@@ -418,6 +419,40 @@ TEST_P(TestMasterRules, AnIncompleteEntryIsRefusedWithTheFirstRuleItBreaks)
     master.ChooseCategory(QStringLiteral("SPECIAL"));
     EXPECT_EQ(master.record().compId, 4);
     EXPECT_EQ(master.ValidSave(), std::nullopt);
+}
+
+// Every test of the demo catalogue opened and saved unchanged leaves every
+// catalogue table as it was.
+TEST_P(TestMasterRules, TheDemoCatalogueSavesUnchanged)
+{
+    {
+        Transaction tx(db());
+        db::WriteStarterCatalogue(db());
+        tx.Commit();
+    }
+    const auto catalogue = [&] {
+        Table all = Stored();
+        const Table profiles = Rows(QStringLiteral("SELECT * FROM TestProfile ORDER BY TestID, "
+                                                   "ItemOrder, TestProfileItemID"));
+        all.insert(all.end(), profiles.begin(), profiles.end());
+        return all;
+    };
+    const Table before = catalogue();
+    const Table codes = Rows(QStringLiteral("SELECT TestCode FROM Test WHERE TestType = 1 ORDER "
+                                            "BY TestCode"));
+    ASSERT_GT(codes.size(), 10u);
+    int saved = 0;
+    for (const QStringList& code : codes) {
+        TestMaster master(db(), settings);
+        master.Refresh();
+        if (!master.Open(code[0]))
+            continue;
+        EXPECT_TRUE(master.Save().saved)
+            << code[0].toStdString() << ": " << prompter().texts().join('|').toStdString();
+        ++saved;
+    }
+    EXPECT_EQ(saved, static_cast<int>(codes.size()));
+    EXPECT_EQ(catalogue(), before);
 }
 
 TEST(SpecialReport, IsTheChosenFilesNameWithoutItsExtension)
