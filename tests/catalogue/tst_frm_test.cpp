@@ -1,6 +1,7 @@
 // The "Test Master" screen over the stored catalogue, on every engine: a
 // test opened, changed and saved keeps what the screen does not show, and
 // a code typed into the parameter grid brings that test's parameters in.
+#include "DemoData.h"
 #include "EditableGrid.h"
 #include "Frm_Browse.h"
 #include "Frm_Test.h"
@@ -73,6 +74,41 @@ TEST_P(TestScreen, AnOpenedTestSavedFromTheScreenKeepsWhatItDoesNotShow)
 
 // Typed in lower case, the code shows in upper case; Enter opens the test
 // and moves on; a profile's code is refused and the screen cleared.
+// The demo catalogue through the screen: each test opened and saved as
+// shown leaves every catalogue table as it was.
+TEST_P(TestScreen, TheDemoCatalogueSavesUnchangedFromTheScreen)
+{
+    db().Execute(QStringLiteral("DELETE FROM TestItem"));
+    db().Execute(QStringLiteral("DELETE FROM Test"));
+    {
+        Transaction tx(db());
+        db::WriteStarterCatalogue(db());
+        tx.Commit();
+    }
+    const auto catalogue = [&] {
+        Table all;
+        for (const char* sql : {"SELECT * FROM Test ORDER BY TestID",
+                                "SELECT * FROM TestItem ORDER BY TestID, "
+                                "ItemOrder",
+                                "SELECT * FROM TestHelp ORDER BY HelpCode, SNo",
+                                "SELECT * FROM TestProfile ORDER BY TestID, ItemOrder"}) {
+            const Table rows = Rows(QLatin1String(sql));
+            all.insert(all.end(), rows.begin(), rows.end());
+        }
+        return all;
+    };
+    const Table before = catalogue();
+    const Table codes = Rows(QStringLiteral("SELECT TestCode FROM Test WHERE TestType = 1"));
+    Frm_Test screen(db(), session(), paths().ReportFolder);
+    for (const QStringList& code : codes) {
+        screen.OpenTest(code[0]);
+        ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit) << code[0].toStdString();
+        EXPECT_TRUE(screen.Save())
+            << code[0].toStdString() << ": " << prompter().texts().join('|').toStdString();
+    }
+    EXPECT_EQ(catalogue(), before);
+}
+
 TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
 {
     db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestType, GroupID) "
