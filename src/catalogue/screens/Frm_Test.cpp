@@ -1,0 +1,479 @@
+#include "Frm_Test.h"
+
+#include "EditableGrid.h"
+#include "FieldLookups.h"
+#include "Frm_InputLsr.h"
+#include "GridRoutines.h"
+#include "KeyFilters.h"
+#include "LookupSelection.h"
+#include "SqlText.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidgetItem>
+
+namespace zemlo::catalogue {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "No|400,ISN|900,Test Name|3550,Default Result|2000,Unit|1000,N-Range|1200,N-3month|1000,"
+    "N-1Year|1100,N-6Year|1100,N-12Year|1200,N-Male|1100,N-Female|1100,Formula|2550,Comment|5,"
+    "Helpcode|2000");
+
+QStringList Cells(const TestParameter& p)
+{
+    return {p.isn,          p.item,    p.testValue, p.unit,     p.normalDefault,
+            p.normalQuater, p.normal1, p.normal6,   p.normal12, p.normalMale,
+            p.normalFemale, p.formula, p.comment,   p.helpCode};
+}
+
+TestParameter FromCells(const QStringList& c)
+{
+    TestParameter p;
+    QString* fields[] = {&p.isn,          &p.item,    &p.testValue, &p.unit,     &p.normalDefault,
+                         &p.normalQuater, &p.normal1, &p.normal6,   &p.normal12, &p.normalMale,
+                         &p.normalFemale, &p.formula, &p.comment,   &p.helpCode};
+    for (int i = 0; i < 14; ++i)
+        *fields[i] = c.value(i + 1).trimmed();
+    return p;
+}
+
+QLineEdit* Box(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QComboBox* YesNo(QWidget* parent, const QString& name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
+    return combo;
+}
+
+QVariant NumberOf(const QLineEdit* box, bool whole)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty())
+        return {};
+    return whole ? QVariant(text.toInt()) : QVariant(text.toDouble());
+}
+
+} // namespace
+
+Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFolder,
+                   QWidget* parent)
+    : MaintenanceScreen(QStringLiteral("Frm_Test"), QStringLiteral("Test Master"), parent),
+      m_db(db), m_session(session), m_reportFolder(reportFolder), m_master(db, session.Settings)
+{
+    m_textEditor = [this](const QString& rtf) {
+        reporting::InputBoxHooks hooks;
+        hooks.CurrentTestCode = [this] { return m_code->text().trimmed(); };
+        return reporting::Frm_InputLsr::Edit(rtf, std::move(hooks), this);
+    };
+    SetRefusalNote(QString());
+    auto* layout = new QGridLayout(this);
+    int row = 0;
+    auto add = [&](const QString& caption, QWidget* control, int column) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(control);
+        layout->addWidget(label, row, column);
+        layout->addWidget(control, row, column + 1);
+        return label;
+    };
+
+    m_code = Box(this, QStringLiteral("TestCode"));
+    m_code->setMaxLength(20);
+    m_initial = Box(this, QStringLiteral("TestInitial"));
+    m_name = Box(this, QStringLiteral("TestName"));
+    m_group = new QComboBox(this);
+    m_group->setObjectName(QStringLiteral("GroupName"));
+    m_group->setEditable(true);
+    m_group->setInsertPolicy(QComboBox::NoInsert);
+    m_rate = Box(this, QStringLiteral("Rate"));
+    m_reportDays = Box(this, QStringLiteral("ReportDays"));
+    m_sno = Box(this, QStringLiteral("TestSno"));
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("CompCategory"));
+    m_printRef = YesNo(this, QStringLiteral("PrintRefValue"));
+    m_printSeprate = YesNo(this, QStringLiteral("PrintSeprate"));
+    m_specialReport = Box(this, QStringLiteral("SpecialReport"));
+    m_testId = new QLabel(this);
+    m_testId->setObjectName(QStringLiteral("TestID"));
+    m_testId->hide();
+
+    add(QStringLiteral("Test Code ."), m_code, 0);
+    add(QStringLiteral("Initial"), m_initial, 2);
+    add(QStringLiteral("SNo"), m_sno, 4);
+    ++row;
+    add(QStringLiteral("Test Name "), m_name, 0);
+    add(QStringLiteral("Group"), m_group, 2);
+    m_typeLabel = add(QStringLiteral("Type"), m_category, 4);
+    ++row;
+    add(QStringLiteral("Rate"), m_rate, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Rs."), this), row, 2);
+    add(QStringLiteral("Report Day's"), m_reportDays, 4);
+    ++row;
+
+    m_grid = new ui::EditableGrid(this);
+    m_grid->setObjectName(QStringLiteral("Grd_Test"));
+    m_grid->setColumns(kColumns);
+    m_grid->setEditorName(QStringLiteral("Txt_GrdTest"));
+    const bool isn = m_session.Settings.On(QStringLiteral("ACTIVE ISN"));
+    QList<int> editable;
+    for (int c = isn ? 1 : 2; c <= 13; ++c)
+        editable << c;
+    m_grid->setEditableColumns(editable);
+    m_grid->setRowKeysEnabled(true);
+    connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Test::onCellCommitted);
+    m_grid->editor()->installEventFilter(this);
+    connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_Test::renumber);
+    connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_Test::renumber);
+    connect(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_Test::renumber);
+    layout->addWidget(m_grid, row, 0, 1, 7);
+    ++row;
+
+    add(QStringLiteral("Print FootNote"), m_printRef, 0);
+    add(QStringLiteral("Print New Page"), m_printSeprate, 2);
+    add(QStringLiteral("Special Report"), m_specialReport, 4);
+    auto* chooseReport = new QPushButton(QStringLiteral("..."), this);
+    chooseReport->setObjectName(QStringLiteral("Cmd_SpecialReportFile"));
+    connect(chooseReport, &QPushButton::clicked, this, &Frm_Test::ChooseSpecialReport);
+    layout->addWidget(chooseReport, row, 6);
+    ++row;
+
+    auto* buttons = new QHBoxLayout;
+    auto* insertRow = new QPushButton(QStringLiteral("&Insert Row"), this);
+    insertRow->setObjectName(QStringLiteral("Cmd_Insert"));
+    connect(insertRow, &QPushButton::clicked, this, [this] {
+        if (!m_code->text().trimmed().isEmpty())
+            ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow()));
+    });
+    auto* deleteRow = new QPushButton(QStringLiteral("De&lete Row"), this);
+    deleteRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
+    connect(deleteRow, &QPushButton::clicked, this, [this] {
+        const int r = m_grid->gridRow();
+        if (!m_code->text().trimmed().isEmpty() && r >= 1 && r < m_grid->rows() - 1)
+            ui::GridRowKeys(Qt::Key_Delete, m_grid, r);
+    });
+    buttons->addWidget(MakeCommandButton(Command::Save));
+    buttons->addWidget(MakeCommandButton(Command::Delete));
+    buttons->addWidget(MakeCommandButton(Command::Refresh));
+    buttons->addWidget(insertRow);
+    buttons->addWidget(deleteRow);
+    auto* footNote = new QPushButton(QStringLiteral("&Foot Note"), this);
+    footNote->setObjectName(QStringLiteral("Cmd_FootNote"));
+    connect(footNote, &QPushButton::clicked, this, &Frm_Test::EditFootNote);
+    auto* workSheet = new QPushButton(QStringLiteral("&WorkSheet"), this);
+    workSheet->setObjectName(QStringLiteral("Cmd_WorkSheet"));
+    connect(workSheet, &QPushButton::clicked, this, &Frm_Test::EditWorkSheet);
+    auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
+    search->setObjectName(QStringLiteral("Cmd_Search"));
+    connect(search, &QPushButton::clicked, this, &Frm_Test::Search);
+    buttons->addWidget(search);
+    buttons->addWidget(footNote);
+    buttons->addWidget(workSheet);
+    buttons->addWidget(MakeCommandButton(Command::Exit));
+    layout->addLayout(buttons, row, 0, 1, 7);
+
+    const bool typeShown = m_master.CategoryShown();
+    m_typeLabel->setVisible(typeShown);
+    m_category->setVisible(typeShown);
+
+    connect(m_code, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int at = m_code->cursorPosition();
+        m_code->setText(text.toUpper());
+        m_code->setCursorPosition(at);
+    });
+    m_code->installEventFilter(this);
+    m_name->installEventFilter(this);
+    ui::InstallKeyFilters(this, QStringLiteral("Rate/VALIDNUM,ReportDays/NUMWITHOUTDOT,"
+                                               "TestSno/NUMWITHOUTDOT"));
+    ui::InstallApostropheBlock(
+        {m_code, m_initial, m_name, m_group, m_specialReport, m_grid->editor()});
+
+    try {
+        QSqlQuery groups = m_db.Exec(
+            QStringLiteral("SELECT DISTINCT GroupName FROM TestGroup ORDER BY GroupName"));
+        while (groups.next())
+            m_group->addItem(groups.value(0).toString());
+        QSqlQuery categories = m_db.Exec(QStringLiteral("SELECT CompCategory FROM Compliment"));
+        while (categories.next())
+            m_category->addItem(categories.value(0).toString());
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    Refresh();
+}
+
+void Frm_Test::RefreshScreen()
+{
+    m_master.Refresh();
+    showRecord();
+    m_testId->setText(m_master.ProposedTestId());
+    if (m_category->count() > 0)
+        m_category->setCurrentIndex(0);
+    m_grid->setGridCell(1, 2);
+    m_code->setFocus();
+}
+
+void Frm_Test::OpenTest(const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    try {
+        const bool opened = m_master.Open(code);
+        if (opened) {
+            SetEditMode(m_master.loadedId());
+        } else if (m_master.mode() == TestMode::Adding && m_master.record().testCode.isEmpty()) {
+            Refresh(); // a profile: refused
+            return;
+        }
+    } catch (const DbError& e) {
+        LoadFailedWith(e.description());
+        return;
+    }
+    showRecord();
+    if (m_master.record().parameters.empty())
+        m_initial->setFocus();
+}
+
+void Frm_Test::showRecord()
+{
+    const TestRecord& t = m_master.record();
+    m_code->setText(t.testCode);
+    m_initial->setText(t.testInitial);
+    m_name->setText(t.testName);
+    m_group->setCurrentText(t.groupName);
+    m_rate->setText(t.rate.isNull() ? QString() : t.rate.toString());
+    m_reportDays->setText(t.reportDays.isNull() ? QString() : t.reportDays.toString());
+    m_sno->setText(t.testSno.isNull() ? QString() : t.testSno.toString());
+    if (!t.compCategory.isEmpty())
+        m_category->setCurrentText(t.compCategory);
+    m_printRef->setCurrentText(t.printRefValue == QLatin1String("Yes") ? QStringLiteral("Yes")
+                                                                       : QStringLiteral("No"));
+    m_printSeprate->setCurrentText(t.printSeprate == QLatin1String("Yes") ? QStringLiteral("Yes")
+                                                                          : QStringLiteral("No"));
+    m_specialReport->setText(t.specialReport);
+    m_testId->setText(QString::number(t.testId));
+    fillGrid();
+}
+
+void Frm_Test::fillGrid()
+{
+    const std::vector<TestParameter>& parameters = m_master.record().parameters;
+    m_grid->clearRows(true);
+    m_grid->setRows(static_cast<int>(parameters.size()) + 2);
+    for (int i = 0; i < static_cast<int>(parameters.size()); ++i) {
+        const int r = i + 1;
+        m_grid->setCellText(r, 0, QString::number(r));
+        const QStringList cells = Cells(parameters[i]);
+        for (int c = 0; c < cells.size(); ++c)
+            m_grid->setCellText(r, c + 1, cells[c]);
+        if (!parameters[i].helpCode.isEmpty())
+            if (QTableWidgetItem* item = m_grid->item(r - 1, 0))
+                item->setBackground(QColor(0, 255, 0));
+    }
+}
+
+// Rows 1 to the one before the entry row, and the entry row too once
+// something was typed into it.
+std::vector<TestParameter> Frm_Test::gridParameters() const
+{
+    std::vector<TestParameter> parameters;
+    const int last = m_grid->rows() - 1;
+    for (int r = 1; r <= last; ++r) {
+        const QStringList cells = m_grid->rowTexts(r);
+        const TestParameter p = FromCells(cells);
+        if (r == last && p == TestParameter())
+            break;
+        parameters.push_back(p);
+    }
+    return parameters;
+}
+
+void Frm_Test::readRecord()
+{
+    TestRecord& t = m_master.record();
+    t.testCode = m_code->text().trimmed().toUpper();
+    t.testInitial = m_initial->text().trimmed();
+    t.testName = m_name->text().trimmed();
+    m_master.ChooseGroup(m_group->currentText().trimmed());
+    // A hidden category leaves the stored one as it is.
+    if (m_master.CategoryShown())
+        m_master.ChooseCategory(m_category->currentText());
+    t.rate = NumberOf(m_rate, false);
+    t.reportDays = NumberOf(m_reportDays, true);
+    t.testSno = NumberOf(m_sno, true);
+    t.printRefValue = m_printRef->currentText();
+    t.printSeprate = m_printSeprate->currentText();
+    t.specialReport = m_specialReport->text().trimmed();
+    t.parameters = gridParameters();
+}
+
+void Frm_Test::focusField(const QString& field)
+{
+    if (field == QLatin1String("TestCode"))
+        m_code->setFocus();
+}
+
+bool Frm_Test::SaveRecord()
+{
+    readRecord();
+    if (const std::optional<FieldProblem> problem = m_master.ValidSave()) {
+        const bool entry = !m_master.record().groupName.isEmpty() && m_master.EntryProblem();
+        SetRefusalNote(entry ? QStringLiteral("Please check your entries ") : QString());
+        return RefuseSave(problem->field, problem->message, problem->icon);
+    }
+    const SaveResult r = m_master.SaveChecked();
+    if (!r.saved) {
+        if (r.problem)
+            focusField(r.problem->field);
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+bool Frm_Test::DeleteRecord()
+{
+    const SaveResult r = m_master.Delete();
+    if (r.saved)
+        Refresh();
+    return r.saved;
+}
+
+// Column 0 numbers the parameter rows 1, 2, 3, ... (not the entry row).
+void Frm_Test::renumber()
+{
+    for (int r = 1; r < m_grid->rows() - 1; ++r)
+        m_grid->setCellText(r, 0, QString::number(r));
+    if (m_grid->rows() > 1)
+        m_grid->setCellText(m_grid->rows() - 1, 0, QString());
+}
+
+void Frm_Test::EditFootNote()
+{
+    if (m_code->text().trimmed().isEmpty())
+        return;
+    const QStringList edited = m_textEditor(m_master.record().resultPass);
+    if (!edited.isEmpty())
+        m_master.record().resultPass = edited.value(0);
+}
+
+// The work sheet is plain text: it keeps the editor's plain text, and
+// stays as it was when the editor is cancelled.
+void Frm_Test::EditWorkSheet()
+{
+    if (m_code->text().trimmed().isEmpty())
+        return;
+    const QStringList edited = m_textEditor(m_master.record().pCode);
+    if (edited.size() > 1)
+        m_master.record().pCode = edited.value(1);
+}
+
+void Frm_Test::ChooseSpecialReport()
+{
+    const QString path = ChooseFileToOpen(QStringLiteral("Select Special Report File "),
+                                          m_reportFolder + QStringLiteral("/Result*.Rpt"),
+                                          QStringLiteral("Reports (*.Rpt)"));
+    if (!path.isEmpty())
+        m_specialReport->setText(SpecialReportOfFile(path));
+}
+
+void Frm_Test::onCellCommitted(int row, int col, const QString& text)
+{
+    if (col != 2 || text.trimmed().isEmpty())
+        return;
+    try {
+        m_master.record().parameters = gridParameters();
+        const std::optional<int> next = m_master.CopyParametersAt(row - 1, text.trimmed());
+        if (!next)
+            return;
+        fillGrid();
+        m_grid->setGridCell(*next + 1, m_session.Settings.On(QStringLiteral("ACTIVE ISN")) ? 0 : 1);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+}
+
+void Frm_Test::Search()
+{
+    if (ui::OpenLookupList(m_db, QStringLiteral("SELECT * FROM BrowseTestList"), {},
+                           QStringLiteral("Test List")))
+        OpenTest(LookupSelection(1));
+}
+
+// Opens the test whose code is the first column of the row chosen.
+void Frm_Test::listTests(const QString& sql, const QVariantList& params, const QString& caption)
+{
+    if (ui::OpenLookupList(m_db, sql, params, caption))
+        OpenTest(LookupSelection(0));
+}
+
+bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
+{
+    // Insert in the default result opens the rich-text editor on the cell;
+    // its text goes into the cell as Enter would put it.
+    if (watched == m_grid->editor() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && !(key->modifiers() & Qt::ShiftModifier) &&
+            m_grid->gridCol() == 3) {
+            const QStringList edited = m_textEditor(m_grid->editor()->text());
+            if (!edited.isEmpty()) {
+                m_grid->editor()->setText(edited.value(0));
+                ui::GridEditorKeys(m_grid, m_grid->editor(), Qt::Key_Return,
+                                   m_grid->editableColumnsText());
+            }
+            return true;
+        }
+    }
+    if ((watched == m_code || watched == m_name) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space && watched == m_code)
+            return true; // a code has no blanks
+        if (key == Qt::Key_F1) {
+            listTests(QStringLiteral("SELECT Test.TestCode, Test.TestID, Test.TestName, "
+                                     "TestGroup.GroupName FROM Test LEFT JOIN TestGroup ON "
+                                     "TestGroup.GroupID = Test.GroupID ORDER BY Test.TestCode"),
+                      {}, QString());
+            return true;
+        }
+        if (key == Qt::Key_F3 && watched == m_name && !m_name->text().trimmed().isEmpty()) {
+            listTests(QStringLiteral("SELECT Test.TestCode, Test.TestName, TestGroup.GroupName "
+                                     "FROM Test INNER JOIN TestGroup ON Test.GroupID = "
+                                     "TestGroup.GroupID WHERE UPPER(Test.TestName) LIKE ? "
+                                     "ORDER BY Test.TestCode"),
+                      {LikePattern(m_name->text().trimmed()).toUpper()},
+                      QStringLiteral("Search List....."));
+            return true;
+        }
+    }
+    if (watched == m_code) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                OpenTest(m_code->text());
+        } else if (event->type() == QEvent::FocusOut && Mode() == ui::ScreenMode::Edit) {
+            m_master.record().testCode = m_code->text().trimmed().toUpper();
+            try {
+                if (m_master.RefuseCodeOfAnother())
+                    m_code->clear();
+            } catch (const DbError& e) {
+                ShowError(e.description());
+            }
+        }
+    }
+    return MaintenanceScreen::eventFilter(watched, event);
+}
+
+} // namespace zemlo::catalogue
