@@ -8,6 +8,7 @@
 #include "Frm_Reminder.h"
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
+#include "Frm_Test.h"
 #include "Frm_User.h"
 #include "LookupSelection.h"
 #include "MainWindow.h"
@@ -95,6 +96,9 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         w->openChild(screen);
     });
     // The booking screen's "Re&minder" runs this command.
+    window.registerCommand(QStringLiteral("mnuTestMaster"), [w, &db, &session, &installation] {
+        w->openChild(new catalogue::Frm_Test(db, session, installation.paths.ReportFolder));
+    });
     window.registerCommand(QStringLiteral("Reminder"),
                            [w, &db, &session] { w->openChild(new Frm_Reminder(db, session)); });
     // A click on the first status panel chooses the colour scheme.
