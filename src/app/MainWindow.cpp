@@ -193,6 +193,10 @@ void MainWindow::openChild(QWidget* screen)
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A screen that closes itself (Esc, Exit) takes its frame along, so no
+    // empty frame is left behind. Queued: the frame may be the one being
+    // destroyed, and then the call is dropped with it.
+    connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 }

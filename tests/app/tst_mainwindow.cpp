@@ -288,6 +288,32 @@ TEST_F(Screens, ProfileScreenInTheMainWindowSavesAndClosesOnEsc)
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT OwnAdd1 FROM Owner")), "Civil Lines");
 }
 
+// Any screen that closes itself leaves no empty frame in the main window,
+// whether or not it is a maintenance screen.
+TEST_F(Screens, AScreenThatClosesItselfTakesItsFrameAlong)
+{
+    app::MainWindow window(*m_installation, m_session);
+    window.show();
+    auto* screen = new QWidget;
+    screen->setObjectName(QStringLiteral("Frm_Plain"));
+    window.openChild(screen);
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    screen->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+
+    // A frame closed by the operator takes its screen without trouble.
+    auto* other = new QWidget;
+    other->setObjectName(QStringLiteral("Frm_Other"));
+    window.openChild(other);
+    window.mdiArea()->subWindowList()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(Screens, WallpaperIsChosenThroughThePrompter)
 {
     app::MainWindow window(*m_installation, m_session);
