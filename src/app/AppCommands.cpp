@@ -9,6 +9,7 @@
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
 #include "Frm_Test.h"
+#include "Frm_TestGroup.h"
 #include "Frm_User.h"
 #include "LookupSelection.h"
 #include "MainWindow.h"
@@ -99,6 +100,8 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     window.registerCommand(QStringLiteral("mnuTestMaster"), [w, &db, &session, &installation] {
         w->openChild(new catalogue::Frm_Test(db, session, installation.paths.ReportFolder));
     });
+    window.registerCommand(QStringLiteral("mnuTestGroup"),
+                           [w, &db] { w->openChild(new catalogue::Frm_TestGroup(db)); });
     window.registerCommand(QStringLiteral("Reminder"),
                            [w, &db, &session] { w->openChild(new Frm_Reminder(db, session)); });
     // A click on the first status panel chooses the colour scheme.

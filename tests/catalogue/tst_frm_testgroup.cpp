@@ -1,0 +1,151 @@
+// The group screen over the starter catalogue, on every engine: the groups
+// and the order of each group's tests load as stored; a reorder and an
+// edited group written by "&UpdateList" touch only the rows changed here.
+#include "DemoData.h"
+#include "EditableGrid.h"
+#include "Frm_TestGroup.h"
+#include "NewLab.h"
+#include "ScreenHarness.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using namespace zemlo::catalogue;
+using namespace zemlo::test;
+
+namespace {
+
+class GroupScreen : public NewLabTest
+{
+protected:
+    void SetUp() override
+    {
+        NewLabTest::SetUp();
+        for (const char* table : {"TestItem", "TestProfile", "Test", "TestGroup", "Compliment"})
+            db().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        {
+            Transaction tx(db());
+            db::WriteStarterCatalogue(db());
+            tx.Commit();
+        }
+        prompter().clear();
+    }
+    Table Groups()
+    {
+        return Rows(QStringLiteral("SELECT GroupID, GroupSNo, GroupName FROM TestGroup "
+                                   "ORDER BY GroupSNo"));
+    }
+    Table TestsOf(const QString& groupId)
+    {
+        return Rows(QStringLiteral("SELECT TestSno, TestName, TestCode FROM Test "
+                                   "WHERE GroupID = ? ORDER BY TestSno"),
+                    {groupId.toLongLong()});
+    }
+    // Grid rows 1.. as the table of the given columns.
+    static Table Shown(const ui::EditableGrid* grid, int columns)
+    {
+        Table out;
+        for (int r = 1; r < grid->rows(); ++r)
+            out.push_back(grid->rowTexts(r).mid(0, columns));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(GroupScreen, TheStarterGroupsAndTheirTestsLoadInOrder)
+{
+    const Table groups = Groups();
+    ASSERT_GE(groups.size(), 2u);
+    Frm_TestGroup screen(db());
+    EXPECT_EQ(Shown(screen.groupGrid(), 3), groups);
+    EXPECT_EQ(screen.testGrid()->rows(), 1); // no group selected, no tests
+    bool anyTests = false;
+    for (int r = 1; r <= static_cast<int>(groups.size()); ++r) {
+        screen.SelectGroup(r);
+        const Table tests = TestsOf(groups[r - 1][0]);
+        anyTests = anyTests || !tests.empty();
+        EXPECT_EQ(Shown(screen.testGrid(), 3), tests) << groups[r - 1][2].toStdString();
+    }
+    EXPECT_TRUE(anyTests);
+}
+
+TEST_P(GroupScreen, AReorderAndARenameWriteOnlyTheChangedRows)
+{
+    const Table groups = Groups();
+    int row = 0; // the first group with three tests or more
+    for (int r = 1; r <= static_cast<int>(groups.size()) && row == 0; ++r)
+        if (TestsOf(groups[r - 1][0]).size() >= 3)
+            row = r;
+    ASSERT_GT(row, 0);
+    const QString groupId = groups[row - 1][0];
+    const Table allTests = Rows(QStringLiteral("SELECT * FROM Test ORDER BY TestID"));
+    const Table tests = TestsOf(groupId);
+    const Table ids = Rows(QStringLiteral("SELECT TestID FROM Test WHERE GroupID = ? "
+                                          "ORDER BY TestSno"),
+                           {groupId.toLongLong()});
+
+    Frm_TestGroup screen(db());
+    screen.SelectGroup(row);
+    screen.MarkTest(1);
+    EXPECT_EQ(screen.testGrid()->cellText(1, 3), QStringLiteral("YES"));
+    screen.MoveDown();
+    screen.MoveDown();
+    screen.MoveUp(); // the first test is now second
+    EXPECT_EQ(screen.testGrid()->cellText(2, 3), QStringLiteral("YES"));
+    EXPECT_EQ(screen.testGrid()->cellText(1, 3), QString());
+
+    // A serial already used by another group is refused where it is typed.
+    ui::EditableGrid* grid = screen.groupGrid();
+    const int other = row == 1 ? 2 : 1;
+    grid->setCellText(row, 1, groups[other - 1][1]);
+    grid->notifyCommitted(row, 1, groups[other - 1][1]);
+    EXPECT_EQ(prompter().texts().value(0), QStringLiteral("GroupNo All ready Exist"));
+    EXPECT_EQ(grid->cellText(row, 1), groups[row - 1][1]);
+    grid->setCellText(row, 2, QStringLiteral("Renamed Group"));
+    grid->notifyCommitted(row, 2, QStringLiteral("Renamed Group"));
+
+    // Meanwhile another workstation renames the other group and moves the
+    // third test: neither row changed here, so both keep that.
+    auto another = lab().testDatabase().openAnother();
+    another->Execute(QStringLiteral("UPDATE TestGroup SET GroupName = 'Elsewhere' "
+                                    "WHERE GroupID = ?"),
+                     {groups[other - 1][0].toLongLong()});
+    another->Execute(QStringLiteral("UPDATE Test SET TestSno = 99 WHERE TestID = ?"),
+                     {ids[2][0].toLongLong()});
+
+    prompter().clear();
+    ASSERT_TRUE(screen.CommandButton(ui::MaintenanceScreen::Command::Save)->text() ==
+                QStringLiteral("&UpdateList"));
+    screen.CommandButton(ui::MaintenanceScreen::Command::Save)->click();
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Records Updated")});
+
+    Table expectedGroups = groups;
+    expectedGroups[row - 1][2] = QStringLiteral("Renamed Group");
+    expectedGroups[other - 1][2] = QStringLiteral("Elsewhere");
+    EXPECT_EQ(Groups(), expectedGroups);
+
+    // Only the first two tests of the group swapped places.
+    const QStringList columns = db().Columns(QStringLiteral("Test"));
+    const auto column = [&](const char* name) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return static_cast<size_t>(c);
+        ADD_FAILURE() << name;
+        return size_t{0};
+    };
+    const size_t id = column("TestID"), sno = column("TestSno");
+    const QString newSno[] = {tests[1][0], tests[0][0], QStringLiteral("99")};
+    Table expectedTests = allTests;
+    for (int k = 0; k < 3; ++k)
+        for (QStringList& t : expectedTests)
+            if (t[id] == ids[k][0])
+                t[sno] = newSno[k];
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM Test ORDER BY TestID")), expectedTests);
+    // The screen shows what is stored, the group still selected.
+    EXPECT_EQ(screen.groupGrid()->cellText(row, 2), QStringLiteral("Renamed Group"));
+    EXPECT_EQ(screen.testGrid()->cellText(1, 2), tests[1][2]);
+}
+
+ZEMLO_LAB_TEST(GroupScreen);
