@@ -38,8 +38,8 @@ protected:
     }
     Table TestsOf(const QString& groupId)
     {
-        return Rows(QStringLiteral("SELECT TestSno, TestName, TestCode FROM Test "
-                                   "WHERE GroupID = ? ORDER BY TestSno"),
+        return Rows(QStringLiteral("SELECT TestSno, TestName, Rate, TestCode, TestInitial, "
+                                   "ReportDays FROM Test WHERE GroupID = ? ORDER BY TestSno"),
                     {groupId.toLongLong()});
     }
     // Grid rows 1.. as the table of the given columns.
@@ -66,7 +66,7 @@ TEST_P(GroupScreen, TheStarterGroupsAndTheirTestsLoadInOrder)
         screen.SelectGroup(r);
         const Table tests = TestsOf(groups[r - 1][0]);
         anyTests = anyTests || !tests.empty();
-        EXPECT_EQ(Shown(screen.testGrid(), 3), tests) << groups[r - 1][2].toStdString();
+        EXPECT_EQ(Shown(screen.testGrid(), 6), tests) << groups[r - 1][2].toStdString();
     }
     EXPECT_TRUE(anyTests);
 }
@@ -89,12 +89,12 @@ TEST_P(GroupScreen, AReorderAndARenameWriteOnlyTheChangedRows)
     Frm_TestGroup screen(db());
     screen.SelectGroup(row);
     screen.MarkTest(1);
-    EXPECT_EQ(screen.testGrid()->cellText(1, 3), QStringLiteral("YES"));
+    EXPECT_EQ(screen.testGrid()->cellText(1, 6), QStringLiteral("YES"));
     screen.MoveDown();
     screen.MoveDown();
     screen.MoveUp(); // the first test is now second
-    EXPECT_EQ(screen.testGrid()->cellText(2, 3), QStringLiteral("YES"));
-    EXPECT_EQ(screen.testGrid()->cellText(1, 3), QString());
+    EXPECT_EQ(screen.testGrid()->cellText(2, 6), QStringLiteral("YES"));
+    EXPECT_EQ(screen.testGrid()->cellText(1, 6), QString());
 
     // A serial already used by another group is refused where it is typed.
     ui::EditableGrid* grid = screen.groupGrid();

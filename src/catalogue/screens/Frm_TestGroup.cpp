@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidgetItem>
 
 namespace zemlo::catalogue {
@@ -37,7 +38,7 @@ Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
 
     m_groupGrid = new ui::EditableGrid(this);
     m_groupGrid->setObjectName(QStringLiteral("Grd_TestGroup"));
-    m_groupGrid->setColumns(QStringLiteral("GroupID|0,Group SNo|1000,Group Name|3200"));
+    m_groupGrid->setColumns(QStringLiteral("GroupID|0,Group SNo|1100,Group Name|3000"));
     m_groupGrid->setEditorName(QStringLiteral("Txt_GrdTestGroup"));
     m_groupGrid->setEditableColumns(QList<int>{1, 2});
     connect(m_groupGrid, &ui::EditableGrid::cellCommitted, this, &Frm_TestGroup::onGroupCommitted);
@@ -70,7 +71,8 @@ Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
 
     m_testGrid = new ui::EditableGrid(this);
     m_testGrid->setObjectName(QStringLiteral("DataGrid1"));
-    m_testGrid->setColumns(QStringLiteral("Sno|500,Test Name|3600,TestCode|1400,Select|0"));
+    m_testGrid->setColumns(QStringLiteral(
+        "Sno|500,Test Name|3000,Rate|800,TestCode|1200,Test Initial|1200,RD|500,Select|0"));
     m_testGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_testGrid, &QTableWidget::cellClicked, this,
             [this](int row, int) { MarkTest(row + 1); });
@@ -96,7 +98,10 @@ Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     buttons->addWidget(MakeCommandButton(Command::Exit));
     layout->addLayout(buttons, 2, 0, 1, 4);
-    layout->setColumnStretch(2, 1);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(2, 3);
+    m_groupGrid->setMinimumSize(330, 320);
+    m_testGrid->setMinimumWidth(560);
 
     loadGroups(0);
     Refresh();
@@ -130,6 +135,14 @@ void Frm_TestGroup::SelectGroup(int row)
         return;
     m_group = row - 1;
     m_tests = TestGroups::TestsOf(m_db, m_groups[m_group].groupId);
+    // What the list shows beside the order; never written from here.
+    m_shown.clear();
+    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT TestID, Rate, TestInitial, ReportDays FROM Test "
+                                           "WHERE GroupID = ?"),
+                            {m_groups[m_group].groupId});
+    while (q.next())
+        m_shown.insert(q.value(0).toLongLong(),
+                       {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     m_marked = -1;
     showTests();
 }
@@ -142,8 +155,12 @@ void Frm_TestGroup::showTests()
         const bool marked = i == m_marked;
         m_testGrid->setCellText(i + 1, 0, QString::number(t.testSno));
         m_testGrid->setCellText(i + 1, 1, t.testName);
-        m_testGrid->setCellText(i + 1, 2, t.testCode);
-        m_testGrid->setCellText(i + 1, 3, marked ? QStringLiteral("YES") : QString());
+        const QStringList shown = m_shown.value(t.testId);
+        m_testGrid->setCellText(i + 1, 2, shown.value(0));
+        m_testGrid->setCellText(i + 1, 3, t.testCode);
+        m_testGrid->setCellText(i + 1, 4, shown.value(1));
+        m_testGrid->setCellText(i + 1, 5, shown.value(2));
+        m_testGrid->setCellText(i + 1, 6, marked ? QStringLiteral("YES") : QString());
         for (int c = 0; c < m_testGrid->cols(); ++c) {
             QTableWidgetItem* cell = m_testGrid->item(i, c);
             if (!cell)
@@ -154,8 +171,6 @@ void Frm_TestGroup::showTests()
             cell->setBackground(marked ? QBrush(Qt::yellow) : QBrush());
         }
     }
-    if (m_marked >= 0)
-        m_testGrid->setGridCell(m_marked + 1, 1);
 }
 
 void Frm_TestGroup::MarkTest(int row)
@@ -217,8 +232,8 @@ void Frm_TestGroup::AddGroup()
 {
     const QString serial = m_serial->text().trimmed();
     const QString name = m_name->text().trimmed();
-    const SaveResult result = TestGroups::AddGroup(
-        m_db, CurrentPrompter(), serial.isEmpty() ? 0 : serial.toInt(), name);
+    const SaveResult result =
+        TestGroups::AddGroup(m_db, CurrentPrompter(), serial.isEmpty() ? 0 : serial.toInt(), name);
     if (!result.saved && (serial.isEmpty() || name.isEmpty())) {
         m_serial->clear();
         m_name->clear();
@@ -264,8 +279,8 @@ bool Frm_TestGroup::eventFilter(QObject* watched, QEvent* event)
             m_name->setFocus();
             return true;
         }
-        if (watched == m_testGrid && (key->text() == QLatin1String("&") ||
-                                      key->text() == QLatin1String("("))) {
+        if (watched == m_testGrid &&
+            (key->text() == QLatin1String("&") || key->text() == QLatin1String("("))) {
             if (key->text() == QLatin1String("&"))
                 MoveUp();
             else

@@ -9,6 +9,9 @@
 #include "MaintenanceScreen.h"
 #include "TestGroups.h"
 
+#include <QHash>
+#include <QStringList>
+
 class QLineEdit;
 
 namespace zemlo::ui {
@@ -49,8 +52,9 @@ private:
     Database& m_db;
     std::vector<GroupRow> m_groups;
     std::vector<GroupTest> m_tests;
-    int m_group = -1;  // index into m_groups, -1 when none is selected
-    int m_marked = -1; // index into m_tests
+    QHash<qint64, QStringList> m_shown; // TestID -> rate, initial, report days
+    int m_group = -1;                   // index into m_groups, -1 when none is selected
+    int m_marked = -1;                  // index into m_tests
     ui::EditableGrid* m_groupGrid = nullptr;
     ui::EditableGrid* m_testGrid = nullptr;
     QLineEdit* m_serial = nullptr;
