@@ -7,7 +7,9 @@
 #include "NewLab.h"
 #include "ScreenHarness.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -146,6 +148,62 @@ TEST_P(GroupScreen, AReorderAndARenameWriteOnlyTheChangedRows)
     // The screen shows what is stored, the group still selected.
     EXPECT_EQ(screen.groupGrid()->cellText(row, 2), QStringLiteral("Renamed Group"));
     EXPECT_EQ(screen.testGrid()->cellText(1, 2), tests[1][2]);
+}
+
+// Adding from the two boxes (Enter in NewGroupName) and deleting the
+// current group row, through the keys the operator uses.
+TEST_P(GroupScreen, GroupsAddedAndDeletedFromTheBoxesAndTheGrid)
+{
+    Frm_TestGroup screen(db());
+    auto* serial = screen.findChild<QLineEdit*>(QStringLiteral("Txt_GroupSNo"));
+    auto* name = screen.findChild<QLineEdit*>(QStringLiteral("NewGroupName"));
+    const Table before = Groups();
+    const QString used = before[0][1], usedName = before[0][2].toLower();
+    struct Case
+    {
+        QString serial, name, message;
+        bool cleared;
+    } cases[] = {
+        {used, QStringLiteral("Fresh"), QStringLiteral("GroupNo All ready Exist"), false},
+        {QStringLiteral("90"), QStringLiteral(" ") + usedName,
+         QStringLiteral("Group All ready Exist"), false},
+        {QStringLiteral("90"), QString(), QStringLiteral("Blank Field Not Excepted"), true},
+        {QString(), QStringLiteral("Fresh"), QStringLiteral("Blank Field Not Excepted"), true},
+    };
+    for (const Case& c : cases) {
+        prompter().clear();
+        serial->setText(c.serial);
+        name->setText(c.name);
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(prompter().texts(), QStringList{c.message}) << c.name.toStdString();
+        EXPECT_EQ(name->text().isEmpty() && serial->text().isEmpty(), c.cleared)
+            << c.name.toStdString();
+        EXPECT_EQ(Groups(), before);
+    }
+
+    prompter().clear();
+    serial->setText(QStringLiteral("90"));
+    QTest::keyClicks(name, QStringLiteral("urine tests"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(serial->text().isEmpty() && name->text().isEmpty());
+    const Table after = Groups();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().mid(1), (QStringList{"90", "Urine Tests"}));
+    ui::EditableGrid* grid = screen.groupGrid();
+    ASSERT_EQ(grid->rows(), static_cast<int>(after.size()) + 1);
+    EXPECT_EQ(grid->cellText(grid->rows() - 1, 2), QStringLiteral("Urine Tests"));
+
+    // A group with tests stays; the new, empty one goes.
+    grid->setGridCell(1, 1);
+    prompter().clear();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(prompter().texts().value(0).startsWith(QStringLiteral("You Can't Delete  ")))
+        << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Groups(), after);
+    grid->setGridCell(grid->rows() - 1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(Groups(), before);
+    EXPECT_EQ(grid->rows(), static_cast<int>(before.size()) + 1);
 }
 
 ZEMLO_LAB_TEST(GroupScreen);
