@@ -6,6 +6,7 @@
 #include "Frm_Authority.h"
 #include "Frm_Owner.h"
 #include "Frm_Reminder.h"
+#include "Frm_SPLNote.h"
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
 #include "Frm_Test.h"
@@ -98,6 +99,9 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     // The booking screen's "Re&minder" runs this command.
     window.registerCommand(QStringLiteral("mnuTestMaster"), [w, &db, &session, &installation] {
         w->openChild(new catalogue::Frm_Test(db, session, installation.paths.ReportFolder));
+    });
+    window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
+        w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
     });
     window.registerCommand(QStringLiteral("Reminder"),
                            [w, &db, &session] { w->openChild(new Frm_Reminder(db, session)); });
