@@ -4,6 +4,7 @@
 #include "FormValues.h"
 #include "Frm_SPLNote.h"
 #include "NewLab.h"
+#include "ProgramSettings.h"
 #include "ScreenHarness.h"
 
 #include <QCheckBox>
@@ -18,8 +19,8 @@ using namespace zemlo::test;
 
 namespace {
 
-const QString kFastRtf =
-    QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Fasting \\b 12\\b0  hours\\par}");
+const QString kFastRtf = QStringLiteral(
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Fasting \\b 12\\b0  hours\\par}");
 
 // The text a stored rich text shows.
 QString PlainOf(const QString& rtf)
@@ -36,13 +37,17 @@ protected:
     void SetUp() override
     {
         NewLabTest::SetUp();
-        const char* insert = "INSERT INTO SpNote (Code, Heading, Detail, ShortNote) VALUES (?, ?, ?, ?)";
-        db().Execute(QLatin1String(insert), {QStringLiteral("FAST"),
-                                             QStringLiteral("Fasting Sample"), kFastRtf, 0});
+        const char* insert =
+            "INSERT INTO SpNote (Code, Heading, Detail, ShortNote) VALUES (?, ?, ?, ?)";
+        db().Execute(QLatin1String(insert),
+                     {QStringLiteral("FAST"), QStringLiteral("Fasting Sample"), kFastRtf, 0});
         db().Execute(QLatin1String(insert),
                      {QStringLiteral("CORR"), QStringLiteral("Correlate"), QString(), 1});
     }
-    Table Notes() { return Rows(QStringLiteral("SELECT Code, Heading, ShortNote FROM SpNote ORDER BY Code")); }
+    Table Notes()
+    {
+        return Rows(QStringLiteral("SELECT Code, Heading, ShortNote FROM SpNote ORDER BY Code"));
+    }
     QString StoredDetail(const QString& code)
     {
         const Table rows = Rows(QStringLiteral("SELECT Detail FROM SpNote WHERE Code = ?"), {code});
@@ -67,9 +72,11 @@ TEST_P(NoteScreen, AnOpenedNoteEditedAndSaved)
 {
     Frm_SPLNote screen(db(), paths().ProgramFolder);
     Show(&screen);
+    EXPECT_EQ(Text(&screen, QStringLiteral("Cmb_FontSize")), QStringLiteral("10"));
     Open(screen, QStringLiteral("fast"), Answer::Ok);
     ASSERT_EQ(prompter().messages().size(), 1u);
-    EXPECT_EQ(prompter().messages()[0].text, QStringLiteral("Entry Found !! \r\nChange/Modify Entry"));
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("Entry Found !! \r\nChange/Modify Entry"));
     EXPECT_EQ(prompter().messages()[0].defaultAnswer, Answer::Cancel);
     ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit);
     EXPECT_EQ(Text(&screen, QStringLiteral("Heading")), QStringLiteral("Fasting Sample"));
@@ -87,6 +94,12 @@ TEST_P(NoteScreen, AnOpenedNoteEditedAndSaved)
     EXPECT_EQ(screen.Mode(), ui::ScreenMode::Add);
     EXPECT_TRUE(screen.codeBox()->text().isEmpty());
     EXPECT_TRUE(screen.detailBox()->toPlainText().isEmpty());
+
+    // A stored size missing from the list is shown all the same.
+    SetUserStoreValue(QStringLiteral("FontSize"), QStringLiteral("13"));
+    Frm_SPLNote larger(db(), paths().ProgramFolder);
+    SetUserStoreValue(QStringLiteral("FontSize"), QString());
+    EXPECT_EQ(Text(&larger, QStringLiteral("Cmb_FontSize")), QStringLiteral("13"));
 
     // Declining the question leaves the note closed.
     Open(screen, QStringLiteral("corr"), Answer::Cancel);
@@ -149,7 +162,8 @@ TEST_P(NoteScreen, FTenSavesAShortNoteAndDeleteAsksFirst)
                               {"URG", "Urgent", "1"}}));
 
     Open(screen, QStringLiteral("urg"), Answer::Ok);
-    EXPECT_TRUE(static_cast<QCheckBox*>(Control(&screen, QStringLiteral("Chk_ShortNote")))->isChecked());
+    EXPECT_TRUE(
+        static_cast<QCheckBox*>(Control(&screen, QStringLiteral("Chk_ShortNote")))->isChecked());
     EXPECT_TRUE(screen.detailBox()->isReadOnly());
     prompter().answerNext(Answer::Cancel);
     EXPECT_FALSE(screen.Delete());

@@ -118,8 +118,7 @@ Frm_SPLNote::Frm_SPLNote(Database& db, const QString& programFolder, QWidget* pa
     connect(left, &QPushButton::clicked, this, [this] { m_detail->setAlignment(Qt::AlignLeft); });
     connect(centre, &QPushButton::clicked, this,
             [this] { m_detail->setAlignment(Qt::AlignHCenter); });
-    connect(right, &QPushButton::clicked, this,
-            [this] { m_detail->setAlignment(Qt::AlignRight); });
+    connect(right, &QPushButton::clicked, this, [this] { m_detail->setAlignment(Qt::AlignRight); });
     connect(m_fontName, &QComboBox::textActivated, this, [this](const QString& family) {
         QTextCharFormat f;
         f.setFontFamilies({family});
@@ -165,7 +164,15 @@ void Frm_SPLNote::setDefaultFont()
     font.setPointSize(size.toInt() > 0 ? size.toInt() : 10);
     m_detail->document()->setDefaultFont(font);
     m_fontName->setCurrentText(font.family());
-    m_fontSize->setCurrentText(QString::number(font.pointSize()));
+    // A size the settings allow but the list lacks joins it in its place.
+    const QString shown = QString::number(font.pointSize());
+    if (m_fontSize->findText(shown) < 0) {
+        int at = 0;
+        while (at < m_fontSize->count() && m_fontSize->itemText(at).toInt() < font.pointSize())
+            ++at;
+        m_fontSize->insertItem(at, shown);
+    }
+    m_fontSize->setCurrentText(shown);
 }
 
 void Frm_SPLNote::applyFormat(bool bold, bool italic, bool underline)
