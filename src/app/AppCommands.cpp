@@ -6,6 +6,7 @@
 #include "Frm_Authority.h"
 #include "Frm_Owner.h"
 #include "Frm_Reminder.h"
+#include "Frm_SPLNote.h"
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
 #include "Frm_Test.h"
@@ -102,6 +103,9 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     });
     window.registerCommand(QStringLiteral("mnuTestGroup"),
                            [w, &db] { w->openChild(new catalogue::Frm_TestGroup(db)); });
+    window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
+        w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
+    });
     window.registerCommand(QStringLiteral("Reminder"),
                            [w, &db, &session] { w->openChild(new Frm_Reminder(db, session)); });
     // A click on the first status panel chooses the colour scheme.
