@@ -75,8 +75,8 @@ TEST_P(HelpScreen, NewTextsAreSavedUnderANewCodeAndOpenedAgain)
         EXPECT_EQ(screen.helpCode(), QStringLiteral("HAE17"));
         EXPECT_FALSE(screen.isVisible());
     }
-    EXPECT_EQ(Helps(), (Table{{"5", "HAE17", "1", "Normal", ""},
-                              {"5", "HAE17", "2", "Very high", kBold}}));
+    EXPECT_EQ(Helps(),
+              (Table{{"5", "HAE17", "1", "Normal", ""}, {"5", "HAE17", "2", "Very high", kBold}}));
     EXPECT_EQ(Links(), (Table{{"1", ""}, {"2", "HAE17"}}));
 
     // Opened again: the rows as stored; a row removed, the rest rewritten.

@@ -34,8 +34,8 @@ Frm_TestHelp::Frm_TestHelp(Database& db, qint64 testId, int itemOrder, const QSt
     SetEscapeKey(EscapeKey::Close);
     SetSaveCaptions(QStringLiteral("&Save"), QStringLiteral("&Save"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Press Insert Key for more text area to write"),
-                                 this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Press Insert Key for more text area to write"), this));
 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_TestHelp"));
