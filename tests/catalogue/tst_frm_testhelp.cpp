@@ -5,7 +5,7 @@
 #include "EditableGrid.h"
 #include "Frm_TestHelp.h"
 #include "GridRoutines.h"
-#include "NewLab.h"
+#include "HaemogramHelpFixture.h"
 #include "ScreenHarness.h"
 
 #include <QLineEdit>
@@ -20,30 +20,9 @@ namespace {
 
 const QString kBold = QStringLiteral("{\\rtf1\\ansi \\b Very\\b0  high}");
 
-class HelpScreen : public NewLabTest
+class HelpScreen : public test::HaemogramHelpTest
 {
 protected:
-    void SetUp() override
-    {
-        NewLabTest::SetUp();
-        db().Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = 17 "
-                                    "WHERE CounterName = 'HelpCode'"));
-        db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestType) "
-                                    "VALUES (5, 'HB', 'HAEMOGRAM', 1)"));
-        for (int order : {1, 2})
-            db().Execute(QStringLiteral("INSERT INTO TestItem (TestID, TestCode, ItemOrder, Item) "
-                                        "VALUES (5, 'HB', ?, 'p')"),
-                         {order});
-    }
-    Table Helps()
-    {
-        return Rows(QStringLiteral("SELECT TestID, HelpCode, SNo, HelpDesc, HelpDescRtf FROM "
-                                   "TestHelp ORDER BY HelpCode, SNo"));
-    }
-    Table Links()
-    {
-        return Rows(QStringLiteral("SELECT ItemOrder, HelpCode FROM TestItem ORDER BY ItemOrder"));
-    }
     // Types `text` into the current text cell and presses Enter.
     static void TypeRow(Frm_TestHelp& screen, const QString& text)
     {

@@ -1,8 +1,8 @@
 // Help texts under their code and special notes: one transaction each,
 // rich text stored as given, texts found by HelpCode alone.
 #include "DataAccess.h"
+#include "HaemogramHelpFixture.h"
 #include "HelpTexts.h"
-#include "NewLab.h"
 #include "SpecialNotes.h"
 
 #include <gtest/gtest.h>
@@ -15,32 +15,9 @@ namespace {
 
 const QString kMicro = QStringLiteral("{\\rtf1\\ansi 5 \\'b5g/dl, patient's}");
 
-class HelpAndNotes : public test::NewLabTest
+class HelpAndNotes : public test::HaemogramHelpTest
 {
 protected:
-    void SetUp() override
-    {
-        NewLabTest::SetUp();
-        db().Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = 17 "
-                                    "WHERE CounterName = 'HelpCode'"));
-        db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestType) "
-                                    "VALUES (5, 'HB', 'HAEMOGRAM', 1)"));
-        for (int order : {1, 2})
-            db().Execute(QStringLiteral("INSERT INTO TestItem (TestID, TestCode, ItemOrder, Item) "
-                                        "VALUES (5, 'HB', ?, 'p')"),
-                         {order});
-    }
-    Table Helps()
-    {
-        return Rows(
-            QStringLiteral("SELECT TestID, HelpCode, SNo, HelpDesc, HelpDescRtf FROM TestHelp "
-                           "ORDER BY HelpCode, SNo"));
-    }
-    Table Links()
-    {
-        return Rows(QStringLiteral("SELECT ItemOrder, HelpCode FROM TestItem "
-                                   "ORDER BY ItemOrder"));
-    }
     QString Counter()
     {
         return LookupText(db(), QStringLiteral("SELECT CounterValue FROM CounterProfile "

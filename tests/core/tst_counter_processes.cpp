@@ -17,20 +17,26 @@ class CounterProcesses : public testing::TestWithParam<Engine>
 {
 protected:
     void TearDown() override { test::DropPgDatabase(m_pg.name); }
+    // A new laboratory in `home` on the engine under test.
+    bool MakeInstallation(const QString& home, QString* error)
+    {
+        QString url;
+        if (GetParam() == Engine::Postgres) {
+            m_pg = test::CreatePgDatabase();
+            url = m_pg.Describe();
+        }
+        db::NewDatabaseOptions options;
+        options.adminPassword = QStringLiteral("pw");
+        return db::InitInstallation(home, url, options, error);
+    }
     DatabaseConfig m_pg;
 };
 
 TEST_P(CounterProcesses, TwoProcessesDrawDistinctNumbers)
 {
     QTemporaryDir home;
-    QString url, error;
-    if (GetParam() == Engine::Postgres) {
-        m_pg = test::CreatePgDatabase();
-        url = m_pg.Describe();
-    }
-    db::NewDatabaseOptions options;
-    options.adminPassword = QStringLiteral("pw");
-    ASSERT_TRUE(db::InitInstallation(home.path(), url, options, &error)) << error.toStdString();
+    QString error;
+    ASSERT_TRUE(MakeInstallation(home.path(), &error)) << error.toStdString();
 
     constexpr int kDraws = 1000;
     QProcess a, b;
@@ -64,14 +70,8 @@ TEST_P(CounterProcesses, TwoProcessesDrawDistinctNumbers)
 TEST_P(CounterProcesses, AKilledDrawHasPrintedTheNumbersItTook)
 {
     QTemporaryDir home;
-    QString url, error;
-    if (GetParam() == Engine::Postgres) {
-        m_pg = test::CreatePgDatabase();
-        url = m_pg.Describe();
-    }
-    db::NewDatabaseOptions options;
-    options.adminPassword = QStringLiteral("pw");
-    ASSERT_TRUE(db::InitInstallation(home.path(), url, options, &error)) << error.toStdString();
+    QString error;
+    ASSERT_TRUE(MakeInstallation(home.path(), &error)) << error.toStdString();
 
     QProcess draw;
     draw.start(QStringLiteral(ZEMLO_CLI),
