@@ -6,11 +6,8 @@
 #include "Frm_Authority.h"
 #include "Frm_Owner.h"
 #include "Frm_Reminder.h"
-#include "Frm_SPLNote.h"
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
-#include "Frm_Test.h"
-#include "Frm_TestGroup.h"
 #include "Frm_User.h"
 #include "LookupSelection.h"
 #include "MainWindow.h"
@@ -98,14 +95,6 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         w->openChild(screen);
     });
     // The booking screen's "Re&minder" runs this command.
-    window.registerCommand(QStringLiteral("mnuTestMaster"), [w, &db, &session, &installation] {
-        w->openChild(new catalogue::Frm_Test(db, session, installation.paths.ReportFolder));
-    });
-    window.registerCommand(QStringLiteral("mnuTestGroup"),
-                           [w, &db] { w->openChild(new catalogue::Frm_TestGroup(db)); });
-    window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
-        w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
-    });
     window.registerCommand(QStringLiteral("Reminder"),
                            [w, &db, &session] { w->openChild(new Frm_Reminder(db, session)); });
     // A click on the first status panel chooses the colour scheme.
@@ -184,6 +173,9 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
             ShowMessage(QStringLiteral("No text editor is set up on this desktop."),
                         MessageIcon::Information);
     });
+
+    RegisterCatalogueCommands(window, installation, session);
+    RegisterFrontDeskCommands(window, installation, session);
 }
 
 } // namespace zemlo::app

@@ -16,6 +16,12 @@ class MainWindow;
 
 void RegisterAppCommands(MainWindow& window, Installation& installation, Session& session);
 
+// The test catalogue's screens (CatalogueCommands.cpp).
+void RegisterCatalogueCommands(MainWindow& window, Installation& installation, Session& session);
+
+// The front desk's screens (FrontDeskCommands.cpp).
+void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, Session& session);
+
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.
 void PrintLetterHead(Installation& installation, QWidget* parent);

@@ -1,0 +1,27 @@
+#include "AppCommands.h"
+
+#include "Frm_SPLNote.h"
+#include "Frm_Test.h"
+#include "Frm_TestGroup.h"
+#include "MainWindow.h"
+#include "Session.h"
+#include "StartUp.h"
+
+namespace zemlo::app {
+
+void RegisterCatalogueCommands(MainWindow& window, Installation& installation, Session& session)
+{
+    Database& db = *installation.MainConnection;
+    MainWindow* w = &window;
+
+    window.registerCommand(QStringLiteral("mnuTestMaster"), [w, &db, &session, &installation] {
+        w->openChild(new catalogue::Frm_Test(db, session, installation.paths.ReportFolder));
+    });
+    window.registerCommand(QStringLiteral("mnuTestGroup"),
+                           [w, &db] { w->openChild(new catalogue::Frm_TestGroup(db)); });
+    window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
+        w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
+    });
+}
+
+} // namespace zemlo::app
