@@ -3,6 +3,7 @@
 #include "Frm_SPLNote.h"
 #include "Frm_Test.h"
 #include "Frm_TestGroup.h"
+#include "Frm_TestProfile.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -19,6 +20,9 @@ void RegisterCatalogueCommands(MainWindow& window, Installation& installation, S
     });
     window.registerCommand(QStringLiteral("mnuTestGroup"),
                            [w, &db] { w->openChild(new catalogue::Frm_TestGroup(db)); });
+    window.registerCommand(QStringLiteral("mnuProfile"), [w, &db, &session, &installation] {
+        w->openChild(new catalogue::Frm_TestProfile(db, session, installation.paths));
+    });
     window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
         w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
     });

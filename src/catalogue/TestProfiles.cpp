@@ -30,16 +30,15 @@ QString MemberName(const ProfileMember& m)
     return m.testCode.isEmpty() ? QString::number(m.testId) : m.testCode;
 }
 
-} // namespace
-
-std::optional<ProfileEntry> TestProfiles::Load(const Database& db, const QString& code)
+// The `Test` row with the code and type, read as a profile entry.
+std::optional<ProfileEntry> LoadOfType(const Database& db, const QString& code, int type)
 {
     QSqlQuery q = db.Exec(
         QStringLiteral("SELECT t.TestID, t.TestCode, t.TestInitial, t.TestName, t.GroupID, "
                        "t.Rate, t.ReportDays, t.CompID, c.CompCategory, t.PrintSeprate, "
                        "t.PrintProfileName FROM Test t LEFT JOIN Compliment c "
                        "ON c.CompID = t.CompID WHERE UPPER(t.TestCode) = ? AND t.TestType = ?"),
-        {code.trimmed().toUpper(), kProfileType});
+        {code.trimmed().toUpper(), type});
     if (!q.next())
         return std::nullopt;
     ProfileEntry p;
@@ -54,8 +53,87 @@ std::optional<ProfileEntry> TestProfiles::Load(const Database& db, const QString
     p.compCategory = q.value(8).toString();
     p.printSeprate = q.value(9).toString();
     p.printProfileName = q.value(10).toString();
-    p.members = MemberTests(db, p.testId);
     return p;
+}
+
+} // namespace
+
+std::optional<ProfileEntry> TestProfiles::Load(const Database& db, const QString& code)
+{
+    std::optional<ProfileEntry> p = LoadOfType(db, code, kProfileType);
+    if (p)
+        p->members = MemberTests(db, p->testId);
+    return p;
+}
+
+std::optional<ProfileEntry> TestProfiles::LoadTest(const Database& db, const QString& code)
+{
+    std::optional<ProfileEntry> p = LoadOfType(db, code, kTestType);
+    // A test's own print flags may be empty; a profile's are Yes or No.
+    if (p) {
+        for (QString* flag : {&p->printSeprate, &p->printProfileName})
+            if (flag->isEmpty() || !IsYesNo(*flag))
+                *flag = QStringLiteral("No");
+    }
+    return p;
+}
+
+std::variant<ProfileMember, FieldProblem> TestProfiles::MemberOfCode(const Database& db,
+                                                                     const QString& code)
+{
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT TestID, TestCode, TestName, TestType FROM Test "
+                                         "WHERE UPPER(TestCode) = ? ORDER BY TestID"),
+                          {code.trimmed().toUpper()});
+    if (!q.next())
+        return Problem("Grd_Profile", QStringLiteral("Testcode not found"), MessageIcon::Critical);
+    ProfileMember m{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+    if (q.value(3).toInt() != kTestType)
+        return Problem(
+            "Grd_Profile",
+            QStringLiteral("%1 is a profile: a profile lists tests only").arg(MemberName(m)));
+    return m;
+}
+
+qint64 TestProfiles::GroupIdOf(const Database& db, const QString& groupName)
+{
+    if (groupName.trimmed().isEmpty())
+        return 0;
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT GroupID FROM TestGroup WHERE UPPER(GroupName) = "
+                                         "? ORDER BY GroupID"),
+                          {groupName.trimmed().toUpper()});
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+qint64 TestProfiles::CompIdOf(const Database& db, const QString& category)
+{
+    if (category.trimmed().isEmpty())
+        return 0;
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT CompID FROM Compliment WHERE CompCategory = ? ORDER BY CompID"),
+        {category});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QString TestProfiles::PrintQuery(const QString& code)
+{
+    return QStringLiteral(
+               "SELECT Test.TestCode AS PCode, Test.TestInitial AS PInitial, Test.TestName AS "
+               "PName, Test.Rate AS PRate, TestGroup.GroupName, Test.ReportDays AS PReportDays, "
+               "Test.PrintSeprate, TestProfile.ItemOrder, Test_1.TestCode, Test_1.TestName "
+               "FROM ((Test INNER JOIN TestProfile ON Test.TestID = TestProfile.TestID) "
+               "LEFT JOIN TestGroup ON Test.GroupID = TestGroup.GroupID) "
+               "LEFT JOIN Test AS Test_1 ON TestProfile.TestProfileItemID = Test_1.TestID "
+               "WHERE Test.TestCode = :code ORDER BY TestProfile.ItemOrder<Prm>code=") +
+           code;
+}
+
+bool TestProfiles::HasPrintRows(const Database& db, const QString& code)
+{
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT COUNT(*) FROM Test INNER JOIN TestProfile ON "
+                               "Test.TestID = TestProfile.TestID WHERE Test.TestCode = ?"),
+                {code});
+    return q.next() && q.value(0).toLongLong() > 0;
 }
 
 std::vector<ProfileMember> TestProfiles::MemberTests(const Database& db, qint64 profileId)
@@ -161,6 +239,19 @@ std::optional<FieldProblem> TestProfiles::Write(Transaction& tx, ProfileEntry& e
             return Problem(
                 "Grd_Profile",
                 QStringLiteral("%1 is a profile: a profile lists tests only").arg(MemberName(m)));
+    }
+    // A test turned into a profile must not stay a member of another one.
+    if (entry.editing()) {
+        QSqlQuery memberOf = db.Exec(
+            QStringLiteral("SELECT t.TestCode FROM TestProfile p INNER JOIN Test t ON t.TestID = "
+                           "p.TestID WHERE p.TestProfileItemID = ? AND p.TestID <> ? "
+                           "ORDER BY t.TestCode"),
+            {entry.testId, entry.testId});
+        if (memberOf.next())
+            return Problem(
+                "TestCode",
+                QStringLiteral("%1 is a member of the profile %2: a profile lists tests only")
+                    .arg(entry.testCode.trimmed(), memberOf.value(0).toString()));
     }
     const QString code = entry.testCode.trimmed();
     QSqlQuery taken = db.Exec(

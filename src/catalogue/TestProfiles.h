@@ -17,6 +17,7 @@
 #include "Session.h"
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace zemlo::catalogue {
@@ -55,6 +56,29 @@ public:
     // The profile whose code is `code` (compared without case); nothing when
     // no `Test` row with TestType 0 has it.
     static std::optional<ProfileEntry> Load(const Database& db, const QString& code);
+
+    // The plain test (TestType 1) whose code is `code`, read as a profile
+    // entry in editing mode: saving it turns that test into a profile under
+    // its own TestID. Nothing when no plain test has the code.
+    static std::optional<ProfileEntry> LoadTest(const Database& db, const QString& code);
+
+    // The member the grid's code names: a plain test, found without case;
+    // otherwise the problem to show ("Testcode not found" for an unknown
+    // code, a refusal for a profile's code).
+    static std::variant<ProfileMember, FieldProblem> MemberOfCode(const Database& db,
+                                                                  const QString& code);
+
+    // The group a name stands for, compared without case: 0 for an empty
+    // name, -1 for a name no group has (refused by ValidSave as not listed).
+    static qint64 GroupIdOf(const Database& db, const QString& groupName);
+    // The compliment class of a category; 0 for an empty or unknown one.
+    static qint64 CompIdOf(const Database& db, const QString& category);
+
+    // The profile listing's query for the renderer: the stored profile
+    // `code` with its members, the code bound as a named value.
+    static QString PrintQuery(const QString& code);
+    // Whether the stored profile `code` has member rows to print.
+    static bool HasPrintRows(const Database& db, const QString& code);
 
     // The member tests of a profile in their order; empty for a test or an
     // unknown id.
