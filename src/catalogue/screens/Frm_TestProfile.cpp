@@ -114,6 +114,8 @@ Frm_TestProfile::Frm_TestProfile(Database& db, const Session& session, PathValue
     m_grid->setEditableColumns(QList<int>{kCode});
     m_grid->setRowKeysEnabled(true);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Room for a full check-up profile without scrolling.
+    m_grid->setMinimumSize(560, 300);
     m_grid->editor()->installEventFilter(this);
     connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_TestProfile::renumber);
     connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_TestProfile::renumber);
