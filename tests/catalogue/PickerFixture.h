@@ -14,8 +14,8 @@ namespace zemlo::test {
 
 inline qint64 PickerGroupId(Database& db, const QString& name)
 {
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT GroupID FROM TestGroup WHERE GroupName = ?"),
-                          {name});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT GroupID FROM TestGroup WHERE GroupName = ?"), {name});
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -27,18 +27,20 @@ inline void AddPickerCatalogue(Database& db)
                               "(2, 'Biochemistry'), (1, 'Haematology'), (3, 'Serology')"));
     const qint64 haem = PickerGroupId(db, QStringLiteral("Haematology"));
     const qint64 bio = PickerGroupId(db, QStringLiteral("Biochemistry"));
-    db.Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, Rate, GroupID, TestType) "
-                              "VALUES (1, 'HB', 'Haemoglobin', 100, ?, 1), "
-                              "(2, 'ESR', 'ESR', 60, ?, 1), "
-                              "(3, 'SUGAR', 'Sugar', 80, ?, 1), "
-                              "(4, 'UREA', 'Blood Urea', 120, ?, 1)"),
-               {haem, haem, bio, bio});
+    db.Execute(
+        QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, Rate, GroupID, TestType) "
+                       "VALUES (1, 'HB', 'Haemoglobin', 100, ?, 1), "
+                       "(2, 'ESR', 'ESR', 60, ?, 1), "
+                       "(3, 'SUGAR', 'Sugar', 80, ?, 1), "
+                       "(4, 'UREA', 'Blood Urea', 120, ?, 1)"),
+        {haem, haem, bio, bio});
     db.Execute(QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype) VALUES "
                               "('OWN', 'Own Rates Centre', 1), ('MAIN', 'Main List Centre', 0)"));
-    db.Execute(QStringLiteral("INSERT INTO CentreRate (CentreCode, TestID, TestCode, TestName, Rate) "
-                              "VALUES ('OWN', 1, 'HB', 'Haemoglobin', 90), "
-                              "('OWN', 2, 'ESR', 'ESR', 45), "
-                              "('MAIN', 3, 'SUGAR', 'Sugar', 75)"));
+    db.Execute(
+        QStringLiteral("INSERT INTO CentreRate (CentreCode, TestID, TestCode, TestName, Rate) "
+                       "VALUES ('OWN', 1, 'HB', 'Haemoglobin', 90), "
+                       "('OWN', 2, 'ESR', 'ESR', 45), "
+                       "('MAIN', 3, 'SUGAR', 'Sugar', 75)"));
 }
 
 } // namespace zemlo::test

@@ -94,8 +94,7 @@ TEST(PickedTests, KeptOnceEachInTheOrderTicked)
     EXPECT_TRUE(picked.Remove(1));
     EXPECT_FALSE(picked.Remove(1));
     EXPECT_TRUE(picked.Add(1, QStringLiteral("HB")));
-    EXPECT_EQ(picked.Items(),
-              (std::vector<PickedTest>{{4, "UREA"}, {2, "ESR"}, {1, "HB"}}));
+    EXPECT_EQ(picked.Items(), (std::vector<PickedTest>{{4, "UREA"}, {2, "ESR"}, {1, "HB"}}));
     EXPECT_EQ(picked.Code(2), "ESR");
     EXPECT_EQ(picked.Code(3), "");
 }

@@ -44,19 +44,19 @@ Frm_TestList::Frm_TestList(const Database& db, const QString& centre, QWidget* p
     m_tests->setRootIsDecorated(false);
     m_tests->setUniformRowHeights(true);
     m_tests->setAllColumnsShowFocus(true);
-    m_tests->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Test Name"),
-                              QStringLiteral("Rate")});
+    m_tests->setHeaderLabels(
+        {QStringLiteral("Code"), QStringLiteral("Test Name"), QStringLiteral("Rate")});
     m_tests->headerItem()->setTextAlignment(RateColumn, Qt::AlignRight | Qt::AlignVCenter);
     m_tests->header()->setStretchLastSection(false);
     m_tests->header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    m_tests->setColumnWidth(CodeColumn, 130);
+    m_tests->setColumnWidth(CodeColumn, 110);
     m_tests->setColumnWidth(RateColumn, 90);
     auto* testLabel = new QLabel(QStringLiteral("&Tests"), this);
     testLabel->setBuddy(m_tests);
     layout->addWidget(testLabel, 0, 1);
     layout->addWidget(m_tests, 1, 1);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 2);
 
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
@@ -72,7 +72,7 @@ Frm_TestList::Frm_TestList(const Database& db, const QString& centre, QWidget* p
     connect(m_tests, &QTreeWidget::itemChanged, this, &Frm_TestList::onTestChanged);
     m_groups->installEventFilter(this);
     m_tests->installEventFilter(this);
-    resize(720, 480);
+    resize(860, 520);
 
     try {
         m_groupRows = TestPicker::GroupsFor(m_db, m_centre);
@@ -117,8 +117,7 @@ void Frm_TestList::SelectGroup(int row)
         item->setText(RateColumn, RateText(t.rate));
         item->setTextAlignment(RateColumn, Qt::AlignRight | Qt::AlignVCenter);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(CodeColumn,
-                            m_picked.Contains(t.testId) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(CodeColumn, m_picked.Contains(t.testId) ? Qt::Checked : Qt::Unchecked);
     }
     if (m_tests->topLevelItemCount() > 0)
         m_tests->setCurrentItem(m_tests->topLevelItem(0));

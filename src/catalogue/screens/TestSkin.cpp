@@ -8,6 +8,7 @@
 #include "TextReports.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,7 @@ TestSkin::TestSkin(Database& db, PathValues paths, QWidget* parent)
                                       "Rate|1000,CompCategory|1800,CompValue|1100,CompID|0"));
     m_grid->setEditorName(QStringLiteral("Txt_GrdTestSkin"));
     m_grid->setEditableColumns(QList<int>{RateColumn, CategoryColumn, ValueColumn});
+    m_grid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     connect(m_grid, &ui::EditableGrid::cellCommitted, this, &TestSkin::onCommitted);
     // The list holds the stored tests only: Enter at its end adds no row.
     connect(m_grid, &ui::EditableGrid::rowAdded, this,
@@ -66,10 +68,15 @@ TestSkin::TestSkin(Database& db, PathValues paths, QWidget* parent)
     buttons->addWidget(print);
     buttons->addWidget(MakeCommandButton(Command::Exit));
     layout->addLayout(buttons);
-    resize(900, 600);
 
     load();
     Refresh();
+}
+
+QSize TestSkin::sizeHint() const
+{
+    // Room for every column and a page of tests, as a child window opens.
+    return {960, 640};
 }
 
 void TestSkin::load()
@@ -96,8 +103,10 @@ void TestSkin::showRow(int index)
     m_grid->setCellText(row, RateColumn, Number(r.rate));
     m_grid->setCellText(row, CategoryColumn, r.compCategory);
     m_grid->setCellText(row, ValueColumn, r.compValue);
-    m_grid->setCellText(row, CompIdColumn,
-                        r.compId > 0 ? QString::number(r.compId) : QString());
+    m_grid->setCellText(row, CompIdColumn, r.compId > 0 ? QString::number(r.compId) : QString());
+    for (int col : {RateColumn, ValueColumn})
+        if (QTableWidgetItem* cell = m_grid->item(index, col))
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void TestSkin::onCommitted(int row, int col, const QString& text)
@@ -165,8 +174,7 @@ void TestSkin::Print()
 
 bool TestSkin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == m_grid->editor() || watched == m_grid)) {
+    if (event->type() == QEvent::KeyPress && (watched == m_grid->editor() || watched == m_grid)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int col = m_grid->gridCol();
         if (key->key() == Qt::Key_F1 && col == CategoryColumn) {

@@ -25,6 +25,8 @@ public:
     void ChooseCategory(int row);
     void Print();
 
+    QSize sizeHint() const override;
+
     ui::EditableGrid* grid() const { return m_grid; }
     const std::vector<TestRateRow>& rows() const { return m_rows; }
 
