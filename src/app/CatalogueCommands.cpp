@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "TestSkin.h"
 
 namespace zemlo::app {
 
@@ -25,6 +26,10 @@ void RegisterCatalogueCommands(MainWindow& window, Installation& installation, S
     });
     window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
         w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
+    });
+    // "Update Test" of the About window.
+    window.registerCommand(QStringLiteral("TestAppearance"), [w, &db, &installation] {
+        w->openChild(new catalogue::TestSkin(db, installation.paths));
     });
 }
 
