@@ -17,6 +17,7 @@
 
 #include "Database.h"
 #include "SaveRun.h"
+#include "TestPrice.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -84,6 +85,16 @@ public:
     // The code and own-list flag of the centre named `centreName`.
     static std::optional<std::pair<QString, bool>> CentreByName(const Database& db,
                                                                 const QString& centreName);
+
+    // "+" and "-" over the list: every row with a test and a rate other
+    // than 0 changed by `percent` % (AdjustedRate).
+    static void AdjustRates(std::vector<CentreRateRow>& rows, const QString& percent,
+                            RateChange change);
+
+    // The query of the printed profile: the centre's card with its own
+    // rate list, or with every test at its own rate for a centre on the
+    // main list; the code is a bound value.
+    static QString ProfileQuery(const QString& centreCode, bool ownList);
 
     // The e-mail check: one "@", something before it, a domain with a dot
     // inside (not at either end), no blanks.
