@@ -74,8 +74,8 @@ TEST_P(CentreScreens, ANewCentreWithItsOwnList)
     EXPECT_EQ(screen.windowTitle(), "Centre Profile");
     EXPECT_EQ(Text(&screen, QStringLiteral("ReportFileName")), "TestResult");
     EXPECT_EQ(Text(&screen, QStringLiteral("CounterStart")), "1");
-    EXPECT_TRUE(static_cast<QRadioButton*>(Control(&screen, QStringLiteral("Opt_MainList")))
-                    ->isChecked());
+    EXPECT_TRUE(
+        static_cast<QRadioButton*>(Control(&screen, QStringLiteral("Opt_MainList")))->isChecked());
 
     auto* code = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("CentreCode")));
     Type(code, QStringLiteral("ncc"));
@@ -189,7 +189,8 @@ TEST_P(CentreScreens, TheProfilePrintsTheCardAndItsPrices)
         Centres::ProfileQuery(QStringLiteral("own"), true), QStringLiteral("CentreProfile"),
         paths().ReportFolder, QString(), QString(), QStringLiteral("own"));
     const QStringList lines = Lines(PdfPages(pdf).join(QLatin1Char('\n')));
-    EXPECT_GE(LineOf(lines, QStringLiteral("Own List Centre OWN")), 0) << lines.join('\n').toStdString();
+    EXPECT_GE(LineOf(lines, QStringLiteral("Own List Centre OWN")), 0)
+        << lines.join('\n').toStdString();
     EXPECT_GE(LineOf(lines, QStringLiteral("Monthly")), 0);
     EXPECT_GE(LineOf(lines, QStringLiteral("CBC Complete Blood Count 1 150.00")), 0);
     EXPECT_GE(LineOf(lines, QStringLiteral("ESR ESR 2 50.00")), 0);

@@ -1,8 +1,8 @@
 #include "Frm_Centre.h"
 
+#include "Controls.h"
 #include "EditableGrid.h"
 #include "FieldLookups.h"
-#include "Controls.h"
 #include "FormValues.h"
 #include "GridRoutines.h"
 #include "KeyFilters.h"
@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,7 @@ Frm_Centre::Frm_Centre(Database& db, PathValues paths, QWidget* parent)
     m_grid->setEditableColumns(QList<int>{ColCode, ColRate});
     m_grid->setRowKeysEnabled(true);
     m_grid->setMinimumSize(390, 300);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     rateLayout->addWidget(m_grid, 2, 0, 1, 2);
     auto* perRow = new QHBoxLayout;
     m_per = new QLineEdit(rates);
@@ -254,6 +256,8 @@ void Frm_Centre::fillGrid(const std::vector<CentreRateRow>& rows)
         m_grid->setCellText(i + 1, ColCode, r.testCode);
         m_grid->setCellText(i + 1, ColName, r.testName);
         m_grid->setCellText(i + 1, ColRate, r.rate);
+        if (QTableWidgetItem* rate = m_grid->item(i, ColRate))
+            rate->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (int c = 0; c < m_grid->cols(); ++c)
         m_grid->setCellText(static_cast<int>(rows.size()) + 1, c, QString());

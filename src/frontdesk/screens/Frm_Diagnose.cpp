@@ -125,13 +125,13 @@ bool Frm_Diagnose::OpenDiagnose(const QString& code)
 
 void Frm_Diagnose::Search()
 {
-    if (!ui::OpenLookupList(m_db,
-                            QStringLiteral("SELECT DiagnoseID, DiagnoseCode, DiagnoseName, GroupName "
-                                           "FROM Diagnose ORDER BY DiagnoseCode"),
-                            {}, QStringLiteral(" Diagnose Code")))
+    if (!ui::OpenLookupList(
+            m_db,
+            QStringLiteral("SELECT DiagnoseID, DiagnoseCode, DiagnoseName, GroupName "
+                           "FROM Diagnose ORDER BY DiagnoseCode"),
+            {}, QStringLiteral(" Diagnose Code")))
         return;
-    if (std::optional<DiagnoseEntry> d =
-            Diagnoses::LoadById(m_db, LookupSelection(0).toLongLong()))
+    if (std::optional<DiagnoseEntry> d = Diagnoses::LoadById(m_db, LookupSelection(0).toLongLong()))
         showEntry(*d);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ Frm_Sample::Frm_Sample(Database& db, QWidget* parent)
     m_grid->setEditorName(QStringLiteral("Txt_GrdSample"));
     m_grid->setEditableColumns(QList<int>{1});
     m_grid->setMinimumSize(300, 320);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     ui::InstallApostropheBlock({m_grid->editor()});
     connect(m_grid, &ui::EditableGrid::cellCommitted, this,
             [this](int row, int col, const QString& text) {
@@ -55,8 +57,7 @@ Frm_Sample::Frm_Sample(Database& db, QWidget* parent)
     layout->addWidget(m_grid, 1, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    auto* remove =
-        new QPushButton(QStringLiteral("De&lete Sample"), this);
+    auto* remove = new QPushButton(QStringLiteral("De&lete Sample"), this);
     remove->setObjectName(QStringLiteral("Cmd_DeleteSample"));
     connect(remove, &QPushButton::clicked, this, &Frm_Sample::DeleteSample);
     buttons->addWidget(MakeCommandButton(Command::Save, QStringLiteral("&UpdateList")));
