@@ -108,26 +108,24 @@ SaveResult Compliments::Save(Database& db, Prompter& prompter, ComplimentEntry& 
         return {false, problem};
     }
     ComplimentEntry written = entry;
-    const SaveResult r =
-        RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
-            if (CategoryTaken(db, written.category, written.loadedId))
-                return FieldProblem{QStringLiteral("CompCategory"), kCategoryExists,
-                                    MessageIcon::None};
-            const ColumnValues values = {
-                {QStringLiteral("CompCategory"), written.category.trimmed()},
-                {QStringLiteral("CompValue"), written.value.trimmed().toDouble()}};
-            if (written.editing()) {
-                RecordWriter::UpdateByKey(tx, kTable, {{QStringLiteral("CompID"), written.loadedId}},
-                                          values);
-                return std::nullopt;
-            }
-            written.compId = db.NextNumber(kTable, QStringLiteral("CompID"));
-            ColumnValues row = values;
-            row.push_back({QStringLiteral("CompID"), written.compId});
-            RecordWriter::Insert(tx, kTable, row);
-            written.loadedId = written.compId;
+    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+        if (CategoryTaken(db, written.category, written.loadedId))
+            return FieldProblem{QStringLiteral("CompCategory"), kCategoryExists, MessageIcon::None};
+        const ColumnValues values = {
+            {QStringLiteral("CompCategory"), written.category.trimmed()},
+            {QStringLiteral("CompValue"), written.value.trimmed().toDouble()}};
+        if (written.editing()) {
+            RecordWriter::UpdateByKey(tx, kTable, {{QStringLiteral("CompID"), written.loadedId}},
+                                      values);
             return std::nullopt;
-        });
+        }
+        written.compId = db.NextNumber(kTable, QStringLiteral("CompID"));
+        ColumnValues row = values;
+        row.push_back({QStringLiteral("CompID"), written.compId});
+        RecordWriter::Insert(tx, kTable, row);
+        written.loadedId = written.compId;
+        return std::nullopt;
+    });
     if (r.saved)
         entry = written;
     return r;

@@ -104,8 +104,8 @@ std::optional<RateRow> DoctorRateLists::FindTest(const Database& db, const QStri
 
 QStringList DoctorRateLists::DoctorsWithList(const Database& db)
 {
-    return Texts(db.Exec(
-        QStringLiteral("SELECT DoctorCode FROM Doctor WHERE ApplyDrRate <> 0 ORDER BY DoctorCode")));
+    return Texts(db.Exec(QStringLiteral(
+        "SELECT DoctorCode FROM Doctor WHERE ApplyDrRate <> 0 ORDER BY DoctorCode")));
 }
 
 QStringList DoctorRateLists::Centres(const Database& db)
@@ -135,7 +135,8 @@ std::optional<FieldProblem> DoctorRateLists::ValidSave(const Database& db,
          [&]() -> std::optional<FieldProblem> {
              if (!entry.doctorCode.trimmed().isEmpty())
                  return std::nullopt;
-             return Problem(QStringLiteral("DoctorCode"), QStringLiteral("Please fill Doctor Code"));
+             return Problem(QStringLiteral("DoctorCode"),
+                            QStringLiteral("Please fill Doctor Code"));
          }},
         {"CentreFilled",
          [&]() -> std::optional<FieldProblem> {
@@ -164,9 +165,9 @@ std::optional<FieldProblem> DoctorRateLists::ValidSave(const Database& db,
              for (const RateRow& r : entry.rows) {
                  double v = 0;
                  if (r.testId != 0 && !ValidRate(r.rate, &v))
-                     return Problem(QStringLiteral("Grd_Rate"),
-                                    QStringLiteral("The rate of %1 must be a number.")
-                                        .arg(r.testCode));
+                     return Problem(
+                         QStringLiteral("Grd_Rate"),
+                         QStringLiteral("The rate of %1 must be a number.").arg(r.testCode));
              }
              return std::nullopt;
          }},
@@ -184,8 +185,8 @@ SaveResult DoctorRateLists::Save(Database& db, Prompter& prompter, RateListEntry
             if (prompter.show({QStringLiteral("Entry Found !! \r\nChange/Modify Entry"),
                                QStringLiteral("Modify Entry"), MessageIcon::Question,
                                MessageButtons::OkCancel, Answer::Cancel}) != Answer::Ok)
-                return {false, FieldProblem{QStringLiteral("DoctorCode"), QString(),
-                                            MessageIcon::None}};
+                return {false,
+                        FieldProblem{QStringLiteral("DoctorCode"), QString(), MessageIcon::None}};
             entry.editing = true;
         }
     } catch (const DbError& e) {
@@ -194,27 +195,25 @@ SaveResult DoctorRateLists::Save(Database& db, Prompter& prompter, RateListEntry
     }
     const QString centre = entry.centreCode.trimmed().toUpper();
     int written = 0;
-    const SaveResult r =
-        RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
-            std::vector<ColumnValues> rows;
-            for (const RateRow& row : entry.rows) {
-                if (row.testId == 0)
-                    continue;
-                double rate = 0;
-                ValidRate(row.rate, &rate);
-                rows.push_back({{QStringLiteral("CentreCode"), centre},
-                                {QStringLiteral("TestID"), row.testId},
-                                {QStringLiteral("Rate"), rate}});
-            }
-            written = RecordWriter::ReplaceChildren(
-                tx, QStringLiteral("DoctorRate"), {{QStringLiteral("DoctorID"), entry.doctorId}},
-                rows);
-            // Throws RecordChanged when the doctor was deleted meanwhile.
-            RecordWriter::UpdateByKey(tx, QStringLiteral("Doctor"),
-                                      {{QStringLiteral("DoctorID"), entry.doctorId}},
-                                      {{QStringLiteral("ApplyDrRate"), written > 0 ? 1 : 0}});
-            return std::nullopt;
-        });
+    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+        std::vector<ColumnValues> rows;
+        for (const RateRow& row : entry.rows) {
+            if (row.testId == 0)
+                continue;
+            double rate = 0;
+            ValidRate(row.rate, &rate);
+            rows.push_back({{QStringLiteral("CentreCode"), centre},
+                            {QStringLiteral("TestID"), row.testId},
+                            {QStringLiteral("Rate"), rate}});
+        }
+        written = RecordWriter::ReplaceChildren(
+            tx, QStringLiteral("DoctorRate"), {{QStringLiteral("DoctorID"), entry.doctorId}}, rows);
+        // Throws RecordChanged when the doctor was deleted meanwhile.
+        RecordWriter::UpdateByKey(tx, QStringLiteral("Doctor"),
+                                  {{QStringLiteral("DoctorID"), entry.doctorId}},
+                                  {{QStringLiteral("ApplyDrRate"), written > 0 ? 1 : 0}});
+        return std::nullopt;
+    });
     if (r.saved) {
         entry.centreCode = centre;
         entry.editing = written > 0;

@@ -53,8 +53,8 @@ QVariant DateValue(const QDate& date)
 // The columns the profile owns, without the key (never ApplyDrRate).
 ColumnValues OwnedColumns(const DoctorEntry& d)
 {
-    const QString type = d.patientType.trimmed().isEmpty() ? QStringLiteral("Referred")
-                                                           : d.patientType.trimmed();
+    const QString type =
+        d.patientType.trimmed().isEmpty() ? QStringLiteral("Referred") : d.patientType.trimmed();
     return {{QStringLiteral("Initial"), d.initial},
             {QStringLiteral("DoctorCode"), CodeKey(d.code)},
             {QStringLiteral("Doctor"), d.name.trimmed()},
@@ -107,9 +107,9 @@ DoctorEntry Doctors::NewEntry(const Database& db)
 
 std::optional<DoctorEntry> Doctors::Load(const Database& db, qint64 doctorId)
 {
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT %1 FROM Doctor WHERE DoctorID = ?")
-                              .arg(QLatin1String(kColumns)),
-                          {doctorId});
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT %1 FROM Doctor WHERE DoctorID = ?").arg(QLatin1String(kColumns)),
+        {doctorId});
     if (!q.next())
         return std::nullopt;
     return FromRow(q);

@@ -71,7 +71,8 @@ protected:
     {
         DoctorEntry d = Doctors::NewEntry(db());
         d.name = name;
-        EXPECT_TRUE(Doctors::Save(db(), prompter(), d).saved) << prompter().texts().join("|").toStdString();
+        EXPECT_TRUE(Doctors::Save(db(), prompter(), d).saved)
+            << prompter().texts().join("|").toStdString();
         return d.loadedId;
     }
     Table Doctor(qint64 id)
@@ -90,8 +91,7 @@ protected:
     }
     Table Flags()
     {
-        return Rows(
-            QStringLiteral("SELECT DoctorID, ApplyDrRate FROM Doctor ORDER BY DoctorID"));
+        return Rows(QStringLiteral("SELECT DoctorID, ApplyDrRate FROM Doctor ORDER BY DoctorID"));
     }
     Table All() { return Stored(lab()); }
 
@@ -121,9 +121,9 @@ TEST_P(DoctorRules, DoctorNumbersAreDrawnInsideTheSave)
     ASSERT_TRUE(Doctors::Save(db(), prompter(), mine).saved);
     EXPECT_EQ(mine.code, QString::number(skipped + 1));
     EXPECT_NE(mine.loadedId, theirs.loadedId);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorCode FROM Doctor WHERE DoctorID = ?"),
-                   {mine.loadedId}),
-              (Table{{QString::number(skipped + 1)}}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT DoctorCode FROM Doctor WHERE DoctorID = ?"), {mine.loadedId}),
+        (Table{{QString::number(skipped + 1)}}));
 
     DoctorEntry typed = Doctors::NewEntry(db());
     typed.code = QStringLiteral(" dr7 ");
@@ -179,8 +179,7 @@ TEST_P(DoctorRules, AnEditKeepsTheRateListFlagAndItsRow)
     s.code = QStringLiteral(" Ak1");
     prompter().clear();
     EXPECT_FALSE(Doctors::Save(db(), prompter(), s).saved);
-    EXPECT_EQ(prompter().texts(),
-              QStringList{"The Doctor Code AK1 belongs to another doctor."});
+    EXPECT_EQ(prompter().texts(), QStringList{"The Doctor Code AK1 belongs to another doctor."});
     EXPECT_EQ(All(), before);
 }
 
@@ -271,8 +270,9 @@ TEST_P(DoctorRules, AComplimentClassInUseIsNotDeleted)
     for (qint64 used : {1, 2}) { // by a doctor, by the test TSH
         prompter().clear();
         EXPECT_FALSE(Compliments::Delete(db(), prompter(), used).saved);
-        EXPECT_EQ(prompter().texts(),
-                  QStringList{"The Record Exist In Other Document\r\nTherefore You Cant Delete It"});
+        EXPECT_EQ(
+            prompter().texts(),
+            QStringList{"The Record Exist In Other Document\r\nTherefore You Cant Delete It"});
     }
     EXPECT_EQ(All(), before);
     db().Execute(QStringLiteral("UPDATE Test SET CompID = NULL"));
