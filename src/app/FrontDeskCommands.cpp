@@ -20,8 +20,10 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
         window.registerCommand(
             QStringLiteral("mnuDoctorProfile"), [w, &db, &session, &installation, assign] {
                 auto* screen = new frontdesk::Frm_Doctor(db, session, installation.paths);
-                screen->openRateList = [w, &db, &installation] {
-                    w->openChild(new frontdesk::Frm_DoctorRateList(db, installation.paths));
+                screen->openRateList = [w, &db, &installation](const QString& doctorCode) {
+                    auto* rates = new frontdesk::Frm_DoctorRateList(db, installation.paths);
+                    w->openChild(rates);
+                    rates->OpenDoctor(doctorCode);
                 };
                 screen->openCompliment = [w, &db, assign] {
                     auto* classes = new frontdesk::frm_Compliment(db);

@@ -38,8 +38,8 @@ protected:
         db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, Rate) VALUES "
                                     "(11, 'HB', 'Haemoglobin', 80), (12, 'TSH', 'Thyroid "
                                     "Stimulating Hormone', 350), (13, 'ESR', 'ESR', NULL)"));
-        for (const char* key : {"APPLY DOCTOR RATE LIST", "MULTI CUT SYSTEM",
-                                "DOCTOR REVERSE BILLING"})
+        for (const char* key :
+             {"APPLY DOCTOR RATE LIST", "MULTI CUT SYSTEM", "DOCTOR REVERSE BILLING"})
             session().Settings.Set(QLatin1String(key), 1);
     }
     qint64 AddDoctor()
@@ -74,8 +74,8 @@ TEST_P(DoctorScreens, DoctorProfileSavesAndReopensADoctor)
 {
     Frm_Doctor screen(db(), session(), paths());
     Show(&screen);
-    int rateLists = 0;
-    screen.openRateList = [&] { ++rateLists; };
+    QStringList rateLists;
+    screen.openRateList = [&](const QString& code) { rateLists << code; };
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("Doctor Profile"));
     EXPECT_EQ(Text(&screen, QStringLiteral("DoctorCode")), QStringLiteral("1"));
     EXPECT_EQ(Text(&screen, QStringLiteral("Initial")), QStringLiteral("Dr."));
@@ -87,7 +87,6 @@ TEST_P(DoctorScreens, DoctorProfileSavesAndReopensADoctor)
     TypeInto(&screen, "Phone1", QStringLiteral("23-45a6"));
     TypeInto(&screen, "Location", QStringLiteral("civil lines"));
     Key(&screen, Qt::Key_F10);
-    EXPECT_EQ(rateLists, 1);
     ASSERT_TRUE(screen.Save()) << prompter().texts().join("|").toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, DoctorCode, Initial, Doctor, Phone1, "
                                   "Location, PatientType, ApplyDrRate FROM Doctor")),
@@ -106,13 +105,15 @@ TEST_P(DoctorScreens, DoctorProfileSavesAndReopensADoctor)
     EXPECT_EQ(screen.CommandButton(ui::MaintenanceScreen::Command::Save)->text(),
               QStringLiteral("&Update"));
     EXPECT_EQ(Text(&screen, QStringLiteral("Doctor")), QStringLiteral("Anil Kumar"));
+    Key(&screen, Qt::Key_F10);
+    EXPECT_EQ(rateLists, (QStringList{"", "1"}));
 
     // With the settings off the commands and the patient type are hidden.
     session().Settings.Clear();
     Frm_Doctor plain(db(), session(), paths());
     Show(&plain);
-    for (const char* hidden : {"Cmd_ApplyRateList", "Cmd_Compliment", "Cmd_AssignComp",
-                               "PatientType"})
+    for (const char* hidden :
+         {"Cmd_ApplyRateList", "Cmd_Compliment", "Cmd_AssignComp", "PatientType"})
         EXPECT_FALSE(Control(&plain, QLatin1String(hidden))->isVisible()) << hidden;
 }
 
@@ -268,24 +269,25 @@ TEST_P(DoctorScreens, TheShippedTemplatesPrintTheCardAndThePriceList)
 
     report::ReportRenderer renderer(db(), paths());
     const auto text = [&](const QString& query, const QString& name) {
-        const QString pdf = renderer.ExportReportPdf(query, name, paths().ReportFolder, QString(),
-                                                     QString(), name);
+        const QString pdf =
+            renderer.ExportReportPdf(query, name, paths().ReportFolder, QString(), QString(), name);
         QProcess reader;
         reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
         EXPECT_TRUE(reader.waitForFinished(20000));
         return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
     };
     const QString card = text(Doctors::PrintQuery(doctor), QStringLiteral("Doctor"));
-    for (const char* shown : {"DOCTOR PROFILE", "Dr. Anil Kumar", "Doctor Code 1", "Civil Lines",
-                              "Mobile 9810012345", "Phone 2345678", "Birthday 04/Mar/1970",
-                              "Compliment 15 %", "Own rate list applies",
-                              "NOTES Reports by e-mail before noon."})
+    for (const char* shown :
+         {"DOCTOR PROFILE", "Dr. Anil Kumar", "Doctor Code 1", "Civil Lines", "Mobile 9810012345",
+          "Phone 2345678", "Birthday 04/Mar/1970", "Compliment 15 %", "Own rate list applies",
+          "NOTES Reports by e-mail before noon."})
         EXPECT_TRUE(card.contains(QLatin1String(shown))) << shown << "\n" << card.toStdString();
 
-    const QString list = text(DoctorRateLists::PrintQuery(doctor), QStringLiteral("DoctorRateList"));
-    for (const char* shown : {"DOCTOR'S RATE LIST", "Dr. Anil Kumar", "Code 1", "Centre LAB",
-                              "1 HB Haemoglobin 70.50", "2 TSH Thyroid Stimulating Hormone 300.00",
-                              "Tests in the list 2"})
+    const QString list =
+        text(DoctorRateLists::PrintQuery(doctor), QStringLiteral("DoctorRateList"));
+    for (const char* shown :
+         {"DOCTOR'S RATE LIST", "Dr. Anil Kumar", "Code 1", "Centre LAB", "1 HB Haemoglobin 70.50",
+          "2 TSH Thyroid Stimulating Hormone 300.00", "Tests in the list 2"})
         EXPECT_TRUE(list.contains(QLatin1String(shown))) << shown << "\n" << list.toStdString();
 }
 

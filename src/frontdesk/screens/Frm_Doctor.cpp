@@ -112,8 +112,8 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
 
     auto* search = Button(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
     auto* print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
-    m_applyRateList = Button(this, QStringLiteral("&Apply Rate List (F10)"),
-                             QStringLiteral("Cmd_ApplyRateList"));
+    m_applyRateList =
+        Button(this, QStringLiteral("&Apply Rate List (F10)"), QStringLiteral("Cmd_ApplyRateList"));
     m_complimentButton =
         Button(this, QStringLiteral("&Compliment"), QStringLiteral("Cmd_Compliment"));
     m_assign = Button(this, QStringLiteral("Assign &To Doctors"), QStringLiteral("Cmd_AssignComp"));
@@ -148,7 +148,7 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
     connect(print, &QPushButton::clicked, this, &Frm_Doctor::Print);
     connect(m_applyRateList, &QPushButton::clicked, this, [this] {
         if (openRateList)
-            openRateList();
+            openRateList(m_entry.editing() ? m_entry.code : QString());
     });
     connect(m_complimentButton, &QPushButton::clicked, this, [this] {
         if (openCompliment)
@@ -163,8 +163,8 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
         m_code->setText(text.toUpper());
         m_code->setCursorPosition(at);
     });
-    for (QLineEdit* box : {m_code, m_name, m_desgn, m_add1, m_add2, m_location, m_phone1,
-                           m_phone2, m_mobile, m_compliment})
+    for (QLineEdit* box : {m_code, m_name, m_desgn, m_add1, m_add2, m_location, m_phone1, m_phone2,
+                           m_mobile, m_compliment})
         box->installEventFilter(this);
     ui::InstallKeyFilters(
         this, QStringLiteral("Phone1/NUMWITHOUTDOT,Phone2/NUMWITHOUTDOT,Mobile/NUMWITHOUTDOT"));
@@ -353,8 +353,9 @@ bool Frm_Doctor::eventFilter(QObject* watched, QEvent* event)
                 Search();
             } else if (watched == m_location) {
                 if (ui::OpenLookupList(
-                        m_db, QStringLiteral("SELECT DISTINCT Location FROM Doctor ORDER BY "
-                                             "Location"),
+                        m_db,
+                        QStringLiteral("SELECT DISTINCT Location FROM Doctor ORDER BY "
+                                       "Location"),
                         {}, QStringLiteral("Location")))
                     m_location->setText(LookupSelection(0));
             } else {

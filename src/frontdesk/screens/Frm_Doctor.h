@@ -30,8 +30,9 @@ public:
     Frm_Doctor(Database& db, const Session& session, const PathValues& paths,
                QWidget* parent = nullptr);
 
-    // "&Apply Rate List (F10)", "&Compliment", "Assign &To Doctors".
-    std::function<void()> openRateList;
+    // "&Apply Rate List (F10)" with the code of the doctor on screen ("" for
+    // a new one), "&Compliment", "Assign &To Doctors".
+    std::function<void(const QString& doctorCode)> openRateList;
     std::function<void()> openCompliment;
     std::function<void()> openAssign;
 

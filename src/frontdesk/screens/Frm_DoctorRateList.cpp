@@ -271,8 +271,8 @@ void Frm_DoctorRateList::onCellCommitted(int row, int col, const QString& text)
         m_grid->setGridCell(row, kCode);
     };
     for (int r = 1; r < m_grid->rows(); ++r) {
-        if (r != row && m_grid->cellText(r, kCode).trimmed().compare(
-                            text.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (r != row && m_grid->cellText(r, kCode).trimmed().compare(text.trimmed(),
+                                                                     Qt::CaseInsensitive) == 0) {
             ShowMessage(QStringLiteral("Test all ready in List"));
             clearCode();
             return;
