@@ -133,6 +133,29 @@ TEST_P(DoctorRules, DoctorNumbersAreDrawnInsideTheSave)
     EXPECT_TRUE(prompter().messages().empty()) << prompter().texts().join("|").toStdString();
 }
 
+// A new doctor typed under a stored code never makes a second one: Cancel
+// stops, OK saves the stored doctor as it is.
+TEST_P(DoctorRules, ANewDoctorUnderAStoredCodeOpensTheStoredOne)
+{
+    const Table before = All();
+    for (Answer answer : {Answer::Cancel, Answer::Ok}) {
+        prompter().clear();
+        prompter().answerNext(answer);
+        DoctorEntry d = Doctors::NewEntry(db());
+        d.code = QStringLiteral(" 1");
+        d.name = QStringLiteral("Someone Else");
+        EXPECT_EQ(Doctors::Save(db(), prompter(), d).saved, answer == Answer::Ok);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        EXPECT_EQ(prompter().messages()[0].text,
+                  QStringLiteral("Entry Found !! \r\nChange/Modify Entry"));
+        EXPECT_EQ(prompter().messages()[0].defaultAnswer, Answer::Cancel);
+        EXPECT_EQ(All(), before);
+        if (answer == Answer::Ok) {
+            EXPECT_EQ(d.loadedId, m_doctor);
+        }
+    }
+}
+
 TEST_P(DoctorRules, ComplimentIdIsMaxPlusOne)
 {
     db().Execute(QStringLiteral("DELETE FROM Compliment"));

@@ -3,6 +3,7 @@
 #include "FieldLookups.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
+#include "SqlText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,6 +160,24 @@ bool frm_Compliment::eventFilter(QObject* watched, QEvent* event)
             OpenCategory(m_category->text());
         if (key == Qt::Key_F1) {
             Search();
+            return true;
+        }
+        // F3: the classes whose category holds the typed text.
+        if (key == Qt::Key_F3 && !m_category->text().trimmed().isEmpty()) {
+            if (ui::OpenLookupList(m_db,
+                                   QStringLiteral("SELECT CompID, CompCategory, CompValue FROM "
+                                                  "Compliment WHERE UPPER(CompCategory) LIKE ? "
+                                                  "ORDER BY CompCategory"),
+                                   {LikePattern(m_category->text()).toUpper()},
+                                   QStringLiteral("Search List....."))) {
+                try {
+                    if (const std::optional<ComplimentEntry> c =
+                            Compliments::Load(m_db, LookupSelection(0).toLongLong()))
+                        load(*c);
+                } catch (const DbError& e) {
+                    LoadFailedWith(e.description());
+                }
+            }
             return true;
         }
     }
