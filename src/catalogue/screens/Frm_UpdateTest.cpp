@@ -57,9 +57,13 @@ bool Frm_UpdateTest::OpenSource()
         return false;
     }
     QString error;
-    const std::optional<DatabaseConfig> config = DatabaseConfig::FromUrl(path, &error);
-    if (config)
+    std::optional<DatabaseConfig> config = DatabaseConfig::FromUrl(path, &error);
+    if (config) {
+        // The other laboratory's database is only read: nothing of it,
+        // not even its journal mode, may change.
+        config->readOnly = true;
         m_source = Database::Open(*config, &error);
+    }
     if (!m_source) {
         ShowError(error);
         return false;
