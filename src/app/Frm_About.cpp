@@ -66,8 +66,12 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
                 }
             },
             this, QStringLiteral("Enter Your Password"));
-        if (prompt.exec() == QDialog::Accepted)
+        if (prompt.exec() == QDialog::Accepted) {
             Run(openTestRevision);
+            // The tool opens as a child window of the main window: this
+            // modal window steps aside so it can be used.
+            accept();
+        }
     });
 }
 

@@ -26,10 +26,11 @@ namespace zemlo::catalogue {
 
 namespace {
 
+// Narrow enough that all fifteen headings show on a 1280 pixel wide screen.
 const QString kColumns = QStringLiteral(
-    "No|400,ISN|900,Test Name|3550,Default Result|2000,Unit|1000,N-Range|1200,N-3month|1000,"
-    "N-1Year|1100,N-6Year|1100,N-12Year|1200,N-Male|1100,N-Female|1100,Formula|2550,Comment|5,"
-    "Helpcode|2000");
+    "No|450,ISN|675,Test Name|2550,Default Result|1500,Unit|1500,N-Range|1500,N-3month|1275,"
+    "N-1Year|1275,N-6Year|1275,N-12Year|1275,N-Male|1275,N-Female|1275,Formula|1425,Comment|5,"
+    "Helpcode|1125");
 constexpr int kHelpCodeColumn = 14;
 
 // Every test with its group, for F1 in the code, the name and the grid's
@@ -240,9 +241,14 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
     } catch (const DbError& e) {
         ShowError(e.description());
     }
-    // Wide enough for every column heading of the grid.
-    resize(1240, 720);
     Refresh();
+}
+
+// The first size of the window: every column heading of the grid and
+// every header field in view.
+QSize Frm_Test::sizeHint() const
+{
+    return {1264, 720};
 }
 
 void Frm_Test::RefreshScreen()

@@ -59,6 +59,8 @@ public:
     // Opens the test `code` names, as Enter in TestCode does.
     void OpenTest(const QString& code);
 
+    QSize sizeHint() const override;
+
 protected:
     bool SaveRecord() override;
     bool DeleteRecord() override;

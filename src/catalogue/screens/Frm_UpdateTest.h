@@ -32,6 +32,8 @@ public:
     // Copies the ticked tests; answers how many were copied.
     int UpdateTests();
 
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
