@@ -53,7 +53,10 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
     grid->addWidget(dayReport, 3, 2);
 
     connect(title, &QPushButton::clicked, this, [this] { Run(openMaintenance); });
-    connect(update, &QPushButton::clicked, this, [this] { Run(openTestAppearance); });
+    connect(update, &QPushButton::clicked, this, [this] {
+        Run(openTestAppearance);
+        accept(); // the screen is a child window of the main window
+    });
     connect(dayReport, &QPushButton::clicked, this, [this] { Run(openUserDayReport); });
     connect(test, &QPushButton::clicked, this, [this] {
         Frm_Password prompt(
@@ -66,8 +69,12 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
                 }
             },
             this, QStringLiteral("Enter Your Password"));
-        if (prompt.exec() == QDialog::Accepted)
+        if (prompt.exec() == QDialog::Accepted) {
             Run(openTestRevision);
+            // The tool opens as a child window of the main window: this
+            // modal window steps aside so it can be used.
+            accept();
+        }
     });
 }
 

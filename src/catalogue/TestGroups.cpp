@@ -80,13 +80,15 @@ std::optional<FieldProblem> TestGroups::ValidList(const std::vector<GroupRow>& g
 {
     const auto filled = [&]() -> std::optional<FieldProblem> {
         for (const GroupRow& g : groups)
-            if (g.groupSNo <= 0 || NameKey(g.groupName).isEmpty())
+            if (!(g.isNew() && g.blank()) && (g.groupSNo <= 0 || NameKey(g.groupName).isEmpty()))
                 return GridProblem(kBlank);
         return std::nullopt;
     };
     const auto serialsOnce = [&]() -> std::optional<FieldProblem> {
         QSet<int> seen;
         for (const GroupRow& g : groups) {
+            if (g.isNew() && g.blank())
+                continue;
             if (seen.contains(g.groupSNo))
                 return GridProblem(kSerialExists);
             seen.insert(g.groupSNo);
@@ -96,6 +98,8 @@ std::optional<FieldProblem> TestGroups::ValidList(const std::vector<GroupRow>& g
     const auto namesOnce = [&]() -> std::optional<FieldProblem> {
         QSet<QString> seen;
         for (const GroupRow& g : groups) {
+            if (g.isNew() && g.blank())
+                continue;
             if (seen.contains(NameKey(g.groupName)))
                 return GridProblem(kGroupExists);
             seen.insert(NameKey(g.groupName));
@@ -118,6 +122,15 @@ SaveResult TestGroups::UpdateList(Database& db, Prompter& prompter,
         db, prompter,
         [&](Transaction& tx) -> std::optional<FieldProblem> {
             for (const GroupRow& g : groups) {
+                if (g.isNew()) {
+                    // A row put into the grid and filled in is a new group.
+                    if (!g.blank())
+                        RecordWriter::Insert(
+                            tx, QStringLiteral("TestGroup"),
+                            {{QStringLiteral("GroupSNo"), g.groupSNo},
+                             {QStringLiteral("GroupName"), g.groupName.trimmed()}});
+                    continue;
+                }
                 if (!g.changed())
                     continue;
                 RecordWriter::UpdateByKey(tx, QStringLiteral("TestGroup"),
@@ -177,6 +190,29 @@ SaveResult TestGroups::DeleteGroup(Database& db, Prompter& prompter, const Group
                                   {{QStringLiteral("GroupID"), group.groupId}});
         return std::nullopt;
     });
+}
+
+void TestGroups::Maintain(Database& db, const QString& firmName)
+{
+    Transaction tx(db);
+    // Parameters follow their test's code; a correlated update runs the
+    // same on both engines.
+    db.Execute(QStringLiteral(
+        "UPDATE TestItem SET TestCode = (SELECT Test.TestCode FROM Test WHERE Test.TestID = "
+        "TestItem.TestID) WHERE EXISTS (SELECT 1 FROM Test WHERE Test.TestID = TestItem.TestID "
+        "AND (TestItem.TestCode IS NULL OR TestItem.TestCode <> Test.TestCode))"));
+    QSqlQuery lab =
+        db.Exec(QStringLiteral("SELECT COUNT(*) FROM Centre WHERE UPPER(CentreCode) = 'LAB'"));
+    if (lab.next() && lab.value(0).toLongLong() > 0)
+        db.Execute(
+            QStringLiteral("UPDATE Centre SET CentreName = ? WHERE UPPER(CentreCode) = 'LAB'"),
+            {firmName});
+    else
+        RecordWriter::Insert(tx, QStringLiteral("Centre"),
+                             {{QStringLiteral("CentreCode"), QStringLiteral("LAB")},
+                              {QStringLiteral("CentreName"), firmName},
+                              {QStringLiteral("Centretype"), 0}});
+    tx.Commit();
 }
 
 } // namespace zemlo::catalogue

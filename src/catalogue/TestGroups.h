@@ -8,8 +8,9 @@
 //   TestGroups::UpdateList(db, prompter, groups, tests);
 //
 // "&UpdateList" checks every row before writing any, writes only the rows
-// that differ from what is stored, all in one transaction, and says
-// "Records Updated" only once that committed.
+// that differ from what is stored (and adds the rows put into the grid and
+// filled in), all in one transaction, and says "Records Updated" only once
+// that committed.
 
 #include "Database.h"
 #include "SaveRun.h"
@@ -28,6 +29,9 @@ struct GroupRow
     QString loadedName;
 
     bool changed() const { return groupSNo != loadedSNo || groupName != loadedName; }
+    // A row put into the grid and not stored yet (GroupID 0).
+    bool isNew() const { return groupId == 0; }
+    bool blank() const { return groupSNo <= 0 && groupName.trimmed().isEmpty(); }
 };
 
 struct GroupTest
@@ -75,6 +79,12 @@ public:
 
     // Deletes the group loaded as `group`, refused while a test belongs to it.
     static SaveResult DeleteGroup(Database& db, Prompter& prompter, const GroupRow& group);
+
+    // The upkeep run whenever a group with tests is selected, in one
+    // transaction: every parameter carries its test's code again, and the
+    // laboratory's own centre "LAB" exists under the firm's name (created
+    // as a centre without a rate list of its own). Throws DbError.
+    static void Maintain(Database& db, const QString& firmName);
 };
 
 } // namespace zemlo::catalogue

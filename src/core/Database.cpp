@@ -122,13 +122,19 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
             return fail(QStringLiteral("File not found: %1").arg(config.sqlitePath));
         QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         handle.setDatabaseName(config.sqlitePath);
-        handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
+        if (config.readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        handle.setConnectOptions(options);
         if (!handle.open())
             return fail(ErrorText(handle.lastError()));
         try {
-            db->ExecScript({QStringLiteral("PRAGMA journal_mode=WAL"),
-                            QStringLiteral("PRAGMA synchronous=FULL"),
-                            QStringLiteral("PRAGMA foreign_keys=OFF")});
+            // Setting the journal mode writes the file's header: a file only
+            // read keeps the mode it has.
+            if (!config.readOnly)
+                db->ExecScript({QStringLiteral("PRAGMA journal_mode=WAL"),
+                                QStringLiteral("PRAGMA synchronous=FULL"),
+                                QStringLiteral("PRAGMA foreign_keys=OFF")});
         } catch (const DbError& e) {
             return fail(e.description());
         }
@@ -161,6 +167,9 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
         // costs more than running them, so the JIT stays off.
         db->ExecScript({QStringLiteral("SET client_min_messages TO WARNING"),
                         QStringLiteral("SET jit = off")});
+        if (config.readOnly)
+            db->ExecScript(
+                {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")});
     } catch (const DbError& e) {
         return fail(e.description());
     }

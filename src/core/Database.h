@@ -40,6 +40,12 @@ struct DatabaseConfig
     QString passFile; // a libpq password file (mode 0600), the way to keep a password
     QString options;  // further libpq connection keywords, "key=value key=value"
 
+    // Only read through this connection: a SQLite file is opened read-only
+    // (its journal mode is left as it is), a PostgreSQL session refuses
+    // every write. For another laboratory's database that is only copied
+    // from.
+    bool readOnly = false;
+
     // "postgresql://user[:password]@host[:port]/name[?passfile=...]",
     // "sqlite:///path/Data.db" or a plain file path.
     static std::optional<DatabaseConfig> FromUrl(const QString& url, QString* error = nullptr);

@@ -5,14 +5,18 @@
 #include "EditableGrid.h"
 #include "Frm_Browse.h"
 #include "Frm_Test.h"
+#include "Frm_TestHelp.h"
 #include "NewLab.h"
+#include "ReportDisplay.h"
 #include "ScreenHarness.h"
+#include "ShippedTemplates.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -44,6 +48,42 @@ protected:
                          {++order, QLatin1String(item)});
     }
     Table TestRow() { return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = 5")); }
+    Table HelpCodes()
+    {
+        return Rows(QStringLiteral("SELECT ItemOrder, HelpCode FROM TestItem WHERE TestID = 5 "
+                                   "ORDER BY ItemOrder"));
+    }
+};
+
+// Runs "&Create Help" with `action` on the help editor if it opens;
+// answers whether it opened.
+bool CreateHelp(Frm_Test& screen, const std::function<void(Frm_TestHelp*)>& action)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* help = qobject_cast<Frm_TestHelp*>(QApplication::activeModalWidget());
+        if (!help)
+            return;
+        opened = true;
+        action(help);
+        if (help->isVisible())
+            help->close();
+    });
+    screen.CreateHelp();
+    QApplication::processEvents();
+    return opened;
+}
+
+class RecordingDisplay final : public report::ReportDisplay
+{
+public:
+    void Show(const report::RenderedReport& report, const report::ViewerOptions&) override
+    {
+        for (int p = 0; p < report.PageCount(); ++p)
+            shown << report.PageText(p).simplified();
+    }
+    void Print(const report::RenderedReport&, const QString&) override {}
+    QStringList shown;
 };
 
 } // namespace
@@ -52,7 +92,7 @@ TEST_P(TestScreen, AnOpenedTestSavedFromTheScreenKeepsWhatItDoesNotShow)
 {
     Table expected = TestRow();
     const Table items = Rows(QStringLiteral("SELECT * FROM TestItem ORDER BY ItemOrder"));
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     screen.OpenTest(QStringLiteral("lft"));
     ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit);
     EXPECT_EQ(screen.grid()->rows(), 4); // header, two parameters, the entry row
@@ -99,7 +139,7 @@ TEST_P(TestScreen, TheDemoCatalogueSavesUnchangedFromTheScreen)
     };
     const Table before = catalogue();
     const Table codes = Rows(QStringLiteral("SELECT TestCode FROM Test WHERE TestType = 1"));
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     for (const QStringList& code : codes) {
         screen.OpenTest(code[0]);
         ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit) << code[0].toStdString();
@@ -115,7 +155,7 @@ TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
                                 "VALUES (90, 'CBC', 'Blood count', 0, 1)"));
     db().Execute(QStringLiteral("INSERT INTO TestProfile (TestID, GroupID, ItemOrder, "
                                 "TestProfileItemID) VALUES (90, 1, 1, 5)"));
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
@@ -149,7 +189,7 @@ TEST_P(TestScreen, EnterInTheCodeOpensTheTest)
 // the special report is the chosen template's name.
 TEST_P(TestScreen, FootNoteWorkSheetAndSpecialReportAreKeptAsEdited)
 {
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     QStringList given;
     QStringList answer;
     screen.setTextEditor([&](const QString& rtf) {
@@ -197,7 +237,7 @@ TEST_P(TestScreen, FootNoteWorkSheetAndSpecialReportAreKeptAsEdited)
 // opens the test chosen.
 TEST_P(TestScreen, TheTestListsOpenTheChosenTest)
 {
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
@@ -220,7 +260,7 @@ TEST_P(TestScreen, TheTestListsOpenTheChosenTest)
 // parameters numbered again.
 TEST_P(TestScreen, RowsInsertedAndDeletedAreNumberedAgain)
 {
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     screen.OpenTest(QStringLiteral("LFT"));
     ui::EditableGrid* grid = screen.grid();
     auto click = [&](const char* name) {
@@ -252,7 +292,7 @@ TEST_P(TestScreen, RowsInsertedAndDeletedAreNumberedAgain)
 
 TEST_P(TestScreen, ACodeTypedIntoTheGridBringsThatTestsParameters)
 {
-    Frm_Test screen(db(), session(), paths().ReportFolder);
+    Frm_Test screen(db(), session(), paths());
     screen.codeBox()->setText(QStringLiteral("PANEL"));
     screen.OpenTest(QStringLiteral("PANEL"));
     ASSERT_EQ(screen.Mode(), ui::ScreenMode::Add);
@@ -274,6 +314,99 @@ TEST_P(TestScreen, ACodeTypedIntoTheGridBringsThatTestsParameters)
                                   "Test ON TestItem.TestID = Test.TestID WHERE "
                                   "Test.TestCode = 'PANEL' ORDER BY ItemOrder")),
               (Table{{"1", "Bilirubin", ""}, {"2", "SGPT", ""}}));
+}
+
+// "&Create Help" on a parameter row: the code the editor makes lands in the
+// row (green number), the cursor moves down, and saving the test keeps it;
+// deleting the help clears the cell. On the entry row nothing opens.
+TEST_P(TestScreen, CreateHelpPutsTheCodeIntoTheParameterRow)
+{
+    Frm_Test screen(db(), session(), paths());
+    Show(&screen);
+    screen.OpenTest(QStringLiteral("LFT"));
+    ui::EditableGrid* grid = screen.grid();
+    const auto ignore = [](Frm_TestHelp*) {};
+    grid->setGridCell(3, 2); // the entry row
+    EXPECT_FALSE(CreateHelp(screen, ignore));
+    grid->setCurrentCell(-1, -1); // no row
+    EXPECT_FALSE(CreateHelp(screen, ignore));
+
+    grid->setGridCell(2, 2);
+    ASSERT_TRUE(CreateHelp(screen, [](Frm_TestHelp* help) {
+        help->grid()->setGridCell(1, 1);
+        help->grid()->placeEditor();
+        help->grid()->editor()->setText(QStringLiteral("Raised"));
+        QTest::keyClick(help->grid()->editor(), Qt::Key_Return);
+        EXPECT_TRUE(help->Save());
+    }));
+    const Table helps = Rows(QStringLiteral("SELECT TestID, HelpCode, HelpDesc FROM TestHelp"));
+    ASSERT_EQ(helps.size(), 1u);
+    const QString code = helps[0][1];
+    EXPECT_EQ(helps[0][0], QStringLiteral("5"));
+    EXPECT_TRUE(code.startsWith(QStringLiteral("Liv"))) << code.toStdString();
+    EXPECT_EQ(grid->cellText(2, 14), code);
+    EXPECT_EQ(grid->item(1, 0)->background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(grid->gridRow(), 3);
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(HelpCodes(), (Table{{"1", ""}, {"2", code}}));
+
+    screen.OpenTest(QStringLiteral("LFT"));
+    EXPECT_EQ(grid->cellText(2, 14), code);
+    grid->setGridCell(2, 2);
+    ASSERT_TRUE(CreateHelp(screen, [&](Frm_TestHelp* help) {
+        EXPECT_EQ(help->grid()->cellText(1, 1), QStringLiteral("Raised"));
+        prompter().answerNext(Answer::Ok);
+        EXPECT_TRUE(help->Delete());
+    }));
+    EXPECT_TRUE(grid->cellText(2, 14).isEmpty());
+    ASSERT_TRUE(screen.Save());
+    EXPECT_EQ(HelpCodes(), (Table{{"1", ""}, {"2", ""}}));
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT * FROM TestHelp")).empty());
+}
+
+// In the grid's edit box: Shift+Ctrl+Insert puts a row in and the rows are
+// numbered again; F1 in the name column puts the chosen test's code in.
+TEST_P(TestScreen, GridKeysInsertARowAndListTheTests)
+{
+    Frm_Test screen(db(), session(), paths());
+    Show(&screen);
+    screen.OpenTest(QStringLiteral("LFT"));
+    ui::EditableGrid* grid = screen.grid();
+    grid->setGridCell(1, 2);
+    grid->placeEditor();
+    prompter().answerNext(Answer::Ok);
+    QTest::keyClick(grid->editor(), Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(grid->rows(), 5);
+    EXPECT_EQ(grid->rowTexts(1).mid(0, 3), (QStringList{"1", "", ""}));
+    EXPECT_EQ(grid->rowTexts(2).mid(0, 3), (QStringList{"2", "S", "Bilirubin"}));
+
+    grid->setGridCell(1, 2);
+    grid->placeEditor();
+    WhenModal<ui::Frm_Browse>([](ui::Frm_Browse* list) { list->choose(0); });
+    QTest::keyClick(grid->editor(), Qt::Key_F1);
+    EXPECT_EQ(grid->editor()->text(), QStringLiteral("LFT"));
+}
+
+// "&Print" runs the shipped "Test" template over the test on screen; a
+// code without stored parameters prints nothing.
+TEST_P(TestScreen, PrintShowsTheTestSheet)
+{
+    QString error;
+    ASSERT_TRUE(db::InstallShippedTemplates(paths(), nullptr, &error)) << error.toStdString();
+    RecordingDisplay display;
+    report::ScopedReportDisplay installed(display);
+    Frm_Test screen(db(), session(), paths());
+    auto* print = screen.findChild<QPushButton*>(QStringLiteral("Cmd_Print"));
+    screen.codeBox()->setText(QStringLiteral("NEW"));
+    print->click();
+    EXPECT_TRUE(display.shown.isEmpty());
+
+    screen.OpenTest(QStringLiteral("LFT"));
+    print->click();
+    ASSERT_EQ(display.shown.size(), 1) << prompter().texts().join('|').toStdString();
+    for (const char* text : {"Liver function", "HAEMATOLOGY", "Bilirubin", "SGPT", "0.2-1.2"})
+        EXPECT_TRUE(display.shown[0].contains(QLatin1String(text)))
+            << text << " in " << display.shown[0].toStdString();
 }
 
 ZEMLO_LAB_TEST(TestScreen);

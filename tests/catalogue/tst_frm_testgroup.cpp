@@ -7,6 +7,7 @@
 #include "NewLab.h"
 #include "ScreenHarness.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,7 +61,7 @@ TEST_P(GroupScreen, TheStarterGroupsAndTheirTestsLoadInOrder)
 {
     const Table groups = Groups();
     ASSERT_GE(groups.size(), 2u);
-    Frm_TestGroup screen(db());
+    Frm_TestGroup screen(db(), session().FirmName);
     EXPECT_EQ(Shown(screen.groupGrid(), 3), groups);
     EXPECT_EQ(screen.testGrid()->rows(), 1); // no group selected, no tests
     bool anyTests = false;
@@ -88,7 +89,7 @@ TEST_P(GroupScreen, AReorderAndARenameWriteOnlyTheChangedRows)
                                           "ORDER BY TestSno"),
                            {groupId.toLongLong()});
 
-    Frm_TestGroup screen(db());
+    Frm_TestGroup screen(db(), session().FirmName);
     screen.SelectGroup(row);
     screen.MarkTest(1);
     EXPECT_EQ(screen.testGrid()->cellText(1, 6), QStringLiteral("YES"));
@@ -154,7 +155,7 @@ TEST_P(GroupScreen, AReorderAndARenameWriteOnlyTheChangedRows)
 // current group row, through the keys the operator uses.
 TEST_P(GroupScreen, GroupsAddedAndDeletedFromTheBoxesAndTheGrid)
 {
-    Frm_TestGroup screen(db());
+    Frm_TestGroup screen(db(), session().FirmName);
     auto* serial = screen.findChild<QLineEdit*>(QStringLiteral("Txt_GroupSNo"));
     auto* name = screen.findChild<QLineEdit*>(QStringLiteral("NewGroupName"));
     const Table before = Groups();
@@ -204,6 +205,104 @@ TEST_P(GroupScreen, GroupsAddedAndDeletedFromTheBoxesAndTheGrid)
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(Groups(), before);
     EXPECT_EQ(grid->rows(), static_cast<int>(before.size()) + 1);
+}
+
+// Selecting a group with tests mends what older entries left behind: a
+// parameter carries its test's code again, and the laboratory's own
+// centre exists under the firm's name (made once, then renamed). A group
+// without tests changes nothing.
+TEST_P(GroupScreen, SelectingAGroupWithTestsMendsCodesAndTheLabCentre)
+{
+    const Table groups = Groups();
+    int withTests = 0;
+    for (int r = 1; r <= static_cast<int>(groups.size()) && withTests == 0; ++r)
+        if (!TestsOf(groups[r - 1][0]).empty())
+            withTests = r;
+    ASSERT_GT(withTests, 0);
+    const Table item = Rows(QStringLiteral("SELECT TestID, ItemOrder FROM TestItem ORDER BY "
+                                           "TestID, ItemOrder"));
+    ASSERT_FALSE(item.empty());
+    db().Execute(QStringLiteral("UPDATE TestItem SET TestCode = 'OLD' WHERE TestID = ? AND "
+                                "ItemOrder = ?"),
+                 {item[0][0].toLongLong(), item[0][1].toInt()});
+    db().Execute(QStringLiteral("INSERT INTO TestGroup (GroupSNo, GroupName) VALUES (99, 'Zz')"));
+    db().Execute(QStringLiteral("DELETE FROM Centre WHERE UPPER(CentreCode) = 'LAB'"));
+    const QString mismatches = QStringLiteral(
+        "SELECT COUNT(*) FROM TestItem INNER JOIN Test ON TestItem.TestID = Test.TestID "
+        "WHERE TestItem.TestCode <> Test.TestCode");
+    const QString lab = QStringLiteral("SELECT CentreCode, CentreName, Centretype FROM Centre "
+                                       "WHERE UPPER(CentreCode) = 'LAB'");
+    {
+        Frm_TestGroup screen(db(), QStringLiteral("First Firm"));
+        screen.SelectGroup(static_cast<int>(groups.size()) + 1); // the empty group
+        EXPECT_EQ(Rows(mismatches), (Table{{"1"}}));
+        EXPECT_TRUE(Rows(lab).empty());
+        screen.SelectGroup(withTests);
+        EXPECT_EQ(Rows(mismatches), (Table{{"0"}}));
+        EXPECT_EQ(Rows(lab), (Table{{"LAB", "First Firm", "0"}}));
+    }
+    Frm_TestGroup screen(db(), QStringLiteral("Second Firm"));
+    screen.SelectGroup(withTests);
+    EXPECT_EQ(Rows(lab), (Table{{"LAB", "Second Firm", "0"}}));
+    EXPECT_TRUE(prompter().messages().empty()) << prompter().texts().join('|').toStdString();
+}
+
+// A double click on the list opens the marked test on the test screen, only
+// with "&Show Test Structure" ticked.
+TEST_P(GroupScreen, ShowTestStructureOpensTheDoubleClickedTest)
+{
+    const Table groups = Groups();
+    int row = 0;
+    for (int r = 1; r <= static_cast<int>(groups.size()) && row == 0; ++r)
+        if (TestsOf(groups[r - 1][0]).size() >= 2)
+            row = r;
+    ASSERT_GT(row, 0);
+    const Table tests = TestsOf(groups[row - 1][0]);
+    Frm_TestGroup screen(db(), session().FirmName);
+    QStringList opened;
+    screen.openTest = [&](const QString& code) { opened << code; };
+    Show(&screen);
+    screen.SelectGroup(row);
+    ui::EditableGrid* list = screen.testGrid();
+    const auto doubleClick = [&](int r) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           list->visualRect(list->model()->index(r - 1, 1)).center());
+    };
+    doubleClick(2);
+    EXPECT_TRUE(opened.isEmpty());
+    screen.findChild<QCheckBox*>(QStringLiteral("Chk_ShowTestStructure"))->setChecked(true);
+    doubleClick(2);
+    EXPECT_EQ(opened, QStringList{tests[1][3]});
+    EXPECT_EQ(list->cellText(2, 6), QStringLiteral("YES"));
+}
+
+// Shift+Ctrl+Insert puts an empty row into the group grid; filled in, it
+// is stored as a new group by "&UpdateList"; left blank it is not.
+TEST_P(GroupScreen, ARowInsertedIntoTheGroupGridBecomesANewGroup)
+{
+    const Table before = Groups();
+    Frm_TestGroup screen(db(), session().FirmName);
+    Show(&screen);
+    ui::EditableGrid* grid = screen.groupGrid();
+    grid->setGridCell(1, 1);
+    grid->setFocus();
+    for (int k = 0; k < 2; ++k) {
+        prompter().answerNext(Answer::Ok);
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier);
+    }
+    ASSERT_EQ(grid->rows(), static_cast<int>(before.size()) + 3);
+    EXPECT_EQ(grid->rowTexts(3).mid(1, 2), before[0].mid(1, 2));
+    for (auto [col, text] :
+         {std::pair{1, QStringLiteral("95")}, {2, QStringLiteral("Zeta Panel")}}) {
+        grid->setCellText(1, col, text);
+        grid->notifyCommitted(1, col, text);
+    }
+    screen.SelectGroup(3);
+    prompter().clear();
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join('|').toStdString();
+    const Table after = Groups();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().mid(1), (QStringList{"95", "Zeta Panel"}));
 }
 
 ZEMLO_LAB_TEST(GroupScreen);

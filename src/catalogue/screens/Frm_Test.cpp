@@ -3,10 +3,13 @@
 #include "EditableGrid.h"
 #include "FieldLookups.h"
 #include "Frm_InputLsr.h"
+#include "Frm_TestHelp.h"
 #include "GridRoutines.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
+#include "PrintService.h"
 #include "SqlText.h"
+#include "TextReports.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,15 +20,34 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidgetItem>
+#include <algorithm>
 
 namespace zemlo::catalogue {
 
 namespace {
 
+// Narrow enough that all fifteen headings show on a 1280 pixel wide screen.
 const QString kColumns = QStringLiteral(
-    "No|400,ISN|900,Test Name|3550,Default Result|2000,Unit|1000,N-Range|1200,N-3month|1000,"
-    "N-1Year|1100,N-6Year|1100,N-12Year|1200,N-Male|1100,N-Female|1100,Formula|2550,Comment|5,"
-    "Helpcode|2000");
+    "No|450,ISN|675,Test Name|2550,Default Result|1500,Unit|1500,N-Range|1500,N-3month|1275,"
+    "N-1Year|1275,N-6Year|1275,N-12Year|1275,N-Male|1275,N-Female|1275,Formula|1425,Comment|5,"
+    "Helpcode|1125");
+constexpr int kHelpCodeColumn = 14;
+
+// Every test with its group, for F1 in the code, the name and the grid's
+// name column.
+const QString kTestList = QStringLiteral(
+    "SELECT Test.TestCode, Test.TestID, Test.TestName, TestGroup.GroupName FROM Test LEFT JOIN "
+    "TestGroup ON TestGroup.GroupID = Test.GroupID ORDER BY Test.TestCode");
+
+// The test sheet's rows: the test, its group and its parameters in order.
+const QString kPrintQuery = QStringLiteral(
+    "SELECT Test.TestID, Test.TestCode, Test.TestInitial, Test.TestName, Test.Rate, "
+    "Test.ResultPass, Test.ReportDays, TestItem.ItemOrder, TestItem.Item, TestItem.TestValue, "
+    "TestItem.Unit, TestItem.NormalDefault, TestItem.NormalQuater, TestItem.Normal1, "
+    "TestItem.Normal6, TestItem.Normal12, TestItem.NormalMale, TestItem.NormalFemale, "
+    "TestItem.Formula, TestGroup.GroupName FROM TestItem INNER JOIN Test ON Test.TestID = "
+    "TestItem.TestID LEFT JOIN TestGroup ON Test.GroupID = TestGroup.GroupID WHERE "
+    "Test.TestID = :id ORDER BY TestItem.ItemOrder");
 
 QStringList Cells(const TestParameter& p)
 {
@@ -70,10 +92,9 @@ QVariant NumberOf(const QLineEdit* box, bool whole)
 
 } // namespace
 
-Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFolder,
-                   QWidget* parent)
+Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths, QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Test"), QStringLiteral("Test Master"), parent),
-      m_db(db), m_session(session), m_reportFolder(reportFolder), m_master(db, session.Settings)
+      m_db(db), m_session(session), m_paths(paths), m_master(db, session.Settings)
 {
     m_textEditor = [this](const QString& rtf) {
         reporting::InputBoxHooks hooks;
@@ -179,9 +200,17 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
     search->setObjectName(QStringLiteral("Cmd_Search"));
     connect(search, &QPushButton::clicked, this, &Frm_Test::Search);
+    auto* help = new QPushButton(QStringLiteral("&Create Help"), this);
+    help->setObjectName(QStringLiteral("Cmd_Help"));
+    connect(help, &QPushButton::clicked, this, &Frm_Test::CreateHelp);
+    auto* print = new QPushButton(QStringLiteral("&Print"), this);
+    print->setObjectName(QStringLiteral("Cmd_Print"));
+    connect(print, &QPushButton::clicked, this, &Frm_Test::Print);
     buttons->addWidget(search);
+    buttons->addWidget(help);
     buttons->addWidget(footNote);
     buttons->addWidget(workSheet);
+    buttons->addWidget(print);
     buttons->addWidget(MakeCommandButton(Command::Exit));
     layout->addLayout(buttons, row, 0, 1, 7);
 
@@ -213,6 +242,13 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const QString& reportFo
         ShowError(e.description());
     }
     Refresh();
+}
+
+// The first size of the window: every column heading of the grid and
+// every header field in view.
+QSize Frm_Test::sizeHint() const
+{
+    return {1264, 720};
 }
 
 void Frm_Test::RefreshScreen()
@@ -279,10 +315,16 @@ void Frm_Test::fillGrid()
         const QStringList cells = Cells(parameters[i]);
         for (int c = 0; c < cells.size(); ++c)
             m_grid->setCellText(r, c + 1, cells[c]);
-        if (!parameters[i].helpCode.isEmpty())
-            if (QTableWidgetItem* item = m_grid->item(r - 1, 0))
-                item->setBackground(QColor(0, 255, 0));
+        setHelpCode(r, parameters[i].helpCode);
     }
+}
+
+// A parameter with help texts shows its number on green.
+void Frm_Test::setHelpCode(int row, const QString& helpCode)
+{
+    m_grid->setCellText(row, kHelpCodeColumn, helpCode);
+    if (QTableWidgetItem* item = m_grid->item(row - 1, 0))
+        item->setBackground(helpCode.trimmed().isEmpty() ? QBrush() : QBrush(QColor(0, 255, 0)));
 }
 
 // Rows 1 to the one before the entry row, and the entry row too once
@@ -384,7 +426,7 @@ void Frm_Test::EditWorkSheet()
 void Frm_Test::ChooseSpecialReport()
 {
     const QString path = ChooseFileToOpen(QStringLiteral("Select Special Report File "),
-                                          m_reportFolder + QStringLiteral("/Result*.Rpt"),
+                                          m_paths.ReportFolder + QStringLiteral("/Result*.Rpt"),
                                           QStringLiteral("Reports (*.Rpt)"));
     if (!path.isEmpty())
         m_specialReport->setText(SpecialReportOfFile(path));
@@ -406,6 +448,46 @@ void Frm_Test::onCellCommitted(int row, int col, const QString& text)
     }
 }
 
+void Frm_Test::CreateHelp()
+{
+    const int row = m_grid->gridRow();
+    if (row < 1 || row >= m_grid->rows() - 1)
+        return;
+    // A test not saved yet has its proposed number; its parameters take
+    // the code when it is saved.
+    const qint64 testId = Mode() == ui::ScreenMode::Edit ? m_master.loadedId()
+                                                         : m_master.ProposedTestId().toLongLong();
+    m_grid->hideEditor();
+    Frm_TestHelp help(m_db, testId, row, m_grid->cellText(row, kHelpCodeColumn).trimmed(),
+                      m_name->text().trimmed(), this);
+    help.exec();
+    setHelpCode(row, help.helpCode());
+    m_grid->setGridCell(std::min(row + 1, m_grid->rows() - 1), std::max(1, m_grid->gridCol()));
+}
+
+void Frm_Test::Print()
+{
+    const QString code = m_code->text().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        const std::optional<qint64> id = TestIdOfCode(m_db, code);
+        if (!id)
+            return;
+        QSqlQuery rows =
+            m_db.Exec(QStringLiteral("SELECT COUNT(*) FROM TestItem WHERE TestID = ?"), {*id});
+        if (!rows.next() || rows.value(0).toLongLong() == 0)
+            return;
+        reporting::PrintService service(m_db, m_paths, reporting::ReportEngine());
+        reporting::ReportRequest request;
+        request.name = QStringLiteral("Test");
+        request.query = kPrintQuery + QStringLiteral("<Prm>id=") + QString::number(*id);
+        service.Run(request);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+}
+
 void Frm_Test::Search()
 {
     if (ui::OpenLookupList(m_db, QStringLiteral("SELECT * FROM BrowseTestList"), {},
@@ -420,32 +502,61 @@ void Frm_Test::listTests(const QString& sql, const QVariantList& params, const Q
         OpenTest(LookupSelection(0));
 }
 
-bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
+// The screen's own keys in the grid's edit box; answers whether one was
+// handled.
+bool Frm_Test::gridEditorKey(const QKeyEvent* key)
 {
+    const int row = m_grid->gridRow();
+    const int col = m_grid->gridCol();
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     // Insert in the default result opens the rich-text editor on the cell;
     // its text goes into the cell as Enter would put it.
-    if (watched == m_grid->editor() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Insert && !(key->modifiers() & Qt::ShiftModifier) &&
-            m_grid->gridCol() == 3) {
-            const QStringList edited = m_textEditor(m_grid->editor()->text());
-            if (!edited.isEmpty()) {
-                m_grid->editor()->setText(edited.value(0));
-                ui::GridEditorKeys(m_grid, m_grid->editor(), Qt::Key_Return,
-                                   m_grid->editableColumnsText());
-            }
-            return true;
+    if (key->key() == Qt::Key_Insert && !(mods & Qt::ShiftModifier) && col == 3) {
+        const QStringList edited = m_textEditor(m_grid->editor()->text());
+        if (!edited.isEmpty()) {
+            m_grid->editor()->setText(edited.value(0));
+            ui::GridEditorKeys(m_grid, m_grid->editor(), Qt::Key_Return,
+                               m_grid->editableColumnsText());
         }
+        return true;
     }
+    // Shift+Ctrl+Insert puts a row in before this one, Shift+Ctrl+Delete
+    // takes a parameter row out; the entry row stays.
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier) &&
+        (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
+        const bool insert = key->key() == Qt::Key_Insert;
+        if (row >= 1 && (insert || row < m_grid->rows() - 1)) {
+            m_grid->hideEditor();
+            ui::GridRowKeys(key->key(), m_grid, row);
+            m_grid->setGridCell(std::min(row, m_grid->rows() - 1), col);
+            m_grid->placeEditor();
+        }
+        return true;
+    }
+    // F1 in the name column: the chosen test's code into the edit box,
+    // where Enter brings its parameters.
+    if (key->key() == Qt::Key_F1 && col == 2) {
+        if (ui::OpenLookupList(m_db, kTestList, {}, QString())) {
+            m_grid->editor()->setText(LookupSelection(0));
+            m_grid->editor()->setFocus();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->editor() && event->type() == QEvent::KeyPress &&
+        gridEditorKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if ((watched == m_code || watched == m_name) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Space && watched == m_code)
             return true; // a code has no blanks
         if (key == Qt::Key_F1) {
-            listTests(QStringLiteral("SELECT Test.TestCode, Test.TestID, Test.TestName, "
-                                     "TestGroup.GroupName FROM Test LEFT JOIN TestGroup ON "
-                                     "TestGroup.GroupID = Test.GroupID ORDER BY Test.TestCode"),
-                      {}, QString());
+            listTests(kTestList, {}, QString());
             return true;
         }
         if (key == Qt::Key_F3 && watched == m_name && !m_name->text().trimmed().isEmpty()) {

@@ -5,11 +5,13 @@
 // between its controls and the rules.
 
 #include "MaintenanceScreen.h"
+#include "Paths.h"
 #include "TestMaster.h"
 
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -23,9 +25,10 @@ class Frm_Test final : public ui::MaintenanceScreen
 {
     Q_OBJECT
 public:
-    // `reportFolder` holds the renderer templates a test's special report
-    // is chosen from.
-    Frm_Test(Database& db, const Session& session, const QString& reportFolder,
+    // `paths` are the installation's: its report folder holds the renderer
+    // templates a special report is chosen from and the "Test" template
+    // the print runs.
+    Frm_Test(Database& db, const Session& session, const PathValues& paths,
              QWidget* parent = nullptr);
 
     // The rich-text editor the foot note and the work sheet open: given a
@@ -40,6 +43,14 @@ public:
     void ChooseSpecialReport();
     // "Test List" over the stored query BrowseTestList; opens the chosen test.
     void Search();
+    // "&Create Help": the help texts of the parameter on the grid's current
+    // row (not the header nor the entry row) in the modal "Test Help"
+    // editor. The code it leaves (new, kept, or none once deleted) goes
+    // into the row's help-code cell, and the cursor moves one row down.
+    void CreateHelp();
+    // "&Print": the test sheet through the "Test" template, when the test
+    // of the code on screen is stored with parameters.
+    void Print();
 
     ui::EditableGrid* grid() const { return m_grid; }
     QLineEdit* codeBox() const { return m_code; }
@@ -47,6 +58,8 @@ public:
 
     // Opens the test `code` names, as Enter in TestCode does.
     void OpenTest(const QString& code);
+
+    QSize sizeHint() const override;
 
 protected:
     bool SaveRecord() override;
@@ -63,10 +76,12 @@ private:
     void onCellCommitted(int row, int col, const QString& text);
     void focusField(const QString& field);
     void listTests(const QString& sql, const QVariantList& params, const QString& caption);
+    void setHelpCode(int row, const QString& helpCode);
+    bool gridEditorKey(const QKeyEvent* key);
 
     Database& m_db;
     const Session& m_session;
-    QString m_reportFolder;
+    PathValues m_paths;
     TextEditor m_textEditor;
     TestMaster m_master;
     QLineEdit* m_code = nullptr;

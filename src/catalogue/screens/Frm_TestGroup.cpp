@@ -1,8 +1,10 @@
 #include "Frm_TestGroup.h"
 
 #include "EditableGrid.h"
+#include "GridRoutines.h"
 #include "KeyFilters.h"
 
+#include <QCheckBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidgetItem>
+#include <algorithm>
 
 namespace zemlo::catalogue {
 
@@ -28,10 +31,10 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& name
 
 } // namespace
 
-Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
+Frm_TestGroup::Frm_TestGroup(Database& db, const QString& firmName, QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_TestGroup"),
                         QStringLiteral("Test Group Creation/Modification"), parent),
-      m_db(db)
+      m_db(db), m_firmName(firmName)
 {
     SetRefusalNote(QString());
     auto* layout = new QGridLayout(this);
@@ -47,7 +50,9 @@ Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
     // Enter on the last row adds no row: the list holds stored groups only.
     connect(m_groupGrid, &ui::EditableGrid::rowAdded, this,
             [this](int row) { m_groupGrid->removeGridRow(row); });
+    connect(m_groupGrid, &ui::EditableGrid::rowInserted, this, &Frm_TestGroup::onGroupRowInserted);
     m_groupGrid->installEventFilter(this);
+    m_groupGrid->editor()->installEventFilter(this);
     layout->addWidget(m_groupGrid, 0, 0, 1, 2);
 
     m_serial = new QLineEdit(this);
@@ -76,6 +81,10 @@ Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
     m_testGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_testGrid, &QTableWidget::cellClicked, this,
             [this](int row, int) { MarkTest(row + 1); });
+    connect(m_testGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        MarkTest(row + 1);
+        ShowTestStructure();
+    });
     m_testGrid->installEventFilter(this);
     layout->addWidget(m_testGrid, 0, 2, 2, 1);
 
@@ -90,7 +99,12 @@ Frm_TestGroup::Frm_TestGroup(Database& db, QWidget* parent)
     moves->addStretch();
     layout->addLayout(moves, 0, 3, 2, 1);
 
+    m_showStructure = new QCheckBox(QStringLiteral("&Show Test Structure"), this);
+    m_showStructure->setObjectName(QStringLiteral("Chk_ShowTestStructure"));
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_showStructure);
+    buttons->addStretch();
     auto* remove = Button(this, QStringLiteral("De&lete Group"), QStringLiteral("Cmd_DeleteGroup"));
     connect(remove, &QPushButton::clicked, this, &Frm_TestGroup::DeleteGroup);
     buttons->addWidget(MakeCommandButton(Command::Save, QStringLiteral("&UpdateList")));
@@ -134,16 +148,31 @@ void Frm_TestGroup::SelectGroup(int row)
     if (row < 1 || row > static_cast<int>(m_groups.size()))
         return;
     m_group = row - 1;
-    m_tests = TestGroups::TestsOf(m_db, m_groups[m_group].groupId);
-    // What the list shows beside the order; never written from here.
+    m_tests.clear();
     m_shown.clear();
-    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT TestID, Rate, TestInitial, ReportDays FROM Test "
-                                           "WHERE GroupID = ?"),
-                            {m_groups[m_group].groupId});
-    while (q.next())
-        m_shown.insert(q.value(0).toLongLong(),
-                       {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     m_marked = -1;
+    if (m_groups[m_group].isNew()) {
+        showTests();
+        return;
+    }
+    try {
+        m_tests = TestGroups::TestsOf(m_db, m_groups[m_group].groupId);
+        if (!m_tests.empty())
+            TestGroups::Maintain(m_db, m_firmName);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    // What the list shows beside the order; never written from here.
+    try {
+        QSqlQuery q = m_db.Exec(QStringLiteral("SELECT TestID, Rate, TestInitial, ReportDays "
+                                               "FROM Test WHERE GroupID = ?"),
+                                {m_groups[m_group].groupId});
+        while (q.next())
+            m_shown.insert(q.value(0).toLongLong(),
+                           {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
     showTests();
 }
 
@@ -245,11 +274,41 @@ void Frm_TestGroup::AddGroup()
     loadGroups(m_group >= 0 ? m_groups[m_group].groupId : 0);
 }
 
+void Frm_TestGroup::ShowTestStructure()
+{
+    if (!m_showStructure->isChecked() || m_marked < 0 ||
+        m_marked >= static_cast<int>(m_tests.size()) || !openTest)
+        return;
+    openTest(m_tests[static_cast<size_t>(m_marked)].testCode);
+}
+
+// A row put in by Shift+Ctrl+Insert: a new group once its serial number and
+// name are typed and "&UpdateList" is pressed.
+void Frm_TestGroup::onGroupRowInserted(int row)
+{
+    const int at = std::clamp(row - 1, 0, static_cast<int>(m_groups.size()));
+    m_groups.insert(m_groups.begin() + at, GroupRow{});
+    if (m_group >= at)
+        ++m_group;
+}
+
 void Frm_TestGroup::DeleteGroup()
 {
     const int row = m_groupGrid->gridRow();
     if (row < 1 || row > static_cast<int>(m_groups.size()))
         return;
+    if (m_groups[row - 1].isNew()) {
+        m_groups.erase(m_groups.begin() + (row - 1));
+        if (m_group == row - 1) {
+            m_group = -1;
+            m_tests.clear();
+            showTests();
+        } else if (m_group > row - 1) {
+            --m_group;
+        }
+        m_groupGrid->removeGridRow(row);
+        return;
+    }
     if (TestGroups::DeleteGroup(m_db, CurrentPrompter(), m_groups[row - 1]).saved)
         loadGroups(m_group >= 0 && m_group != row - 1 ? m_groups[m_group].groupId : 0);
 }
@@ -287,9 +346,16 @@ bool Frm_TestGroup::eventFilter(QObject* watched, QEvent* event)
                 MoveDown();
             return true;
         }
-        if (watched == m_groupGrid && key->key() == Qt::Key_Delete &&
-            key->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        const bool rowKey = key->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier);
+        if ((watched == m_groupGrid || watched == m_groupGrid->editor()) && rowKey &&
+            key->key() == Qt::Key_Delete) {
             DeleteGroup();
+            return true;
+        }
+        if ((watched == m_groupGrid || watched == m_groupGrid->editor()) && rowKey &&
+            key->key() == Qt::Key_Insert) {
+            m_groupGrid->hideEditor();
+            ui::GridRowKeys(Qt::Key_Insert, m_groupGrid, std::max(1, m_groupGrid->gridRow()));
             return true;
         }
     }

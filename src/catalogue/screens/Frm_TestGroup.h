@@ -4,14 +4,17 @@
 // Txt_GroupSNo and NewGroupName, and the order of the selected group's
 // tests in DataGrid1, moved with CMDUP / CMD_Down ("&" and "(" typed in the
 // list do the same). "&UpdateList" writes what changed through
-// catalogue::TestGroups.
+// catalogue::TestGroups. With "&Show Test Structure" ticked, a double click
+// on the list opens the marked test on the test screen (openTest).
 
 #include "MaintenanceScreen.h"
 #include "TestGroups.h"
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace zemlo::ui {
@@ -24,7 +27,12 @@ class Frm_TestGroup final : public ui::MaintenanceScreen
 {
     Q_OBJECT
 public:
-    explicit Frm_TestGroup(Database& db, QWidget* parent = nullptr);
+    // `firmName` is the firm chosen at login: the laboratory's own centre
+    // carries it.
+    Frm_TestGroup(Database& db, const QString& firmName, QWidget* parent = nullptr);
+
+    // Opens a test by its code on the test screen; set by the program.
+    std::function<void(const QString& testCode)> openTest;
 
     // Selects the group on grid row `row` (1 = first) and lists its tests.
     void SelectGroup(int row);
@@ -35,6 +43,9 @@ public:
     // "&Add New Group" from the two boxes, as Enter in NewGroupName does.
     void AddGroup();
     void DeleteGroup();
+    // A double click on the list: the marked test opened on the test screen
+    // when "&Show Test Structure" is ticked.
+    void ShowTestStructure();
 
     ui::EditableGrid* groupGrid() const { return m_groupGrid; }
     ui::EditableGrid* testGrid() const { return m_testGrid; }
@@ -49,7 +60,10 @@ private:
     void showTests();
     void onGroupCommitted(int row, int col, const QString& text);
 
+    void onGroupRowInserted(int row);
+
     Database& m_db;
+    QString m_firmName;
     std::vector<GroupRow> m_groups;
     std::vector<GroupTest> m_tests;
     QHash<qint64, QStringList> m_shown; // TestID -> rate, initial, report days
@@ -59,6 +73,7 @@ private:
     ui::EditableGrid* m_testGrid = nullptr;
     QLineEdit* m_serial = nullptr;
     QLineEdit* m_name = nullptr;
+    QCheckBox* m_showStructure = nullptr;
 };
 
 } // namespace zemlo::catalogue

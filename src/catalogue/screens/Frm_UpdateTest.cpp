@@ -25,6 +25,7 @@ Frm_UpdateTest::Frm_UpdateTest(Database& lab, const QString& programFolder, QWid
     layout->addWidget(m_path);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("tvw"));
+    m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("TestName"), QStringLiteral("TestCode")});
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
@@ -37,7 +38,12 @@ Frm_UpdateTest::Frm_UpdateTest(Database& lab, const QString& programFolder, QWid
     buttons->addWidget(update);
     buttons->addWidget(exit);
     layout->addLayout(buttons);
-    resize(520, 420);
+    m_list->setColumnWidth(0, 380);
+}
+
+QSize Frm_UpdateTest::sizeHint() const
+{
+    return {620, 560};
 }
 
 Frm_UpdateTest::~Frm_UpdateTest() = default;
@@ -57,9 +63,13 @@ bool Frm_UpdateTest::OpenSource()
         return false;
     }
     QString error;
-    const std::optional<DatabaseConfig> config = DatabaseConfig::FromUrl(path, &error);
-    if (config)
+    std::optional<DatabaseConfig> config = DatabaseConfig::FromUrl(path, &error);
+    if (config) {
+        // The other laboratory's database is only read: nothing of it,
+        // not even its journal mode, may change.
+        config->readOnly = true;
         m_source = Database::Open(*config, &error);
+    }
     if (!m_source) {
         ShowError(error);
         return false;

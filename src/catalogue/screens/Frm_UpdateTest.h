@@ -2,7 +2,7 @@
 // "Update tests": the tests of another laboratory database (a laboratory
 // file, TestData.db in the installation home unless another is named, or a
 // PostgreSQL URL), ticked and copied into this laboratory (TestImport.h).
-// The other database is only read.
+// The other database is opened read-only (Database's readOnly option).
 
 #include "Database.h"
 
@@ -23,12 +23,16 @@ public:
 
     QLineEdit* pathBox() const { return m_path; }
     QTreeWidget* list() const { return m_list; }
+    // The other database while one is open.
+    Database* source() const { return m_source.get(); }
 
     // Opens the database `Path` names and lists its tests; says so when the
     // file is not there or cannot be opened. Answers whether it opened.
     bool OpenSource();
     // Copies the ticked tests; answers how many were copied.
     int UpdateTests();
+
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
