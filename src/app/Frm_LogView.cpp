@@ -4,6 +4,7 @@
 #include "DateBox.h"
 #include "ListFilling.h"
 #include "Prompter.h"
+#include "ScreenRoutines.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -22,14 +23,14 @@ namespace zemlo::app {
 
 namespace {
 
-const QString kInvalid = QStringLiteral(
-    "The Password is invalid, Please make sure the both passwords are correct.");
+const QString kInvalid =
+    QStringLiteral("The Password is invalid, Please make sure the both passwords are correct.");
 
 // The grid's columns with their widths in twips (0: as wide as it needs).
 const std::pair<const char*, int> kColumns[kAuditColumns] = {
-    {"RegNo", 700},   {"Date", 1200}, {"Time", 1200},    {"User", 0},
-    {"Mode", 1000},   {"Patient", 2000}, {"Age", 500},   {"Sex", 600},
-    {"Doctor", 2000}, {"Tests", 2000}, {"Amount", 1000},
+    {"RegNo", 700},   {"Date", 1200},    {"Time", 1200},   {"User", 0},
+    {"Mode", 1000},   {"Patient", 2000}, {"Age", 500},     {"Sex", 600},
+    {"Doctor", 2000}, {"Tests", 2000},   {"Amount", 1000},
 };
 
 QLabel* Tick(QWidget* parent, const char* name)
@@ -64,14 +65,12 @@ Frm_LogView::Frm_LogView(const Database& db, QString auditRoot, QWidget* parent)
     m_master->setEnabled(false);
     m_securityTick = Tick(m_passwordPanel, "imgSecurityTick");
     m_masterTick = Tick(m_passwordPanel, "imgMasterTick");
-    words->addWidget(new QLabel(QStringLiteral("Please enter the security password"),
-                                m_passwordPanel),
-                     0, 0);
+    words->addWidget(
+        new QLabel(QStringLiteral("Please enter the security password"), m_passwordPanel), 0, 0);
     words->addWidget(m_security, 0, 1);
     words->addWidget(m_securityTick, 0, 2);
-    words->addWidget(new QLabel(QStringLiteral("Please enter the master password"),
-                                m_passwordPanel),
-                     1, 0);
+    words->addWidget(
+        new QLabel(QStringLiteral("Please enter the master password"), m_passwordPanel), 1, 0);
     words->addWidget(m_master, 1, 1);
     words->addWidget(m_masterTick, 1, 2);
     m_error = new QLabel(kInvalid, m_passwordPanel);
@@ -94,6 +93,8 @@ Frm_LogView::Frm_LogView(const Database& db, QString auditRoot, QWidget* parent)
     m_user->setObjectName(QStringLiteral("cboUser"));
     m_mode = new QComboBox(m_logPanel);
     m_mode->setObjectName(QStringLiteral("cboMode"));
+    m_user->setMinimumWidth(ui::Px(1800));
+    m_mode->setMinimumWidth(ui::Px(900));
     auto* ok = new QPushButton(QStringLiteral("OK"), m_logPanel);
     ok->setObjectName(QStringLiteral("cmdOK"));
     auto* exit = new QPushButton(QStringLiteral("Exit"), m_logPanel);
@@ -201,6 +202,9 @@ void Frm_LogView::MasterEntered()
     }
     m_passwordPanel->setVisible(false);
     m_logPanel->setVisible(true);
+    // Room for the eleven columns.
+    resize(qMax(width(), 1000), qMax(height(), 640));
+    ui::CentreInMainWindow(this);
     m_month->setFocus();
 }
 
@@ -240,6 +244,13 @@ void Frm_LogView::LoadMonth(const QString& month)
             }
             m_grid->setItem(r, c, item);
         }
+    }
+    // The given widths, widened where the screen's font needs more room.
+    for (int c = 0; c < kAuditColumns; ++c) {
+        if (kColumns[c].second <= 0)
+            continue;
+        m_grid->resizeColumnToContents(c);
+        m_grid->setColumnWidth(c, qMax(ui::Px(kColumns[c].second), m_grid->columnWidth(c)));
     }
     ApplyFilters();
 }

@@ -63,6 +63,7 @@ Frm_UserReport::Frm_UserReport(const Database& db, PathValues paths, QString aud
     }
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     exit->setObjectName(QStringLiteral("cmdExit"));
+    exit->setMinimumHeight(32);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(exit);
     setMinimumWidth(320);
@@ -124,17 +125,17 @@ void Frm_UserReport::UserDayModifyReport()
         return;
     }
     Show(DayModifyReportQuery(DateRangeFrom, DateRangeTo, users), kDayModifyReportTemplate,
-         PeriodText() + (users.isEmpty() ? QString()
-                                         : QStringLiteral("<Users>%1<\\Users>")
-                                               .arg(users.join(QStringLiteral(", ")))));
+         PeriodText() +
+             (users.isEmpty()
+                  ? QString()
+                  : QStringLiteral("<Users>%1<\\Users>").arg(users.join(QStringLiteral(", ")))));
 }
 
 void Frm_UserReport::DayModifyReport()
 {
     if (!ui::AskPeriod(this))
         return;
-    Show(DayModifyReportQuery(DateRangeFrom, DateRangeTo), kDayModifyReportTemplate,
-         PeriodText());
+    Show(DayModifyReportQuery(DateRangeFrom, DateRangeTo), kDayModifyReportTemplate, PeriodText());
 }
 
 void Frm_UserReport::LogSys()

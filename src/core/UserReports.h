@@ -18,8 +18,7 @@ inline const QString kDayModifyReportTemplate = QStringLiteral("DayModifyReportU
 // Visits of the period with who booked, entered results and printed them.
 QString UserDayReportQuery(const QDate& from, const QDate& to);
 // Log rows of the period; with `users`, only theirs.
-QString DayModifyReportQuery(const QDate& from, const QDate& to,
-                             const QStringList& users = {});
+QString DayModifyReportQuery(const QDate& from, const QDate& to, const QStringList& users = {});
 // How many Log rows that query finds. Throws DbError.
 int DayModifyRowCount(const Database& db, const QDate& from, const QDate& to,
                       const QStringList& users = {});

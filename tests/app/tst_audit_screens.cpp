@@ -63,9 +63,10 @@ protected:
     }
     void LogRow(const QDate& dated, const char* user, const char* tracking)
     {
-        db().Execute(QStringLiteral("INSERT INTO Log (Dated, BookingID, RegNo, LogUser, Tracking, "
-                                    "TestList) VALUES (?, 4, 12, ?, ?, 'CBC,ESR')"),
-                     {db().Bindable(dated), QString::fromLatin1(user), QString::fromLatin1(tracking)});
+        db().Execute(
+            QStringLiteral("INSERT INTO Log (Dated, BookingID, RegNo, LogUser, Tracking, "
+                           "TestList) VALUES (?, 4, 12, ?, ?, 'CBC,ESR')"),
+            {db().Bindable(dated), QString::fromLatin1(user), QString::fromLatin1(tracking)});
     }
     QTemporaryDir m_root;
 };
@@ -124,8 +125,8 @@ TEST_P(AuditScreens, ViewerShowsAMonthSortedColouredAndFiltered)
     line.doctor = QStringLiteral("Dr. Mehta");
     line.testCodes = {QStringLiteral("CBC")};
     QStringList lines;
-    for (const auto& [reg, mode, total] : {std::tuple{"120", 'M', "450.00"}, {"9", 'O', "250.00"},
-                                           {"9", 'M', "300.50"}}) {
+    for (const auto& [reg, mode, total] :
+         {std::tuple{"120", 'M', "450.00"}, {"9", 'O', "250.00"}, {"9", 'M', "300.50"}}) {
         line.regNo = QLatin1String(reg);
         line.mode = QLatin1Char(mode);
         line.total = QLatin1String(total);
