@@ -157,8 +157,6 @@ Frm_LogView::Frm_LogView(const Database& db, QString auditRoot, QWidget* parent)
     connect(m_month, &QComboBox::activated, this,
             [this](int index) { LoadMonth(m_month->itemText(index)); });
     connect(ok, &QPushButton::clicked, this, &Frm_LogView::ApplyFilters);
-    connect(m_user, &QComboBox::activated, this, &Frm_LogView::ApplyFilters);
-    connect(m_mode, &QComboBox::activated, this, &Frm_LogView::ApplyFilters);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_security->setFocus();
 }

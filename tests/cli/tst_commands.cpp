@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, NewerDatabase, testing::ValuesIn(test::TestEng
                          test::EngineParamName);
 
 // `zemlo audit verify` over the rows the recorder wrote: whole at first,
-// then the row an outside UPDATE changed is named with exit status 1.
+// then a row changed, a row removed and a row slipped in with a forged hash
+// by plain SQL are each named with exit status 1.
 class AuditVerify : public testing::TestWithParam<Engine>
 {
 protected:
@@ -201,7 +202,7 @@ protected:
     DatabaseConfig m_pg;
 };
 
-TEST_P(AuditVerify, NamesTheRowChangedBehindTheProgramsBack)
+TEST_P(AuditVerify, NamesTheFirstRowTamperedWithBehindTheProgramsBack)
 {
     QTemporaryDir home;
     QString url, error;
@@ -228,13 +229,49 @@ TEST_P(AuditVerify, NamesTheRowChangedBehindTheProgramsBack)
     EXPECT_TRUE(run.out.startsWith("The audit chain is whole: 3 chained rows"))
         << run.out.toStdString();
 
-    const QString second = LookupText(*db, QStringLiteral("SELECT MIN(LogID) + 1 FROM Log"));
-    db->Execute(QStringLiteral("UPDATE Log SET LogUser = 'Ravi' WHERE LogID = ?"), {second});
-    run = Zemlo(args);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(
-        run.out.contains(QStringLiteral("Log row %1 breaks the audit chain").arg(second).toUtf8()))
-        << run.out.toStdString();
+    // Each way of tampering on its own, the rows put back after it.
+    const QString columns = QStringLiteral("LogID, Dated, BookingID, RegNo, LogUser, Tracking, "
+                                           "TestList, ChainHash");
+    std::vector<QVariantList> saved;
+    for (QSqlQuery q = db->Exec(QStringLiteral("SELECT %1 FROM Log ORDER BY LogID").arg(columns));
+         q.next();) {
+        QVariantList row;
+        for (int c = 0; c < 8; ++c)
+            row << q.value(c);
+        saved.push_back(row);
+    }
+    ASSERT_EQ(saved.size(), 3u);
+    const QString second = saved[1][0].toString();
+    const QString third = saved[2][0].toString();
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        QVariantList params;
+        QString brokenAt;
+    } cases[] = {
+        {"changed", "UPDATE Log SET LogUser = 'Ravi' WHERE LogID = ?", {second}, second},
+        {"removed", "DELETE FROM Log WHERE LogID = ?", {second}, third},
+        {"inserted with a forged hash",
+         "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, ChainHash) VALUES (900, 3, 3, "
+         "'Admin', ?)",
+         {QString(64, QLatin1Char('a'))},
+         "900"},
+    };
+    for (const auto& c : cases) {
+        db->Execute(QString::fromLatin1(c.sql), c.params);
+        run = Zemlo(args);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.out.contains(
+            QStringLiteral("Log row %1 breaks the audit chain").arg(c.brokenAt).toUtf8()))
+            << c.name << ": " << run.out.toStdString();
+        db->Execute(QStringLiteral("DELETE FROM Log"));
+        for (const QVariantList& row : saved)
+            db->Execute(
+                QStringLiteral("INSERT INTO Log (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(columns),
+                row);
+    }
+    EXPECT_EQ(Zemlo(args).exitCode, 0);
 
     run = Zemlo({QStringLiteral("audit"), QStringLiteral("--home"), home.path()});
     EXPECT_EQ(run.exitCode, 2);
