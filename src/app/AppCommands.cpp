@@ -9,6 +9,7 @@
 #include "Frm_Settings.h"
 #include "Frm_SystemDate.h"
 #include "Frm_User.h"
+#include "Frm_UserReport.h"
 #include "LookupSelection.h"
 #include "MainWindow.h"
 #include "PrintService.h"
@@ -141,6 +142,9 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
         about.openTabOrder = [w] { w->runCommand(QStringLiteral("ReviseTabOrder")); };
         about.openMaintenance = [w] { w->runCommand(QStringLiteral("Maintenance")); };
         about.exec();
+    });
+    window.registerCommand(QStringLiteral("UserDayReport"), [w, &db, &installation] {
+        ShowUserDayReport(db, installation.paths, w);
     });
     window.registerCommand(QStringLiteral("mnuWallPaper"), [w, &installation] {
         const QString file = ChooseFileToOpen(

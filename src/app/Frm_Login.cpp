@@ -2,8 +2,10 @@
 #include "Constants.h"
 
 #include "AccessWords.h"
+#include "AuditFile.h"
 #include "ColourScheme.h"
 #include "Frm_Password.h"
+#include "Frm_UserReport.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
 #include "Session.h"
@@ -133,6 +135,13 @@ void Frm_Login::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void Frm_Login::openUserReports()
+{
+    Frm_UserReport reports(*m_installation.MainConnection, m_installation.paths, DefaultAuditRoot(),
+                           this);
+    reports.exec();
+}
+
 void Frm_Login::askAuditWord()
 {
     Database& db = *m_installation.MainConnection;
@@ -146,8 +155,12 @@ void Frm_Login::askAuditWord()
             }
         },
         this);
-    if (prompt.exec() == QDialog::Accepted && openUserReport)
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    if (openUserReport)
         openUserReport();
+    else
+        openUserReports();
 }
 
 void Frm_Login::accept()

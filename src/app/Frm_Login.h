@@ -24,8 +24,9 @@ public:
     QComboBox* userBox() const { return m_user; }
     QLineEdit* passwordBox() const { return m_password; }
 
-    // Ctrl+Alt+Space (the data switch) and the audit reports behind
-    // Ctrl+Shift+F12 belong to other screens.
+    // Ctrl+Alt+Space opens the data switch, another screen's. Ctrl+Shift+F12
+    // asks the audit access word and opens the user reports ("User Report");
+    // `openUserReport`, when set, opens something else instead (tests).
     std::function<void()> openDataSwitch;
     std::function<void()> openUserReport;
 
@@ -39,6 +40,7 @@ protected:
 private:
     void accept() override;
     void askAuditWord();
+    void openUserReports();
 
     Installation& m_installation;
     Session& m_session;

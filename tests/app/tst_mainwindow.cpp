@@ -3,14 +3,18 @@
 #include "DataAccess.h"
 #include "EditableGrid.h"
 #include "Frm_Authority.h"
+#include "Frm_Date.h"
 #include "Frm_Login.h"
 #include "Frm_Owner.h"
+#include "Frm_Password.h"
 #include "Frm_Reminder.h"
 #include "Frm_User.h"
+#include "Frm_UserReport.h"
 #include "MainWindow.h"
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
+#include "ScreenHarness.h"
 #include "Session.h"
 #include "StartUp.h"
 #include "Users.h"
@@ -91,6 +95,35 @@ TEST_F(Screens, LoginKeysAndMessages)
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(m_session.UserCode, "Admin") << "the code as stored, not as typed";
     EXPECT_FALSE(m_session.FirmName.isEmpty());
+}
+
+// Ctrl+Shift+F12 asks the audit access word and opens the user reports;
+// "Emp DayRpt" of the About window runs the user day report's command.
+TEST_F(Screens, AuditWordOpensTheUserReports)
+{
+    app::Frm_Login login(*m_installation, m_session);
+    test::Show(&login);
+    QString reportsTitle;
+    test::WhenModal<app::Frm_Password>([](app::Frm_Password* prompt) {
+        prompt->passwordBox()->setText(QStringLiteral("ZEMLO-AUDITOR"));
+        QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+    });
+    test::WhenModal<app::Frm_UserReport>([&reportsTitle](app::Frm_UserReport* reports) {
+        reportsTitle = reports->windowTitle();
+        reports->reject();
+    });
+    QTest::keyClick(&login, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(reportsTitle, "User Report");
+
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    bool asked = false;
+    test::WhenModal<ui::Frm_Date>([&asked](ui::Frm_Date* period) {
+        asked = true;
+        period->cancel();
+    });
+    EXPECT_TRUE(window.runCommand(QStringLiteral("UserDayReport")));
+    EXPECT_TRUE(asked);
 }
 
 // Login ignores case; the menus that follow it must too.

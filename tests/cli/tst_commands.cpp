@@ -1,5 +1,6 @@
 // The commands of `zemlo` refuse what they must not work on, each with its
 // own name on standard error.
+#include "AuditTrail.h"
 #include "DataAccess.h"
 #include "InstallationConfig.h"
 #include "NewDatabase.h"
@@ -189,4 +190,93 @@ TEST_P(NewerDatabase, CommandsRefuseADatabaseOfANewerVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewerDatabase, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);
+
+// `zemlo audit verify` over the rows the recorder wrote: whole at first,
+// then a row changed, a row removed and a row slipped in with a forged hash
+// by plain SQL are each named with exit status 1.
+class AuditVerify : public testing::TestWithParam<Engine>
+{
+protected:
+    void TearDown() override { test::DropPgDatabase(m_pg.name); }
+    DatabaseConfig m_pg;
+};
+
+TEST_P(AuditVerify, NamesTheFirstRowTamperedWithBehindTheProgramsBack)
+{
+    QTemporaryDir home;
+    QString url, error;
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        url = m_pg.Describe();
+    }
+    ASSERT_TRUE(db::InitInstallation(home.path(), url, Options(), &error)) << error.toStdString();
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    AuditVisit visit;
+    visit.bookingId = 3;
+    visit.regNo = 3;
+    visit.userCode = QStringLiteral("Admin");
+    for (int i = 0; i < 3; ++i) {
+        Transaction tx(*db);
+        RecordDeletion(*db, visit);
+        tx.Commit();
+    }
+    const QStringList args = {QStringLiteral("audit"), QStringLiteral("verify"),
+                              QStringLiteral("--home"), home.path()};
+    auto run = Zemlo(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("The audit chain is whole: 3 chained rows"))
+        << run.out.toStdString();
+
+    // Each way of tampering on its own, the rows put back after it.
+    const QString columns = QStringLiteral("LogID, Dated, BookingID, RegNo, LogUser, Tracking, "
+                                           "TestList, ChainHash");
+    std::vector<QVariantList> saved;
+    for (QSqlQuery q = db->Exec(QStringLiteral("SELECT %1 FROM Log ORDER BY LogID").arg(columns));
+         q.next();) {
+        QVariantList row;
+        for (int c = 0; c < 8; ++c)
+            row << q.value(c);
+        saved.push_back(row);
+    }
+    ASSERT_EQ(saved.size(), 3u);
+    const QString second = saved[1][0].toString();
+    const QString third = saved[2][0].toString();
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        QVariantList params;
+        QString brokenAt;
+    } cases[] = {
+        {"changed", "UPDATE Log SET LogUser = 'Ravi' WHERE LogID = ?", {second}, second},
+        {"removed", "DELETE FROM Log WHERE LogID = ?", {second}, third},
+        {"inserted with a forged hash",
+         "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, ChainHash) VALUES (900, 3, 3, "
+         "'Admin', ?)",
+         {QString(64, QLatin1Char('a'))},
+         "900"},
+    };
+    for (const auto& c : cases) {
+        db->Execute(QString::fromLatin1(c.sql), c.params);
+        run = Zemlo(args);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.out.contains(
+            QStringLiteral("Log row %1 breaks the audit chain").arg(c.brokenAt).toUtf8()))
+            << c.name << ": " << run.out.toStdString();
+        db->Execute(QStringLiteral("DELETE FROM Log"));
+        for (const QVariantList& row : saved)
+            db->Execute(
+                QStringLiteral("INSERT INTO Log (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(columns),
+                row);
+    }
+    EXPECT_EQ(Zemlo(args).exitCode, 0);
+
+    run = Zemlo({QStringLiteral("audit"), QStringLiteral("--home"), home.path()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith("zemlo audit: name the action: verify"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AuditVerify, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);
