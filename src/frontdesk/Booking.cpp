@@ -103,25 +103,30 @@ void Booking::SetPricer(Pricer pricer)
 
 void Booking::Refresh()
 {
+    try {
+        QSqlQuery q = m_db.Exec(QStringLiteral("SELECT prefix FROM prefix"));
+        m_firstPrefix = q.next() ? q.value(0).toString() : QString();
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    ClearEntry();
+    ProposeNumbers();
+}
+
+void Booking::ClearEntry()
+{
     const QDate kept = m_entry.dated;
     m_entry = BookingEntry();
     const bool today = m_session.Settings.On(QStringLiteral("CHANGE DATE ON BACKDATE ENTRY"));
     m_entry.dated = today || !kept.isValid() ? Today() : kept;
     m_entry.times = Now().time();
     m_entry.centreCode = kLab;
+    m_entry.prefix = m_firstPrefix;
     m_mode = BookingMode::Add;
     m_loadedId = 0;
     m_locks = {};
     m_tracking.clear();
     m_trackingTests.clear();
-    try {
-        QSqlQuery q = m_db.Exec(QStringLiteral("SELECT prefix FROM prefix"));
-        if (q.next())
-            m_entry.prefix = q.value(0).toString();
-    } catch (const DbError& e) {
-        ShowError(e.description());
-    }
-    ProposeNumbers();
 }
 
 void Booking::ProposeNumbers()
@@ -270,7 +275,8 @@ std::optional<FieldProblem> Booking::ValidSave() const
                            {e.bookingCode, day[0], day[1], m_loadedId,
                             e.centreCode.trimmed().toUpper()})
                      .next())
-                 return plain("BookingCode", QStringLiteral("Entry Already Exist At This Centre No"));
+                 return plain("BookingCode",
+                              QStringLiteral("Entry Already Exist At This Centre No"));
              return std::nullopt;
          }},
         {"DateValid",
@@ -416,27 +422,27 @@ SaveResult Booking::Save()
     }
     if (problem) {
         if (problem->message == kBookingAlertMessage)
-            prompter.show({problem->message, QStringLiteral(" Alert Infromation ?"),
-                           problem->icon, MessageButtons::Ok});
+            prompter.show({problem->message, QStringLiteral(" Alert Infromation ?"), problem->icon,
+                           MessageButtons::Ok});
         else
             ShowProblem(prompter, *problem);
         ShowMessage(QStringLiteral("Please check your entries "));
         return {false, problem};
     }
     m_webNotice = false;
-    SaveResult r = RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); },
-                           {[&] {
-                               if (m_webNotice)
-                                   prompter.show({QStringLiteral(
-                                                      "Fail To Genrate Web Report No Lab Code Not "
-                                                      "Found in Owner Table."),
-                                                  QStringLiteral("Information..."),
-                                                  MessageIcon::Information, MessageButtons::Ok});
-                           },
-                            [&] {
-                                m_saved = m_pending;
-                                Refresh();
-                            }});
+    SaveResult r =
+        RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); },
+                {[&] {
+                     if (m_webNotice)
+                         prompter.show({QStringLiteral("Fail To Genrate Web Report No Lab Code Not "
+                                                       "Found in Owner Table."),
+                                        QStringLiteral("Information..."), MessageIcon::Information,
+                                        MessageButtons::Ok});
+                 },
+                 [&] {
+                     m_saved = m_pending;
+                     ClearEntry();
+                 }});
     return r;
 }
 
@@ -491,7 +497,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     // The web report number is made once.
     bool newWebNo = false;
     if (s.Value(QStringLiteral("WEB REPORTING")) != 0 && webNo.isEmpty()) {
-        QSqlQuery w = m_db.Exec(QStringLiteral("SELECT LabCode, FormatNo FROM WebReportingDetails"));
+        QSqlQuery w =
+            m_db.Exec(QStringLiteral("SELECT LabCode, FormatNo FROM WebReportingDetails"));
         const QString labCode = w.next() ? w.value(0).toString() : QString();
         const QString format = labCode.isEmpty() ? QString() : w.value(1).toString();
         w.finish();
@@ -578,9 +585,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
              {Col("DelivaryDate"), due ? QVariant(*due) : QVariant(QMetaType(QMetaType::QDate))},
              {Col("Rate"), r.rate.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))
                                                       : QVariant(RateValue(r.rate))},
-             {Col("OutsourceLabID"),
-              outsourced ? QVariant(r.outId.trimmed().toLongLong())
-                         : QVariant(QMetaType(QMetaType::LongLong))},
+             {Col("OutsourceLabID"), outsourced ? QVariant(r.outId.trimmed().toLongLong())
+                                                : QVariant(QMetaType(QMetaType::LongLong))},
              {Col("IsOk"), kept != flags.end() ? kept->second.first : 0},
              {Col("IsPrinted"), kept != flags.end() ? kept->second.second : 0}});
     }
@@ -598,10 +604,10 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     std::map<qint64, QString> initials;
     QVariantList kept = ids;
     {
-        QSqlQuery t = m_db.Exec(
-            QStringLiteral("SELECT TestID, TestInitial FROM Test WHERE TestID IN (%1)")
-                .arg(Marks(ids.size())),
-            ids);
+        QSqlQuery t =
+            m_db.Exec(QStringLiteral("SELECT TestID, TestInitial FROM Test WHERE TestID IN (%1)")
+                          .arg(Marks(ids.size())),
+                      ids);
         while (t.next())
             initials[t.value(0).toLongLong()] = t.value(1).toString();
     }

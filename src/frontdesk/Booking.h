@@ -151,8 +151,8 @@ class Booking final
 public:
     // Prices a typed code for the visit's centre and doctor; nothing when
     // the code is unknown. The default prices through the rate lists.
-    using Pricer = std::function<std::optional<PricedTest>(
-        const Database& db, const QString& code, const QString& centre, qint64 doctorId)>;
+    using Pricer = std::function<std::optional<PricedTest>(const Database& db, const QString& code,
+                                                           const QString& centre, qint64 doctorId)>;
 
     Booking(Database& db, const Session& session);
 
@@ -223,7 +223,9 @@ public:
     // leave one extra Row ", field "Grd_Booking"); a ValidSave problem is
     // shown, followed by "Please check your entries ". In Edit mode a lock
     // found inside the transaction refuses the save. When saved: lastSaved()
-    // holds the numbers stored, and the entry is refreshed.
+    // holds the numbers stored, and the entry is cleared for a new visit
+    // (Add mode, date kept) without reading the database: call
+    // ProposeNumbers() to show the next visit's numbers.
     SaveResult Save();
 
     // --- Opening a stored visit (each on the entry's date unless stated) ---
@@ -277,6 +279,8 @@ private:
     QString TrackingOf(const QString& mark) const;
     OpenOutcome Load(qint64 bookingId, bool reloadTimes);
     QDate Today() const { return Now().date(); }
+    // Refresh without reading the database (the first prefix as last read).
+    void ClearEntry();
 
     Database& m_db;
     const Session& m_session;
@@ -290,6 +294,7 @@ private:
     SavedVisit m_saved;
     SavedVisit m_pending; // written by the save under way, kept once committed
     bool m_webNotice = false;
+    QString m_firstPrefix;
     QString m_tracking;
     QString m_trackingTests;
 };

@@ -55,8 +55,8 @@ OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
     try {
         const VisitLocks locks = LocksOf(m_db, bookingId, m_session);
         if (locks.receipt) {
-            CurrentPrompter().show({kReceiptLockMessage, QString(), MessageIcon::None,
-                                    MessageButtons::Ok});
+            CurrentPrompter().show(
+                {kReceiptLockMessage, QString(), MessageIcon::None, MessageButtons::Ok});
             Refresh();
             return OpenOutcome::ReceiptLocked;
         }
@@ -111,7 +111,8 @@ OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
             r.testCode = items.value(1).toString();
             r.testName = items.value(2).toString();
             const QDate due = AsDate(items.value(3));
-            r.reportDays = due.isValid() ? c.toString(due, QStringLiteral("dd/MMM/yyyy")) : QString();
+            r.reportDays =
+                due.isValid() ? c.toString(due, QStringLiteral("dd/MMM/yyyy")) : QString();
             r.rate = NumberText(items.value(4));
             r.outId = items.value(5).isNull() || items.value(5).toLongLong() == 0
                           ? QString()
@@ -126,7 +127,8 @@ OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
         m_locks = locks;
         m_tracking.clear();
         m_trackingTests.clear();
-        if (m_session.Settings.On(QStringLiteral("USER TRACKING")) && FullyPrinted(m_db, bookingId)) {
+        if (m_session.Settings.On(QStringLiteral("USER TRACKING")) &&
+            FullyPrinted(m_db, bookingId)) {
             m_tracking = TrackingOf(QStringLiteral("O:-"));
             m_trackingTests = JoinedTestCodes(m_entry.rows);
         }
@@ -241,9 +243,10 @@ bool Booking::FindReturningPatient(qint64 crNo)
         return false;
     try {
         QSqlQuery q = m_db.Exec(
-            QStringLiteral("SELECT Prefix, Patient, Sex, AgeYear, AgeMonth, AgeDay, DoctorCode, "
-                           "Doctor, DoctorID, Sample, SampleBy, Diagnose FROM Booking WHERE CRNo = ? "
-                           "ORDER BY Dated DESC, BookingID DESC"),
+            QStringLiteral(
+                "SELECT Prefix, Patient, Sex, AgeYear, AgeMonth, AgeDay, DoctorCode, "
+                "Doctor, DoctorID, Sample, SampleBy, Diagnose FROM Booking WHERE CRNo = ? "
+                "ORDER BY Dated DESC, BookingID DESC"),
             {crNo});
         if (!q.next())
             return false;
@@ -304,14 +307,14 @@ void Booking::AuditSave(Transaction& tx, const SavedVisit& saved)
     // what it was and what it became.
     if (!m_session.Settings.On(QStringLiteral("USER TRACKING")) || m_tracking.isEmpty())
         return;
-    RecordWriter::Insert(tx, QStringLiteral("Log"),
-                         {{Col("Dated"), saved.dated},
-                          {Col("BookingID"), saved.bookingId},
-                          {Col("RegNo"), saved.regNo},
-                          {Col("LogUser"), m_session.UserCode},
-                          {Col("Tracking"), m_tracking + QStringLiteral("\r\n") +
-                                                TrackingOf(QStringLiteral("N:-"))},
-                          {Col("TestList"), JoinedTestCodes(m_entry.rows)}});
+    RecordWriter::Insert(
+        tx, QStringLiteral("Log"),
+        {{Col("Dated"), saved.dated},
+         {Col("BookingID"), saved.bookingId},
+         {Col("RegNo"), saved.regNo},
+         {Col("LogUser"), m_session.UserCode},
+         {Col("Tracking"), m_tracking + QStringLiteral("\r\n") + TrackingOf(QStringLiteral("N:-"))},
+         {Col("TestList"), JoinedTestCodes(m_entry.rows)}});
 }
 
 SaveResult Booking::Delete()
@@ -339,7 +342,7 @@ SaveResult Booking::Delete()
     if (!Ask(QString(), QStringLiteral("Delete")))
         return {};
     return RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); },
-                   {[&] { Refresh(); }});
+                   {[&] { ClearEntry(); }});
 }
 
 std::optional<FieldProblem> Booking::DeleteRefusal() const

@@ -31,7 +31,8 @@ bool HasLiveReceipt(const Database& db, qint64 bookingId)
 
 bool HasPrintedTest(const Database& db, qint64 bookingId)
 {
-    return Any(db, QStringLiteral("SELECT 1 FROM BookingItem WHERE BookingID = ? AND IsPrinted = 1"),
+    return Any(db,
+               QStringLiteral("SELECT 1 FROM BookingItem WHERE BookingID = ? AND IsPrinted = 1"),
                bookingId);
 }
 
@@ -53,8 +54,8 @@ VisitLocks LocksOf(const Database& db, qint64 bookingId, const Session& session)
     VisitLocks locks;
     if (bookingId == 0)
         return locks;
-    locks.receipt = session.Settings.On(QStringLiteral("RECEIPT CONTROLLING")) &&
-                    HasLiveReceipt(db, bookingId);
+    locks.receipt =
+        session.Settings.On(QStringLiteral("RECEIPT CONTROLLING")) && HasLiveReceipt(db, bookingId);
     locks.printed = !IsAdminUser(session.UserCode) && HasPrintedTest(db, bookingId);
     return locks;
 }

@@ -54,7 +54,8 @@ qint64 DrawRegNo(Database& db, const QDate& visitDate, const QDate& today)
     if (period == NumberPeriod::None)
         period = NumberPeriod::Day;
     const DateRange r = PeriodRange(period, visitDate, today);
-    return db.NextNumber(kBooking, QStringLiteral("RegNo"), QStringLiteral("Dated >= ? AND Dated < ?"),
+    return db.NextNumber(kBooking, QStringLiteral("RegNo"),
+                         QStringLiteral("Dated >= ? AND Dated < ?"),
                          {db.Bindable(r.from), db.Bindable(r.to)});
 }
 
@@ -74,10 +75,10 @@ std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QD
     const qint64 start = c.value(1).toLongLong();
     c.finish();
     const DateRange r = PeriodRange(period, visitDate, today);
-    const qint64 next = db.NextNumber(
-        kBooking, QStringLiteral("BookingCode"),
-        QStringLiteral("UPPER(CentreCode) = ? AND Dated >= ? AND Dated < ?"),
-        {code, db.Bindable(r.from), db.Bindable(r.to)});
+    const qint64 next =
+        db.NextNumber(kBooking, QStringLiteral("BookingCode"),
+                      QStringLiteral("UPPER(CentreCode) = ? AND Dated >= ? AND Dated < ?"),
+                      {code, db.Bindable(r.from), db.Bindable(r.to)});
     if (next == 1 && setCentreCounter && start > 0)
         return start;
     return next;
@@ -86,10 +87,10 @@ std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QD
 qint64 DrawCrNo(Database& db, const QDate& visitDate)
 {
     const QDate first(visitDate.year(), 1, 1);
-    const qint64 highest = db.NextNumber(kBooking, QStringLiteral("CRNo"),
-                                         QStringLiteral("Dated >= ? AND Dated < ?"),
-                                         {db.Bindable(first), db.Bindable(first.addYears(1))}) -
-                           1;
+    const qint64 highest =
+        db.NextNumber(kBooking, QStringLiteral("CRNo"), QStringLiteral("Dated >= ? AND Dated < ?"),
+                      {db.Bindable(first), db.Bindable(first.addYears(1))}) -
+        1;
     const qint64 sequence = highest <= 0 ? 1 : highest % 100000 + 1;
     return static_cast<qint64>(visitDate.year()) * 100000 + sequence;
 }
