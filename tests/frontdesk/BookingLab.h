@@ -38,11 +38,12 @@ protected:
         for (const T& t : {T{kCbc, "CBC", 100, 1, 1, "HB", 1}, T{kLft, "LFT", 250, 2, 2, "LF", 1},
                            T{kGlu, "GLU", 3, 0, 0, "GL", 1}, T{kUri, "URI", 4, 0, 0, "UR", 1},
                            T{kPro, "PRO", 500, 0, 1, "PR", 0}})
-            db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestInitial, "
-                                        "Rate, CompID, ReportDays, TestType, GroupID) VALUES "
-                                        "(?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                         {t.id, QLatin1String(t.code), QLatin1String(t.code) + QStringLiteral(" test"),
-                          QLatin1String(t.initial), t.rate, t.comp, t.days, t.type});
+            db().Execute(
+                QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestInitial, "
+                               "Rate, CompID, ReportDays, TestType, GroupID) VALUES "
+                               "(?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                {t.id, QLatin1String(t.code), QLatin1String(t.code) + QStringLiteral(" test"),
+                 QLatin1String(t.initial), t.rate, t.comp, t.days, t.type});
         for (qint64 member : {kGlu, kUri})
             db().Execute(QStringLiteral("INSERT INTO TestProfile (TestID, ItemOrder, "
                                         "TestProfileItemID) VALUES (?, 1, ?)"),
@@ -53,8 +54,9 @@ protected:
         db().Execute(QStringLiteral("INSERT INTO DoctorCategory (DoctorID, CompID, CompValue) "
                                     "VALUES (?, 1, 30), (?, 2, 40)"),
                      {kDoctor, kDoctor});
-        db().Execute(QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, "
-                                    "CounterType, CounterStart) VALUES ('C01', 'North', 1, 'D', 1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, "
+                           "CounterType, CounterStart) VALUES ('C01', 'North', 1, 'D', 1)"));
         session().Settings.Set(QStringLiteral("USE AUTO CR NO"), 1);
     }
 
@@ -107,8 +109,7 @@ protected:
               "SELECT * FROM PatientTest ORDER BY BookingID",
               "SELECT * FROM TestResult ORDER BY BookingID, TestID, ItemOrder",
               "SELECT * FROM PatientDiagnose ORDER BY BookingID",
-              "SELECT * FROM Work ORDER BY BookingID",
-              "SELECT * FROM Outsource ORDER BY BookingID",
+              "SELECT * FROM Work ORDER BY BookingID", "SELECT * FROM Outsource ORDER BY BookingID",
               "SELECT * FROM Receipt ORDER BY BookingID",
               "SELECT BookingID, RegNo, Tracking, TestList FROM Log ORDER BY LogID",
               "SELECT CounterName, CounterValue FROM CounterProfile ORDER BY CounterName"}) {

@@ -62,11 +62,8 @@ TEST_P(BookingSave, CentreNoFollowsTheCentreCounter)
         std::vector<qint64> numbers; // of three visits: today, today, two days back
     };
     const Case cases[] = {
-        {"M", 500, true, {500, 501, 502}},
-        {"M", 0, true, {1, 2, 3}},
-        {"M", 500, false, {1, 2, 3}},
-        {"D", 500, true, {500, 501, 500}},
-        {"Y", 7, true, {7, 8, 9}},
+        {"M", 500, true, {500, 501, 502}}, {"M", 0, true, {1, 2, 3}}, {"M", 500, false, {1, 2, 3}},
+        {"D", 500, true, {500, 501, 500}}, {"Y", 7, true, {7, 8, 9}},
     };
     const QDate today(2026, 12, 13);
     for (const Case& c : cases) {
@@ -177,13 +174,14 @@ TEST_P(BookingSave, ANewVisitIsWrittenWhole)
     const qint64 id = b->lastSaved().bookingId;
     EXPECT_EQ(b->lastSaved().amount, QStringLiteral("353"));
 
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Ccode, Patient, Sex, Amount, DrCut, DrAccView, "
-                                  "PatientType, DoctorID, CentreCode, RegNo, BookingCode FROM "
-                                  "Booking WHERE BookingID = ?"),
-                   {id}),
-              (Table{{"C01", "ASHA DEVI", "F", "353", "130", "1", "Referred", "7", "LAB", "1",
-                      "1"}}));
-    QSqlQuery times = db().Exec(QStringLiteral("SELECT Times FROM Booking WHERE BookingID = ?"), {id});
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT Ccode, Patient, Sex, Amount, DrCut, DrAccView, "
+                            "PatientType, DoctorID, CentreCode, RegNo, BookingCode FROM "
+                            "Booking WHERE BookingID = ?"),
+             {id}),
+        (Table{{"C01", "ASHA DEVI", "F", "353", "130", "1", "Referred", "7", "LAB", "1", "1"}}));
+    QSqlQuery times =
+        db().Exec(QStringLiteral("SELECT Times FROM Booking WHERE BookingID = ?"), {id});
     ASSERT_TRUE(times.next());
     EXPECT_EQ(AsDateTime(times.value(0)).time(), QTime(10, 30));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ItemOrder, TestID, TestCode, DelivaryDate, Rate, IsOk, "
@@ -193,9 +191,10 @@ TEST_P(BookingSave, ANewVisitIsWrittenWhole)
               (Table{{"1", "101", "CBC", "14/Dec/2026", "100", "0", "0"},
                      {"2", "102", "LFT", "15/Dec/2026", "250", "0", "0"},
                      {"3", "103", "GLU", "13/Dec/2026", "3", "0", "0"}}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Tests, TestsInitial FROM PatientTest WHERE BookingID = ?"),
-                   {id}),
-              (Table{{"CBC,LFT,GLU", "HB,LF,GL"}}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT Tests, TestsInitial FROM PatientTest WHERE BookingID = ?"),
+             {id}),
+        (Table{{"CBC,LFT,GLU", "HB,LF,GL"}}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Booking FROM Work WHERE BookingID = ?"), {id}),
               (Table{{"Clerk"}}));
 }
@@ -223,7 +222,8 @@ TEST_P(BookingSave, ChecksRefuseBeforeAnythingIsWritten)
              e.doctorCode.clear();
          },
          "Select Valid Doctor."},
-        {"sample by required", [](BookingEntry&, SettingsValues& s) { s.Set("SAMPLEBY REQUIRED", 1); },
+        {"sample by required",
+         [](BookingEntry&, SettingsValues& s) { s.Set("SAMPLEBY REQUIRED", 1); },
          "Please Fill SampleBy "},
         {"a typed row without a test",
          [](BookingEntry& e, SettingsValues&) {
