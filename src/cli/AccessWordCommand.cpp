@@ -27,7 +27,8 @@ public:
                    "  Stores a new access word (as a salted hash) for NAME, for example\n"
                    "  \""
                 << kAuditAccessWord << "\" (default " << DefaultAccessWord(kAuditAccessWord)
-                << ").\n";
+                << "),\n  \"" << kLogViewSecurityWord << "\" or \"" << kLogViewMasterWord
+                << "\" (the audit file viewer).\n";
             return 0;
         }
         if (parsed && opts.positional().size() != 1)

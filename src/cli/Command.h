@@ -28,5 +28,6 @@ std::unique_ptr<Command> MakeCounterCommand();
 std::unique_ptr<Command> MakeAccessWordCommand();
 std::unique_ptr<Command> MakeDemoCommand();
 std::unique_ptr<Command> MakeUpgradeCommand();
+std::unique_ptr<Command> MakeAuditCommand();
 
 } // namespace zemlo::cli

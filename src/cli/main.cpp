@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeAccessWordCommand());
     commands.push_back(MakeDemoCommand());
     commands.push_back(MakeUpgradeCommand());
+    commands.push_back(MakeAuditCommand());
     return commands;
 }
 

@@ -9,6 +9,10 @@ QString DefaultAccessWord(const QString& name)
 {
     if (name == kAuditAccessWord)
         return QStringLiteral("ZEMLO-AUDITOR");
+    if (name == kLogViewSecurityWord)
+        return QStringLiteral("tracklog");
+    if (name == kLogViewMasterWord)
+        return QStringLiteral("keeper");
     return QString();
 }
 

@@ -7,6 +7,9 @@
 //   AUDIT ACCESS WORD   the audit reports (login window, Ctrl+Shift+F12) and
 //                       the test revision tool of "About ZemloPath";
 //                       default "ZEMLO-AUDITOR"
+//   LOG VIEW SECURITY WORD  the first box of the audit file viewer;
+//                       default "tracklog"
+//   LOG VIEW MASTER WORD    its second box; default "keeper"
 //
 // `zemlo access-word --home DIR NAME` sets a word (read from standard input).
 
@@ -17,6 +20,8 @@
 namespace zemlo {
 
 inline const QString kAuditAccessWord = QStringLiteral("AUDIT ACCESS WORD");
+inline const QString kLogViewSecurityWord = QStringLiteral("LOG VIEW SECURITY WORD");
+inline const QString kLogViewMasterWord = QStringLiteral("LOG VIEW MASTER WORD");
 
 QString DefaultAccessWord(const QString& name);
 // Whether `typed` is the word (letter case counts). Throws DbError.

@@ -132,7 +132,10 @@ const std::vector<Table>& VisitTables()
           {"RegNo", Kind::Integer},
           {"LogUser", Kind::Text, 30},
           {"Tracking", Kind::Memo},
-          {"TestList", Kind::Memo}}},
+          {"TestList", Kind::Memo},
+          // SHA-256 over the previous row's ChainHash and this row, so a
+          // row changed, removed or slipped in afterwards shows (AuditTrail.h).
+          {"ChainHash", Kind::Text, 64}}},
     };
     return tables;
 }

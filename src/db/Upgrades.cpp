@@ -84,6 +84,11 @@ const std::vector<UpgradeStep>& UpgradeSteps()
              db.Execute(QStringLiteral("DROP INDEX IF EXISTS ix_Receipt_BookingID"));
              EnsureStructures(db);
          }},
+        // Rows written before have no hash: the chain starts after them.
+        {7, "the audit rows of visit changes are chained by a hash",
+         [](Database& db) {
+             AddColumnIfMissing(db, QStringLiteral("Log"), QStringLiteral("ChainHash"));
+         }},
     };
     return steps;
 }

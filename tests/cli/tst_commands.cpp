@@ -1,5 +1,6 @@
 // The commands of `zemlo` refuse what they must not work on, each with its
 // own name on standard error.
+#include "AuditTrail.h"
 #include "DataAccess.h"
 #include "InstallationConfig.h"
 #include "NewDatabase.h"
@@ -189,4 +190,56 @@ TEST_P(NewerDatabase, CommandsRefuseADatabaseOfANewerVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewerDatabase, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);
+
+// `zemlo audit verify` over the rows the recorder wrote: whole at first,
+// then the row an outside UPDATE changed is named with exit status 1.
+class AuditVerify : public testing::TestWithParam<Engine>
+{
+protected:
+    void TearDown() override { test::DropPgDatabase(m_pg.name); }
+    DatabaseConfig m_pg;
+};
+
+TEST_P(AuditVerify, NamesTheRowChangedBehindTheProgramsBack)
+{
+    QTemporaryDir home;
+    QString url, error;
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        url = m_pg.Describe();
+    }
+    ASSERT_TRUE(db::InitInstallation(home.path(), url, Options(), &error)) << error.toStdString();
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    AuditVisit visit;
+    visit.bookingId = 3;
+    visit.regNo = 3;
+    visit.userCode = QStringLiteral("Admin");
+    for (int i = 0; i < 3; ++i) {
+        Transaction tx(*db);
+        RecordDeletion(*db, visit);
+        tx.Commit();
+    }
+    const QStringList args = {QStringLiteral("audit"), QStringLiteral("verify"),
+                              QStringLiteral("--home"), home.path()};
+    auto run = Zemlo(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("The audit chain is whole: 3 chained rows"))
+        << run.out.toStdString();
+
+    const QString second = LookupText(*db, QStringLiteral("SELECT MIN(LogID) + 1 FROM Log"));
+    db->Execute(QStringLiteral("UPDATE Log SET LogUser = 'Ravi' WHERE LogID = ?"), {second});
+    run = Zemlo(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("Log row %1 breaks the audit chain").arg(second).toUtf8()))
+        << run.out.toStdString();
+
+    run = Zemlo({QStringLiteral("audit"), QStringLiteral("--home"), home.path()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith("zemlo audit: name the action: verify"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AuditVerify, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);
