@@ -94,11 +94,11 @@ void Booking::Refresh()
     } catch (const DbError& e) {
         ShowError(e.description());
     }
-    ClearEntry();
+    Clear();
     ProposeNumbers();
 }
 
-void Booking::ClearEntry()
+void Booking::Clear()
 {
     const QDate kept = m_entry.dated;
     m_entry = BookingEntry();
@@ -428,7 +428,7 @@ SaveResult Booking::Save()
                  [&] {
                      m_saved = m_pending;
                      AppendAudit();
-                     ClearEntry();
+                     Clear();
                  }});
     return r;
 }

@@ -161,6 +161,11 @@ public:
     // proposes the numbers. Lifts the locks.
     void Refresh();
 
+    // Refresh without reading the database: the numbers are not proposed
+    // and the prefix is the one the last Refresh read (batch work, whose
+    // numbers the save draws).
+    void Clear();
+
     BookingMode mode() const { return m_mode; }
     BookingEntry& entry() { return m_entry; }
     const BookingEntry& entry() const { return m_entry; }
@@ -265,8 +270,6 @@ private:
     void AppendAudit();
     OpenOutcome Load(qint64 bookingId, bool reloadTimes);
     QDate Today() const { return Now().date(); }
-    // Refresh without reading the database (the first prefix as last read).
-    void ClearEntry();
 
     Database& m_db;
     const Session& m_session;

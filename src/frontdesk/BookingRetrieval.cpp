@@ -345,7 +345,7 @@ SaveResult Booking::Delete()
     m_auditLines.clear();
     return RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); }, {[&] {
                        AppendAudit();
-                       ClearEntry();
+                       Clear();
                    }});
 }
 
