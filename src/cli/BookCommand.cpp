@@ -49,11 +49,11 @@ private:
 };
 
 const QStringList kFields = {
-    QStringLiteral("date"),       QStringLiteral("centre"),     QStringLiteral("prefix"),
-    QStringLiteral("patient"),    QStringLiteral("sex"),        QStringLiteral("age_years"),
-    QStringLiteral("age_months"), QStringLiteral("age_days"),   QStringLiteral("doctor"),
-    QStringLiteral("tests"),      QStringLiteral("mobile"),     QStringLiteral("email"),
-    QStringLiteral("record_no"),  QStringLiteral("cr_no"),      QStringLiteral("sample"),
+    QStringLiteral("date"),       QStringLiteral("centre"),   QStringLiteral("prefix"),
+    QStringLiteral("patient"),    QStringLiteral("sex"),      QStringLiteral("age_years"),
+    QStringLiteral("age_months"), QStringLiteral("age_days"), QStringLiteral("doctor"),
+    QStringLiteral("tests"),      QStringLiteral("mobile"),   QStringLiteral("email"),
+    QStringLiteral("record_no"),  QStringLiteral("cr_no"),    QStringLiteral("sample"),
     QStringLiteral("sample_by"),  QStringLiteral("charges"),
 };
 
@@ -301,8 +301,8 @@ public:
                 continue;
             }
             const frontdesk::SavedVisit& v = booking.lastSaved();
-            out << lineNo << '\t' << v.bookingId << '\t' << v.regNo << '\t' << v.bookingCode
-                << '\t' << v.amount << '\t' << QString::number(v.drCut, 'g', 12) << '\n';
+            out << lineNo << '\t' << v.bookingId << '\t' << v.regNo << '\t' << v.bookingCode << '\t'
+                << v.amount << '\t' << QString::number(v.drCut, 'g', 12) << '\n';
             out.flush();
         }
         return failed == 0 ? 0 : 1;

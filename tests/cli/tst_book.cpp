@@ -32,26 +32,29 @@ protected:
         db::NewDatabaseOptions options;
         options.adminPassword = QStringLiteral("pw");
         QString error;
-        ASSERT_TRUE(db::InitInstallation(m_home.path(), url, options, &error)) << error.toStdString();
+        ASSERT_TRUE(db::InitInstallation(m_home.path(), url, options, &error))
+            << error.toStdString();
         auto lab = Open();
-        lab->Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestInitial, Rate, "
-                                    "CompID, ReportDays, TestType, GroupID) VALUES "
-                                    "(1, 'CBC', 'Blood count', 'HB', 150, 1, 1, 1, 1), "
-                                    "(2, 'LFT', 'Liver function', 'LF', 200.5, 2, 2, 1, 1)"));
+        lab->Execute(
+            QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestInitial, Rate, "
+                           "CompID, ReportDays, TestType, GroupID) VALUES "
+                           "(1, 'CBC', 'Blood count', 'HB', 150, 1, 1, 1, 1), "
+                           "(2, 'LFT', 'Liver function', 'LF', 200.5, 2, 2, 1, 1)"));
         lab->Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES "
                                     "(7, 'D001', 'DR. SEN')"));
         lab->Execute(QStringLiteral("INSERT INTO DoctorCategory (DoctorID, CompID, CompValue) "
                                     "VALUES (7, 1, 30), (7, 2, 40)"));
-        lab->Execute(QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, "
-                                    "CounterType, CounterStart) VALUES ('C01', 'North', 1, 'D', 1)"));
+        lab->Execute(
+            QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, "
+                           "CounterType, CounterStart) VALUES ('C01', 'North', 1, 'D', 1)"));
     }
     void TearDown() override { test::DropPgDatabase(m_pg.name); }
 
     std::unique_ptr<Database> Open()
     {
         QString error;
-        auto db = Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database,
-                                 &error);
+        auto db =
+            Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database, &error);
         EXPECT_TRUE(db) << error.toStdString();
         return db;
     }
@@ -158,9 +161,10 @@ TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
     auto db = Open();
     EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(DISTINCT BookingID) FROM Booking")),
               QString::number(kProcesses * kVisits));
-    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Dated, RegNo FROM "
-                                             "Booking GROUP BY Dated, RegNo HAVING COUNT(*) > 1) d")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Dated, RegNo FROM "
+                                       "Booking GROUP BY Dated, RegNo HAVING COUNT(*) > 1) d")),
+        QStringLiteral("0"));
     EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Dated, CentreCode, "
                                              "BookingCode FROM Booking GROUP BY Dated, CentreCode, "
                                              "BookingCode HAVING COUNT(*) > 1) d")),
