@@ -198,6 +198,9 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
                                            "BookingCode FROM Booking WHERE BookingID = ?"),
                             {id});
     session().Settings.Set(QStringLiteral("WEB REPORTING"), 1);
+    // Without RECEIPT CONTROLLING a visit with a receipt may be changed; the
+    // receipt stays (money is removed only by its own command).
+    AddReceipt(id, false);
 
     auto b = NewBooking();
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
@@ -221,6 +224,8 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
     EXPECT_EQ(Results(id), (QStringList{"101", "103", "104"}));
     EXPECT_EQ(One(QStringLiteral("SELECT Tests FROM PatientTest WHERE BookingID = ?"), {id}),
               QStringLiteral("CBC,PRO,GLU"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE BookingID = ?"), {id}),
+              QStringLiteral("1"));
 
     // The profile removed: its members' results go, unless booked alone.
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
