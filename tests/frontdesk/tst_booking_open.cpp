@@ -61,15 +61,20 @@ struct OpenWay
 {
     const char* name;
     std::function<OpenOutcome(Booking&, qint64 id, const SavedVisit& v)> open;
+    bool asks; // "are you sure to modify" before opening
 };
 
 const OpenWay kWays[] = {
-    {"Lab Reg. No", [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByRegNo(v.regNo); }},
+    {"Lab Reg. No", [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByRegNo(v.regNo); },
+     true},
     {"Centre No",
-     [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByCentreNo(v.bookingCode); }},
-    {"Record No", [](Booking& b, qint64, const SavedVisit&) { return b.OpenByRecordNo("R-9"); }},
-    {"a list", [](Booking& b, qint64 id, const SavedVisit&) { return b.OpenById(id); }},
-    {"another screen", [](Booking& b, qint64 id, const SavedVisit&) { return b.GetBooking(id); }},
+     [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByCentreNo(v.bookingCode); },
+     false},
+    {"Record No", [](Booking& b, qint64, const SavedVisit&) { return b.OpenByRecordNo("R-9"); },
+     true},
+    {"a list", [](Booking& b, qint64 id, const SavedVisit&) { return b.OpenById(id); }, false},
+    {"another screen", [](Booking& b, qint64 id, const SavedVisit&) { return b.GetBooking(id); },
+     true},
 };
 
 struct LockCase
@@ -112,6 +117,7 @@ TEST_P(BookingOpen, LocksHoldTheSameOnEveryWayOfOpening)
                 continue;
             }
             ASSERT_EQ(b->mode(), BookingMode::Edit) << what;
+            EXPECT_EQ(prompter().messages().size(), way.asks ? 1u : 0u) << what;
             EXPECT_EQ(b->loadedId(), id) << what;
             EXPECT_EQ(b->entry().rows.size(), 3u) << what;
             EXPECT_EQ(b->locks().printed, c.printedLock) << what;
