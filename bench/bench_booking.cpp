@@ -208,7 +208,7 @@ public:
         prepare(m_regNo, "SELECT MAX(RegNo) FROM Booking WHERE Dated >= ? AND Dated < ?");
         prepare(m_centreNo, "SELECT MAX(BookingCode) FROM Booking WHERE UPPER(CentreCode) = 'LAB' "
                             "AND Dated >= ? AND Dated < ?");
-        prepare(m_crNo, "SELECT MAX(CRNo) FROM Booking WHERE Dated >= ? AND Dated < ?");
+        prepare(m_crNo, "SELECT MAX(CRNo) FROM Booking WHERE CRNo > ? AND CRNo < ?");
         prepare(m_booking,
                 "INSERT INTO Booking (Ccode, BookingID, BookingCode, Dated, Prefix, Patient, Sex, "
                 "CareOf, AgeDay, AgeMonth, AgeYear, DoctorCode, Doctor, DoctorID, Sample, "
@@ -230,8 +230,7 @@ public:
         const frontdesk::BookingEntry& e = m_lab.entry;
         const QDate day = QDate::currentDate();
         const QVariant from = db.Bindable(day), to = db.Bindable(day.addDays(1));
-        const QVariant yearFrom = db.Bindable(QDate(day.year(), 1, 1)),
-                       yearTo = db.Bindable(QDate(day.year() + 1, 1, 1));
+        const qint64 crFirst = day.year() * 100000LL;
         Transaction tx(db);
         if (db.engine() == Engine::Postgres)
             Run(m_lock);
@@ -242,10 +241,10 @@ public:
         m_centreNo.addBindValue(from);
         m_centreNo.addBindValue(to);
         const qint64 centreNo = One(m_centreNo) + 1;
-        m_crNo.addBindValue(yearFrom);
-        m_crNo.addBindValue(yearTo);
+        m_crNo.addBindValue(crFirst);
+        m_crNo.addBindValue(crFirst + 100000);
         const qint64 highest = One(m_crNo);
-        const qint64 crNo = day.year() * 100000LL + (highest <= 0 ? 1 : highest % 100000 + 1);
+        const qint64 crNo = crFirst + (highest <= 0 ? 1 : highest % 100000 + 1);
         const QVariantList booking{m_lab.session.CompanyCode,
                                    id,
                                    centreNo,

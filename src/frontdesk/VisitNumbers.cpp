@@ -86,13 +86,17 @@ std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QD
 
 qint64 DrawCrNo(Database& db, const QDate& visitDate)
 {
-    const QDate first(visitDate.year(), 1, 1);
+    // The year's numbers lie between year00001 and year99999: the highest
+    // of them is found through the CRNo index, not by reading every visit
+    // of the year. A CR No typed for a returning patient outside that range
+    // does not move the sequence.
+    const qint64 first = static_cast<qint64>(visitDate.year()) * 100000;
     const qint64 highest =
-        db.NextNumber(kBooking, QStringLiteral("CRNo"), QStringLiteral("Dated >= ? AND Dated < ?"),
-                      {db.Bindable(first), db.Bindable(first.addYears(1))}) -
+        db.NextNumber(kBooking, QStringLiteral("CRNo"), QStringLiteral("CRNo > ? AND CRNo < ?"),
+                      {first, first + 100000}) -
         1;
     const qint64 sequence = highest <= 0 ? 1 : highest % 100000 + 1;
-    return static_cast<qint64>(visitDate.year()) * 100000 + sequence;
+    return first + sequence;
 }
 
 qint64 DrawBookingId(Database& db)

@@ -10,7 +10,8 @@
 //    number of a period is 1, or with SET CENTRE COUNTER the centre's
 //    CounterStart (0 or missing counts as 1);
 //  - the CR No, with USE AUTO CR NO: the visit's year in four digits and a
-//    five-digit sequence of that year (202600001, 202600002, ...).
+//    five-digit sequence of that year (202600001, 202600002, ...), after the
+//    highest CR No of that form.
 //
 // Each Draw* runs only inside the transaction that writes the visit and
 // holds, until it ends, the lock Database::NextNumber takes (SQLite's write

@@ -92,6 +92,13 @@ TEST_P(BookingSave, AutoCrNoIsTheYearAndASequence)
     EXPECT_EQ(last().crNo, 202600001);
     Book({QStringLiteral("CBC")}, QDate(2026, 2, 1));
     EXPECT_EQ(last().crNo, 202600002);
+    // A returning patient's number, last year's or typed by hand, does not
+    // move this year's sequence.
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, CRNo) VALUES (900, ?, "
+                                "202500017), (901, ?, 12345)"),
+                 {QDate(2026, 12, 1), QDate(2026, 12, 2)});
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202600003);
 }
 
 // The numbers shown are proposals: a visit saved meanwhile by another
