@@ -176,6 +176,21 @@ public:
     const VisitLocks& locks() const { return m_locks; }
     const SavedVisit& lastSaved() const { return m_saved; }
 
+    // --- Fields that look things up (each throws DbError) ---
+    // A doctor code confirmed: found (without case) sets DoctorID, code and
+    // name, and with DOCTOR REVERSE BILLING the doctor's patient type
+    // ("Referred" when it has none); not found empties the name; blank sets
+    // DoctorID to 0. Answers whether a doctor was found.
+    bool EnterDoctorCode(const QString& code);
+    // A prefix chosen: Sex from the prefix list, empty for an unknown prefix.
+    void EnterPrefix(const QString& prefix);
+    // "Sample Taken From" confirmed: apostrophes become grave accents. With
+    // CENTRE LINKED SAMPLEBY it names a centre (blank is "LAB"): a known one
+    // becomes the visit's centre, in capitals, and the numbers are proposed
+    // again; an unknown one empties the field. Answers whether the field
+    // names a centre that way.
+    bool EnterSampleBy(const QString& value);
+
     // --- Numbers (Add mode only; proposals, the save draws its own) ---
     // RegNo, Centre No and (with USE AUTO CR NO) CR No of the entry's date
     // and centre. A centre not in the list shows "CounterType not found" and

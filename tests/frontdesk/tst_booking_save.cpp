@@ -327,3 +327,47 @@ TEST_P(BookingSave, ANewVisitFailingAnywhereLeavesNothing)
 } // namespace
 
 ZEMLO_LAB_TEST(BookingSave);
+
+namespace {
+
+class BookingFields : public BookingLab
+{
+};
+
+TEST_P(BookingFields, ConfirmedFieldsLookThingsUp)
+{
+    db().Execute(QStringLiteral("UPDATE Doctor SET PatientType = 'Bill' WHERE DoctorID = ?"),
+                 {kDoctor});
+    auto b = NewBooking();
+    BookingEntry& e = b->entry();
+
+    EXPECT_TRUE(b->EnterDoctorCode(QStringLiteral("d001")));
+    EXPECT_EQ(e.doctorId, kDoctor);
+    EXPECT_EQ(e.doctor, QStringLiteral("DR. SEN"));
+    EXPECT_TRUE(e.patientType.isEmpty()) << "copied only with DOCTOR REVERSE BILLING";
+    session().Settings.Set(QStringLiteral("DOCTOR REVERSE BILLING"), 1);
+    EXPECT_TRUE(b->EnterDoctorCode(QStringLiteral("D001")));
+    EXPECT_EQ(e.patientType, QStringLiteral("Bill"));
+    EXPECT_FALSE(b->EnterDoctorCode(QStringLiteral("D999")));
+    EXPECT_EQ(e.doctorId, 0);
+    EXPECT_TRUE(e.doctor.isEmpty());
+
+    b->EnterPrefix(QStringLiteral("mrs."));
+    EXPECT_EQ(e.sex, QStringLiteral("F"));
+    b->EnterPrefix(QStringLiteral("Sir"));
+    EXPECT_TRUE(e.sex.isEmpty());
+
+    EXPECT_FALSE(b->EnterSampleBy(QStringLiteral("Dr's clinic")));
+    EXPECT_EQ(e.sampleBy, QStringLiteral("Dr`s clinic"));
+    session().Settings.Set(QStringLiteral("CENTRE LINKED SAMPLEBY"), 1);
+    Book({QStringLiteral("CBC")}, {}, QStringLiteral("C01"));
+    EXPECT_TRUE(b->EnterSampleBy(QStringLiteral("c01")));
+    EXPECT_EQ(e.centreCode, QStringLiteral("C01"));
+    EXPECT_EQ(e.bookingCode, 2) << "the centre's next number proposed";
+    EXPECT_FALSE(b->EnterSampleBy(QStringLiteral("NOWHERE")));
+    EXPECT_TRUE(e.sampleBy.isEmpty());
+}
+
+} // namespace
+
+ZEMLO_LAB_TEST(BookingFields);
