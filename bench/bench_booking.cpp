@@ -3,8 +3,9 @@
 // drawn inside, checks, pricing totals, doctor's cut, PatientTest, Work)
 // against one transaction of statements prepared once that draw the same
 // numbers and write the same Booking, BookingItem, PatientTest and Work
-// rows. At the end a table gives, per laboratory size and engine, the best
-// time of each and their ratio (the rules' time over the hand-written one).
+// rows. At the end a table gives, per laboratory size and engine, the
+// median time of each and their ratio (the rules' time over the
+// hand-written one).
 //
 // Which databases:
 //   ZEMLO_BENCH_VISITS  the sizes, visits already stored before the run,
@@ -16,9 +17,12 @@
 //                       a PostgreSQL server (postgresql://user@host:port/db)
 //                       on which the same laboratories are made as
 //                       databases zemlo_bench_booking_<visits>.
-// Times are elapsed time (a save waits for the disk); Google Benchmark's own
-// options apply, each save runs --benchmark_repetitions times (10 unless
-// given), and the best repetition counts.
+// Times are elapsed time: a save waits for the disk, and on a machine shared
+// with other work the disk's waits swing from one second to the next. So the
+// two saves run in alternating pairs (which goes first alternates too), each
+// timed on its own, and the medians over all pairs are compared: both met
+// the same disk. ZEMLO_BENCH_PAIRS sets the number of pairs (default 400);
+// Google Benchmark's own options (--benchmark_filter=...) apply.
 #include "Booking.h"
 #include "DataAccess.h"
 #include "DemoData.h"
@@ -28,12 +32,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
 #include <map>
 
 using namespace zemlo;
@@ -44,11 +50,33 @@ struct Lab
 {
     QString label; // "sqlite 10000"
     std::unique_ptr<Database> db;
+    qint64 serverPid = 0; // the PostgreSQL backend, when it runs on this machine
     Session session;
     frontdesk::BookingEntry entry; // 10 priced tests, a doctor
 };
 
 std::vector<std::unique_ptr<Lab>> g_labs;
+
+// Processor time of this thread so far, in seconds.
+double ThreadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Processor time of another process so far (the first field of
+// /proc/PID/schedstat); -1 when it cannot be read.
+double ProcessSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double ns =
+        QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? ns * 1e-9 : -1;
+}
 
 bool HasDemoData(Database& db, int visits)
 {
@@ -131,12 +159,29 @@ std::unique_ptr<Database> PostgresLab(const QString& url, int visits)
     return db;
 }
 
+// The visits earlier runs saved are taken away again, so that every run
+// starts from the demo laboratory as made: its visits are numbered from 1.
+void ForgetBenchVisits(Database& db, int visits)
+{
+    Transaction tx(db);
+    for (const char* table : {"Booking", "BookingItem", "PatientTest", "Work", "Log"})
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE BookingID > ?").arg(QLatin1String(table)),
+                   {visits});
+    tx.Commit();
+}
+
 void AddLab(const QString& label, std::unique_ptr<Database> db)
 {
     auto lab = std::make_unique<Lab>();
     lab->label = label;
     lab->db = std::move(db);
     lab->session.UserCode = QStringLiteral("Admin");
+    if (lab->db->engine() == Engine::Postgres) {
+        const qint64 pid =
+            LookupText(*lab->db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        if (ProcessSeconds(pid) >= 0)
+            lab->serverPid = pid;
+    }
     // The laboratory's settings as a new one has them.
     QSqlQuery s = lab->db->Exec(QStringLiteral("SELECT FldName, FldValue FROM MasterList"));
     while (s.next())
@@ -182,9 +227,14 @@ void OpenLabs()
     if (pg.isEmpty())
         pg = qEnvironmentVariable("ZEMLO_TEST_PG");
     for (int visits : sizes) {
-        AddLab(QStringLiteral("sqlite %1").arg(visits), SqliteLab(visits));
-        if (!pg.isEmpty())
-            AddLab(QStringLiteral("postgres %1").arg(visits), PostgresLab(pg, visits));
+        auto sqlite = SqliteLab(visits);
+        ForgetBenchVisits(*sqlite, visits);
+        AddLab(QStringLiteral("sqlite %1").arg(visits), std::move(sqlite));
+        if (!pg.isEmpty()) {
+            auto postgres = PostgresLab(pg, visits);
+            ForgetBenchVisits(*postgres, visits);
+            AddLab(QStringLiteral("postgres %1").arg(visits), std::move(postgres));
+        }
     }
 }
 
@@ -319,73 +369,101 @@ private:
         m_work;
 };
 
+struct Medians
+{
+    double rules = 0; // ms of elapsed time
+    double hand = 0;
+    double rulesWork = 0; // ms of processor time, this program's and its server's
+    double handWork = 0;
+};
+std::map<std::string, Medians> g_medians;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 void RegisterAll()
 {
+    const int pairs = qEnvironmentVariableIsSet("ZEMLO_BENCH_PAIRS")
+                          ? qEnvironmentVariableIntValue("ZEMLO_BENCH_PAIRS")
+                          : 400;
     for (const auto& owned : g_labs) {
         Lab* lab = owned.get();
-        auto best = [](const std::vector<double>& v) {
-            return *std::min_element(v.begin(), v.end());
-        };
-        benchmark::RegisterBenchmark((lab->label + QStringLiteral("/rules")).toStdString().c_str(),
-                                     [lab](benchmark::State& state) {
-                                         frontdesk::Booking booking(*lab->db, lab->session);
-                                         booking.SetDrawCrNo(true); // as the hand-written save does
-                                         booking.Refresh();
-                                         for (auto _ : state) {
-                                             booking.Clear();
-                                             booking.entry() = lab->entry;
-                                             booking.entry().dated = QDate::currentDate();
-                                             if (!booking.Save().saved)
-                                                 state.SkipWithError("the rules refused the visit");
-                                         }
-                                     })
+        const std::string name = lab->label.toStdString();
+        benchmark::RegisterBenchmark(
+            (name + "/rules and hand").c_str(),
+            [lab, name](benchmark::State& state) {
+                frontdesk::Booking booking(*lab->db, lab->session);
+                booking.SetDrawCrNo(true); // as the hand-written save does
+                booking.Refresh();
+                HandSave hand(*lab);
+                auto rules = [&] {
+                    booking.Clear();
+                    booking.entry() = lab->entry;
+                    booking.entry().dated = QDate::currentDate();
+                    return booking.Save().saved;
+                };
+                using Clock = std::chrono::steady_clock;
+                auto work = [lab] {
+                    return ThreadSeconds() +
+                           (lab->serverPid ? ProcessSeconds(lab->serverPid) : 0.0);
+                };
+                std::vector<double> rulesTimes, handTimes, rulesWork, handWork;
+                bool rulesFirst = true;
+                for (auto _ : state) {
+                    for (int turn = 0; turn < 2; ++turn) {
+                        const auto start = Clock::now();
+                        const double startWork = work();
+                        const bool rulesTurn = rulesFirst == (turn == 0);
+                        if (rulesTurn) {
+                            if (!rules())
+                                state.SkipWithError("the rules refused the visit");
+                        } else {
+                            hand.Save();
+                        }
+                        const double elapsed =
+                            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                        const double used = (work() - startWork) * 1000.0;
+                        (rulesTurn ? rulesTimes : handTimes).push_back(elapsed);
+                        (rulesTurn ? rulesWork : handWork).push_back(used);
+                    }
+                    rulesFirst = !rulesFirst;
+                }
+                const Medians m{Median(rulesTimes), Median(handTimes), Median(rulesWork),
+                                Median(handWork)};
+                g_medians[name] = m;
+                state.counters["rules_ms"] = m.rules;
+                state.counters["hand_ms"] = m.hand;
+            })
             ->Unit(benchmark::kMillisecond)
-            ->ComputeStatistics("min", best);
-        benchmark::RegisterBenchmark((lab->label + QStringLiteral("/hand")).toStdString().c_str(),
-                                     [lab](benchmark::State& state) {
-                                         HandSave hand(*lab);
-                                         for (auto _ : state)
-                                             hand.Save();
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->ComputeStatistics("min", best);
+            ->Iterations(pairs);
     }
 }
 
-// The console report, then the best time of each save and their ratio.
+// The console report, then the median time of each save and their ratio.
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool best = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if (single || best)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nA 10-test visit saved, best run in ms of elapsed time:\n");
-        std::printf("%-18s %8s %8s %6s\n", "laboratory", "rules", "hand", "ratio");
+        std::printf("\nA 10-test visit saved, median of the alternating pairs, in ms: elapsed "
+                    "time, and processor\ntime of this program and (local PostgreSQL) its "
+                    "server\n");
+        std::printf("%-18s %8s %8s %6s | %8s %8s %6s\n", "laboratory", "rules", "hand", "ratio",
+                    "rules", "hand", "ratio");
         for (const auto& lab : g_labs) {
-            const std::string base = lab->label.toStdString();
-            const auto rules = m_times.find(base + "/rules");
-            const auto hand = m_times.find(base + "/hand");
-            if (rules == m_times.end() || hand == m_times.end() || hand->second <= 0)
+            const auto m = g_medians.find(lab->label.toStdString());
+            if (m == g_medians.end() || m->second.hand <= 0 || m->second.handWork <= 0)
                 continue;
-            std::printf("%-18s %8.3f %8.3f %6.2f\n", base.c_str(), rules->second, hand->second,
-                        rules->second / hand->second);
+            const Medians& v = m->second;
+            std::printf("%-18s %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f\n", m->first.c_str(), v.rules,
+                        v.hand, v.rules / v.hand, v.rulesWork, v.handWork,
+                        v.rulesWork / v.handWork);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
 };
 
 } // namespace
@@ -393,14 +471,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=10";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) {
-            return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-        }))
-        args.push_back(repetitions.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&argc, argv);
     try {
         OpenLabs();
         RegisterAll();

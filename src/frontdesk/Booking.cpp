@@ -57,6 +57,31 @@ QVariantList TestIds(const std::vector<BookingRow>& rows)
     return ids;
 }
 
+// Rows of one table, all with the same columns, in as few INSERT
+// statements as the engines' limits on bound values allow.
+void InsertRows(Database& db, const QString& table, const std::vector<ColumnValues>& rows)
+{
+    constexpr size_t kRowsPerStatement = 50;
+    for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const size_t last = std::min(rows.size(), first + kRowsPerStatement);
+        QStringList columns;
+        for (const ColumnValue& c : rows[first])
+            columns << Database::QuoteIdentifier(c.column);
+        const QString tuple = QLatin1Char('(') + Marks(columns.size()) + QLatin1Char(')');
+        QStringList tuples;
+        QVariantList params;
+        for (size_t i = first; i < last; ++i) {
+            tuples << tuple;
+            for (const ColumnValue& c : rows[i])
+                params << c.value;
+        }
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                       .arg(Database::QuoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                            tuples.join(QStringLiteral(", "))),
+                   params);
+    }
+}
+
 // VB-style date patterns of WebReportingDetails.FormatNo ("YYMMDD") in Qt's.
 QString WebDateFormat(const QString& format)
 {
@@ -394,13 +419,6 @@ SaveResult Booking::Save()
     }
     std::optional<FieldProblem> problem;
     try {
-        // A centre typed in another case is the listed one.
-        QSqlQuery c = m_db.Exec(QStringLiteral("SELECT CentreCode FROM Centre WHERE "
-                                               "UPPER(CentreCode) = ? ORDER BY CentreCode"),
-                                {e.centreCode.trimmed().toUpper()});
-        if (c.next())
-            e.centreCode = c.value(0).toString();
-        c.finish();
         ValidateGrid();
         problem = ValidSave();
     } catch (const DbError& err) {
@@ -445,14 +463,21 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     qint64 id = m_loadedId;
     QString webNo;
 
+    // A visit whose id was drawn by this save has no outsource rows yet.
+    bool freshId = false;
+    // The centre as the Centre table spells it.
+    QString centre = e.centreCode;
     if (adding) {
         id = e.bookingId;
         if (id == 0 ||
-            m_db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {id}).next())
+            m_db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {id}).next()) {
             id = DrawBookingId(m_db);
+            freshId = true;
+        }
         saved.regNo = DrawRegNo(m_db, e.dated, today);
-        const std::optional<qint64> centreNo = DrawCentreNo(
-            m_db, e.centreCode, e.dated, today, s.On(QStringLiteral("SET CENTRE COUNTER")));
+        const std::optional<qint64> centreNo =
+            DrawCentreNo(m_db, e.centreCode, e.dated, today,
+                         s.On(QStringLiteral("SET CENTRE COUNTER")), &centre);
         if (!centreNo)
             return FieldProblem{QStringLiteral("CentreCode"),
                                 QStringLiteral("CounterType not found"), MessageIcon::None};
@@ -475,7 +500,7 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         // The numbering locks, so that no new visit takes these numbers
         // while they are checked; then the checks, inside the unit.
         DrawRegNo(m_db, e.dated, today);
-        DrawCentreNo(m_db, e.centreCode, e.dated, today, false);
+        DrawCentreNo(m_db, e.centreCode, e.dated, today, false, &centre);
         if (std::optional<FieldProblem> p = ValidSave())
             return p;
         saved.regNo = e.regNo;
@@ -504,8 +529,31 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         }
     }
 
+    // The tests' short names and the doctor's cut (as CalcDrCut), in one read.
+    const QVariantList ids = TestIds(e.rows);
+    std::map<qint64, QString> initials;
+    std::map<qint64, double> percent;
+    {
+        QVariantList params{e.doctorId};
+        params += ids;
+        QSqlQuery t = m_db.Exec(
+            QStringLiteral("SELECT Test.TestID, Test.TestInitial, DoctorCategory.CompValue FROM "
+                           "Test LEFT JOIN DoctorCategory ON DoctorCategory.CompID = Test.CompID "
+                           "AND DoctorCategory.DoctorID = ? WHERE Test.TestID IN (%1)")
+                .arg(Marks(ids.size())),
+            params);
+        while (t.next()) {
+            initials[t.value(0).toLongLong()] = t.value(1).toString();
+            if (!t.value(2).isNull())
+                percent[t.value(0).toLongLong()] = t.value(2).toDouble();
+        }
+    }
+    double drCut = 0;
+    for (const BookingRow& r : e.rows)
+        if (const auto it = percent.find(r.testId);
+            r.testId != 0 && e.doctorId != 0 && it != percent.end())
+            drCut += RateValue(r.rate) * it->second / 100.0;
     const GridTotal total = TotalOf(e.rows);
-    const double drCut = CalcDrCut();
     ColumnValues values{
         {Col("Ccode"), Text(m_session.CompanyCode)},
         {Col("BookingCode"), saved.bookingCode},
@@ -522,7 +570,7 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         {Col("DoctorID"), e.doctorId},
         {Col("Sample"), Text(e.sample)},
         {Col("SampleBy"), Text(e.sampleBy)},
-        {Col("CentreCode"), Text(e.centreCode)},
+        {Col("CentreCode"), Text(centre)},
         {Col("Amount"), RateValue(total.text)},
         {Col("Remark"), Text(e.remark)},
         {Col("RegNo"), saved.regNo},
@@ -582,27 +630,16 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
              {Col("IsOk"), kept != flags.end() ? kept->second.first : 0},
              {Col("IsPrinted"), kept != flags.end() ? kept->second.second : 0}});
     }
-    if (adding)
-        for (const ColumnValues& item : items)
-            RecordWriter::Insert(tx, QStringLiteral("BookingItem"), item);
-    else
-        RecordWriter::ReplaceChildren(tx, QStringLiteral("BookingItem"), key, items);
+    if (!adding)
+        m_db.Execute(QStringLiteral("DELETE FROM BookingItem WHERE BookingID = ?"), {id});
+    InsertRows(m_db, QStringLiteral("BookingItem"), items);
 
-    m_db.Execute(QStringLiteral("UPDATE Outsource SET IsBooked = 1 WHERE BookingID = ?"), {id});
+    if (!freshId)
+        m_db.Execute(QStringLiteral("UPDATE Outsource SET IsBooked = 1 WHERE BookingID = ?"), {id});
 
     // The visit's tests as text, and (Edit) the results of tests no longer
     // booked; a profile's members keep theirs while the profile is booked.
-    const QVariantList ids = TestIds(e.rows);
-    std::map<qint64, QString> initials;
     QVariantList kept = ids;
-    {
-        QSqlQuery t =
-            m_db.Exec(QStringLiteral("SELECT TestID, TestInitial FROM Test WHERE TestID IN (%1)")
-                          .arg(Marks(ids.size())),
-                      ids);
-        while (t.next())
-            initials[t.value(0).toLongLong()] = t.value(1).toString();
-    }
     QStringList codes, shortNames;
     for (const BookingRow& r : e.rows)
         if (r.testId != 0) {
@@ -632,8 +669,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
                      params);
     }
 
+    // A new id has no work row: DrawBookingId skips ids that have one.
     if (adding) {
-        m_db.Execute(QStringLiteral("DELETE FROM Work WHERE BookingID = ?"), {id});
         RecordWriter::Insert(tx, QStringLiteral("Work"),
                              {{Col("BookingID"), id}, {Col("Booking"), Text(m_session.UserCode)}});
     }
@@ -641,7 +678,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     saved.bookingId = id;
     saved.dated = e.dated;
     saved.patient = e.patient.trimmed();
-    saved.centreCode = e.centreCode;
+    saved.centreCode = centre;
+    m_entry.centreCode = centre;
     saved.doctorId = e.doctorId;
     saved.amount = total.text;
     saved.drCut = drCut;

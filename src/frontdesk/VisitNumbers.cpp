@@ -60,14 +60,16 @@ qint64 DrawRegNo(Database& db, const QDate& visitDate, const QDate& today)
 }
 
 std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QDate& visitDate,
-                                   const QDate& today, bool setCentreCounter)
+                                   const QDate& today, bool setCentreCounter, QString* storedCode)
 {
     const QString code = centre.trimmed().toUpper();
-    QSqlQuery c = db.Exec(
-        QStringLiteral("SELECT CounterType, CounterStart FROM Centre WHERE UPPER(CentreCode) = ?"),
-        {code});
+    QSqlQuery c = db.Exec(QStringLiteral("SELECT CounterType, CounterStart, CentreCode FROM Centre "
+                                         "WHERE UPPER(CentreCode) = ? ORDER BY CentreCode"),
+                          {code});
     if (!c.next())
         return std::nullopt;
+    if (storedCode)
+        *storedCode = c.value(2).toString();
     const NumberPeriod period = PeriodOfLetter(c.value(0).toString());
     // An empty counter type counts by day; another letter draws nothing.
     if (period == NumberPeriod::None)
@@ -103,10 +105,14 @@ qint64 DrawBookingId(Database& db)
 {
     Transaction tx(db);
     qint64 id = 0;
-    // An id a visit was stored under outside the counter is skipped.
+    // An id a visit was stored under outside the counter is skipped, and so
+    // is one whose work row outlived its visit.
     do
         id = DrawCounterValue(db, QStringLiteral("BookingID"));
-    while (db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {id}).next());
+    while (db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ? UNION ALL SELECT 1 "
+                                  "FROM Work WHERE BookingID = ?"),
+                   {id, id})
+               .next());
     tx.Commit();
     return id;
 }

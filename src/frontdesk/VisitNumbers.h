@@ -52,17 +52,19 @@ qint64 DrawRegNo(Database& db, const QDate& visitDate, const QDate& today);
 
 // The next Centre No of `centre` (compared without case); nothing when the
 // centre is not in the Centre table or its CounterType is not D, M or Y.
-// Inside a transaction; throws DbError.
+// `storedCode`, when given, receives the centre's code as the Centre table
+// spells it. Inside a transaction; throws DbError.
 std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QDate& visitDate,
-                                   const QDate& today, bool setCentreCounter);
+                                   const QDate& today, bool setCentreCounter,
+                                   QString* storedCode = nullptr);
 
 // The next automatic CR No of the visit's year. Inside a transaction;
 // throws DbError.
 qint64 DrawCrNo(Database& db, const QDate& visitDate);
 
 // A new BookingID: the counter "BookingID" drawn and advanced, skipping an
-// id a stored visit already has. Inside a transaction (or one of its own);
-// throws DbError.
+// id a stored visit (or the work row of a deleted one) already has. Inside a transaction (or one of
+// its own); throws DbError.
 qint64 DrawBookingId(Database& db);
 
 } // namespace zemlo::frontdesk
