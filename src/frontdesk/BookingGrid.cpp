@@ -1,7 +1,6 @@
 #include "BookingGrid.h"
 
 #include <QLocale>
-#include <QStringList>
 #include <cmath>
 
 namespace zemlo::frontdesk {
@@ -88,15 +87,6 @@ GridTotal TotalOf(const std::vector<BookingRow>& rows)
     for (const BookingRow& row : rows)
         total += static_cast<float>(RateValue(row.rate));
     return {total, FormatTotal(total)};
-}
-
-QString JoinedTestCodes(const std::vector<BookingRow>& rows)
-{
-    QStringList codes;
-    for (const BookingRow& row : rows)
-        if (row.testId != 0)
-            codes << row.testCode;
-    return codes.join(QLatin1Char(','));
 }
 
 } // namespace zemlo::frontdesk

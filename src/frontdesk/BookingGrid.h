@@ -61,8 +61,4 @@ GridTotal ValidateGrid(std::vector<BookingRow>& rows, const QDate& visitDate);
 // The total of the rows without changing them.
 GridTotal TotalOf(const std::vector<BookingRow>& rows);
 
-// The test codes of the rows joined by "," (rows without a test skipped),
-// as PatientTest.Tests and the audit's test list carry them.
-QString JoinedTestCodes(const std::vector<BookingRow>& rows);
-
 } // namespace zemlo::frontdesk

@@ -41,14 +41,6 @@ bool HasBill(const Database& db, qint64 bookingId)
     return Any(db, QStringLiteral("SELECT 1 FROM Bill WHERE BookingID = ?"), bookingId);
 }
 
-bool FullyPrinted(const Database& db, qint64 bookingId)
-{
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT MIN(COALESCE(IsPrinted, 0)), COUNT(*) FROM "
-                                         "BookingItem WHERE BookingID = ?"),
-                          {bookingId});
-    return q.next() && q.value(1).toLongLong() > 0 && q.value(0).toInt() == 1;
-}
-
 VisitLocks LocksOf(const Database& db, qint64 bookingId, const Session& session)
 {
     VisitLocks locks;

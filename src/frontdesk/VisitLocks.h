@@ -31,8 +31,6 @@ bool IsAdminUser(const QString& userCode);
 bool HasLiveReceipt(const Database& db, qint64 bookingId);
 bool HasPrintedTest(const Database& db, qint64 bookingId);
 bool HasBill(const Database& db, qint64 bookingId);
-// Every test of the visit is printed (and it has at least one).
-bool FullyPrinted(const Database& db, qint64 bookingId);
 
 struct VisitLocks
 {
