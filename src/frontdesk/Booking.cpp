@@ -254,8 +254,19 @@ std::optional<FieldProblem> Booking::ValidSave() const
     auto plain = [](const char* field, const QString& text) {
         return FieldProblem{QString::fromLatin1(field), text, MessageIcon::None};
     };
-    auto inList = [&](const QString& sql, const QString& value) {
-        return m_db.Exec(sql, {value.trimmed().toUpper()}).next();
+    // Whether the centre and the prefix are listed: one read for both, made
+    // when the first of the two checks runs.
+    std::optional<std::pair<bool, bool>> listed;
+    auto lists = [&] {
+        if (!listed) {
+            QSqlQuery q = m_db.Exec(
+                QStringLiteral("SELECT (SELECT COUNT(*) FROM Centre WHERE UPPER(CentreCode) = ?), "
+                               "(SELECT COUNT(*) FROM prefix WHERE UPPER(prefix) = ?)"),
+                {e.centreCode.trimmed().toUpper(), e.prefix.trimmed().toUpper()});
+            listed = q.next() ? std::pair{q.value(0).toInt() > 0, q.value(1).toInt() > 0}
+                              : std::pair{false, false};
+        }
+        return *listed;
     };
     return FirstProblem({
         {"ModeChosen",
@@ -324,9 +335,7 @@ std::optional<FieldProblem> Booking::ValidSave() const
          }},
         {"CentreListed",
          [&]() -> std::optional<FieldProblem> {
-             if (!e.centreCode.trimmed().isEmpty() &&
-                 !inList(QStringLiteral("SELECT 1 FROM Centre WHERE UPPER(CentreCode) = ?"),
-                         e.centreCode))
+             if (!e.centreCode.trimmed().isEmpty() && !lists().first)
                  return plain("CentreCode", QStringLiteral("Center Code Not In The List."));
              return std::nullopt;
          }},
@@ -339,8 +348,7 @@ std::optional<FieldProblem> Booking::ValidSave() const
          }},
         {"PrefixListed",
          [&]() -> std::optional<FieldProblem> {
-             if (!e.prefix.trimmed().isEmpty() &&
-                 !inList(QStringLiteral("SELECT 1 FROM prefix WHERE UPPER(prefix) = ?"), e.prefix))
+             if (!e.prefix.trimmed().isEmpty() && !lists().second)
                  return plain("Prefix", QStringLiteral("Patient Prefix Not In The List."));
              return std::nullopt;
          }},
@@ -474,17 +482,16 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
             id = DrawBookingId(m_db);
             freshId = true;
         }
-        saved.regNo = DrawRegNo(m_db, e.dated, today);
-        const std::optional<qint64> centreNo =
-            DrawCentreNo(m_db, e.centreCode, e.dated, today,
-                         s.On(QStringLiteral("SET CENTRE COUNTER")), &centre);
-        if (!centreNo)
+        const NewVisitNumbers numbers = DrawNewVisitNumbers(
+            m_db, e.centreCode, e.dated, today, s.On(QStringLiteral("SET CENTRE COUNTER")),
+            s.On(QStringLiteral("USE AUTO CR NO")) || (m_drawCrNo && e.crNo == 0));
+        if (!numbers.centreNo)
             return FieldProblem{QStringLiteral("CentreCode"),
                                 QStringLiteral("CounterType not found"), MessageIcon::None};
-        saved.bookingCode = *centreNo;
-        saved.crNo = e.crNo;
-        if (s.On(QStringLiteral("USE AUTO CR NO")) || (m_drawCrNo && e.crNo == 0))
-            saved.crNo = DrawCrNo(m_db, e.dated);
+        centre = numbers.centreCode;
+        saved.regNo = numbers.regNo;
+        saved.bookingCode = *numbers.centreNo;
+        saved.crNo = numbers.crNo != 0 ? numbers.crNo : e.crNo;
     } else {
         // What was true when the visit was opened may have changed since.
         if (s.On(QStringLiteral("RECEIPT CONTROLLING")) && HasLiveReceipt(m_db, id))

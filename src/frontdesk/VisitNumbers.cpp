@@ -48,15 +48,42 @@ NumberPeriod RegNoPeriod(const Database& db)
     return PeriodOfLetter(q.next() ? q.value(0).toString() : QString());
 }
 
-qint64 DrawRegNo(Database& db, const QDate& visitDate, const QDate& today)
+namespace {
+
+qint64 NextRegNo(Database& db, NumberPeriod period, const QDate& visitDate, const QDate& today)
 {
-    NumberPeriod period = RegNoPeriod(db);
     if (period == NumberPeriod::None)
         period = NumberPeriod::Day;
     const DateRange r = PeriodRange(period, visitDate, today);
     return db.NextNumber(kBooking, QStringLiteral("RegNo"),
                          QStringLiteral("Dated >= ? AND Dated < ?"),
                          {db.Bindable(r.from), db.Bindable(r.to)});
+}
+
+// The next Centre No of a centre whose counter type and start are known.
+std::optional<qint64> NextCentreNo(Database& db, const QString& code, const QString& counterType,
+                                   qint64 start, const QDate& visitDate, const QDate& today,
+                                   bool setCentreCounter)
+{
+    // An empty counter type counts by day; another letter draws nothing.
+    const NumberPeriod period = PeriodOfLetter(counterType);
+    if (period == NumberPeriod::None)
+        return std::nullopt;
+    const DateRange r = PeriodRange(period, visitDate, today);
+    const qint64 next =
+        db.NextNumber(kBooking, QStringLiteral("BookingCode"),
+                      QStringLiteral("UPPER(CentreCode) = ? AND Dated >= ? AND Dated < ?"),
+                      {code.trimmed().toUpper(), db.Bindable(r.from), db.Bindable(r.to)});
+    if (next == 1 && setCentreCounter && start > 0)
+        return start;
+    return next;
+}
+
+} // namespace
+
+qint64 DrawRegNo(Database& db, const QDate& visitDate, const QDate& today)
+{
+    return NextRegNo(db, RegNoPeriod(db), visitDate, today);
 }
 
 std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QDate& visitDate,
@@ -70,20 +97,35 @@ std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QD
         return std::nullopt;
     if (storedCode)
         *storedCode = c.value(2).toString();
-    const NumberPeriod period = PeriodOfLetter(c.value(0).toString());
-    // An empty counter type counts by day; another letter draws nothing.
-    if (period == NumberPeriod::None)
-        return std::nullopt;
+    const QString counterType = c.value(0).toString();
     const qint64 start = c.value(1).toLongLong();
     c.finish();
-    const DateRange r = PeriodRange(period, visitDate, today);
-    const qint64 next =
-        db.NextNumber(kBooking, QStringLiteral("BookingCode"),
-                      QStringLiteral("UPPER(CentreCode) = ? AND Dated >= ? AND Dated < ?"),
-                      {code, db.Bindable(r.from), db.Bindable(r.to)});
-    if (next == 1 && setCentreCounter && start > 0)
-        return start;
-    return next;
+    return NextCentreNo(db, code, counterType, start, visitDate, today, setCentreCounter);
+}
+
+NewVisitNumbers DrawNewVisitNumbers(Database& db, const QString& centre, const QDate& visitDate,
+                                    const QDate& today, bool setCentreCounter, bool drawCrNo)
+{
+    NewVisitNumbers n;
+    QSqlQuery c = db.Exec(
+        QStringLiteral("SELECT CounterType, CounterStart, CentreCode, (SELECT MIN(RegType) FROM "
+                       "MasterSetting) FROM Centre WHERE UPPER(CentreCode) = ? ORDER BY "
+                       "CentreCode"),
+        {centre.trimmed().toUpper()});
+    if (!c.next())
+        return n;
+    const QString counterType = c.value(0).toString();
+    const qint64 start = c.value(1).toLongLong();
+    n.centreCode = c.value(2).toString();
+    const NumberPeriod regPeriod = PeriodOfLetter(c.value(3).toString());
+    c.finish();
+    // The same order of locks as every other visit save: RegNo first.
+    n.regNo = NextRegNo(db, regPeriod, visitDate, today);
+    n.centreNo =
+        NextCentreNo(db, n.centreCode, counterType, start, visitDate, today, setCentreCounter);
+    if (drawCrNo)
+        n.crNo = DrawCrNo(db, visitDate);
+    return n;
 }
 
 qint64 DrawCrNo(Database& db, const QDate& visitDate)

@@ -58,6 +58,21 @@ std::optional<qint64> DrawCentreNo(Database& db, const QString& centre, const QD
                                    const QDate& today, bool setCentreCounter,
                                    QString* storedCode = nullptr);
 
+// The numbers of a new visit drawn together, with the numbering period and
+// the centre read in one query: the RegNo, the Centre No (nothing, and no
+// RegNo, when the centre cannot number: see DrawCentreNo) with the centre's
+// code as the Centre table spells it, and with `drawCrNo` the CR No.
+// Inside a transaction; throws DbError.
+struct NewVisitNumbers
+{
+    qint64 regNo = 0;
+    std::optional<qint64> centreNo;
+    QString centreCode;
+    qint64 crNo = 0;
+};
+NewVisitNumbers DrawNewVisitNumbers(Database& db, const QString& centre, const QDate& visitDate,
+                                    const QDate& today, bool setCentreCounter, bool drawCrNo);
+
 // The next automatic CR No of the visit's year. Inside a transaction;
 // throws DbError.
 qint64 DrawCrNo(Database& db, const QDate& visitDate);
