@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "TestSkin.h"
 
 namespace zemlo::app {
 
@@ -21,6 +22,10 @@ void RegisterCatalogueCommands(MainWindow& window, Installation& installation, S
                            [w, &db] { w->openChild(new catalogue::Frm_TestGroup(db)); });
     window.registerCommand(QStringLiteral("mnuSpecialNotes"), [w, &db, &installation] {
         w->openChild(new catalogue::Frm_SPLNote(db, installation.paths.ProgramFolder));
+    });
+    // "Update Test" of the About window.
+    window.registerCommand(QStringLiteral("TestAppearance"), [w, &db, &installation] {
+        w->openChild(new catalogue::TestSkin(db, installation.paths));
     });
 }
 

@@ -24,8 +24,9 @@ struct TestRateRow
     QString testInitial;
     QString testName;
     double rate = 0;
-    qint64 compId = 0; // 0: no category
+    qint64 compId = 0; // 0: no category; kUnlistedCategory: typed, not in the list
     QString compCategory;
+    QString compValue; // the category's value, shown only
     // As loaded.
     double loadedRate = 0;
     qint64 loadedCompId = 0;
@@ -33,20 +34,37 @@ struct TestRateRow
     bool changed() const { return rate != loadedRate || compId != loadedCompId; }
 };
 
+// The CompID of a row whose typed category names no `Compliment` row; the
+// list refuses to save it.
+inline constexpr qint64 kUnlistedCategory = -1;
+
 class TestRateList final
 {
 public:
     TestRateList() = delete;
 
+    // The list as it is printed (by code), its field names the grid's headings:
+    // TestID, TestCode, TestInitial, TestName, Rate, CompCategory,
+    // CompValue, CompID.
+    static QString ListQuery();
+
     // Every test with its category, by TestID.
     static std::vector<TestRateRow> Load(const Database& db);
+
+    // The category typed into a row, matched to the list without case or
+    // surrounding blanks: "" clears it; an unlisted name is kept as typed
+    // with kUnlistedCategory.
+    static void SetCategory(const Database& db, TestRateRow& row, const QString& typed);
+    // The category chosen from the list.
+    static void SetCategory(TestRateRow& row, qint64 compId, const QString& category,
+                            const QString& value);
 
     // Every row checked: no negative rate, a category that exists.
     static std::optional<FieldProblem> ValidList(const Database& db,
                                                  const std::vector<TestRateRow>& rows);
 
-    static SaveResult UpdateList(Database& db, Prompter& prompter,
-                                 const std::vector<TestRateRow>& rows);
+    // Once committed, the rows read as loaded with what was written.
+    static SaveResult UpdateList(Database& db, Prompter& prompter, std::vector<TestRateRow>& rows);
 };
 
 } // namespace zemlo::catalogue
