@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 
+#include "Frm_Booking.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -12,9 +13,13 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
 
     // Centres and their rates, samples and diagnoses.
 
-    (void)window;
-    (void)installation;
-    (void)session;
+    // Booking. The receipt, result entry, outsourcing and doctor screens
+    // fill the booking screen's hooks here once they exist.
+    Database& db = *installation.MainConnection;
+    MainWindow* w = &window;
+    window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
+        w->openChild(new frontdesk::Frm_Booking(db, session, installation.paths));
+    });
 }
 
 } // namespace zemlo::app
