@@ -92,9 +92,9 @@ AuditResult Trackrecords(Database& db, const AuditVisit& v, const QDateTime& now
 
     bool earlierRows = false;
     bool original = false;
-    QSqlQuery earlier = db.Exec(
-        QStringLiteral("SELECT Tracking FROM Log WHERE RegNo = ? AND BookingID = ?"),
-        {v.regNo, v.bookingId});
+    QSqlQuery earlier =
+        db.Exec(QStringLiteral("SELECT Tracking FROM Log WHERE RegNo = ? AND BookingID = ?"),
+                {v.regNo, v.bookingId});
     while (earlier.next()) {
         earlierRows = true;
         if (NullToText(earlier.value(0)).left(3) == QLatin1String("Ori"))
@@ -112,7 +112,8 @@ AuditResult Trackrecords(Database& db, const AuditVisit& v, const QDateTime& now
         if (!original)
             return result;
         WriteLogRow(db, today, v,
-                    QStringLiteral("M :- ") + Person(v) + QStringLiteral(" - Rs. ") + Money(v.total),
+                    QStringLiteral("M :- ") + Person(v) + QStringLiteral(" - Rs. ") +
+                        Money(v.total),
                     gridCodes);
         result.logRows = 1;
         result.lines = WriteLog(QString(), modifiedLine, QString());
@@ -128,8 +129,8 @@ AuditResult Trackrecords(Database& db, const AuditVisit& v, const QDateTime& now
                     QStringLiteral("O:- ") + Person(v) + QStringLiteral(" - Rs. ") +
                         Money(printedTotal),
                     printedCodes.join(QLatin1Char(',')));
-        WriteLogRow(db, today, v, QStringLiteral("M :- ") + Person(v) + QStringLiteral(" -") +
-                                      Money(v.total),
+        WriteLogRow(db, today, v,
+                    QStringLiteral("M :- ") + Person(v) + QStringLiteral(" -") + Money(v.total),
                     gridCodes);
         result.logRows = 2;
         result.lines = WriteLog(originalLine, modifiedLine, QString());
@@ -190,8 +191,9 @@ QString AuditChainHash(const QString& previous, qint64 logId, const QDate& dated
 AuditChainCheck VerifyAuditChain(const Database& db)
 {
     AuditChainCheck check;
-    QSqlQuery rows = db.Exec(QStringLiteral("SELECT LogID, Dated, BookingID, RegNo, LogUser, "
-                                            "Tracking, TestList, ChainHash FROM Log ORDER BY LogID"));
+    QSqlQuery rows =
+        db.Exec(QStringLiteral("SELECT LogID, Dated, BookingID, RegNo, LogUser, "
+                               "Tracking, TestList, ChainHash FROM Log ORDER BY LogID"));
     QString previous = kAuditGenesis;
     bool started = false;
     qint64 firstId = 0, lastId = 0;
@@ -205,10 +207,10 @@ AuditChainCheck VerifyAuditChain(const Database& db)
         if (!started)
             firstId = logId;
         started = true;
-        const QString expected = AuditChainHash(
-            previous, logId, AsDate(rows.value(1)), Nullable(rows.value(2)),
-            Nullable(rows.value(3)), NullToText(rows.value(4)), NullToText(rows.value(5)),
-            NullToText(rows.value(6)));
+        const QString expected =
+            AuditChainHash(previous, logId, AsDate(rows.value(1)), Nullable(rows.value(2)),
+                           Nullable(rows.value(3)), NullToText(rows.value(4)),
+                           NullToText(rows.value(5)), NullToText(rows.value(6)));
         if (stored != expected) {
             check.whole = false;
             check.brokenLogId = logId;

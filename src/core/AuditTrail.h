@@ -47,10 +47,10 @@ struct AuditVisit
     QString sex;
     QString age; // in years, as the screen shows it
     QString doctor;
-    QString centre;           // centre code
-    QStringList testCodes;    // the grid's test codes, in grid order
-    double total = 0;         // the grid's total
-    QString userCode;         // the session's user, written as LogUser
+    QString centre;            // centre code
+    QStringList testCodes;     // the grid's test codes, in grid order
+    double total = 0;          // the grid's total
+    QString userCode;          // the session's user, written as LogUser
     bool userTracking = false; // the setting "USER TRACKING"
 };
 

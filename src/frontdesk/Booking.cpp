@@ -1,7 +1,9 @@
 #include "Booking.h"
 
+#include "AuditFile.h"
 #include "Counters.h"
 #include "RecordWriter.h"
+#include "TestPrice.h"
 #include "VisitNumbers.h"
 
 #include <QLocale>
@@ -55,18 +57,6 @@ QVariantList TestIds(const std::vector<BookingRow>& rows)
     return ids;
 }
 
-std::optional<PricedTest> CatalogueRate(const Database& db, const QString& code, const QString&,
-                                        qint64)
-{
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT TestID, TestCode, TestName, ReportDays, Rate FROM "
-                                         "Test WHERE UPPER(TestCode) = ? ORDER BY TestID"),
-                          {code.trimmed().toUpper()});
-    if (!q.next())
-        return std::nullopt;
-    return PricedTest{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                      q.value(3).toInt(), q.value(4).toDouble()};
-}
-
 // VB-style date patterns of WebReportingDetails.FormatNo ("YYMMDD") in Qt's.
 QString WebDateFormat(const QString& format)
 {
@@ -82,7 +72,7 @@ QString WebDateFormat(const QString& format)
 
 Booking::Booking(Database& db, const Session& session)
     : m_db(db), m_session(session), m_now([] { return QDateTime::currentDateTime(); }),
-      m_pricer(CatalogueRate)
+      m_auditRoot(DefaultAuditRoot())
 {
 }
 
@@ -96,11 +86,6 @@ QDateTime Booking::Now() const
     return m_now();
 }
 
-void Booking::SetPricer(Pricer pricer)
-{
-    m_pricer = std::move(pricer);
-}
-
 void Booking::Refresh()
 {
     try {
@@ -109,11 +94,11 @@ void Booking::Refresh()
     } catch (const DbError& e) {
         ShowError(e.description());
     }
-    ClearEntry();
+    Clear();
     ProposeNumbers();
 }
 
-void Booking::ClearEntry()
+void Booking::Clear()
 {
     const QDate kept = m_entry.dated;
     m_entry = BookingEntry();
@@ -125,8 +110,6 @@ void Booking::ClearEntry()
     m_mode = BookingMode::Add;
     m_loadedId = 0;
     m_locks = {};
-    m_tracking.clear();
-    m_trackingTests.clear();
 }
 
 void Booking::ProposeNumbers()
@@ -181,7 +164,9 @@ CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
             }
     const QString centre =
         m_entry.centreCode.trimmed().isEmpty() ? kLab : m_entry.centreCode.trimmed();
-    const std::optional<PricedTest> priced = m_pricer(m_db, typed, centre, m_entry.doctorId);
+    const std::optional<TestPrice> priced = LookupTestRate(
+        m_db, m_session.Settings.On(QStringLiteral("APPLY DOCTOR RATE LIST")), typed, centre,
+        m_entry.doctorId == 0 ? QString() : QString::number(m_entry.doctorId), m_entry.doctorCode);
     if (!priced) {
         CurrentPrompter().show({QStringLiteral("Testcode not found  "), QStringLiteral("Error"),
                                 MessageIcon::None, MessageButtons::Ok});
@@ -191,7 +176,7 @@ CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
         rows.resize(row + 1);
     BookingRow& r = rows[row];
     r.testId = priced->testId;
-    r.testCode = priced->testCode.isEmpty() ? typed : priced->testCode;
+    r.testCode = LookupCode(typed);
     r.testName = priced->testName;
     r.reportDays = QString::number(priced->reportDays);
     r.rate = QString::number(priced->rate);
@@ -430,6 +415,7 @@ SaveResult Booking::Save()
         return {false, problem};
     }
     m_webNotice = false;
+    m_auditLines.clear();
     SaveResult r =
         RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); },
                 {[&] {
@@ -441,7 +427,8 @@ SaveResult Booking::Save()
                  },
                  [&] {
                      m_saved = m_pending;
-                     ClearEntry();
+                     AppendAudit();
+                     Clear();
                  }});
     return r;
 }
@@ -492,6 +479,9 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         saved.regNo = e.regNo;
         saved.bookingCode = e.bookingCode;
         saved.crNo = e.crNo;
+        // The recorder compares the stored visit with the entry: before
+        // anything of it is written.
+        m_auditLines = Trackrecords(m_db, AuditOf(id, saved.regNo), Now()).lines;
     }
 
     // The web report number is made once.
@@ -654,7 +644,6 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     saved.amount = total.text;
     saved.drCut = drCut;
     saved.webReportNo = webNo;
-    AuditSave(tx, saved);
     m_pending = saved;
     return std::nullopt;
 }

@@ -23,7 +23,9 @@
 // entry kept for the operator. An Edit save updates the columns the screen
 // owns in the row the visit was loaded with, keeps what other screens set
 // (AddtoReg, DrAccView, Times, an existing WebReportNo, the tests' IsOk and
-// IsPrinted) and never deletes receipts.
+// IsPrinted) and never deletes receipts. The audit trail (AuditTrail.h)
+// records an Edit save and a deletion inside the same transaction; its file
+// lines are appended once the transaction committed.
 //
 //   Booking booking(db, session);
 //   booking.Refresh();                         // Add mode, numbers proposed
@@ -35,6 +37,7 @@
 //
 // Messages go through the current prompter.
 
+#include "AuditTrail.h"
 #include "BookingGrid.h"
 #include "SaveRun.h"
 #include "Session.h"
@@ -111,16 +114,6 @@ struct SavedVisit
     QString webReportNo;
 };
 
-// A test code priced for a visit's centre and doctor.
-struct PricedTest
-{
-    qint64 testId = 0;
-    QString testCode;
-    QString testName;
-    int reportDays = 0;
-    double rate = 0;
-};
-
 // What typing a code in a row did.
 enum class CodeEntry {
     Priced,        // the row holds the test
@@ -149,18 +142,15 @@ struct BrowseQuery
 class Booking final
 {
 public:
-    // Prices a typed code for the visit's centre and doctor; nothing when
-    // the code is unknown. The default prices through the rate lists.
-    using Pricer = std::function<std::optional<PricedTest>(const Database& db, const QString& code,
-                                                           const QString& centre, qint64 doctorId)>;
-
     Booking(Database& db, const Session& session);
 
     // The clock: "today" for numbering and delivery dates, "now" for the
     // booking time. Tests and batch runs set it; the default is the system's.
     void SetClock(std::function<QDateTime()> now);
     QDateTime Now() const;
-    void SetPricer(Pricer pricer);
+    // Where the monthly audit file of visit changes is kept (USER
+    // TRACKING); the default is the workstation's (DefaultAuditRoot).
+    void SetAuditRoot(const QString& root) { m_auditRoot = root; }
     // Draw a CR No for a new visit whose CR No is empty, as USE AUTO CR NO
     // does (the batch command sets it: a new patient gets a new CR No).
     void SetDrawCrNo(bool on) { m_drawCrNo = on; }
@@ -170,6 +160,11 @@ public:
     // used (today with CHANGE DATE ON BACKDATE ENTRY, or when none was set);
     // proposes the numbers. Lifts the locks.
     void Refresh();
+
+    // Refresh without reading the database: the numbers are not proposed
+    // and the prefix is the one the last Refresh read (batch work, whose
+    // numbers the save draws).
+    void Clear();
 
     BookingMode mode() const { return m_mode; }
     BookingEntry& entry() { return m_entry; }
@@ -195,7 +190,8 @@ public:
     // --- The test grid ---
     // Enter on a "Test Code" cell of rows[row] (row == rows.size() adds a
     // row): a code already in another row is refused, apostrophes removed,
-    // then the code priced for the centre and doctor. Throws DbError.
+    // then the code priced by LookupTestRate for the visit's centre and
+    // doctor (APPLY DOCTOR RATE LIST). Throws DbError.
     CodeEntry EnterTestCode(size_t row, const QString& code);
     // Numbers the rows, turns report days into delivery dates and totals the
     // rates (ValidateGrid on the entry's rows and date).
@@ -263,29 +259,23 @@ public:
     // counter goes back. Refreshes when deleted.
     SaveResult Delete();
 
-    // The audit texts of the opened visit (USER TRACKING): "O:-..." when
-    // every test was printed at opening, and its test list.
-    const QString& trackingText() const { return m_tracking; }
-    const QString& trackingTests() const { return m_trackingTests; }
-
 private:
     std::optional<FieldProblem> Write(Transaction& tx);
     std::optional<FieldProblem> Remove(Transaction& tx);
     // Why the opened visit may not be deleted (a live receipt, a bill).
     std::optional<FieldProblem> DeleteRefusal() const;
-    // The audit of a save (USER TRACKING), inside its transaction.
-    void AuditSave(Transaction& tx, const SavedVisit& saved);
-    // "O:-"/"D:-" + the visit as the audit describes it.
-    QString TrackingOf(const QString& mark) const;
+    // The entry as the audit trail records it.
+    AuditVisit AuditOf(qint64 bookingId, qint64 regNo) const;
+    // Appends the audit lines of the committed save or deletion to the file.
+    void AppendAudit();
     OpenOutcome Load(qint64 bookingId, bool reloadTimes);
     QDate Today() const { return Now().date(); }
-    // Refresh without reading the database (the first prefix as last read).
-    void ClearEntry();
 
     Database& m_db;
     const Session& m_session;
     std::function<QDateTime()> m_now;
-    Pricer m_pricer;
+    QString m_auditRoot;
+    QStringList m_auditLines; // of the save or deletion under way
     bool m_drawCrNo = false;
     BookingMode m_mode = BookingMode::None;
     qint64 m_loadedId = 0;
@@ -295,8 +285,6 @@ private:
     SavedVisit m_pending; // written by the save under way, kept once committed
     bool m_webNotice = false;
     QString m_firstPrefix;
-    QString m_tracking;
-    QString m_trackingTests;
 };
 
 } // namespace zemlo::frontdesk

@@ -2,6 +2,7 @@
 // and deleting it.
 #include "Booking.h"
 
+#include "AuditFile.h"
 #include "RecordWriter.h"
 #include "SqlText.h"
 
@@ -42,12 +43,35 @@ bool Confirm(const QString& text)
 
 } // namespace
 
-QString Booking::TrackingOf(const QString& mark) const
+AuditVisit Booking::AuditOf(qint64 bookingId, qint64 regNo) const
 {
     const BookingEntry& e = m_entry;
-    return mark + e.patient + QStringLiteral(" - ") + e.sex + QStringLiteral(" - ") +
-           QString::number(e.ageYear) + QStringLiteral(" - ") + e.doctor + QStringLiteral(" - ") +
-           e.centreCode + QStringLiteral(" - Rs. ") + TotalOf(e.rows).text;
+    AuditVisit v;
+    v.bookingId = bookingId;
+    v.regNo = regNo;
+    v.visitDate = e.dated;
+    v.patient = e.patient;
+    v.sex = e.sex;
+    v.age = QString::number(e.ageYear);
+    v.doctor = e.doctor;
+    v.centre = e.centreCode;
+    for (const BookingRow& r : e.rows)
+        if (r.testId != 0)
+            v.testCodes << r.testCode;
+    v.total = RateValue(TotalOf(e.rows).text);
+    v.userCode = m_session.UserCode;
+    v.userTracking = m_session.Settings.On(QStringLiteral("USER TRACKING"));
+    return v;
+}
+
+void Booking::AppendAudit()
+{
+    if (m_auditLines.isEmpty())
+        return;
+    const QString why = AppendAuditLines(m_auditRoot, m_auditLines, Today());
+    m_auditLines.clear();
+    if (!why.isEmpty())
+        ShowMessage(why);
 }
 
 OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
@@ -125,13 +149,6 @@ OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
         m_mode = BookingMode::Edit;
         m_loadedId = bookingId;
         m_locks = locks;
-        m_tracking.clear();
-        m_trackingTests.clear();
-        if (m_session.Settings.On(QStringLiteral("USER TRACKING")) &&
-            FullyPrinted(m_db, bookingId)) {
-            m_tracking = TrackingOf(QStringLiteral("O:-"));
-            m_trackingTests = JoinedTestCodes(m_entry.rows);
-        }
         return OpenOutcome::Opened;
     } catch (const DbError& err) {
         ShowError(err.description());
@@ -301,22 +318,6 @@ std::optional<BrowseQuery> Booking::FilterList(const QString& field, const QStri
             c.toString(to, format)};
 }
 
-void Booking::AuditSave(Transaction& tx, const SavedVisit& saved)
-{
-    // Changes to a visit whose tests were all printed when it was opened:
-    // what it was and what it became.
-    if (!m_session.Settings.On(QStringLiteral("USER TRACKING")) || m_tracking.isEmpty())
-        return;
-    RecordWriter::Insert(
-        tx, QStringLiteral("Log"),
-        {{Col("Dated"), saved.dated},
-         {Col("BookingID"), saved.bookingId},
-         {Col("RegNo"), saved.regNo},
-         {Col("LogUser"), m_session.UserCode},
-         {Col("Tracking"), m_tracking + QStringLiteral("\r\n") + TrackingOf(QStringLiteral("N:-"))},
-         {Col("TestList"), JoinedTestCodes(m_entry.rows)}});
-}
-
 SaveResult Booking::Delete()
 {
     if (m_session.Settings.On(QStringLiteral("USER CONTROLLING")) &&
@@ -341,8 +342,11 @@ SaveResult Booking::Delete()
     }
     if (!Ask(QString(), QStringLiteral("Delete")))
         return {};
-    return RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); },
-                   {[&] { ClearEntry(); }});
+    m_auditLines.clear();
+    return RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); }, {[&] {
+                       AppendAudit();
+                       Clear();
+                   }});
 }
 
 std::optional<FieldProblem> Booking::DeleteRefusal() const
@@ -366,13 +370,7 @@ std::optional<FieldProblem> Booking::Remove(Transaction& tx)
     for (const char* table : {"BookingItem", "TestResult", "PatientTest", "PatientDiagnose"})
         m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE BookingID = ?").arg(QLatin1String(table)),
                      {id});
-    RecordWriter::Insert(tx, QStringLiteral("Log"),
-                         {{Col("Dated"), m_entry.dated},
-                          {Col("BookingID"), id},
-                          {Col("RegNo"), m_entry.regNo},
-                          {Col("LogUser"), m_session.UserCode},
-                          {Col("Tracking"), TrackingOf(QStringLiteral("D:-"))},
-                          {Col("TestList"), JoinedTestCodes(m_entry.rows)}});
+    m_auditLines = RecordDeletion(m_db, AuditOf(id, m_entry.regNo), Now()).lines;
     return std::nullopt;
 }
 

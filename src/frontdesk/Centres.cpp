@@ -52,17 +52,26 @@ bool IsWholeNumber(const QString& text)
 
 const QStringList& Centres::FieldNames()
 {
-    static const QStringList names = {
-        QStringLiteral("CentreCode"),     QStringLiteral("CentreName"),
-        QStringLiteral("CounterType"),    QStringLiteral("Add1"),
-        QStringLiteral("Add2"),           QStringLiteral("Add3"),
-        QStringLiteral("Phone1"),         QStringLiteral("Phone2"),
-        QStringLiteral("Phone3"),         QStringLiteral("ReportFileName"),
-        QStringLiteral("Signature1"),     QStringLiteral("Signature2"),
-        QStringLiteral("Signature3"),     QStringLiteral("Signature1Desc"),
-        QStringLiteral("Signature2Desc"), QStringLiteral("Signature3Desc"),
-        QStringLiteral("Email"),          QStringLiteral("Timings"),
-        QStringLiteral("Fax"),            QStringLiteral("CounterStart")};
+    static const QStringList names = {QStringLiteral("CentreCode"),
+                                      QStringLiteral("CentreName"),
+                                      QStringLiteral("CounterType"),
+                                      QStringLiteral("Add1"),
+                                      QStringLiteral("Add2"),
+                                      QStringLiteral("Add3"),
+                                      QStringLiteral("Phone1"),
+                                      QStringLiteral("Phone2"),
+                                      QStringLiteral("Phone3"),
+                                      QStringLiteral("ReportFileName"),
+                                      QStringLiteral("Signature1"),
+                                      QStringLiteral("Signature2"),
+                                      QStringLiteral("Signature3"),
+                                      QStringLiteral("Signature1Desc"),
+                                      QStringLiteral("Signature2Desc"),
+                                      QStringLiteral("Signature3Desc"),
+                                      QStringLiteral("Email"),
+                                      QStringLiteral("Timings"),
+                                      QStringLiteral("Fax"),
+                                      QStringLiteral("CounterStart")};
     return names;
 }
 
@@ -94,9 +103,11 @@ std::optional<CentreEntry> Centres::Load(const Database& db, const QString& code
         return std::nullopt;
     CentreEntry e;
     for (int i = 0; i < FieldNames().size(); ++i)
-        e.fields.insert(FieldNames().at(i), q.value(i).isNull() ? QString() : q.value(i).toString());
+        e.fields.insert(FieldNames().at(i),
+                        q.value(i).isNull() ? QString() : q.value(i).toString());
     e.loadedCode = q.value(0).toString();
-    e.fields[QStringLiteral("CounterType")] = ListedCounterType(e.text(QStringLiteral("CounterType")));
+    e.fields[QStringLiteral("CounterType")] =
+        ListedCounterType(e.text(QStringLiteral("CounterType")));
     e.ownList = q.value(FieldNames().size()).toInt() != 0;
     if (e.ownList)
         e.rates = StoredRates(db, e.loadedCode);
@@ -147,7 +158,7 @@ std::vector<CentreRateRow> Centres::StoredRates(const Database& db, const QStrin
 }
 
 std::optional<std::pair<QString, bool>> Centres::CentreByName(const Database& db,
-                                                             const QString& centreName)
+                                                              const QString& centreName)
 {
     QSqlQuery q = db.Exec(QStringLiteral("SELECT CentreCode, Centretype FROM Centre WHERE "
                                          "CentreName = ? ORDER BY CentreCode"),
@@ -343,9 +354,9 @@ SaveResult Centres::Delete(Database& db, Prompter& prompter, const QString& load
     Message ask;
     ask.text = QStringLiteral("Delete/Remove This Entry");
     if (visits > 0)
-        ask.text = QStringLiteral("%1 visit(s) name this centre; they stay as they are.\r")
-                       .arg(visits) +
-                   ask.text;
+        ask.text =
+            QStringLiteral("%1 visit(s) name this centre; they stay as they are.\r").arg(visits) +
+            ask.text;
     ask.title = QStringLiteral("Delete");
     ask.icon = MessageIcon::Critical;
     ask.buttons = MessageButtons::OkCancel;

@@ -52,16 +52,16 @@ SaveResult Samples::UpdateList(Database& db, Prompter& prompter, const QString& 
         ShowProblem(prompter, blank);
         return {false, blank};
     }
-    return RunSave(
-        db, prompter,
-        [&](Transaction& tx) -> std::optional<FieldProblem> {
-            for (const SampleRow& r : rows)
-                if (r.changed())
-                    RecordWriter::UpdateByKey(tx, kSample, {{QStringLiteral("SampleID"), r.sampleId}},
-                                              {{QStringLiteral("SampleName"), r.sampleName.trimmed()}});
-            return std::nullopt;
-        },
-        {[&] { ShowProblem(prompter, Problem(QStringLiteral("Records Updated"))); }});
+    return RunSave(db, prompter,
+                   [&](Transaction& tx) -> std::optional<FieldProblem> {
+                       for (const SampleRow& r : rows)
+                           if (r.changed())
+                               RecordWriter::UpdateByKey(
+                                   tx, kSample, {{QStringLiteral("SampleID"), r.sampleId}},
+                                   {{QStringLiteral("SampleName"), r.sampleName.trimmed()}});
+                       return std::nullopt;
+                   },
+                   {[&] { ShowProblem(prompter, Problem(QStringLiteral("Records Updated"))); }});
 }
 
 SaveResult Samples::Delete(Database& db, Prompter& prompter, qint64 sampleId)

@@ -7,8 +7,8 @@ namespace zemlo::frontdesk {
 namespace {
 
 // Every query answers TestID, TestName, ReportDays, Rate.
-const QString kTestRate = QStringLiteral(
-    "SELECT TestID, TestName, ReportDays, Rate FROM Test WHERE UPPER(TestCode) = ?");
+const QString kTestRate =
+    QStringLiteral("SELECT TestID, TestName, ReportDays, Rate FROM Test WHERE UPPER(TestCode) = ?");
 const QString kCentreRate =
     QStringLiteral("SELECT TestID, TestName, 0 AS ReportDays, Rate FROM CentreRate "
                    "WHERE UPPER(TRIM(CentreCode)) = ? AND UPPER(TestCode) = ?");

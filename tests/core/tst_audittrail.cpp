@@ -143,12 +143,14 @@ TEST_P(AuditTrail, RowsCarryTheDayOfTheChangeTheUserAndTheCodes)
 {
     Book(true);
     const AuditResult first = Change(Visit(kNow.date().addDays(-3)));
-    EXPECT_EQ(LogRows(), (Table{{"13/Dec/2026", "7", "31", "Admin",
-                                 "O:- Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 250.00", "CBC,ESR"},
-                                {"13/Dec/2026", "7", "31", "Admin",
-                                 "M :- Asha Rani - F - 34 - Dr. Mehta - C01 -650.00", "CBC,LFT,"}}));
-    EXPECT_EQ(first.lines,
-              QStringList{"31-13/Dec/2026-02:05:09:PM-Admin-M-Asha Rani-34-F-Dr. Mehta-CBC,LFT-650.00"});
+    EXPECT_EQ(LogRows(),
+              (Table{{"13/Dec/2026", "7", "31", "Admin",
+                      "O:- Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 250.00", "CBC,ESR"},
+                     {"13/Dec/2026", "7", "31", "Admin",
+                      "M :- Asha Rani - F - 34 - Dr. Mehta - C01 -650.00", "CBC,LFT,"}}));
+    EXPECT_EQ(
+        first.lines,
+        QStringList{"31-13/Dec/2026-02:05:09:PM-Admin-M-Asha Rani-34-F-Dr. Mehta-CBC,LFT-650.00"});
 }
 
 TEST_P(AuditTrail, ADeletionAlwaysWritesItsRowButALineOnlyFromToday)
@@ -160,8 +162,9 @@ TEST_P(AuditTrail, ADeletionAlwaysWritesItsRowButALineOnlyFromToday)
         EXPECT_EQ(r.logRows, 1);
         EXPECT_EQ(Modes(r.lines), daysBack ? QStringList{} : QStringList{"D"}) << daysBack;
     }
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Tracking, TestList FROM Log")),
-              (Table(2, QStringList{"D:-Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 650.00", "CBC,LFT"})));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT Tracking, TestList FROM Log")),
+        (Table(2, QStringList{"D:-Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 650.00", "CBC,LFT"})));
 }
 
 TEST_P(AuditTrail, ARolledBackSaveLeavesNoRow)
@@ -183,10 +186,11 @@ TEST_P(AuditTrail, ARolledBackSaveLeavesNoRow)
 TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
 {
     // Rows from before the chain began are passed over.
-    db().Execute(QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
+    db().Execute(
+        QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
     Book(true);
-    Change(Visit(kNow.date()));    // two rows
-    Change(Visit(kNow.date()));    // one
+    Change(Visit(kNow.date())); // two rows
+    Change(Visit(kNow.date())); // one
     {
         Transaction tx(db());
         RecordDeletion(db(), Visit(kNow.date()), kNow);
@@ -212,20 +216,37 @@ TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
         QString brokenAt;
         const char* says;
     } cases[] = {
-        {"a row changed", "UPDATE Log SET Tracking = 'M :- nothing' WHERE LogID = ?", {ids[2]},
-         ids[2], "breaks the audit chain"},
-        {"a day changed", "UPDATE Log SET Dated = ? WHERE LogID = ?",
-         {db().Bindable(kNow.date().addDays(-1)), ids[1]}, ids[1], "breaks the audit chain"},
-        {"a row removed", "DELETE FROM Log WHERE LogID = ?", {ids[2]}, ids[3],
+        {"a row changed",
+         "UPDATE Log SET Tracking = 'M :- nothing' WHERE LogID = ?",
+         {ids[2]},
+         ids[2],
+         "breaks the audit chain"},
+        {"a day changed",
+         "UPDATE Log SET Dated = ? WHERE LogID = ?",
+         {db().Bindable(kNow.date().addDays(-1)), ids[1]},
+         ids[1],
+         "breaks the audit chain"},
+        {"a row removed",
+         "DELETE FROM Log WHERE LogID = ?",
+         {ids[2]},
+         ids[3],
          "breaks the audit chain"},
         {"a row inserted with a forged hash",
          "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, Tracking, ChainHash) "
          "VALUES (999, 7, 31, 'Admin', 'x', ?)",
-         {forged}, "999", "breaks the audit chain"},
+         {forged},
+         "999",
+         "breaks the audit chain"},
         {"a row inserted without a hash",
-         "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, Tracking) VALUES (999, 7, 31, 'A', 'x')",
-         {}, "999", "has no chain hash"},
-        {"a hash emptied", "UPDATE Log SET ChainHash = '' WHERE LogID = ?", {ids[4]}, ids[4],
+         "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, Tracking) VALUES (999, 7, 31, 'A', "
+         "'x')",
+         {},
+         "999",
+         "has no chain hash"},
+        {"a hash emptied",
+         "UPDATE Log SET ChainHash = '' WHERE LogID = ?",
+         {ids[4]},
+         ids[4],
          "has no chain hash"},
     };
     for (const auto& c : cases) {
@@ -234,7 +255,8 @@ TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
         const AuditChainCheck check = VerifyAuditChain(db());
         EXPECT_FALSE(check.whole) << c.name;
         EXPECT_EQ(QString::number(check.brokenLogId), c.brokenAt) << c.name;
-        EXPECT_TRUE(check.message.contains(c.says)) << c.name << ": " << check.message.toStdString();
+        EXPECT_TRUE(check.message.contains(c.says))
+            << c.name << ": " << check.message.toStdString();
         EXPECT_TRUE(check.message.contains(c.brokenAt)) << c.name;
         // Not committed: the next case starts from the whole chain.
     }
@@ -247,7 +269,8 @@ TEST_P(AuditTrail, TheUpgradeAddsTheHashColumnKeepingTheRows)
 {
     db::DropViews(db());
     db().Execute(QStringLiteral("ALTER TABLE Log DROP COLUMN ChainHash"));
-    db().Execute(QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
+    db().Execute(
+        QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
     db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
     EXPECT_EQ(db::UpgradeSchema(db()), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tracking, ChainHash FROM Log")), (Table{{"old", ""}}));
@@ -287,12 +310,14 @@ TEST(AuditFile, LinesGoToTheMonthFileAndSplitIntoElevenColumns)
 
     QFile file(root.filePath(QStringLiteral("Dec-2026/LogSys.dat")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(file.readAll(),
+              (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     EXPECT_EQ(AuditMonths(root.path()), QStringList{"Dec-2026"});
     const std::vector<QStringList> rows = ReadAuditMonth(root.path(), QStringLiteral("Dec-2026"));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (QStringList{"9", "13/Dec/2026", "02:05:09:PM", "Admin", "O", "Ram~Lal Singh",
-                                    "40", "M", "Dr. Kapoor~Rao", "CBC,T~3", "450.50"}));
+    EXPECT_EQ(rows[0],
+              (QStringList{"9", "13/Dec/2026", "02:05:09:PM", "Admin", "O", "Ram~Lal Singh", "40",
+                           "M", "Dr. Kapoor~Rao", "CBC,T~3", "450.50"}));
     EXPECT_EQ(rows[1].size(), kAuditColumns);
     EXPECT_EQ(rows[1][AuditAmount], "450");
     EXPECT_TRUE(ReadAuditMonth(root.path(), QStringLiteral("Nov-2026")).empty());
@@ -309,8 +334,7 @@ TEST(AuditFile, FiltersShowRowsOfThePeriodUserAndMode)
         return QStringList{"1", date, "10:00:00:AM", user, mode, "P", "1", "M", "D", "T", "1"};
     };
     const std::vector<QStringList> rows = {row("01/Dec/2026", "Admin", "O"),
-                                           row("05/Dec/2026", "Ravi", "M"),
-                                           row("x", "Admin", "M"),
+                                           row("05/Dec/2026", "Ravi", "M"), row("x", "Admin", "M"),
                                            row("30/Nov/2026", "Ravi", "M")};
     const QDate d1(2026, 12, 1), d4(2026, 12, 4);
     const struct

@@ -9,10 +9,13 @@
 //   GLU    3       none                  0             GL
 //   URI    4       none                  0             UR
 //   PRO    500     none                  1             PR  (profile of GLU and URI)
+#include "AuditFile.h"
 #include "Booking.h"
 #include "NewLab.h"
 
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace zemlo::test {
 
@@ -68,6 +71,7 @@ protected:
     {
         auto b = std::make_unique<frontdesk::Booking>(db(), session());
         b->SetClock([this] { return m_now; });
+        b->SetAuditRoot(m_auditRoot.path());
         b->Refresh();
         return b;
     }
@@ -120,7 +124,17 @@ protected:
         return all;
     }
 
+    // The lines of the audit file of the clock's month.
+    QStringList AuditFileLines()
+    {
+        QFile f(AuditFilePath(m_auditRoot.path(), m_now.date()));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
 private:
+    QTemporaryDir m_auditRoot;
     QDateTime m_now{QDate(2026, 12, 13), QTime(10, 30)};
     frontdesk::SavedVisit m_last;
 };

@@ -16,8 +16,9 @@ protected:
     // through the profile).
     qint64 StoredVisit()
     {
-        const qint64 id = Book({QStringLiteral("CBC"), QStringLiteral("LFT"), QStringLiteral("PRO")},
-                               {}, QStringLiteral("C01"));
+        const qint64 id =
+            Book({QStringLiteral("CBC"), QStringLiteral("LFT"), QStringLiteral("PRO")}, {},
+                 QStringLiteral("C01"));
         db().Execute(QStringLiteral("UPDATE Booking SET CareOf = 'R-9' WHERE BookingID = ?"), {id});
         db().Execute(QStringLiteral("UPDATE BookingItem SET IsOk = 1, IsPrinted = 1 WHERE "
                                     "BookingID = ? AND TestID = ?"),
@@ -264,10 +265,15 @@ TEST_P(BookingOpen, AnEditFailingAnywhereLeavesTheVisitAsItWas)
         });
     EXPECT_GT(statements, 8);
     EXPECT_EQ(Results(id), (QStringList{"101", "103", "104"}));
-    // The change of a fully printed visit is in the log.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT LogUser, Tracking FROM Log WHERE BookingID = ?"), {id}),
-              (Table{{"Admin", "O:-RAVI KUMAR - M - 0 - DR. SEN - C01 - Rs. 850\r\nN:-CHANGED - M "
-                               "- 0 - DR. SEN - C01 - Rs. 600"}}));
+    // The change of a printed visit is in the log, written by the save,
+    // and in the audit file once committed.
+    const Table log = Rows(QStringLiteral("SELECT LogUser, Tracking FROM Log WHERE BookingID = ? "
+                                          "ORDER BY LogID"),
+                           {id});
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0][1].startsWith(QStringLiteral("O:-"))) << log[0][1].toStdString();
+    EXPECT_TRUE(log[1][1].startsWith(QStringLiteral("M :- CHANGED"))) << log[1][1].toStdString();
+    EXPECT_EQ(AuditFileLines().size(), 2);
 }
 
 TEST_P(BookingOpen, AnEditOfAVisitGoneMeanwhileIsRefused)
@@ -316,7 +322,8 @@ TEST_P(BookingOpen, DeletionRemovesTheVisitButNotItsMoneyOrWork)
     const Case cases[] = {
         {"live receipt", "Admin", false, 0, false, Answer::Ok, kDeleteReceiptMessage},
         {"bill", "Admin", false, 1, true, Answer::Ok, kDeleteBillMessage},
-        {"not confirmed", "Admin", false, -1, false, Answer::Cancel, QStringLiteral("Delete/Remove This Entry")},
+        {"not confirmed", "Admin", false, -1, false, Answer::Cancel,
+         QStringLiteral("Delete/Remove This Entry")},
         {"admin in small letters", "admin", true, -1, false, Answer::Ok,
          QStringLiteral("Only Admin Can Delete Entries ")},
         {"cancelled receipt", "Admin", true, 1, false, Answer::Ok, QString()},
@@ -363,8 +370,9 @@ TEST_P(BookingOpen, DeletionRemovesTheVisitButNotItsMoneyOrWork)
         EXPECT_EQ(Rows(QStringLiteral("SELECT LogUser, Tracking, TestList FROM Log WHERE "
                                       "BookingID = ?"),
                        {id}),
-                  (Table{{"Admin", "D:-RAVI KUMAR - M - 0 - DR. SEN - C01 - Rs. 850",
+                  (Table{{"Admin", "D:-RAVI KUMAR - M - 0 - DR. SEN - C01 - Rs. 850.00",
                           "CBC,LFT,PRO"}}));
+        EXPECT_EQ(AuditFileLines().filter(QStringLiteral("-D-")).size(), 1);
     }
 }
 
@@ -388,9 +396,11 @@ TEST_P(BookingOpen, ADeletionFailingAnywhereLeavesTheVisit)
 
 TEST_P(BookingOpen, AReturningPatientBringsParticularsNotTests)
 {
-    Book({QStringLiteral("CBC")}, QDate(2026, 3, 1), QStringLiteral("C01"), QStringLiteral("OLD NAME"));
+    Book({QStringLiteral("CBC")}, QDate(2026, 3, 1), QStringLiteral("C01"),
+         QStringLiteral("OLD NAME"));
     const qint64 cr = last().crNo;
-    Book({QStringLiteral("LFT")}, QDate(2026, 6, 1), QStringLiteral("C01"), QStringLiteral("NEW NAME"));
+    Book({QStringLiteral("LFT")}, QDate(2026, 6, 1), QStringLiteral("C01"),
+         QStringLiteral("NEW NAME"));
     db().Execute(QStringLiteral("UPDATE Booking SET CRNo = ?"), {cr});
     auto b = NewBooking();
     ASSERT_TRUE(b->FindReturningPatient(cr));

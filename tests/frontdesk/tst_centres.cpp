@@ -183,7 +183,8 @@ TEST_P(CentreRules, AFailureHalfWayChangesNothing)
 {
     const auto stored = [&] {
         Table t = Rows(QStringLiteral("SELECT * FROM Centre ORDER BY CentreCode"));
-        const Table r = Rows(QStringLiteral("SELECT * FROM CentreRate ORDER BY CentreCode, TestID"));
+        const Table r =
+            Rows(QStringLiteral("SELECT * FROM CentreRate ORDER BY CentreCode, TestID"));
         t.insert(t.end(), r.begin(), r.end());
         return t;
     };
@@ -250,7 +251,8 @@ TEST_P(SampleAndDiagnoseRules, TheSampleList)
 
     prompter().clear();
     test::FailEachStatementInTurn(
-        db(), [&] { return Samples::UpdateList(db(), prompter(), QStringLiteral("x"), rows).saved; },
+        db(),
+        [&] { return Samples::UpdateList(db(), prompter(), QStringLiteral("x"), rows).saved; },
         [&](int n) {
             EXPECT_EQ(SampleRows(), (Table{{"Serum"}, {"Urine"}, {"Urine"}})) << n;
             EXPECT_FALSE(prompter().texts().contains("Records Updated")) << n;

@@ -64,9 +64,9 @@ TEST_P(Pricing, EveryRouteToAPrice)
         {false, "", "", "LAB", "XYZ", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const std::optional<TestPrice> p = LookupTestRate(
-            db(), c.setting, QLatin1String(c.code), QLatin1String(c.centre),
-            QLatin1String(c.doctorId), QLatin1String(c.doctorCode));
+        const std::optional<TestPrice> p =
+            LookupTestRate(db(), c.setting, QLatin1String(c.code), QLatin1String(c.centre),
+                           QLatin1String(c.doctorId), QLatin1String(c.doctorCode));
         const std::string name = std::string(c.setting ? "on " : "off ") + c.doctorId + "/" +
                                  c.doctorCode + " " + c.centre + " " + c.code;
         if (c.testId == 0) {
