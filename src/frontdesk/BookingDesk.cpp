@@ -93,6 +93,14 @@ BrowseQuery RecordNoList(const Database& db, const QDate& day)
             QStringLiteral("Identity List")};
 }
 
+BrowseQuery PatientHistoryList(qint64 crNo)
+{
+    return {QStringLiteral("SELECT BookingID, Dated, CRNo, Patient, Doctor FROM Booking WHERE CRNo "
+                           "= ? ORDER BY Dated DESC"),
+            {crNo},
+            QStringLiteral("Patient History ")};
+}
+
 BrowseQuery DiagnoseList()
 {
     return {QStringLiteral("SELECT DISTINCT Diagnose FROM Booking WHERE Diagnose IS NOT NULL AND "

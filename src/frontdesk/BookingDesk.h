@@ -57,6 +57,9 @@ void AddSampleByName(Database& db, const QString& name);
 
 // F1 in "Record No": the record numbers of the day's visits ("Identity List").
 BrowseQuery RecordNoList(const Database& db, const QDate& day);
+// "Find &CR": the visits of a returning patient, latest first ("Patient
+// History ").
+BrowseQuery PatientHistoryList(qint64 crNo);
 // F1 in "Pre Diagnose": the diagnoses written on visits ("Attended By").
 BrowseQuery DiagnoseList();
 

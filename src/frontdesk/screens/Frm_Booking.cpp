@@ -8,11 +8,13 @@
 #include "FieldLookups.h"
 #include "FormValues.h"
 #include "Frm_Address.h"
+#include "Frm_Date.h"
 #include "Frm_TestList.h"
 #include "GridRoutines.h"
 #include "KeyFilters.h"
 #include "ListFilling.h"
 #include "LookupSelection.h"
+#include "Period.h"
 #include "PrintService.h"
 #include "SqlText.h"
 #include "TestPicker.h"
@@ -289,8 +291,11 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_withResult->setChecked(on("BOOKING+TESTRESULT"));
     m_reportPartly->setChecked(on("SHOW REPORT PARTLY"));
     m_reportPartly->setEnabled(on("SHOW REPORT PARTLY"));
-    connect(m_withReceipt, &QCheckBox::clicked, this,
-            [this] { storeSwitch(m_withReceipt, QStringLiteral("MAINTAINRECEIPT")); });
+    connect(m_withReceipt, &QCheckBox::clicked, this, [this] {
+        storeSwitch(m_withReceipt, QStringLiteral("MAINTAINRECEIPT"));
+        if (m_withReceipt->isChecked() && m_hooks.HideReceipt)
+            m_hooks.HideReceipt();
+    });
     connect(m_withResult, &QCheckBox::clicked, this,
             [this] { storeSwitch(m_withResult, QStringLiteral("BOOKING+TESTRESULT")); });
     connect(m_reportPartly, &QCheckBox::clicked, this,
@@ -323,6 +328,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
                 m_sample,   m_sampleBy, m_collCharges, m_diagnose,    m_remark};
     for (QWidget* f : m_fields)
         f->installEventFilter(this);
+    for (qsizetype i = 1; i < m_fields.size(); ++i)
+        setTabOrder(m_fields[i - 1], m_fields[i]);
+    setTabOrder(m_fields.last(), m_grid);
     ui::InstallKeyFilters(this, QStringLiteral("BookingCode/NUMWITHOUTDOT,RegNo/NUMWITHOUTDOT,"
                                                "AgeYear/NUMWITHOUTDOT,AgeMonth/NUMWITHOUTDOT,"
                                                "AgeDay/NUMWITHOUTDOT,CollCharges/NUMWITHOUTDOT,"
@@ -692,8 +700,10 @@ void Frm_Booking::filterVisits(QWidget* field)
     readEntry();
     const QString typed = ui::ControlText(field).trimmed();
     const QDate today = m_booking.Now().date();
+    if (!ui::AskPeriod(this, today.addDays(-7), today))
+        return;
     const std::optional<BrowseQuery> list =
-        m_booking.FilterList(field->objectName(), typed, today.addDays(-7), today);
+        m_booking.FilterList(field->objectName(), typed, DateRangeFrom, DateRangeTo);
     if (!list)
         return;
     ui::LookupRequest request;
@@ -740,6 +750,10 @@ bool Frm_Booking::eventFilter(QObject* watched, QEvent* event)
             if (fieldKey(field, key->key(), key))
                 return true;
     }
+    if (watched == m_doctorCode && event->type() == QEvent::FocusOut && !m_filling &&
+        !m_doctorCode->isReadOnly() &&
+        m_doctorCode->text().trimmed() != m_booking.entry().doctorCode)
+        doctorCodeEntered(false);
     if (watched == m_grid->editor() && event->type() == QEvent::MouseButtonDblClick) {
         pickTests();
         return true;
@@ -844,7 +858,17 @@ bool Frm_Booking::fieldKey(QWidget* field, int key, QKeyEvent* event)
     if (field == m_crNo && m_findingCr) {
         readEntry();
         m_findingCr = false;
-        if (m_booking.FindReturningPatient(m_booking.entry().crNo))
+        const qint64 crNo = m_booking.entry().crNo;
+        if (crNo != 0) {
+            const BrowseQuery history = PatientHistoryList(crNo);
+            ui::LookupRequest request;
+            request.sql = history.sql;
+            request.params = history.params;
+            request.caption = history.caption;
+            request.columnWidths.insert(0, 5);
+            ui::OpenLookupList(m_db, request, this);
+        }
+        if (m_booking.FindReturningPatient(crNo))
             showEntry();
         return false;
     }

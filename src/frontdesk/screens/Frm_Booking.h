@@ -65,6 +65,8 @@ struct BookingHooks
     std::function<void(const QString& code, const QString& name)> NewDoctor;
     // F5: the receipt screen, cursor on its registration number.
     std::function<void()> Receipt;
+    // Ticking "Booking +Re&ceipt" hides the receipt screen when it is open.
+    std::function<void()> HideReceipt;
     // Prints or shows the booking slip; PrintService unless set.
     std::function<bool(const reporting::ReportRequest&)> PrintSlip;
 };
