@@ -77,7 +77,7 @@ TEST_P(BookingScreen, ANewVisitIsTypedPricedAndSavedFromTheKeyboard)
 
     EXPECT_EQ(Column(*s, 2), (QStringList{"CBC", "LFT", "GLU", ""}));
     EXPECT_EQ(Column(*s, 0), (QStringList{"1", "2", "3", ""}));
-    EXPECT_EQ(Column(*s, 4), (QStringList{"14/Dec/2026", "15/Dec/2026", "13/Dec/2026", ""}));
+    EXPECT_EQ(Column(*s, 4), (QStringList{"14/Dec/2026", "15/Dec/2026", "13/Dec/2026", "Total"}));
     EXPECT_EQ(Column(*s, 5), (QStringList{"100", "250", "3", "353"}));
     EXPECT_EQ(s->grid()->gridRow(), 4); // the cursor waits in the spare row
 

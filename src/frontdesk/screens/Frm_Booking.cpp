@@ -42,7 +42,7 @@ namespace {
 enum Col { SNo = 0, Id = 1, Code = 2, Name = 3, Days = 4, Rate = 5, OutId = 6 };
 
 const QString kColumns = QStringLiteral(
-    "SNo|400,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000,OutID|300");
+    "SNo|550,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000,OutID|700");
 
 const QString kReplaceQuestion =
     QStringLiteral("A stored visit was found. Replace the entry typed on screen with it?");
@@ -110,6 +110,8 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(m_dated);
     dateRow->addWidget(m_times);
+    dateRow->addStretch(1);
+    m_dated->setFixedWidth(130);
     form->addLayout(dateRow, 0, 1);
     QLabel* crLabel = label(QStringLiteral("CR No."), m_crNo, 0, 2);
     auto* crRow = new QHBoxLayout;
@@ -125,7 +127,11 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_bookingCode = box(QStringLiteral("BookingCode"), 9);
     m_regNo = box(QStringLiteral("RegNo"), 9);
     label(QStringLiteral("Centre / Department"), m_centre, 1, 0);
-    form->addWidget(m_centre, 1, 1);
+    m_centre->setMinimumWidth(220);
+    auto* centreRow = new QHBoxLayout;
+    centreRow->addWidget(m_centre);
+    centreRow->addStretch(1);
+    form->addLayout(centreRow, 1, 1);
     label(QStringLiteral("Centre No"), m_bookingCode, 1, 2);
     auto* numbers = new QHBoxLayout;
     numbers->addWidget(m_bookingCode);
@@ -368,7 +374,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     }
     m_booking.entry().dated = m_booking.Now().date();
     Refresh();
-    resize(980, 700);
+    setMinimumSize(1000, 660);
 }
 
 QLineEdit* Frm_Booking::box(const QString& name, int maxLength)
@@ -494,12 +500,18 @@ void Frm_Booking::showGrid()
     }
     const int spare = m_grid->rows() - 1;
     m_grid->setCellText(spare, Rate, rows.empty() ? QString() : TotalOf(rows).text);
-    for (int c = 0; c < m_grid->cols(); ++c)
-        if (QTableWidgetItem* item = m_grid->item(spare - 1, c)) {
-            QFont f = item->font();
-            f.setBold(true);
-            item->setFont(f);
-        }
+    m_grid->setCellText(spare, Days, rows.empty() ? QString() : QStringLiteral("Total"));
+    // The spare row reads as the total row; rates line up on the right.
+    for (int g = 1; g <= spare; ++g)
+        for (int c = 0; c < m_grid->cols(); ++c)
+            if (QTableWidgetItem* item = m_grid->item(g - 1, c)) {
+                QFont f = item->font();
+                f.setBold(g == spare);
+                item->setFont(f);
+                const bool right = c == Rate || (g == spare && c == Days);
+                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) |
+                                       Qt::AlignVCenter);
+            }
     m_grid->setGridCell(std::clamp(row, 1, spare), col < 0 ? Code : col);
 }
 
