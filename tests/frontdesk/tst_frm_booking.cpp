@@ -132,6 +132,40 @@ TEST_P(BookingScreen, RefusedCodesLeaveTheGridAsItWas)
     EXPECT_TRUE(Rows(QStringLiteral("SELECT * FROM Booking")).empty());
 }
 
+// Ctrl+Shift+Delete and Ctrl+Shift+Insert in the grid ask first; the rows
+// are numbered again and the total follows.
+TEST_P(BookingScreen, GridRowKeysAskAndRenumber)
+{
+    auto s = NewScreen();
+    for (const char* code : {"CBC", "LFT", "GLU"})
+        EnterCode(*s, s->grid()->rows() - 1, QString::fromLatin1(code));
+    s->grid()->setGridCell(2, 2);
+    s->grid()->placeEditor();
+    prompter().answerNext(Answer::Cancel);
+    Key(s->grid()->editor(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Remove  Row No 2")});
+    EXPECT_EQ(Column(*s, 2), (QStringList{"CBC", "LFT", "GLU", ""}));
+
+    s->grid()->setGridCell(2, 2);
+    s->grid()->placeEditor();
+    prompter().answerNext(Answer::Ok);
+    Key(s->grid()->editor(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Column(*s, 2), (QStringList{"CBC", "GLU", ""}));
+    EXPECT_EQ(Column(*s, 0), (QStringList{"1", "2", ""}));
+    EXPECT_EQ(Column(*s, 5), (QStringList{"100", "3", "103"}));
+
+    s->grid()->setGridCell(1, 2);
+    s->grid()->placeEditor();
+    prompter().clear();
+    prompter().answerNext(Answer::Ok);
+    Key(s->grid()->editor(), Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Insert a Row before  1")});
+    EXPECT_EQ(s->grid()->rows(), 5);
+    EnterCode(*s, 1, QStringLiteral("URI"));
+    EXPECT_EQ(Column(*s, 2), (QStringList{"URI", "CBC", "GLU", ""}));
+    EXPECT_EQ(Column(*s, 5), (QStringList{"4", "100", "3", "107"}));
+}
+
 // Enter in "Lab Reg. No :" on a stored number asks first: Cancel keeps the
 // new entry, OK opens the visit for editing. A Centre No that opens a visit
 // over a typed patient asks before replacing it.

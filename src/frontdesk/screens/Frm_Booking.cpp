@@ -509,8 +509,7 @@ void Frm_Booking::showGrid()
                 f.setBold(g == spare);
                 item->setFont(f);
                 const bool right = c == Rate || (g == spare && c == Days);
-                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) |
-                                       Qt::AlignVCenter);
+                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             }
     m_grid->setGridCell(std::clamp(row, 1, spare), col < 0 ? Code : col);
 }
@@ -527,8 +526,7 @@ void Frm_Booking::readGrid()
         r.reportDays = m_grid->cellText(g, Days).trimmed();
         r.rate = m_grid->cellText(g, Rate).trimmed();
         r.outId = m_grid->cellText(g, OutId).trimmed();
-        if (!r.IsBlank())
-            rows.push_back(r);
+        rows.push_back(r); // a row put in by Insert Row stays, blank
     }
     m_booking.entry().rows = std::move(rows);
 }
