@@ -324,21 +324,22 @@ void RegisterAll()
 {
     for (const auto& owned : g_labs) {
         Lab* lab = owned.get();
-        auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-        benchmark::RegisterBenchmark(
-            (lab->label + QStringLiteral("/rules")).toStdString().c_str(),
-            [lab](benchmark::State& state) {
-                frontdesk::Booking booking(*lab->db, lab->session);
-                booking.SetDrawCrNo(true); // as the hand-written save does
-                booking.Refresh();
-                for (auto _ : state) {
-                    booking.Clear();
-                    booking.entry() = lab->entry;
-                    booking.entry().dated = QDate::currentDate();
-                    if (!booking.Save().saved)
-                        state.SkipWithError("the rules refused the visit");
-                }
-            })
+        auto best = [](const std::vector<double>& v) {
+            return *std::min_element(v.begin(), v.end());
+        };
+        benchmark::RegisterBenchmark((lab->label + QStringLiteral("/rules")).toStdString().c_str(),
+                                     [lab](benchmark::State& state) {
+                                         frontdesk::Booking booking(*lab->db, lab->session);
+                                         booking.SetDrawCrNo(true); // as the hand-written save does
+                                         booking.Refresh();
+                                         for (auto _ : state) {
+                                             booking.Clear();
+                                             booking.entry() = lab->entry;
+                                             booking.entry().dated = QDate::currentDate();
+                                             if (!booking.Save().saved)
+                                                 state.SkipWithError("the rules refused the visit");
+                                         }
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->ComputeStatistics("min", best);
         benchmark::RegisterBenchmark((lab->label + QStringLiteral("/hand")).toStdString().c_str(),
@@ -405,7 +406,8 @@ int main(int argc, char** argv)
         OpenLabs();
         RegisterAll();
     } catch (const DbError& e) {
-        std::fprintf(stderr, "zemlo_bench_booking: %s\n", e.description().toLocal8Bit().constData());
+        std::fprintf(stderr, "zemlo_bench_booking: %s\n",
+                     e.description().toLocal8Bit().constData());
         return 1;
     }
     RatioReporter reporter;

@@ -116,23 +116,25 @@ void Booking::ProposeNumbers()
 {
     if (m_mode != BookingMode::Add || !m_entry.dated.isValid())
         return;
+    std::optional<qint64> centreNo;
     try {
         // Drawn in a unit that is rolled back: what the save would draw now.
         Transaction tx(m_db);
         const QString centre =
             m_entry.centreCode.trimmed().isEmpty() ? kLab : m_entry.centreCode.trimmed();
         m_entry.regNo = DrawRegNo(m_db, m_entry.dated, Today());
-        const std::optional<qint64> centreNo =
-            DrawCentreNo(m_db, centre, m_entry.dated, Today(),
-                         m_session.Settings.On(QStringLiteral("SET CENTRE COUNTER")));
+        centreNo = DrawCentreNo(m_db, centre, m_entry.dated, Today(),
+                                m_session.Settings.On(QStringLiteral("SET CENTRE COUNTER")));
         m_entry.bookingCode = centreNo.value_or(0);
         if (m_session.Settings.On(QStringLiteral("USE AUTO CR NO")))
             m_entry.crNo = DrawCrNo(m_db, m_entry.dated);
-        if (!centreNo)
-            ShowMessage(QStringLiteral("CounterType not found"));
     } catch (const DbError& e) {
         ShowError(e.description());
+        return;
     }
+    // Shown once the numbering lock is given back.
+    if (!centreNo)
+        ShowMessage(QStringLiteral("CounterType not found"));
 }
 
 qint64 Booking::ReserveBookingId()

@@ -31,7 +31,7 @@
 //   booking.Refresh();                         // Add mode, numbers proposed
 //   booking.entry().patient = "RAVI KUMAR";
 //   booking.EnterTestCode(0, "CBC");           // priced into row 0
-//   const SaveResult r = booking.Save();       // refreshes when saved
+//   const SaveResult r = booking.Save();       // clears the entry when saved
 //   if (r.saved) show(booking.lastSaved().regNo);
 //   else if (r.problem) FocusControl(r.problem->field);
 //
@@ -205,13 +205,15 @@ public:
     // --- Checks and save ---
     // The checks of an entry, first failure wins, in this order: mode set;
     // RegNo and Centre No not used by another visit of the date (Edit mode:
-    // in Add mode the save draws new ones); date valid; Centre No, RegNo
-    // and CR No filled (CR No may be drawn); a known doctor with DOCTOR
+    // in Add mode the save draws new ones); date valid; Centre No and RegNo
+    // filled (Edit mode); CR No filled unless the save draws one; a known
+    // doctor with DOCTOR
     // CODE ESSENTIAL; centre, booking type and prefix in their lists;
     // centre and patient filled; SampleBy with SAMPLEBY REQUIRED; a data row
     // without a test refused; with BOOKING ALERT a visit above the
     // "BookingAlert" amount needs a mobile number (field "Mob": the screen
-    // opens the address dialog). Throws DbError.
+    // opens the address dialog; Save shows it with the caption " Alert
+    // Infromation ?"). Throws DbError.
     std::optional<FieldProblem> ValidSave() const;
 
     // Saves the entry in one transaction (see the file's head). A grid
@@ -256,7 +258,7 @@ public:
     // "Delete/Remove This Entry". Booking, BookingItem, TestResult,
     // PatientTest and PatientDiagnose rows go in one transaction with the
     // "D:-" Log row; Work, outsource rows, receipts and bills stay; no
-    // counter goes back. Refreshes when deleted.
+    // counter goes back. When deleted the entry is cleared as after a save.
     SaveResult Delete();
 
 private:

@@ -5,8 +5,8 @@
 // The booking screen's grid has a heading row, the test rows and one spare
 // row at the end (where the next code is typed and where the total is
 // shown). Only the test rows live here, in grid order: the screen maps grid
-// row i (from 1) to rows[i - 1] and shows TotalText() in the spare row's
-// Rate cell.
+// row i (from 1) to rows[i - 1] and shows GridTotal::text in the spare
+// row's Rate cell.
 //
 //   std::vector<BookingRow> rows = ...;          // from the grid
 //   const GridTotal t = ValidateGrid(rows, visitDate);

@@ -35,6 +35,13 @@ QString NumberText(const QVariant& v)
     return v.isNull() ? QString() : QString::number(v.toDouble());
 }
 
+// The entry's centre as the lookups compare it: blank is the laboratory.
+QString CentreOf(const BookingEntry& e)
+{
+    const QString centre = e.centreCode.trimmed().toUpper();
+    return centre.isEmpty() ? QStringLiteral("LAB") : centre;
+}
+
 bool Confirm(const QString& text)
 {
     return CurrentPrompter().show({text, QStringLiteral("Change/Modify Entry"),
@@ -196,7 +203,7 @@ OpenOutcome Booking::OpenByCentreNo(qint64 centreNo)
         if (centreNo == 0 || !m_entry.dated.isValid())
             return OpenOutcome::NotFound;
         id = FirstId(m_db, QStringLiteral("BookingCode = ? AND UPPER(CentreCode) = ?"),
-                     {centreNo, m_entry.centreCode.trimmed().toUpper()}, m_entry.dated);
+                     {centreNo, CentreOf(m_entry)}, m_entry.dated);
     } catch (const DbError& err) {
         ShowError(err.description());
         return OpenOutcome::NotFound;
@@ -213,7 +220,7 @@ OpenOutcome Booking::OpenByRecordNo(const QString& careOf)
         if (careOf.trimmed().isEmpty() || !m_entry.dated.isValid())
             return OpenOutcome::NotFound;
         id = FirstId(m_db, QStringLiteral("CareOf = ? AND UPPER(CentreCode) = ?"),
-                     {careOf, m_entry.centreCode.trimmed().toUpper()}, m_entry.dated);
+                     {careOf, CentreOf(m_entry)}, m_entry.dated);
     } catch (const DbError& err) {
         ShowError(err.description());
         return OpenOutcome::NotFound;
@@ -237,14 +244,9 @@ OpenOutcome Booking::GetBooking(qint64 bookingId)
     if (bookingId == 0)
         return OpenOutcome::NotFound;
     try {
-        QSqlQuery q = m_db.Exec(
-            QStringLiteral("SELECT RegNo, Dated FROM Booking WHERE BookingID = ?"), {bookingId});
-        if (!q.next())
+        if (!m_db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {bookingId})
+                 .next())
             return OpenOutcome::NotFound;
-        if (m_mode != BookingMode::Edit) {
-            m_entry.regNo = q.value(0).toLongLong();
-            m_entry.dated = AsDate(q.value(1));
-        }
     } catch (const DbError& err) {
         ShowError(err.description());
         return OpenOutcome::NotFound;

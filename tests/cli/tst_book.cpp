@@ -130,6 +130,17 @@ TEST_P(ZemloBook, BooksGoodLinesAndNamesTheBadOnes)
     EXPECT_EQ(IncompleteVisits(*db), 1) << "ASHA has one test";
 }
 
+// --database names the laboratory's database without an installation.
+TEST_P(ZemloBook, BooksIntoTheDatabaseNamed)
+{
+    const DatabaseConfig config = LoadInstallationConfig(ResolvePaths(m_home.path())).database;
+    const QString url = GetParam() == Engine::Postgres ? config.Describe() : config.sqlitePath;
+    const test::ZemloRun run = Zemlo({QStringLiteral("book"), QStringLiteral("--database"), url},
+                                     "{\"patient\":\"ASHA\",\"tests\":[\"LFT\"]}\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t201\t0\n"));
+}
+
 // Four workstations booking at once never share a number.
 TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
 {

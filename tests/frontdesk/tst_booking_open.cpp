@@ -61,15 +61,20 @@ struct OpenWay
 {
     const char* name;
     std::function<OpenOutcome(Booking&, qint64 id, const SavedVisit& v)> open;
+    bool asks; // "are you sure to modify" before opening
 };
 
 const OpenWay kWays[] = {
-    {"Lab Reg. No", [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByRegNo(v.regNo); }},
+    {"Lab Reg. No", [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByRegNo(v.regNo); },
+     true},
     {"Centre No",
-     [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByCentreNo(v.bookingCode); }},
-    {"Record No", [](Booking& b, qint64, const SavedVisit&) { return b.OpenByRecordNo("R-9"); }},
-    {"a list", [](Booking& b, qint64 id, const SavedVisit&) { return b.OpenById(id); }},
-    {"another screen", [](Booking& b, qint64 id, const SavedVisit&) { return b.GetBooking(id); }},
+     [](Booking& b, qint64, const SavedVisit& v) { return b.OpenByCentreNo(v.bookingCode); },
+     false},
+    {"Record No", [](Booking& b, qint64, const SavedVisit&) { return b.OpenByRecordNo("R-9"); },
+     true},
+    {"a list", [](Booking& b, qint64 id, const SavedVisit&) { return b.OpenById(id); }, false},
+    {"another screen", [](Booking& b, qint64 id, const SavedVisit&) { return b.GetBooking(id); },
+     true},
 };
 
 struct LockCase
@@ -112,6 +117,7 @@ TEST_P(BookingOpen, LocksHoldTheSameOnEveryWayOfOpening)
                 continue;
             }
             ASSERT_EQ(b->mode(), BookingMode::Edit) << what;
+            EXPECT_EQ(prompter().messages().size(), way.asks ? 1u : 0u) << what;
             EXPECT_EQ(b->loadedId(), id) << what;
             EXPECT_EQ(b->entry().rows.size(), 3u) << what;
             EXPECT_EQ(b->locks().printed, c.printedLock) << what;
@@ -198,6 +204,9 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
                                            "BookingCode FROM Booking WHERE BookingID = ?"),
                             {id});
     session().Settings.Set(QStringLiteral("WEB REPORTING"), 1);
+    // Without RECEIPT CONTROLLING a visit with a receipt may be changed; the
+    // receipt stays (money is removed only by its own command).
+    AddReceipt(id, false);
 
     auto b = NewBooking();
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
@@ -221,6 +230,8 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
     EXPECT_EQ(Results(id), (QStringList{"101", "103", "104"}));
     EXPECT_EQ(One(QStringLiteral("SELECT Tests FROM PatientTest WHERE BookingID = ?"), {id}),
               QStringLiteral("CBC,PRO,GLU"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE BookingID = ?"), {id}),
+              QStringLiteral("1"));
 
     // The profile removed: its members' results go, unless booked alone.
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
