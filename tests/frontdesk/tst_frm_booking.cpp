@@ -227,6 +227,61 @@ TEST_P(BookingScreen, APrintedVisitIsLockedForAnyoneButAdmin)
     }
 }
 
+// With RECEIPT CONTROLLING a visit with a live receipt is not opened: the
+// message shows and the screen is cleared for a new visit, or keeps the new
+// patient the operator had typed.
+TEST_P(BookingScreen, AVisitWithALiveReceiptIsNotOpened)
+{
+    session().Settings.Set(QStringLiteral("RECEIPT CONTROLLING"), 1);
+    const qint64 id = Book({QStringLiteral("CBC")});
+    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptNo, paid, IsCancel) "
+                                "VALUES (?, 1, 100, 0)"),
+                 {id});
+    for (const QString& typed : {QString(), QStringLiteral("NEW ONE")}) {
+        auto s = NewScreen();
+        Box(*s, "Patient")->setText(typed);
+        Box(*s, "BookingCode")->setText(QStringLiteral("1"));
+        prompter().clear();
+        Key(Box(*s, "BookingCode"), Qt::Key_Return);
+        EXPECT_EQ(prompter().texts(), QStringList{kReceiptLockMessage}) << typed.toStdString();
+        EXPECT_EQ(s->Mode(), ui::ScreenMode::Add) << typed.toStdString();
+        EXPECT_EQ(Text(s.get(), QStringLiteral("Patient")), typed);
+        EXPECT_EQ(Text(s.get(), QStringLiteral("RegNo")), QStringLiteral("2"))
+            << typed.toStdString();
+        EXPECT_EQ(s->grid()->rows(), 2) << typed.toStdString();
+    }
+}
+
+// Opening a visit that fails at any statement leaves the screen in Add
+// mode with the new entry as it was, never half-filled in Edit mode.
+TEST_P(BookingScreen, AFailedOpeningLeavesTheNewEntry)
+{
+    Book({QStringLiteral("CBC"), QStringLiteral("LFT")});
+    auto s = NewScreen();
+    // Each statement of the opening fails in turn, until one runs through.
+    for (int n = 1; n < 100; ++n) {
+        s->Refresh();
+        Box(*s, "Patient")->setText(QStringLiteral("NEW ONE"));
+        Box(*s, "BookingCode")->setText(QStringLiteral("1"));
+        prompter().clear();
+        prompter().answerNext(Answer::Ok);
+        db().FailNthStatement(n);
+        Key(Box(*s, "BookingCode"), Qt::Key_Return);
+        const bool failed = db().StatementCount() >= n;
+        db().FailNthStatement(0);
+        if (!failed) {
+            EXPECT_EQ(s->Mode(), ui::ScreenMode::Edit);
+            EXPECT_EQ(Text(s.get(), QStringLiteral("Patient")), QStringLiteral("RAVI KUMAR"));
+            return;
+        }
+        EXPECT_EQ(s->Mode(), ui::ScreenMode::Add) << n;
+        EXPECT_EQ(Text(s.get(), QStringLiteral("Patient")), QStringLiteral("NEW ONE")) << n;
+        EXPECT_EQ(s->grid()->rows(), 2) << n;
+        EXPECT_FALSE(prompter().texts().isEmpty()) << n;
+    }
+    ADD_FAILURE() << "the opening never ran through";
+}
+
 // A save failing at any statement leaves the database as it was and the
 // entry on screen, with the error shown.
 TEST_P(BookingScreen, AFailingSaveKeepsTheEntryAndChangesNothing)
