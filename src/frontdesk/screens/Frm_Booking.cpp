@@ -463,13 +463,13 @@ void Frm_Booking::readEntry()
     e.ageYear = m_ageYear->text().trimmed().toInt();
     e.ageMonth = m_ageMonth->text().trimmed().toInt();
     e.ageDay = m_ageDay->text().trimmed().toInt();
+    // A code typed but not yet looked up names no doctor yet.
     if (e.doctorCode != m_doctorCode->text().trimmed()) {
         e.doctorCode = m_doctorCode->text().trimmed();
-        if (e.doctorCode.isEmpty())
-            e.doctorId = 0;
+        e.doctorId = 0;
     }
     e.doctor = m_doctor->text().trimmed();
-    e.patientType = m_patientType->isVisible() ? m_patientType->currentText() : e.patientType;
+    e.patientType = m_patientType->isVisibleTo(this) ? m_patientType->currentText() : e.patientType;
     e.sample = m_sample->text().trimmed();
     e.sampleBy = m_sampleBy->currentText().trimmed();
     e.collCharges = m_collCharges->text().trimmed().toDouble();
