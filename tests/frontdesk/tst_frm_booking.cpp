@@ -166,6 +166,28 @@ TEST_P(BookingScreen, GridRowKeysAskAndRenumber)
     EXPECT_EQ(Column(*s, 5), (QStringList{"4", "100", "3", "107"}));
 }
 
+// With "&Move all columns" report days (digits only) and rates are typed
+// by hand: the days become the delivery date and the rate enters the total.
+TEST_P(BookingScreen, ReportDaysAndRatesTypedByHand)
+{
+    auto s = NewScreen();
+    EnterCode(*s, 1, QStringLiteral("CBC"));
+    EnterCode(*s, 2, QStringLiteral("LFT"));
+    qobject_cast<QCheckBox*>(Control(s.get(), QStringLiteral("Chk_MoveAll")))->click();
+    s->grid()->setGridCell(1, 4);
+    s->grid()->placeEditor();
+    s->grid()->editor()->clear();
+    Type(s->grid()->editor(), QStringLiteral("3d."));
+    EXPECT_EQ(s->grid()->editor()->text(), QStringLiteral("3"));
+    Key(s->grid()->editor(), Qt::Key_Return); // on to Rate
+    EXPECT_EQ(s->grid()->gridCol(), 5);
+    s->grid()->editor()->clear();
+    Type(s->grid()->editor(), QStringLiteral("80"));
+    Key(s->grid()->editor(), Qt::Key_Return);
+    EXPECT_EQ(Column(*s, 4), (QStringList{"16/Dec/2026", "15/Dec/2026", "Total"}));
+    EXPECT_EQ(Column(*s, 5), (QStringList{"80", "250", "330"}));
+}
+
 // Enter in "Lab Reg. No :" on a stored number asks first: Cancel keeps the
 // new entry, OK opens the visit for editing. A Centre No that opens a visit
 // over a typed patient asks before replacing it.
