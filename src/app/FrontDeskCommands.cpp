@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 
+#include "Frm_Booking.h"
 #include "Frm_Centre.h"
 #include "Frm_Diagnose.h"
 #include "Frm_Doctor.h"
@@ -49,6 +50,16 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
                                [w, &db] { w->openChild(new frontdesk::Frm_Sample(db)); });
         window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
                                [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
+    }
+
+    // Booking. The receipt, result entry, outsourcing and doctor screens
+    // fill the booking screen's hooks here once they exist.
+    {
+        Database& db = *installation.MainConnection;
+        MainWindow* w = &window;
+        window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
+            w->openChild(new frontdesk::Frm_Booking(db, session, installation.paths));
+        });
     }
 }
 
