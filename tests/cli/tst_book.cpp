@@ -1,0 +1,220 @@
+// `zemlo book`: visits from JSON Lines, several processes booking into one
+// laboratory at once, and a process killed in the middle of its work.
+#include "DataAccess.h"
+#include "InstallationConfig.h"
+#include "NewDatabase.h"
+#include "SqlText.h"
+#include "TestDatabase.h"
+#include "Zemlo.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace zemlo;
+using test::Zemlo;
+
+namespace {
+
+class ZemloBook : public testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QString url;
+        if (GetParam() == Engine::Postgres) {
+            m_pg = test::CreatePgDatabase();
+            url = m_pg.Describe();
+        }
+        db::NewDatabaseOptions options;
+        options.adminPassword = QStringLiteral("pw");
+        QString error;
+        ASSERT_TRUE(db::InitInstallation(m_home.path(), url, options, &error))
+            << error.toStdString();
+        auto lab = Open();
+        lab->Execute(
+            QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestInitial, Rate, "
+                           "CompID, ReportDays, TestType, GroupID) VALUES "
+                           "(1, 'CBC', 'Blood count', 'HB', 150, 1, 1, 1, 1), "
+                           "(2, 'LFT', 'Liver function', 'LF', 200.5, 2, 2, 1, 1)"));
+        lab->Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES "
+                                    "(7, 'D001', 'DR. SEN')"));
+        lab->Execute(QStringLiteral("INSERT INTO DoctorCategory (DoctorID, CompID, CompValue) "
+                                    "VALUES (7, 1, 30), (7, 2, 40)"));
+        lab->Execute(
+            QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype, "
+                           "CounterType, CounterStart) VALUES ('C01', 'North', 1, 'D', 1)"));
+    }
+    void TearDown() override { test::DropPgDatabase(m_pg.name); }
+
+    std::unique_ptr<Database> Open()
+    {
+        QString error;
+        auto db =
+            Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database, &error);
+        EXPECT_TRUE(db) << error.toStdString();
+        return db;
+    }
+
+    // `count` visits, alternately at LAB and C01, in a file.
+    QString VisitsFile(const QString& name, int count)
+    {
+        const QString path = m_home.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < count; ++i)
+            f.write(QStringLiteral("{\"centre\":\"%1\",\"patient\":\"PATIENT %2\",\"doctor\":"
+                                   "\"D001\",\"tests\":[\"CBC\",\"LFT\"]}\n")
+                        .arg(i % 2 ? QStringLiteral("C01") : QStringLiteral("LAB"))
+                        .arg(i)
+                        .toUtf8());
+        return path;
+    }
+
+    // Visits missing one of the rows a booked visit always has.
+    qint64 IncompleteVisits(Database& db)
+    {
+        return NzNumber(LookupText(
+            db, QStringLiteral(
+                    "SELECT COUNT(*) FROM Booking b WHERE "
+                    "NOT EXISTS (SELECT 1 FROM BookingItem i WHERE i.BookingID = b.BookingID) OR "
+                    "NOT EXISTS (SELECT 1 FROM PatientTest p WHERE p.BookingID = b.BookingID) OR "
+                    "NOT EXISTS (SELECT 1 FROM Work w WHERE w.BookingID = b.BookingID) OR "
+                    "(SELECT COUNT(*) FROM BookingItem i WHERE i.BookingID = b.BookingID) <> 2")));
+    }
+
+    QTemporaryDir m_home;
+    DatabaseConfig m_pg;
+};
+
+TEST_P(ZemloBook, BooksGoodLinesAndNamesTheBadOnes)
+{
+    const QByteArray input =
+        "{\"date\":\"2026-12-13\",\"centre\":\"LAB\",\"prefix\":\"Mr.\",\"patient\":\"RAVI "
+        "KUMAR\",\"sex\":\"M\",\"age_years\":34,\"age_months\":0,\"age_days\":0,\"doctor\":"
+        "\"D001\",\"tests\":[\"CBC\",\"LFT\"],\"mobile\":\"9800000000\",\"email\":\"\","
+        "\"record_no\":\"\",\"cr_no\":\"\",\"sample\":\"\",\"sample_by\":\"\",\"charges\":0}\n"
+        "{\"patient\":\"NO TESTS\",\"tests\":[]}\n"
+        "not json\n"
+        "\n"
+        "{\"patient\":\"X\",\"tests\":[\"ZZZ\"]}\n"
+        "{\"patient\":\"X\",\"tests\":[\"CBC\"],\"doctor\":\"D999\"}\n"
+        "{\"patient\":\"X\",\"tests\":[\"CBC\",\"cbc\"]}\n"
+        "{\"patient\":\"X\",\"tests\":[\"CBC\"],\"age_years\":\"ten\"}\n"
+        "{\"patient\":\"X\",\"tests\":[\"CBC\"],\"colour\":\"red\"}\n"
+        "{\"patient\":\"X\",\"tests\":[\"CBC\"],\"centre\":\"NOWHERE\"}\n"
+        "{\"tests\":[\"CBC\"]}\n"
+        "{\"patient\":\"ASHA\",\"tests\":[\"LFT\"],\"centre\":\"c01\",\"date\":\"2026-12-13\"}\n";
+    const test::ZemloRun run =
+        Zemlo({QStringLiteral("book"), QStringLiteral("--home"), m_home.path()}, input);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t351\t125.2\n12\t2\t2\t1\t201\t0\n"));
+    const QList<QByteArray> errors = run.err.trimmed().split('\n');
+    const QList<QByteArray> expected = {
+        "zemlo book: line 2: \"tests\" must list at least one test code",
+        "zemlo book: line 3: not JSON: illegal value",
+        "zemlo book: line 5: unknown test code \"ZZZ\"",
+        "zemlo book: line 6: unknown doctor code \"D999\"",
+        "zemlo book: line 7: test \"cbc\" is listed twice",
+        "zemlo book: line 8: \"age_years\" must be a whole number of 0 or more",
+        "zemlo book: line 9: unknown field \"colour\"",
+        "zemlo book: line 10: Center Code Not In The List.",
+        "zemlo book: line 11: \"patient\" is missing",
+    };
+    EXPECT_EQ(errors, expected) << run.err.toStdString();
+    auto db = Open();
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")), QStringLiteral("2"));
+    EXPECT_EQ(IncompleteVisits(*db), 1) << "ASHA has one test";
+}
+
+// --database names the laboratory's database without an installation.
+TEST_P(ZemloBook, BooksIntoTheDatabaseNamed)
+{
+    const DatabaseConfig config = LoadInstallationConfig(ResolvePaths(m_home.path())).database;
+    const QString url = GetParam() == Engine::Postgres ? config.Describe() : config.sqlitePath;
+    const test::ZemloRun run = Zemlo({QStringLiteral("book"), QStringLiteral("--database"), url},
+                                     "{\"patient\":\"ASHA\",\"tests\":[\"LFT\"]}\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t201\t0\n"));
+}
+
+// Four workstations booking at once never share a number.
+TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
+{
+    constexpr int kProcesses = 4, kVisits = 250;
+    const QString input = VisitsFile(QStringLiteral("visits.jsonl"), kVisits);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < kProcesses; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setStandardInputFile(input);
+        p->start(QStringLiteral(ZEMLO_CLI),
+                 {QStringLiteral("book"), QStringLiteral("--home"), m_home.path()});
+        runs.push_back(std::move(p));
+    }
+    QSet<QByteArray> ids;
+    int printed = 0;
+    for (auto& p : runs) {
+        ASSERT_TRUE(p->waitForFinished(600000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            ++printed;
+            ids.insert(line.split('\t').value(1));
+        }
+    }
+    EXPECT_EQ(printed, kProcesses * kVisits);
+    EXPECT_EQ(ids.size(), kProcesses * kVisits);
+
+    auto db = Open();
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(DISTINCT BookingID) FROM Booking")),
+              QString::number(kProcesses * kVisits));
+    EXPECT_EQ(
+        LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Dated, RegNo FROM "
+                                       "Booking GROUP BY Dated, RegNo HAVING COUNT(*) > 1) d")),
+        QStringLiteral("0"));
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Dated, CentreCode, "
+                                             "BookingCode FROM Booking GROUP BY Dated, CentreCode, "
+                                             "BookingCode HAVING COUNT(*) > 1) d")),
+              QStringLiteral("0"));
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(DISTINCT CRNo) FROM Booking")),
+              QString::number(kProcesses * kVisits));
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT MAX(RegNo) FROM Booking")),
+              QString::number(kProcesses * kVisits));
+    EXPECT_EQ(IncompleteVisits(*db), 0);
+}
+
+// A process killed in the middle of its work leaves whole visits only.
+TEST_P(ZemloBook, AKilledProcessLeavesNoHalfVisit)
+{
+    const QString input = VisitsFile(QStringLiteral("many.jsonl"), 20000);
+    QProcess book;
+    book.setStandardInputFile(input);
+    book.start(QStringLiteral(ZEMLO_CLI),
+               {QStringLiteral("book"), QStringLiteral("--home"), m_home.path()});
+    QByteArray printed;
+    while (printed.count('\n') < 30 && book.waitForReadyRead(60000))
+        printed += book.readAllStandardOutput();
+    ASSERT_GE(printed.count('\n'), 30) << book.readAllStandardError().toStdString();
+    ASSERT_FALSE(book.waitForFinished(300));
+    book.kill(); // SIGKILL
+    ASSERT_TRUE(book.waitForFinished(60000));
+    printed += book.readAllStandardOutput();
+
+    auto db = Open();
+    const qint64 visits = NzNumber(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")));
+    EXPECT_GE(visits, printed.count('\n'));
+    EXPECT_LE(visits, printed.count('\n') + 1);
+    EXPECT_EQ(IncompleteVisits(*db), 0);
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(LookupText(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ZemloBook, testing::ValuesIn(test::TestEngines()),
+                         test::EngineParamName);

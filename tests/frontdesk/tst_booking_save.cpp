@@ -1,0 +1,329 @@
+// Saving a visit: its numbers drawn inside the save on both engines, what a
+// save writes, one transaction whatever fails, and an Edit that keeps what
+// other screens stored.
+#include "BookingLab.h"
+#include "Counters.h"
+#include "RecordWriter.h"
+
+using namespace zemlo;
+using namespace zemlo::frontdesk;
+using namespace zemlo::test;
+
+namespace {
+
+class BookingSave : public BookingLab
+{
+};
+
+// --- Numbers ---
+
+TEST_P(BookingSave, RegNoFollowsTheRegTypeAcrossCentres)
+{
+    struct Visit
+    {
+        QDate day;
+        const char* centre;
+        qint64 regNo;
+    };
+    struct Case
+    {
+        const char* regType;
+        std::vector<Visit> visits;
+    };
+    const QDate today(2026, 12, 13);
+    const Case cases[] = {
+        // Per day, whatever the centre; a new day starts again.
+        {"D",
+         {{today, "LAB", 1}, {today, "C01", 2}, {today.addDays(-1), "LAB", 1}, {today, "LAB", 3}}},
+        // Per current month: a back-dated visit of last month continues it.
+        {"M", {{today, "LAB", 1}, {QDate(2026, 11, 20), "C01", 2}, {today, "LAB", 2}}},
+        // Per current year.
+        {"Y", {{QDate(2026, 1, 5), "LAB", 1}, {today, "C01", 2}}},
+    };
+    for (const Case& c : cases) {
+        db().Execute(QStringLiteral("DELETE FROM Booking"));
+        db().Execute(QStringLiteral("UPDATE MasterSetting SET RegType = ?"),
+                     {QLatin1String(c.regType)});
+        for (const Visit& v : c.visits) {
+            ASSERT_NE(Book({QStringLiteral("CBC")}, v.day, QLatin1String(v.centre)), 0)
+                << prompter().texts().join('|').toStdString();
+            EXPECT_EQ(last().regNo, v.regNo) << c.regType << " " << v.day.toString().toStdString();
+        }
+    }
+}
+
+TEST_P(BookingSave, CentreNoFollowsTheCentreCounter)
+{
+    struct Case
+    {
+        const char* counterType;
+        int counterStart;
+        bool setCentreCounter;
+        std::vector<qint64> numbers; // of three visits: today, today, two days back
+    };
+    const Case cases[] = {
+        {"M", 500, true, {500, 501, 502}}, {"M", 0, true, {1, 2, 3}}, {"M", 500, false, {1, 2, 3}},
+        {"D", 500, true, {500, 501, 500}}, {"Y", 7, true, {7, 8, 9}},
+    };
+    const QDate today(2026, 12, 13);
+    for (const Case& c : cases) {
+        db().Execute(QStringLiteral("DELETE FROM Booking"));
+        db().Execute(QStringLiteral("UPDATE Centre SET CounterType = ?, CounterStart = ? WHERE "
+                                    "CentreCode = 'C01'"),
+                     {QLatin1String(c.counterType), c.counterStart});
+        session().Settings.Set(QStringLiteral("SET CENTRE COUNTER"), c.setCentreCounter ? 1 : 0);
+        // Another centre's visits never count.
+        Book({QStringLiteral("CBC")}, today, QStringLiteral("LAB"));
+        const QDate days[] = {today, today, today.addDays(-2)};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(Book({QStringLiteral("CBC")}, days[i], QStringLiteral("c01")), 0);
+            EXPECT_EQ(last().bookingCode, c.numbers[static_cast<size_t>(i)])
+                << c.counterType << c.counterStart << " visit " << i;
+            EXPECT_EQ(last().centreCode, QStringLiteral("C01"));
+        }
+    }
+}
+
+TEST_P(BookingSave, AutoCrNoIsTheYearAndASequence)
+{
+    Book({QStringLiteral("CBC")}, QDate(2025, 6, 1));
+    EXPECT_EQ(last().crNo, 202500001);
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202600001);
+    Book({QStringLiteral("CBC")}, QDate(2026, 2, 1));
+    EXPECT_EQ(last().crNo, 202600002);
+    // A returning patient's number, last year's or typed by hand, does not
+    // move this year's sequence.
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, CRNo) VALUES (900, ?, "
+                                "202500017), (901, ?, 12345)"),
+                 {QDate(2026, 12, 1), QDate(2026, 12, 2)});
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202600003);
+}
+
+// The numbers shown are proposals: a visit saved meanwhile by another
+// workstation takes them, and this save draws the next ones instead of
+// refusing or losing the entry.
+TEST_P(BookingSave, ProposedNumbersTakenMeanwhileAreDrawnAgain)
+{
+    auto b = NewBooking();
+    EXPECT_EQ(b->entry().regNo, 1);
+    EXPECT_EQ(b->entry().bookingCode, 1);
+    EXPECT_EQ(b->entry().crNo, 202600001);
+    b->entry().patient = QStringLiteral("FIRST");
+    b->EnterTestCode(0, QStringLiteral("CBC"));
+
+    ASSERT_NE(Book({QStringLiteral("LFT")}), 0); // the other workstation
+    // And a visit stored under the next BookingID outside the counter.
+    const qint64 nextId = DrawCounterValue(db(), QStringLiteral("BookingID"));
+    db().Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = ? WHERE CounterName = "
+                                "'BookingID'"),
+                 {nextId});
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, RegNo) VALUES (?, ?, 99)"),
+                 {nextId, QDate(2020, 1, 1)});
+
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    const SavedVisit& s = b->lastSaved();
+    EXPECT_EQ(s.regNo, 2);
+    EXPECT_EQ(s.bookingCode, 2);
+    EXPECT_EQ(s.crNo, 202600002);
+    EXPECT_EQ(s.bookingId, nextId + 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT Patient FROM Booking WHERE BookingID = ?"), {s.bookingId}),
+              QStringLiteral("FIRST"));
+    // The cleared entry proposes the next numbers.
+    EXPECT_EQ(b->mode(), BookingMode::Add);
+    b->ProposeNumbers();
+    EXPECT_EQ(b->entry().regNo, 3);
+}
+
+TEST_P(BookingSave, AReservedBookingIdIsTheVisitsId)
+{
+    auto b = NewBooking();
+    const qint64 reserved = b->ReserveBookingId();
+    EXPECT_EQ(b->ReserveBookingId(), reserved);
+    // Another visit saved meanwhile gets the next id, not the reserved one.
+    const qint64 other = Book({QStringLiteral("LFT")});
+    EXPECT_GT(other, reserved);
+    db().Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, IsBooked) "
+                                "VALUES (3, ?, 0)"),
+                 {reserved});
+    b->entry().patient = QStringLiteral("SENT OUT");
+    b->EnterTestCode(0, QStringLiteral("CBC"));
+    ASSERT_TRUE(b->Save().saved);
+    EXPECT_EQ(b->lastSaved().bookingId, reserved);
+    EXPECT_EQ(One(QStringLiteral("SELECT IsBooked FROM Outsource WHERE BookingID = ?"), {reserved}),
+              QStringLiteral("1"));
+}
+
+// --- What a save writes ---
+
+TEST_P(BookingSave, ANewVisitIsWrittenWhole)
+{
+    session().UserCode = QStringLiteral("Clerk");
+    session().Settings.Set(QStringLiteral("TIME ON BOOKING"), 1);
+    auto b = NewBooking();
+    BookingEntry& e = b->entry();
+    e.patient = QStringLiteral("ASHA DEVI");
+    e.sex = QStringLiteral("F");
+    e.doctorCode = QStringLiteral("D001");
+    e.doctorId = kDoctor;
+    EXPECT_EQ(b->EnterTestCode(0, QStringLiteral("cbc")), CodeEntry::Priced);
+    EXPECT_EQ(b->EnterTestCode(1, QStringLiteral("LFT")), CodeEntry::Priced);
+    EXPECT_EQ(b->EnterTestCode(2, QStringLiteral("GLU")), CodeEntry::Priced);
+    EXPECT_EQ(b->EnterTestCode(3, QStringLiteral("CBC")), CodeEntry::AlreadyBooked);
+    EXPECT_EQ(b->EnterTestCode(0, QStringLiteral("CBC")), CodeEntry::Priced); // re-priced
+    EXPECT_EQ(b->EnterTestCode(3, QStringLiteral("NOPE")), CodeEntry::NotFound);
+    EXPECT_EQ(b->entry().rows.size(), 3u);
+    e.rows.push_back({}); // a blank row is skipped
+    // 100 in class 1 at 30 % and 250 in class 2 at 40 %; GLU has no class.
+    EXPECT_DOUBLE_EQ(b->CalcDrCut(), 130.0);
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    const qint64 id = b->lastSaved().bookingId;
+    EXPECT_EQ(b->lastSaved().amount, QStringLiteral("353"));
+
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT Ccode, Patient, Sex, Amount, DrCut, DrAccView, "
+                            "PatientType, DoctorID, CentreCode, RegNo, BookingCode FROM "
+                            "Booking WHERE BookingID = ?"),
+             {id}),
+        (Table{{"C01", "ASHA DEVI", "F", "353", "130", "1", "Referred", "7", "LAB", "1", "1"}}));
+    QSqlQuery times =
+        db().Exec(QStringLiteral("SELECT Times FROM Booking WHERE BookingID = ?"), {id});
+    ASSERT_TRUE(times.next());
+    EXPECT_EQ(AsDateTime(times.value(0)).time(), QTime(10, 30));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ItemOrder, TestID, TestCode, DelivaryDate, Rate, IsOk, "
+                                  "IsPrinted FROM BookingItem WHERE BookingID = ? ORDER BY "
+                                  "ItemOrder"),
+                   {id}),
+              (Table{{"1", "101", "CBC", "14/Dec/2026", "100", "0", "0"},
+                     {"2", "102", "LFT", "15/Dec/2026", "250", "0", "0"},
+                     {"3", "103", "GLU", "13/Dec/2026", "3", "0", "0"}}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT Tests, TestsInitial FROM PatientTest WHERE BookingID = ?"),
+             {id}),
+        (Table{{"CBC,LFT,GLU", "HB,LF,GL"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Booking FROM Work WHERE BookingID = ?"), {id}),
+              (Table{{"Clerk"}}));
+}
+
+TEST_P(BookingSave, ChecksRefuseBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BookingEntry&, SettingsValues&)> change;
+        const char* message; // "" when the save goes through
+    };
+    const Case cases[] = {
+        {"no tests", [](BookingEntry& e, SettingsValues&) { e.rows.clear(); },
+         "you must fill atleast one test entry Or leave one extra Row "},
+        {"no patient", [](BookingEntry& e, SettingsValues&) { e.patient.clear(); },
+         "Fill the Patient Name"},
+        {"unknown centre", [](BookingEntry& e, SettingsValues&) { e.centreCode = "XX"; },
+         "Center Code Not In The List."},
+        {"unknown prefix", [](BookingEntry& e, SettingsValues&) { e.prefix = "Sir"; },
+         "Patient Prefix Not In The List."},
+        {"doctor essential",
+         [](BookingEntry& e, SettingsValues& s) {
+             s.Set("DOCTOR CODE ESSENTIAL", 1);
+             e.doctorCode.clear();
+         },
+         "Select Valid Doctor."},
+        {"sample by required",
+         [](BookingEntry&, SettingsValues& s) { s.Set("SAMPLEBY REQUIRED", 1); },
+         "Please Fill SampleBy "},
+        {"a typed row without a test",
+         [](BookingEntry& e, SettingsValues&) {
+             BookingRow r;
+             r.testCode = "ZZZ";
+             r.rate = "10";
+             e.rows.push_back(r);
+         },
+         "Row 2 holds no known test (\"ZZZ\"): type its code again or delete the row."},
+        {"alert: 1500 without a mobile",
+         [](BookingEntry& e, SettingsValues& s) {
+             s.Set("BOOKING ALERT", 1);
+             e.rows[0].rate = "1500";
+         },
+         "Please Fill Mobile No "},
+        {"alert: exactly 1000 without a mobile",
+         [](BookingEntry& e, SettingsValues& s) {
+             s.Set("BOOKING ALERT", 1);
+             e.rows[0].rate = "1000";
+         },
+         ""},
+        {"alert: 1500 with a mobile",
+         [](BookingEntry& e, SettingsValues& s) {
+             s.Set("BOOKING ALERT", 1);
+             e.rows[0].rate = "1500";
+             e.mob = "N/A";
+         },
+         ""},
+        {"a blank row is skipped", [](BookingEntry& e, SettingsValues&) { e.rows.push_back({}); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        const SettingsValues kept = session().Settings;
+        auto b = NewBooking();
+        b->entry().patient = QStringLiteral("RAVI");
+        b->EnterTestCode(0, QStringLiteral("CBC"));
+        c.change(b->entry(), session().Settings);
+        const Table before = VisitState();
+        prompter().clear();
+        const SaveResult r = b->Save();
+        session().Settings = kept;
+        if (QLatin1String(c.message).isEmpty()) {
+            EXPECT_TRUE(r.saved) << c.name << ": " << prompter().texts().join('|').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(r.saved) << c.name;
+        ASSERT_FALSE(prompter().texts().isEmpty()) << c.name;
+        EXPECT_EQ(prompter().texts().first(), QLatin1String(c.message)) << c.name;
+        EXPECT_EQ(VisitState(), before) << c.name;
+        EXPECT_EQ(b->mode(), BookingMode::Add) << c.name << ": the entry is kept";
+        EXPECT_FALSE(b->entry().patient.isEmpty() && QLatin1String(c.name) != "no patient");
+    }
+    EXPECT_EQ(prompter().messages().size(), 0u) << "the last case saved silently";
+}
+
+TEST_P(BookingSave, AlertNamesItsCaption)
+{
+    session().Settings.Set(QStringLiteral("BOOKING ALERT"), 1);
+    auto b = NewBooking();
+    b->entry().patient = QStringLiteral("RAVI");
+    b->EnterTestCode(0, QStringLiteral("CBC"));
+    b->entry().rows[0].rate = QStringLiteral("1500");
+    const SaveResult r = b->Save();
+    ASSERT_TRUE(r.problem);
+    EXPECT_EQ(r.problem->field, QStringLiteral("Mob"));
+    EXPECT_EQ(prompter().messages().front().title, QStringLiteral(" Alert Infromation ?"));
+}
+
+// --- One transaction ---
+
+TEST_P(BookingSave, ANewVisitFailingAnywhereLeavesNothing)
+{
+    Book({QStringLiteral("LFT")});
+    const Table before = VisitState();
+    // Typed once: a failed save keeps the entry for the operator to save again.
+    auto b = NewBooking();
+    b->entry().patient = QStringLiteral("NEW ONE");
+    b->entry().doctorId = kDoctor;
+    b->entry().doctorCode = QStringLiteral("D001");
+    for (const char* code : {"CBC", "LFT", "PRO"})
+        b->EnterTestCode(b->entry().rows.size(), QLatin1String(code));
+    const int statements = FailEachStatementInTurn(
+        db(), [&] { return b->Save().saved; },
+        [&](int n) {
+            EXPECT_EQ(VisitState(), before) << "statement " << n;
+            EXPECT_EQ(b->entry().patient, QStringLiteral("NEW ONE")) << "statement " << n;
+        });
+    EXPECT_GT(statements, 10);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tests FROM PatientTest WHERE BookingID = ?"),
+                   {b->lastSaved().bookingId}),
+              (Table{{"CBC,LFT,PRO"}}));
+}
+
+} // namespace
+
+ZEMLO_LAB_TEST(BookingSave);
