@@ -203,7 +203,7 @@ void PatientBill::LoadVisitTests(qint64 bookingId)
         r.testName = NullToText(q.value(2));
         const QDate d = AsDate(q.value(3));
         r.reportDays = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        r.rate = NullToText(q.value(4));
+        r.rate = MoneyText(q.value(4).toDouble());
         m_entry.rows.push_back(r);
     }
 }
@@ -236,7 +236,8 @@ void CopyVisitFields(const QSqlQuery& q, BillEntry& e)
 
 bool PatientBill::OpenUnbilled(qint64 bookingId)
 {
-    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT * FROM Booking WHERE BookingID = ?"), {bookingId});
+    QSqlQuery q =
+        m_db.Exec(QStringLiteral("SELECT * FROM Booking WHERE BookingID = ?"), {bookingId});
     if (!q.next())
         return false;
     const QString proposed = m_entry.billNo;
@@ -283,8 +284,8 @@ bool PatientBill::OpenBill(qint64 bookingId, const QString& billNo)
 
 bool PatientBill::OpenByBillNo(const QString& billNo)
 {
-    QSqlQuery q =
-        m_db.Exec(QStringLiteral("SELECT BookingID FROM Bill WHERE BillNo = ?"), {billNo.trimmed()});
+    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT BookingID FROM Bill WHERE BillNo = ?"),
+                            {billNo.trimmed()});
     if (!q.next())
         return false;
     const qint64 id = q.value(0).toLongLong();
@@ -294,11 +295,12 @@ bool PatientBill::OpenByBillNo(const QString& billNo)
 
 bool PatientBill::OpenByBookingCode(qint64 bookingCode)
 {
-    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT BookingID, BillNo FROM Bill WHERE Dated >= ? AND "
-                                           "Dated < ? AND BookingCode = ? AND "
-                                           "UPPER(CentreCode) = ?"),
-                            {m_db.Bindable(m_entry.dated), m_db.Bindable(m_entry.dated.addDays(1)),
-                             bookingCode, Upper(m_entry.centreCode)});
+    QSqlQuery q =
+        m_db.Exec(QStringLiteral("SELECT BookingID, BillNo FROM Bill WHERE Dated >= ? AND "
+                                 "Dated < ? AND BookingCode = ? AND "
+                                 "UPPER(CentreCode) = ?"),
+                  {m_db.Bindable(m_entry.dated), m_db.Bindable(m_entry.dated.addDays(1)),
+                   bookingCode, Upper(m_entry.centreCode)});
     if (!q.next())
         return false;
     const qint64 id = q.value(0).toLongLong();
@@ -312,7 +314,8 @@ PatientBill::CodeResult PatientBill::EnterTestCode(size_t row, const QString& ty
     const QString code = Upper(typed).remove(QLatin1Char('\''));
     if (code.isEmpty())
         return CodeResult::Empty;
-    const QString current = row < m_entry.rows.size() ? Upper(m_entry.rows[row].testCode) : QString();
+    const QString current =
+        row < m_entry.rows.size() ? Upper(m_entry.rows[row].testCode) : QString();
     if (code != current) {
         for (const BookingRow& r : m_entry.rows) {
             if (Upper(r.testCode) == code) {
@@ -321,8 +324,8 @@ PatientBill::CodeResult PatientBill::EnterTestCode(size_t row, const QString& ty
             }
         }
     }
-    const QString centre = m_entry.centreCode.trimmed().isEmpty() ? QStringLiteral("LAB")
-                                                                    : m_entry.centreCode;
+    const QString centre =
+        m_entry.centreCode.trimmed().isEmpty() ? QStringLiteral("LAB") : m_entry.centreCode;
     const std::optional<TestPrice> price = LookupTestRate(m_db, false, code, centre, {}, {});
     if (!price) {
         ShowMessage(QStringLiteral("Testcode not found  "), MessageIcon::None,
@@ -340,6 +343,39 @@ PatientBill::CodeResult PatientBill::EnterTestCode(size_t row, const QString& ty
     r.reportDays = QString::number(price->reportDays);
     r.rate = MoneyText(price->rate);
     return CodeResult::Priced;
+}
+
+bool PatientBill::EnterDoctorCode(const QString& typed)
+{
+    const QString code = Upper(typed);
+    m_entry.doctorCode = code;
+    QSqlQuery q = m_db.Exec(
+        QStringLiteral(
+            "SELECT DoctorID, DoctorCode, Doctor FROM Doctor WHERE UPPER(DoctorCode) = ?"),
+        {code});
+    if (!q.next()) {
+        m_entry.doctorId = 0;
+        m_entry.doctor.clear();
+        return false;
+    }
+    m_entry.doctorId = q.value(0).toLongLong();
+    m_entry.doctorCode = NullToText(q.value(1));
+    m_entry.doctor = NullToText(q.value(2));
+    return true;
+}
+
+QString PatientBill::SexOfPrefix(const QString& prefix) const
+{
+    QSqlQuery q = m_db.Exec(QStringLiteral("SELECT Sex FROM Prefix WHERE UPPER(Prefix) = ?"),
+                            {Upper(prefix)});
+    return q.next() ? NullToText(q.value(0)) : QString();
+}
+
+bool PatientBill::CentreExists(const QString& code) const
+{
+    return m_db
+        .Exec(QStringLiteral("SELECT 1 FROM Centre WHERE UPPER(CentreCode) = ?"), {Upper(code)})
+        .next();
 }
 
 GridTotal PatientBill::Totals()
@@ -395,14 +431,15 @@ std::optional<FieldProblem> PatientBill::BillNumberProblem() const
     const QDate start = AsDate(q.value(0));
     q.finish();
     if (e.dated.isValid() && start.isValid() && e.dated < start)
-        return Info("Dated",
-                    QStringLiteral("Bill not entre in current Financal Year \nPlease Check it...??? "));
+        return Info(
+            "Dated",
+            QStringLiteral("Bill not entre in current Financal Year \nPlease Check it...??? "));
     if (m_mode == BillMode::Add && e.dated.isValid()) {
         // The year's latest-numbered bill may not be dated after this one.
         const BillYear year = YearOf(e.dated);
-        QSqlQuery all =
-            m_db.Exec(QStringLiteral("SELECT BillNo, Dated FROM Bill WHERE Dated >= ? AND Dated < ?"),
-                      {m_db.Bindable(year.start), m_db.Bindable(year.end.addDays(1))});
+        QSqlQuery all = m_db.Exec(
+            QStringLiteral("SELECT BillNo, Dated FROM Bill WHERE Dated >= ? AND Dated < ?"),
+            {m_db.Bindable(year.start), m_db.Bindable(year.end.addDays(1))});
         qint64 highest = 0;
         QDate highestDate;
         while (all.next()) {
@@ -430,9 +467,9 @@ std::optional<FieldProblem> PatientBill::ValidSave() const
         {"ModeChosen",
          [&]() -> std::optional<FieldProblem> {
              if (m_mode == BillMode::None)
-                 return FieldProblem{QString(),
-                                     QStringLiteral("Please select entry option new/modify/delete "),
-                                     MessageIcon::None};
+                 return FieldProblem{
+                     QString(), QStringLiteral("Please select entry option new/modify/delete "),
+                     MessageIcon::None};
              return std::nullopt;
          }},
         {"AdminEdits",
@@ -531,8 +568,8 @@ SaveResult PatientBill::Save(const std::vector<FollowUp>& followUps)
         ShowProblem(CurrentPrompter(), p);
         return {false, p};
     }
-    const SaveResult r =
-        RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Write(tx); }, followUps);
+    const SaveResult r = RunSave(
+        m_db, CurrentPrompter(), [&](Transaction& tx) { return Write(tx); }, followUps);
     if (r.saved)
         Clear();
     return r;
@@ -563,9 +600,9 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
             billNo = FormatBillNo(HighestBillNumber(db, year) + 1, year.tag, year.digits);
         }
     } else {
-        QSqlQuery stored = db.Exec(
-            QStringLiteral("SELECT locked FROM Bill WHERE BookingID = ? AND BillNo = ?"),
-            {m_loadedId, m_loadedBillNo});
+        QSqlQuery stored =
+            db.Exec(QStringLiteral("SELECT locked FROM Bill WHERE BookingID = ? AND BillNo = ?"),
+                    {m_loadedId, m_loadedBillNo});
         if (!stored.next())
             return Info("BillNo", QStringLiteral("This bill is no longer stored: Bill No. ") +
                                       m_loadedBillNo);
@@ -606,23 +643,25 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
     if (m_mode == BillMode::Add) {
         QVariantList params{e.bookingId};
         params += values;
-        db.Execute(QStringLiteral("INSERT INTO Bill (BookingID, CCode, BookingCode, Dated, Prefix, "
-                                  "Patient, Sex, AgeDay, AgeMonth, AgeYear, DoctorCode, Doctor, "
-                                  "DoctorID, Sample, CentreCode, RegNo, BookingType, CRNo, Amount, "
-                                  "Discount, Advance, Net, BillNo, locked) VALUES (?, ?, ?, ?, ?, ?, "
-                                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                   params);
+        db.Execute(
+            QStringLiteral("INSERT INTO Bill (BookingID, CCode, BookingCode, Dated, Prefix, "
+                           "Patient, Sex, AgeDay, AgeMonth, AgeYear, DoctorCode, Doctor, "
+                           "DoctorID, Sample, CentreCode, RegNo, BookingType, CRNo, Amount, "
+                           "Discount, Advance, Net, BillNo, locked) VALUES (?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+            params);
     } else {
         QVariantList params = values;
         params << m_loadedId << m_loadedBillNo;
         // The bill as loaded; `locked` belongs to printing and stays.
-        db.Execute(QStringLiteral("UPDATE Bill SET CCode = ?, BookingCode = ?, Dated = ?, Prefix = "
-                                  "?, Patient = ?, Sex = ?, AgeDay = ?, AgeMonth = ?, AgeYear = ?, "
-                                  "DoctorCode = ?, Doctor = ?, DoctorID = ?, Sample = ?, CentreCode "
-                                  "= ?, RegNo = ?, BookingType = ?, CRNo = ?, Amount = ?, Discount "
-                                  "= ?, Advance = ?, Net = ?, BillNo = ? WHERE BookingID = ? AND "
-                                  "BillNo = ?"),
-                   params);
+        db.Execute(
+            QStringLiteral("UPDATE Bill SET CCode = ?, BookingCode = ?, Dated = ?, Prefix = "
+                           "?, Patient = ?, Sex = ?, AgeDay = ?, AgeMonth = ?, AgeYear = ?, "
+                           "DoctorCode = ?, Doctor = ?, DoctorID = ?, Sample = ?, CentreCode "
+                           "= ?, RegNo = ?, BookingType = ?, CRNo = ?, Amount = ?, Discount "
+                           "= ?, Advance = ?, Net = ?, BillNo = ? WHERE BookingID = ? AND "
+                           "BillNo = ?"),
+            params);
     }
     db.Execute(QStringLiteral("DELETE FROM BillItem WHERE BookingID = ?"), {e.bookingId});
     int order = 0;
@@ -630,13 +669,13 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
         if (r.testCode.trimmed().isEmpty())
             continue;
         const std::optional<QDate> delivery = DeliveryDate(r.reportDays, Today());
-        db.Execute(QStringLiteral("INSERT INTO BillItem (BookingID, BookingCode, ItemOrder, TestID, "
-                                  "TestCode, TestName, DelivaryDate, Rate) VALUES (?, ?, ?, ?, ?, "
-                                  "?, ?, ?)"),
-                   {e.bookingId, e.bookingCode, ++order, r.testId, r.testCode,
-                    TextOrNull(r.testName),
-                    delivery ? db.Bindable(*delivery) : QVariant(QMetaType(QMetaType::QDate)),
-                    Money(r.rate)});
+        db.Execute(
+            QStringLiteral("INSERT INTO BillItem (BookingID, BookingCode, ItemOrder, TestID, "
+                           "TestCode, TestName, DelivaryDate, Rate) VALUES (?, ?, ?, ?, ?, "
+                           "?, ?, ?)"),
+            {e.bookingId, e.bookingCode, ++order, r.testId, r.testCode, TextOrNull(r.testName),
+             delivery ? db.Bindable(*delivery) : QVariant(QMetaType(QMetaType::QDate)),
+             Money(r.rate)});
     }
     m_savedBillNo = billNo;
     m_savedBookingId = e.bookingId;
@@ -686,14 +725,12 @@ QString PanelBillingQuery(const QString& centreCode, const QDate& from, const QD
               QStringLiteral(", NULL AS ItemOrder, pt.Tests AS TestCode, pt.TestsInitial AS "
                              "TestName, (SELECT SUM(bi.Rate) FROM BookingItem bi WHERE "
                              "bi.BookingID = b.BookingID) AS Rate") +
-              joins +
-              QStringLiteral("INNER JOIN PatientTest pt ON pt.BookingID = b.BookingID ") + where +
-              QStringLiteral("ORDER BY b.Dated, b.RegNo, b.BookingID");
+              joins + QStringLiteral("INNER JOIN PatientTest pt ON pt.BookingID = b.BookingID ") +
+              where + QStringLiteral("ORDER BY b.Dated, b.RegNo, b.BookingID");
     }
     const QString day = QStringLiteral("dd/MM/yyyy");
-    return sql + QStringLiteral("<Prm>dfrom=") + from.toString(day) +
-           QStringLiteral(",dupto=") + to.addDays(1).toString(day) + QStringLiteral(",centre=") +
-           Upper(centreCode);
+    return sql + QStringLiteral("<Prm>dfrom=") + from.toString(day) + QStringLiteral(",dupto=") +
+           to.addDays(1).toString(day) + QStringLiteral(",centre=") + Upper(centreCode);
 }
 
 QString ComplimentFormula(const QString& typed)
@@ -753,7 +790,8 @@ std::optional<int> RecomputeDoctorCuts(Database& db, const Session& session,
             const double cut = booking.CalcDrCut();
             if (std::abs(cut - visit.storedCut) < 1e-9)
                 continue;
-            db.Execute(QStringLiteral("UPDATE Booking SET DrCut = ? WHERE BookingID = ?"), {cut, id});
+            db.Execute(QStringLiteral("UPDATE Booking SET DrCut = ? WHERE BookingID = ?"),
+                       {cut, id});
             ++changed;
         }
         tx.Commit();

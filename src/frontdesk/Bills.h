@@ -154,6 +154,14 @@ public:
     enum class CodeResult { Priced, AlreadyBooked, NotFound, Empty };
     CodeResult EnterTestCode(size_t row, const QString& code);
 
+    // Leaving "Doctor": a filled code takes the stored doctor's code, name
+    // and id (false, name emptied, when there is none). Throws DbError.
+    bool EnterDoctorCode(const QString& code);
+    // The sex of a form of address ("" when unknown). Throws DbError.
+    QString SexOfPrefix(const QString& prefix) const;
+    // Whether a centre of that code exists. Throws DbError.
+    bool CentreExists(const QString& code) const;
+
     // Numbers the rows, turns report days into dates from today and puts
     // the total in "Amount", then works out the net amount.
     GridTotal Totals();

@@ -25,8 +25,8 @@ protected:
                      {db().Bindable(QDate(2012, 4, 1)), db().Bindable(QDate(2013, 3, 31)),
                       db().Bindable(QDate(2012, 4, 1)), db().Bindable(QDate(2013, 4, 1)),
                       db().Bindable(QDate(2014, 3, 31)), db().Bindable(QDate(2013, 4, 15))});
-        session().financialSession = {2, QDate(2013, 4, 1), QDate(2014, 3, 31),
-                                      QDate(2013, 4, 15), QStringLiteral("/13")};
+        session().financialSession = {2, QDate(2013, 4, 1), QDate(2014, 3, 31), QDate(2013, 4, 15),
+                                      QStringLiteral("/13")};
     }
 
     std::unique_ptr<frontdesk::PatientBill> NewBill()

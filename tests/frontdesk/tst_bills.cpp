@@ -44,7 +44,8 @@ TEST_P(BillNumbering, LastYearBillTakesThePreviousYearsNextNumber)
     }
     auto bill = NewBill();
     EXPECT_FALSE(bill->LastYearBill());
-    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Please Change Data in Last Financal Year"));
+    EXPECT_EQ(prompter().texts().last(),
+              QStringLiteral("Please Change Data in Last Financal Year"));
     EXPECT_EQ(bill->entry().billNo, QStringLiteral("0001/13"));
 }
 
@@ -216,7 +217,8 @@ TEST_P(BillSave, CentreRatesReportDaysAndNet)
     EXPECT_EQ(bill->EnterTestCode(2, "NOPE"), PatientBill::CodeResult::NotFound);
     const GridTotal t = bill->Totals();
     EXPECT_EQ(t.total, 330);
-    EXPECT_EQ(bill->entry().rows[0].reportDays, QStringLiteral("10/06/2013")); // centre rate: 0 days
+    EXPECT_EQ(bill->entry().rows[0].reportDays,
+              QStringLiteral("10/06/2013")); // centre rate: 0 days
     EXPECT_EQ(bill->entry().rows[1].reportDays, QStringLiteral("12/06/2013")); // LFT: 2 days
     EXPECT_EQ(bill->entry().net, QStringLiteral("330.00"));
 
