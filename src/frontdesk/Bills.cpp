@@ -716,7 +716,10 @@ QString PanelBillingQuery(const QString& centreCode, const QDate& from, const QD
     QString sql;
     if (detailed) {
         sql = QStringLiteral("SELECT ") + common +
-              QStringLiteral(", bi.ItemOrder, bi.TestCode, t.TestName, bi.Rate") + joins +
+              QStringLiteral(", bi.ItemOrder, bi.TestCode, t.TestName, bi.Rate, CASE WHEN "
+                             "bi.ItemOrder = (SELECT MIN(x.ItemOrder) FROM BookingItem x WHERE "
+                             "x.BookingID = b.BookingID) THEN 1 ELSE 0 END AS FirstLine") +
+              joins +
               QStringLiteral("INNER JOIN BookingItem bi ON bi.BookingID = b.BookingID "
                              "INNER JOIN Test t ON t.TestID = bi.TestID ") +
               where + QStringLiteral("ORDER BY b.Dated, b.RegNo, b.BookingID, bi.ItemOrder");
@@ -724,7 +727,7 @@ QString PanelBillingQuery(const QString& centreCode, const QDate& from, const QD
         sql = QStringLiteral("SELECT ") + common +
               QStringLiteral(", NULL AS ItemOrder, pt.Tests AS TestCode, pt.TestsInitial AS "
                              "TestName, (SELECT SUM(bi.Rate) FROM BookingItem bi WHERE "
-                             "bi.BookingID = b.BookingID) AS Rate") +
+                             "bi.BookingID = b.BookingID) AS Rate, 1 AS FirstLine") +
               joins + QStringLiteral("INNER JOIN PatientTest pt ON pt.BookingID = b.BookingID ") +
               where + QStringLiteral("ORDER BY b.Dated, b.RegNo, b.BookingID");
     }

@@ -155,26 +155,30 @@ TEST_P(BillScreens, ThePanelStatementAndTheGuardedRecompute)
     EXPECT_EQ(DateRangeTo, QDate(2013, 6, 11));
     qobject_cast<QComboBox*>(Control(&s, "Cmb_CenterCode"))->setCurrentText(QStringLiteral("C01"));
     Type(Box(&s, "Discount"), QStringLiteral("abc"));
-    prompter().answerNext(Answer::No); // compressed
+    prompter().answerNext(Answer::No);  // compressed
     prompter().answerNext(Answer::Yes); // detailed
     s.Statement();
     s.Statement();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].name, QStringLiteral("PanelBilling"));
-    EXPECT_EQ(shown[0].formulaValues, QStringLiteral("<Discount>0<\\Discount>"));
+    EXPECT_EQ(shown[0].formulaValues, QStringLiteral("<Discount>0<\\Discount><Period>10/Jun/2013 "
+                                                     "to 11/Jun/2013<\\Period>"));
 
-    const QString compressed = PdfText(shown[0].query, "PanelBilling",
-                                       QStringLiteral("<Discount>50<\\Discount>"));
-    for (const char* seen : {"Centre statement", "C01 North", "10/Jun/2013", "ASHA RANI", "CBC,LFT",
-                             "350.00", "11/Jun/2013", "MOHAN LAL", "Total 353.00",
-                             "Less compliment 50.00", "Amount payable 303.00"})
-        EXPECT_TRUE(compressed.contains(QLatin1String(seen)))
-            << seen << "\n" << compressed.toStdString();
+    const QString compressed = PdfText(
+        shown[0].query, "PanelBilling",
+        QStringLiteral("<Discount>50<\\Discount><Period>10/Jun/2013 to 11/Jun/2013<\\Period>"));
+    for (const char* seen :
+         {"Centre statement 10/Jun/2013 to 11/Jun/2013", "C01 North",
+          "10/Jun/2013 1 Mr. ASHA RANI CBC,LFT 350.00", "350.00", "11/Jun/2013", "MOHAN LAL",
+          "Total 353.00", "Less compliment 50.00", "Amount payable 303.00"})
+        EXPECT_TRUE(compressed.contains(QLatin1String(seen))) << seen << "\n"
+                                                              << compressed.toStdString();
     EXPECT_FALSE(compressed.contains(QStringLiteral("NOT LISTED")));
     const QString detailed = PdfText(shown[1].query, "PanelBilling");
-    for (const char* seen : {"CBC test 100.00", "LFT test 250.00", "GLU test 3.00", "Total 353.00",
-                             "Amount payable 353.00"})
-        EXPECT_TRUE(detailed.contains(QLatin1String(seen))) << seen << "\n" << detailed.toStdString();
+    for (const char* seen : {"Mr. ASHA RANI CBC test 100.00", "LFT test 250.00", "GLU test 3.00",
+                             "Total 353.00", "Amount payable 353.00"})
+        EXPECT_TRUE(detailed.contains(QLatin1String(seen))) << seen << "\n"
+                                                            << detailed.toStdString();
 
     const Table cuts = Rows("SELECT BookingID, DrCut FROM Booking ORDER BY BookingID");
     db().Execute(QStringLiteral("UPDATE Booking SET DrCut = 0"));
@@ -183,7 +187,9 @@ TEST_P(BillScreens, ThePanelStatementAndTheGuardedRecompute)
     s.RecomputeCuts();
     EXPECT_EQ(prompter().texts(), QStringList{kDrCutWordMessage});
     EXPECT_EQ(One("SELECT SUM(DrCut) FROM Booking"), QStringLiteral("0"));
-    s.hooks().AskAccessWord = [] { return std::optional<QString>(QStringLiteral("RECOMPUTE-CUTS")); };
+    s.hooks().AskAccessWord = [] {
+        return std::optional<QString>(QStringLiteral("RECOMPUTE-CUTS"));
+    };
     s.RecomputeCuts();
     EXPECT_EQ(Rows("SELECT BookingID, DrCut FROM Booking ORDER BY BookingID"), cuts);
 }
@@ -199,9 +205,9 @@ TEST_P(BillScreens, TheBillTemplateReadsRight)
     ASSERT_TRUE(bill->Save().saved);
     const QString text = PdfText(PatientBill::ReportQuery(QStringLiteral("0001/13")), "Bill");
     for (const char* seen :
-         {"BILL", "Bill No. 0001/13", "Date 10/Jun/2013", "RAVI KUMAR", "DR. SEN",
-          "1 CBC CBC test 100.00", "2 LFT LFT test 250.00", "Total 350.00", "Less discount 50.00",
-          "Net amount 300.00", "Paid 100.00", "Balance due 200.00"})
+         {"BILL", "Bill No. 0001/13", "Date 10/Jun/2013", "Age / Sex M Centre No 1", "RAVI KUMAR",
+          "DR. SEN", "1 CBC CBC test 100.00", "2 LFT LFT test 250.00", "Total 350.00",
+          "Less discount 50.00", "Net amount 300.00", "Paid 100.00", "Balance due 200.00"})
         EXPECT_TRUE(text.contains(QLatin1String(seen))) << seen << "\n" << text.toStdString();
 }
 

@@ -34,7 +34,7 @@ namespace {
 enum Col { SNo = 0, Id = 1, Code = 2, Name = 3, Days = 4, Rate = 5 };
 
 const QString kColumns =
-    QStringLiteral("SNo|400,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000");
+    QStringLiteral("SNo|550,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000");
 
 QString NumberText(qint64 n)
 {
@@ -68,8 +68,8 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& name
 } // namespace
 
 Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWidget* parent)
-    : MaintenanceScreen(QStringLiteral("Frm_Bill"), QStringLiteral("Billing..."), parent),
-      m_db(db), m_session(session), m_paths(paths), m_bill(db, session)
+    : MaintenanceScreen(QStringLiteral("Frm_Bill"), QStringLiteral("Billing..."), parent), m_db(db),
+      m_session(session), m_paths(paths), m_bill(db, session)
 {
     SetRefusalNote(QString()); // the rules add their own note
 
@@ -194,10 +194,11 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     };
     connect(m_grid, &ui::EditableGrid::rowInserted, this, changed);
     connect(m_grid, &ui::EditableGrid::rowRemoved, this, changed);
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, [changed](int, int col, const QString&) {
-        if (col == Days || col == Rate)
-            changed();
-    });
+    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
+            [changed](int, int col, const QString&) {
+                if (col == Days || col == Rate)
+                    changed();
+            });
     outer->addWidget(m_grid, 1);
 
     // Money, right under the grid's rates.
@@ -281,9 +282,9 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     crLabel->setVisible(!autoCr);
     m_crNo->setVisible(!autoCr);
 
-    m_fields = {m_dated,  m_billNo,  m_centre,  m_bookingCode, m_regNo,    m_prefix,
-                m_patient, m_sex,    m_ageYear, m_ageMonth,    m_ageDay,   m_doctorCode,
-                m_doctor,  m_sample, m_amount,  m_discount,    m_advance,  m_net};
+    m_fields = {m_dated,   m_billNo, m_centre,  m_bookingCode, m_regNo,   m_prefix,
+                m_patient, m_sex,    m_ageYear, m_ageMonth,    m_ageDay,  m_doctorCode,
+                m_doctor,  m_sample, m_amount,  m_discount,    m_advance, m_net};
     for (QWidget* f : m_fields)
         f->installEventFilter(this);
     QList<QWidget*> order = m_fields.mid(0, 14);
@@ -509,8 +510,8 @@ void Frm_Bill::offerPrint()
     reporting::ReportRequest request;
     request.name = QStringLiteral("Bill");
     request.query = PatientBill::ReportQuery(m_bill.savedBillNo());
-    request.output = a == Answer::Yes ? reporting::ReportOutput::Print
-                                      : reporting::ReportOutput::Show;
+    request.output =
+        a == Answer::Yes ? reporting::ReportOutput::Print : reporting::ReportOutput::Show;
     if (runReport(request) && a == Answer::Yes)
         m_bill.MarkPrinted(m_bill.savedBookingId(), m_bill.savedBillNo());
 }
@@ -870,9 +871,10 @@ void Frm_Bill::listField(QWidget* field)
         doctorCodeEntered();
     } else if (field == m_dated) {
         const QDate day = m_dated->date().isValid() ? m_dated->date() : m_bill.Today();
-        if (pick(QStringLiteral("SELECT BookingID, Dated, BookingCode, Patient, Doctor FROM Booking "
-                                "WHERE Dated >= ? AND Dated < ? ORDER BY Dated DESC, BookingCode"),
-                 {m_db.Bindable(day), m_db.Bindable(day.addDays(1))}, QString(), true))
+        if (pick(
+                QStringLiteral("SELECT BookingID, Dated, BookingCode, Patient, Doctor FROM Booking "
+                               "WHERE Dated >= ? AND Dated < ? ORDER BY Dated DESC, BookingCode"),
+                {m_db.Bindable(day), m_db.Bindable(day.addDays(1))}, QString(), true))
             openVisit(LookupSelection(0).toLongLong());
     } else if (field == m_centre) {
         if (pick(QStringLiteral("SELECT CentreCode, CentreCode FROM Centre"), {},
@@ -892,8 +894,8 @@ void Frm_Bill::listField(QWidget* field)
 void Frm_Bill::listTests(bool search)
 {
     readEntry();
-    const QString centre = m_bill.entry().centreCode.isEmpty() ? QStringLiteral("LAB")
-                                                                 : m_bill.entry().centreCode;
+    const QString centre =
+        m_bill.entry().centreCode.isEmpty() ? QStringLiteral("LAB") : m_bill.entry().centreCode;
     ui::LookupRequest request;
     if (search) {
         request.sql = QStringLiteral(
@@ -921,10 +923,10 @@ void Frm_Bill::listTests(bool search)
 // F3 in a filled field: the visits of a period whose field is like the text.
 void Frm_Bill::filterVisits(QWidget* field)
 {
-    static const QStringList searchable{
-        QStringLiteral("BookingCode"), QStringLiteral("RegNo"), QStringLiteral("Patient"),
-        QStringLiteral("DoctorCode"), QStringLiteral("Doctor"), QStringLiteral("Sample"),
-        QStringLiteral("CentreCode")};
+    static const QStringList searchable{QStringLiteral("BookingCode"), QStringLiteral("RegNo"),
+                                        QStringLiteral("Patient"),     QStringLiteral("DoctorCode"),
+                                        QStringLiteral("Doctor"),      QStringLiteral("Sample"),
+                                        QStringLiteral("CentreCode")};
     const QString column = field->objectName();
     if (!searchable.contains(column))
         return;

@@ -158,7 +158,10 @@ void Frm_PanelBill::Statement()
     reporting::ReportRequest request;
     request.name = QStringLiteral("PanelBilling");
     request.query = PanelBillingQuery(centre, DateRangeFrom, DateRangeTo, a == Answer::Yes);
-    request.formulaValues = ComplimentFormula(m_compliment->text());
+    const QString day = QStringLiteral("dd/MMM/yyyy");
+    request.formulaValues = ComplimentFormula(m_compliment->text()) + QStringLiteral("<Period>") +
+                            DateRangeFrom.toString(day) + QStringLiteral(" to ") +
+                            DateRangeTo.toString(day) + QStringLiteral("<\\Period>");
     if (m_hooks.ShowReport) {
         m_hooks.ShowReport(request);
         return;
