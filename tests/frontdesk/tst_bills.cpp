@@ -2,6 +2,7 @@
 // every visit and the centre statement's query, on every engine.
 #include "AccessWords.h"
 #include "BillLab.h"
+#include "CentreBilling.h"
 
 using namespace zemlo;
 using namespace zemlo::frontdesk;

@@ -2,6 +2,7 @@
 // shipped "Bill" and "PanelBilling" templates read back from their PDFs, on
 // every engine.
 #include "BillLab.h"
+#include "CentreBilling.h"
 #include "EditableGrid.h"
 #include "Frm_Bill.h"
 #include "Frm_Browse.h"

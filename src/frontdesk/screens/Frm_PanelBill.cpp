@@ -1,6 +1,6 @@
 #include "Frm_PanelBill.h"
 
-#include "Bills.h"
+#include "CentreBilling.h"
 #include "DateBox.h"
 #include "ListFilling.h"
 #include "Period.h"
