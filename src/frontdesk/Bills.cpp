@@ -79,14 +79,35 @@ QString FormatBillNo(qint64 running, const QString& tag, int digits)
     return QStringLiteral("%1").arg(running, digits, 10, QLatin1Char('0')) + tag;
 }
 
+HighestBill FindHighestBill(const Database& db, const BillYear& year)
+{
+    // A tagged year's bills are the numbers that end with its Tag, however
+    // they are dated: a bill of the previous year made after that year
+    // ended (before ODOFY) still carries the previous year's Tag.
+    const bool tagged = !year.tag.isEmpty();
+    QSqlQuery q = tagged
+                      ? db.Exec(QStringLiteral("SELECT BillNo, Dated FROM Bill WHERE Dated >= ?"),
+                                {db.Bindable(year.start)})
+                      : db.Exec(QStringLiteral("SELECT BillNo, Dated FROM Bill WHERE Dated >= ? "
+                                               "AND Dated < ?"),
+                                {db.Bindable(year.start), db.Bindable(year.end.addDays(1))});
+    HighestBill highest;
+    while (q.next()) {
+        const QString no = NullToText(q.value(0)).trimmed();
+        if (tagged && !no.endsWith(year.tag, Qt::CaseInsensitive))
+            continue;
+        const qint64 n = BillRunningNumber(no, year.tag);
+        if (n >= highest.running) {
+            highest.running = n;
+            highest.dated = AsDate(q.value(1));
+        }
+    }
+    return highest;
+}
+
 qint64 HighestBillNumber(const Database& db, const BillYear& year)
 {
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT BillNo FROM Bill WHERE Dated >= ? AND Dated < ?"),
-                          {db.Bindable(year.start), db.Bindable(year.end.addDays(1))});
-    qint64 highest = 0;
-    while (q.next())
-        highest = std::max(highest, BillRunningNumber(NullToText(q.value(0)), year.tag));
-    return highest;
+    return FindHighestBill(db, year).running;
 }
 
 std::optional<double> NetAmount(double amount, double discount, double advance)
@@ -433,19 +454,7 @@ std::optional<FieldProblem> PatientBill::BillNumberProblem() const
             QStringLiteral("Bill not entre in current Financal Year \nPlease Check it...??? "));
     if (m_mode == BillMode::Add && e.dated.isValid()) {
         // The year's latest-numbered bill may not be dated after this one.
-        const BillYear year = YearOf(e.dated);
-        QSqlQuery all = m_db.Exec(
-            QStringLiteral("SELECT BillNo, Dated FROM Bill WHERE Dated >= ? AND Dated < ?"),
-            {m_db.Bindable(year.start), m_db.Bindable(year.end.addDays(1))});
-        qint64 highest = 0;
-        QDate highestDate;
-        while (all.next()) {
-            const qint64 n = BillRunningNumber(NullToText(all.value(0)), year.tag);
-            if (n >= highest) {
-                highest = n;
-                highestDate = AsDate(all.value(1));
-            }
-        }
+        const QDate highestDate = FindHighestBill(m_db, YearOf(e.dated)).dated;
         if (highestDate.isValid() && highestDate > e.dated)
             return Info("Dated", QStringLiteral("Current Bill Date is back from Max Bill Date ") +
                                      highestDate.toString(QStringLiteral("dd/MM/yyyy")) +

@@ -80,7 +80,15 @@ struct BillYear
 qint64 BillRunningNumber(const QString& billNo, const QString& tag);
 // The running number zero-filled to `digits`, followed by the Tag.
 QString FormatBillNo(qint64 running, const QString& tag, int digits);
-// The highest running number among the bills dated in the year. Throws DbError.
+// The year's bill with the highest running number: the bills whose number
+// ends with the year's Tag (dated from the year's start on), or, for a year
+// without a Tag, the bills dated in it. Throws DbError.
+struct HighestBill
+{
+    qint64 running = 0; // 0 when the year has no bill
+    QDate dated;
+};
+HighestBill FindHighestBill(const Database& db, const BillYear& year);
 qint64 HighestBillNumber(const Database& db, const BillYear& year);
 // Net amount: nothing when discount and advance exceed the amount.
 std::optional<double> NetAmount(double amount, double discount, double advance);

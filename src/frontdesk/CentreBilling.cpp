@@ -45,7 +45,8 @@ QString PanelBillingQuery(const QString& centreCode, const QDate& from, const QD
     }
     const QString day = QStringLiteral("dd/MM/yyyy");
     return sql + QStringLiteral("<Prm>dfrom=") + from.toString(day) + QStringLiteral(",dupto=") +
-           to.addDays(1).toString(day) + QStringLiteral(",centre=") + centreCode.trimmed().toUpper();
+           to.addDays(1).toString(day) + QStringLiteral(",centre=") +
+           centreCode.trimmed().toUpper();
 }
 
 QString ComplimentFormula(const QString& typed)

@@ -21,7 +21,9 @@ TEST_P(BillNumbering, RefreshProposesTheYearsNextNumber)
     EXPECT_EQ(NewBill()->entry().billNo, QStringLiteral("0001/13"));
     for (int n = 1; n <= 41; ++n)
         StoreBill(FormatBillNo(n, QStringLiteral("/13"), 4), QDate(2013, 5, 1), 9000 + n);
-    StoreBill(QStringLiteral("0900/12"), QDate(2013, 3, 1)); // last year's: not counted
+    // Last year's numbers are not counted, even dated in this year (before ODOFY).
+    StoreBill(QStringLiteral("0900/12"), QDate(2013, 3, 1));
+    StoreBill(QStringLiteral("901/12"), QDate(2013, 4, 10));
     EXPECT_EQ(NewBill()->entry().billNo, QStringLiteral("0042/13"));
 }
 
@@ -34,10 +36,16 @@ TEST_P(BillNumbering, LastYearBillTakesThePreviousYearsNextNumber)
         const char* stored;
         const char* expected;
     };
-    for (const Case& c : {Case{"057/12", "058/12"}, Case{"1234/12", "1235/12"}}) {
+    // The last case: a bill of last year made after it ended, before ODOFY.
+    for (const Case& c :
+         {Case{"057/12", "058/12"}, Case{"1234/12", "1235/12"}, Case{"", "061/12"}}) {
         db().Execute(QStringLiteral("DELETE FROM Bill"));
         StoreBill(QStringLiteral("012/12"), QDate(2012, 6, 1), 1);
-        StoreBill(QLatin1String(c.stored), QDate(2013, 2, 1), 2);
+        if (*c.stored)
+            StoreBill(QLatin1String(c.stored), QDate(2013, 2, 1), 2);
+        else
+            StoreBill(QStringLiteral("060/12"), QDate(2013, 4, 10), 3);
+        StoreBill(QStringLiteral("0099/13"), QDate(2013, 4, 20), 4); // this year's
         auto bill = NewBill();
         bill->entry().dated = QDate(2013, 3, 20);
         ASSERT_TRUE(bill->LastYearBill());
@@ -47,7 +55,7 @@ TEST_P(BillNumbering, LastYearBillTakesThePreviousYearsNextNumber)
     EXPECT_FALSE(bill->LastYearBill());
     EXPECT_EQ(prompter().texts().last(),
               QStringLiteral("Please Change Data in Last Financal Year"));
-    EXPECT_EQ(bill->entry().billNo, QStringLiteral("0001/13"));
+    EXPECT_EQ(bill->entry().billNo, QStringLiteral("0100/13"));
 }
 
 TEST_P(BillNumbering, RunningNumberOfStoredTexts)
