@@ -1,11 +1,13 @@
 #include "AppCommands.h"
 
+#include "Frm_Bill.h"
 #include "Frm_Booking.h"
 #include "Frm_Centre.h"
 #include "Frm_Diagnose.h"
 #include "Frm_Doctor.h"
 #include "Frm_DoctorRateList.h"
 #include "Frm_DrAssignComp.h"
+#include "Frm_PanelBill.h"
 #include "Frm_Sample.h"
 #include "MainWindow.h"
 #include "Session.h"
@@ -60,6 +62,20 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
         window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
             w->openChild(new frontdesk::Frm_Booking(db, session, installation.paths));
         });
+    }
+
+    // Patient bills and centre billing. The bill screen's day register key
+    // stays without a screen until the day register is part of the program.
+    {
+        Database& db = *installation.MainConnection;
+        MainWindow* w = &window;
+        window.registerCommand(QStringLiteral("mnuPatientBill"), [w, &db, &session, &installation] {
+            w->openChild(new frontdesk::Frm_Bill(db, session, installation.paths));
+        });
+        window.registerCommand(
+            QStringLiteral("mnuCentreBilling"), [w, &db, &session, &installation] {
+                w->openChild(new frontdesk::Frm_PanelBill(db, session, installation.paths));
+            });
     }
 }
 

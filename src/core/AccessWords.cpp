@@ -13,6 +13,8 @@ QString DefaultAccessWord(const QString& name)
         return QStringLiteral("tracklog");
     if (name == kLogViewMasterWord)
         return QStringLiteral("keeper");
+    if (name == kDrCutAccessWord)
+        return QStringLiteral("RECOMPUTE-CUTS");
     return QString();
 }
 

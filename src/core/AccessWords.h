@@ -10,6 +10,9 @@
 //   LOG VIEW SECURITY WORD  the first box of the audit file viewer;
 //                       default "tracklog"
 //   LOG VIEW MASTER WORD    its second box; default "keeper"
+//   DOCTOR CUT ACCESS WORD  recomputing the doctors' cut of every visit
+//                       (double click on the panel billing screen, "Admin"
+//                       only); default "RECOMPUTE-CUTS"
 //
 // `zemlo access-word --home DIR NAME` sets a word (read from standard input).
 
@@ -22,6 +25,7 @@ namespace zemlo {
 inline const QString kAuditAccessWord = QStringLiteral("AUDIT ACCESS WORD");
 inline const QString kLogViewSecurityWord = QStringLiteral("LOG VIEW SECURITY WORD");
 inline const QString kLogViewMasterWord = QStringLiteral("LOG VIEW MASTER WORD");
+inline const QString kDrCutAccessWord = QStringLiteral("DOCTOR CUT ACCESS WORD");
 
 QString DefaultAccessWord(const QString& name);
 // Whether `typed` is the word (letter case counts). Throws DbError.
