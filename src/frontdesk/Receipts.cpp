@@ -117,9 +117,9 @@ QString ReceiptCodeOf(const QString& tag, qint64 number)
 
 qint64 Receipts::ProposedNumber(const Database& db, const FinancialSession& year)
 {
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT MAX(ReceiptNo) FROM Receipt WHERE Dated BETWEEN ? AND ?"),
-        YearSpan(year));
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT MAX(ReceiptNo) FROM Receipt WHERE Dated BETWEEN ? AND ?"),
+                YearSpan(year));
     if (q.next() && !q.value(0).isNull())
         return q.value(0).toLongLong() + 1;
     return 1;
@@ -136,9 +136,9 @@ bool Receipts::NumberUsed(const Database& db, const FinancialSession& year, qint
 std::optional<qint64> Receipts::FindVisit(const Database& db, const QDate& bookingDate,
                                           qint64 regNo)
 {
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT BookingID FROM Booking WHERE Dated = ? AND RegNo = ?"),
-        {bookingDate, regNo});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT BookingID FROM Booking WHERE Dated = ? AND RegNo = ?"),
+                {bookingDate, regNo});
     if (q.next())
         return q.value(0).toLongLong();
     return std::nullopt;
@@ -147,9 +147,9 @@ std::optional<qint64> Receipts::FindVisit(const Database& db, const QDate& booki
 std::optional<qint64> Receipts::FindVisitByCentreNo(const Database& db, const QDate& bookingDate,
                                                     qint64 bookingCode)
 {
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT BookingID FROM Booking WHERE Dated = ? AND BookingCode = ?"),
-        {bookingDate, bookingCode});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT BookingID FROM Booking WHERE Dated = ? AND BookingCode = ?"),
+                {bookingDate, bookingCode});
     if (q.next())
         return q.value(0).toLongLong();
     return std::nullopt;
@@ -181,9 +181,9 @@ std::optional<VisitDues> Receipts::Dues(const Database& db, qint64 bookingId)
 
 double Receipts::EarlierExtra(const Database& db, qint64 bookingId)
 {
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT SUM(Extra) FROM Receipt WHERE BookingID = ? AND ") + kLive,
-        {bookingId});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT SUM(Extra) FROM Receipt WHERE BookingID = ? AND ") + kLive,
+                {bookingId});
     return q.next() ? q.value(0).toDouble() : 0;
 }
 
@@ -260,7 +260,8 @@ std::optional<FieldProblem> Receipts::ValidSave(const Database& db, const Sessio
                  return std::nullopt;
              return Problem(QString(),
                             QStringLiteral("This is Not Authorised for Using From ") + kRight +
-                                QLatin1Char('\n') + QStringLiteral("Please Contact For Administrator "),
+                                QLatin1Char('\n') +
+                                QStringLiteral("Please Contact For Administrator "),
                             MessageIcon::Critical);
          }},
         {"Mode",
@@ -274,7 +275,8 @@ std::optional<FieldProblem> Receipts::ValidSave(const Database& db, const Sessio
          [&]() -> std::optional<FieldProblem> {
              if (!e.regNo.trimmed().isEmpty() && e.bookingId != 0)
                  return std::nullopt;
-             return Problem(QStringLiteral("RegNo"), QStringLiteral("Please Select Patient Entry "));
+             return Problem(QStringLiteral("RegNo"),
+                            QStringLiteral("Please Select Patient Entry "));
          }},
         {"AdminEdits",
          [&]() -> std::optional<FieldProblem> {
@@ -315,8 +317,7 @@ std::optional<FieldProblem> Receipts::ValidSave(const Database& db, const Sessio
                  return std::nullopt;
              return Problem(QStringLiteral("Dated"),
                             QStringLiteral("The receipt date is outside the financial year ") +
-                                DayText(year.SDOFY) + QStringLiteral(" - ") +
-                                DayText(year.EDOFY));
+                                DayText(year.SDOFY) + QStringLiteral(" - ") + DayText(year.EDOFY));
          }},
         // A stored live receipt is printed or cancelled, never saved again;
         // a cancelled one stays cancelled. A new receipt's number is drawn
@@ -379,8 +380,7 @@ std::optional<FieldProblem> Receipts::ValidSave(const Database& db, const Sessio
          [&]() -> std::optional<FieldProblem> {
              if (paid < 0 ||
                  (paid == 0 && !session.Settings.On(QStringLiteral("RECEIPT ON ZERO PAID"))))
-                 return Problem(QStringLiteral("Paid"),
-                                QStringLiteral("Paid Amount not correct "));
+                 return Problem(QStringLiteral("Paid"), QStringLiteral("Paid Amount not correct "));
              return std::nullopt;
          }},
     });

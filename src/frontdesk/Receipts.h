@@ -72,15 +72,15 @@ struct ReceiptEntry
 {
     ReceiptMode mode = ReceiptMode::Add;
     qint64 bookingId = 0;
-    QString regNo;           // empty: no visit picked
-    QVariant bookingDate;    // the visit's date as shown
-    QDate dated;             // the receipt date
-    QString receiptCode;     // proposed (Add) or loaded (Edit)
-    qint64 receiptNo = 0;    // the number behind the proposal
-    double total = 0;        // "Total Amount" on screen
+    QString regNo;        // empty: no visit picked
+    QVariant bookingDate; // the visit's date as shown
+    QDate dated;          // the receipt date
+    QString receiptCode;  // proposed (Add) or loaded (Edit)
+    qint64 receiptNo = 0; // the number behind the proposal
+    double total = 0;     // "Total Amount" on screen
     double discountPercent = 0;
     double discountAmount = 0;
-    QString paid;            // as typed; empty is refused
+    QString paid; // as typed; empty is refused
     QString discountBy = QStringLiteral("Lab");
 };
 

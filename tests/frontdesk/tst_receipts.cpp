@@ -115,8 +115,7 @@ TEST_P(ReceiptSave, TenPercentOf500PaidInFullKeepsTheExcessApart)
     e.discountAmount = DiscountOfPercent(e.total, 10);
     ReceiptRecord saved;
     ASSERT_TRUE(Save(e, &saved).saved) << prompter().texts().join('|').toStdString();
-    EXPECT_EQ(Stored(1),
-              (Table{{Code(1), "1", "450", "50", "Lab", "50", "0", ""}}));
+    EXPECT_EQ(Stored(1), (Table{{Code(1), "1", "450", "50", "Lab", "50", "0", ""}}));
     EXPECT_EQ(saved.receiptCode, Code(1));
     EXPECT_EQ(Receipts::Dues(db(), 1)->balance, 0);
 }
@@ -130,7 +129,7 @@ TEST_P(ReceiptSave, TheBalanceIsTakenFromTheLiveReceiptsAtTheSave)
     ASSERT_TRUE(Save(Entry(1, 300)).saved);
     ASSERT_TRUE(Save(stale).saved);
     EXPECT_EQ(Stored(1), (Table{{Code(1), "1", "300", "0", "Lab", "0", "0", ""},
-                               {Code(2), "2", "200", "0", "Lab", "300", "0", ""}}));
+                                {Code(2), "2", "200", "0", "Lab", "300", "0", ""}}));
 }
 
 // Discounts of one visit are borne by one party: the mark of the earlier
@@ -302,7 +301,8 @@ TEST_P(ReceiptSave, Cancellation)
                                  QStringLiteral(" patient's refund ")));
     prompter().clear();
     prompter().answerNext(Answer::Ok);
-    EXPECT_FALSE(Receipts::Cancel(db(), prompter(), session(), 1, Code(1), QStringLiteral("again")));
+    EXPECT_FALSE(
+        Receipts::Cancel(db(), prompter(), session(), 1, Code(1), QStringLiteral("again")));
     EXPECT_EQ(prompter().texts().last(),
               QStringLiteral("Receipt %1 is not live any more: nothing was changed").arg(Code(1)));
     EXPECT_EQ(Stored(1), (Table{{Code(1), "1", "0", "0", "Lab", "0", "1", "patient's refund"}}));
