@@ -5,6 +5,7 @@
 #include "Frm_Doctor.h"
 #include "Frm_DoctorRateList.h"
 #include "Frm_DrAssignComp.h"
+#include "Frm_Receipt.h"
 #include "Frm_Sample.h"
 #include "MainWindow.h"
 #include "Session.h"
@@ -49,6 +50,15 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
                                [w, &db] { w->openChild(new frontdesk::Frm_Sample(db)); });
         window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
                                [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
+    }
+
+    // Receipts and dues.
+    {
+        Database& db = *installation.MainConnection;
+        MainWindow* w = &window;
+        window.registerCommand(QStringLiteral("mnuReceipt"), [w, &db, &session, &installation] {
+            w->openChild(new frontdesk::Frm_Receipt(db, session, installation.paths));
+        });
     }
 }
 

@@ -43,10 +43,14 @@ private:
 };
 
 const QStringList kFields = {
-    QStringLiteral("booking_id"),       QStringLiteral("booking_date"),
-    QStringLiteral("reg_no"),           QStringLiteral("date"),
-    QStringLiteral("paid"),             QStringLiteral("discount_percent"),
-    QStringLiteral("discount_amount"),  QStringLiteral("discount_by"),
+    QStringLiteral("booking_id"),
+    QStringLiteral("booking_date"),
+    QStringLiteral("reg_no"),
+    QStringLiteral("date"),
+    QStringLiteral("paid"),
+    QStringLiteral("discount_percent"),
+    QStringLiteral("discount_amount"),
+    QStringLiteral("discount_by"),
 };
 
 struct LineError

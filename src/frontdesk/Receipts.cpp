@@ -187,6 +187,22 @@ double Receipts::EarlierExtra(const Database& db, qint64 bookingId)
     return q.next() ? q.value(0).toDouble() : 0;
 }
 
+bool Receipts::HasLiveReceipt(const Database& db, qint64 bookingId)
+{
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE BookingID = ? AND ") + kLive,
+                {bookingId});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+void Receipts::SetFillAutoPaid(Database& db, Session& session, bool on)
+{
+    db.Execute(
+        QStringLiteral("UPDATE MasterList SET FldValue = ? WHERE FldName = 'FILL AUTO PAID'"),
+        {on ? QStringLiteral("1") : QStringLiteral("0")});
+    session.Settings.Set(QStringLiteral("FILL AUTO PAID"), on ? 1 : 0);
+}
+
 std::optional<ReceiptRecord> Receipts::Load(const Database& db, const QString& code)
 {
     QSqlQuery q = db.Exec(QStringLiteral("SELECT * FROM Receipt WHERE ReceiptCode = ? "

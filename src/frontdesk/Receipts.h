@@ -141,6 +141,13 @@ public:
     // The money the visit's live receipts took above what was due.
     static double EarlierExtra(const Database& db, qint64 bookingId);
 
+    // Whether the visit has a live receipt.
+    static bool HasLiveReceipt(const Database& db, qint64 bookingId);
+
+    // "Fill Auto Paid Amount ": the setting FILL AUTO PAID, stored at once
+    // and set in the session. Throws DbError.
+    static void SetFillAutoPaid(Database& db, Session& session, bool on);
+
     // The stored receipt of a code; a live one before a cancelled one of
     // the same code. Throws DbError.
     static std::optional<ReceiptRecord> Load(const Database& db, const QString& code);

@@ -31,8 +31,7 @@ protected:
         QString error;
         ASSERT_TRUE(db::InitInstallation(m_home.path(), url, options, &error))
             << error.toStdString();
-        m_db = Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database,
-                              &error);
+        m_db = Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database, &error);
         ASSERT_TRUE(m_db) << error.toStdString();
     }
     void TearDown() override
@@ -66,12 +65,11 @@ protected:
 TEST_P(ReceiptCommand, SavesGoodLinesAndReportsBadOnes)
 {
     Visit(1, 500);
-    const ZemloRun run = Zemlo(
-        {QStringLiteral("receipt"), QStringLiteral("--home"), m_home.path()},
-        "{\"booking_id\":1,\"paid\":500,\"discount_percent\":10}\n"
-        "{\"booking_id\":9,\"paid\":5}\n"
-        "{\"reg_no\":1,\"paid\":0}\n"
-        "{\"booking_id\":1,\"paid\":5,\"colour\":\"red\"}\n");
+    const ZemloRun run = Zemlo({QStringLiteral("receipt"), QStringLiteral("--home"), m_home.path()},
+                               "{\"booking_id\":1,\"paid\":500,\"discount_percent\":10}\n"
+                               "{\"booking_id\":9,\"paid\":5}\n"
+                               "{\"reg_no\":1,\"paid\":0}\n"
+                               "{\"booking_id\":1,\"paid\":5,\"colour\":\"red\"}\n");
     EXPECT_EQ(run.exitCode, 1);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 1) << run.out.toStdString();
