@@ -259,7 +259,7 @@ QString Receipts::RendererQuery(const QString& code)
 
 QString Receipts::TextQuery()
 {
-    return QStringLiteral("SELECT * FROM rptReceipt WHERE ReceiptCode = &ReceiptCode& "
+    return QStringLiteral("SELECT * FROM rptReceipt WHERE ReceiptCode = '\"&ReceiptCode&\"' "
                           "ORDER BY ItemOrder");
 }
 

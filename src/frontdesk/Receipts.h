@@ -163,7 +163,8 @@ public:
     static QString VisitReceiptsQuery();
 
     // The report queries of a receipt: the renderer's "Receipt" (a bound
-    // named value) and the text engine's "RECEIPT" (with "&ReceiptCode&").
+    // named value) and the text engine's "RECEIPT" (the screen's value ReceiptCode as its
+    // placeholder, a bound text).
     static QString RendererQuery(const QString& code);
     static QString TextQuery();
 

@@ -69,8 +69,7 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& name
 
 } // namespace
 
-Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths,
-                         QWidget* parent)
+Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths, QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Receipt"), QStringLiteral("Cash Receipt"), parent),
       m_db(db), m_session(session), m_paths(paths)
 {
@@ -167,8 +166,8 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     options->addWidget(m_fillAuto);
     options->addWidget(m_dmp);
     options->addStretch();
-    auto* legend = new QLabel(QStringLiteral("F1 :- Today Balance      F4 :- Previous Balances"),
-                              this);
+    auto* legend =
+        new QLabel(QStringLiteral("F1 :- Today Balance      F4 :- Previous Balances"), this);
     legend->setObjectName(QStringLiteral("Lbl_Keys"));
     legend->setStyleSheet(QStringLiteral("color: #1F3A68;"));
     options->addWidget(legend);
@@ -390,8 +389,8 @@ void Frm_Receipt::BalancePatient()
     ui::LookupRequest request;
     request.sql = Receipts::BalancesQuery();
     request.params = {from, to};
-    request.caption =
-        QStringLiteral("Amount Balance from ") + DayText(from) + QStringLiteral(" to ") + DayText(to);
+    request.caption = QStringLiteral("Amount Balance from ") + DayText(from) +
+                      QStringLiteral(" to ") + DayText(to);
     request.defaultColumn = 4;
     request.columnWidths = {{0, 5}};
     try {
@@ -673,10 +672,12 @@ void Frm_Receipt::printReceipt(const QString& code, bool print)
     request.output = print ? reporting::ReportOutput::Print : reporting::ReportOutput::Show;
     if (m_dmp->isChecked()) {
         request.name = QStringLiteral("RECEIPT");
+        request.engine = reporting::ReportEngineKind::TextEngine;
         request.query = Receipts::TextQuery();
         request.values = {{QStringLiteral("ReceiptCode"), code}};
     } else {
         request.name = QStringLiteral("Receipt");
+        request.engine = reporting::ReportEngineKind::Renderer;
         request.query = Receipts::RendererQuery(code);
         try {
             const std::optional<ReceiptRecord> r = Receipts::Load(m_db, code);

@@ -48,8 +48,7 @@ class Frm_Receipt final : public ui::MaintenanceScreen
 {
     Q_OBJECT
 public:
-    Frm_Receipt(Database& db, Session& session, const PathValues& paths,
-                QWidget* parent = nullptr);
+    Frm_Receipt(Database& db, Session& session, const PathValues& paths, QWidget* parent = nullptr);
 
     // The entry from booking: the visit on screen with "Total Amount" its
     // balance, FillPaid when it had no receipt, the cursor on the discount
