@@ -47,10 +47,12 @@ protected:
         QDir().mkpath(paths().TemplateFolder);
         QFile::remove(QDir(paths().ReportFolder).filePath(QStringLiteral("Receipt.rpt")));
         QFile::remove(QDir(paths().TemplateFolder).filePath(QStringLiteral("RECEIPT.txt")));
-        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("Receipt.rpt")),
-                                QDir(paths().ReportFolder).filePath(QStringLiteral("Receipt.rpt"))));
-        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("RECEIPT.txt")),
-                                QDir(paths().TemplateFolder).filePath(QStringLiteral("RECEIPT.txt"))));
+        ASSERT_TRUE(
+            QFile::copy(source.filePath(QStringLiteral("Receipt.rpt")),
+                        QDir(paths().ReportFolder).filePath(QStringLiteral("Receipt.rpt"))));
+        ASSERT_TRUE(
+            QFile::copy(source.filePath(QStringLiteral("RECEIPT.txt")),
+                        QDir(paths().TemplateFolder).filePath(QStringLiteral("RECEIPT.txt"))));
     }
 
     // A new receipt, through the rules, for the demo visit with the most
@@ -99,8 +101,8 @@ protected:
 
     QString Patient(qint64 bookingId)
     {
-        QSqlQuery q =
-            db().Exec(QStringLiteral("SELECT Patient FROM Booking WHERE BookingID = ?"), {bookingId});
+        QSqlQuery q = db().Exec(QStringLiteral("SELECT Patient FROM Booking WHERE BookingID = ?"),
+                                {bookingId});
         return q.next() ? q.value(0).toString() : QString();
     }
 
@@ -119,13 +121,15 @@ TEST_P(ReceiptPrint, ThroughTheRendererIntoAPdf)
         QStringLiteral("receipt"));
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QString flat = text.simplified();
     EXPECT_TRUE(flat.contains(Firm())) << text.toStdString();
     EXPECT_TRUE(flat.contains(QStringLiteral("CASH RECEIPT")));
-    EXPECT_TRUE(flat.contains(QStringLiteral("Receipt No. ") + r.receiptCode)) << text.toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("Receipt No. ") + r.receiptCode))
+        << text.toStdString();
     EXPECT_TRUE(flat.contains(Patient(r.bookingId))) << text.toStdString();
     for (const QString& test : TestNames(r.bookingId))
         EXPECT_TRUE(flat.contains(test.simplified())) << test.toStdString();
@@ -134,8 +138,8 @@ TEST_P(ReceiptPrint, ThroughTheRendererIntoAPdf)
     EXPECT_TRUE(flat.contains(QStringLiteral("Discount (10 %, Lab) ") +
                               QString::number(r.discountAmount, 'f', 2)))
         << text.toStdString();
-    EXPECT_TRUE(flat.contains(QStringLiteral("Rupees ") +
-                              reporting::AmountInWords(r.paid).simplified()))
+    EXPECT_TRUE(
+        flat.contains(QStringLiteral("Rupees ") + reporting::AmountInWords(r.paid).simplified()))
         << text.toStdString();
     EXPECT_TRUE(flat.contains(QStringLiteral("Page 1 of 1")));
     EXPECT_FALSE(flat.contains(QStringLiteral("CANCELLED")));
