@@ -111,6 +111,12 @@ TEST_P(ReceiptScreen, ARefusalKeepsTheEntry)
     EXPECT_EQ(Box(&screen, "DiscountAmount")->text(), QStringLiteral("50"));
     EXPECT_EQ(QApplication::focusWidget(), Control(&screen, "Paid"));
     EXPECT_TRUE(Receipts7().empty());
+
+    // Picking the visit again starts its receipt afresh.
+    Enter(&screen, "RegNo", QStringLiteral("12"));
+    EXPECT_TRUE(Box(&screen, "DiscountAmount")->text().isEmpty());
+    EXPECT_TRUE(Box(&screen, "DiscountPercent")->text().isEmpty());
+    EXPECT_EQ(Shown(&screen, "Lbl_Topay"), QStringLiteral("500.00"));
 }
 
 // From booking: the visit's balance as Total Amount, Paid filled only for

@@ -102,11 +102,16 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     m_discountBy->addItems({QStringLiteral("Lab"), QStringLiteral("Doctor")});
     m_discountBy->setEditable(true); // a typed prefix completes the entry
     m_discountBy->setInsertPolicy(QComboBox::NoInsert);
+    m_discountBy->setMaximumWidth(160);
+    m_dated->setMaximumWidth(160);
+    m_bookingDate->setMaximumWidth(160);
     m_topay = Figure(this, QStringLiteral("Lbl_Topay"));
     m_paid = Box(this, QStringLiteral("Paid"), 120);
     m_afterPaid = Figure(this, QStringLiteral("Lbl_afterpaid"));
     m_extra = Box(this, QStringLiteral("Extra"), 120);
     m_extra->setReadOnly(true);
+    for (QLineEdit* box : {m_discount, m_paid, m_extra})
+        box->setAlignment(Qt::AlignRight);
     m_remark = Box(this, QStringLiteral("Remark"));
     m_remark->setMaxLength(255);
 
@@ -122,7 +127,7 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     grid->addWidget(m_regNo, row, 3);
     ++row;
     grid->addWidget(new QLabel(QStringLiteral("Patient Name"), this), row, 0);
-    grid->addWidget(m_patient, row, 1, 1, 3);
+    grid->addWidget(m_patient, row, 1, 1, 4);
     ++row;
     grid->addWidget(new QLabel(QStringLiteral("Total Amount"), this), row, 0);
     grid->addWidget(m_balanceLabel, row, 1);
@@ -153,8 +158,8 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     grid->addLayout(after, row, 2, 1, 2);
     ++row;
     grid->addWidget(caption(QStringLiteral("Remark"), m_remark), row, 0);
-    grid->addWidget(m_remark, row, 1, 1, 3);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(m_remark, row, 1, 1, 4);
+    grid->setColumnStretch(4, 1);
     outer->addWidget(receiptBox);
 
     auto* options = new QHBoxLayout;
@@ -211,6 +216,7 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     receiptCommands->addWidget(bill);
     receiptCommands->addStretch();
     outer->addLayout(receiptCommands);
+    outer->addStretch();
     SetSaveCaptions(QStringLiteral("&Save"), QStringLiteral("&Save"));
 
     ui::InstallKeyFilters(this, QStringLiteral("DiscountPercent/VALIDNUM,DiscountAmount/VALIDNUM,"
@@ -229,7 +235,7 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
 
 QSize Frm_Receipt::sizeHint() const
 {
-    return {760, 470};
+    return {760, 370};
 }
 
 void Frm_Receipt::RefreshScreen()
@@ -316,6 +322,11 @@ void Frm_Receipt::FillPaid()
 // The visit on screen with its dues; a new receipt number proposed.
 void Frm_Receipt::showVisit(qint64 bookingId, double total, bool drawNumber)
 {
+    // Nothing of the visit shown before stays.
+    for (QLineEdit* box : {m_percent, m_discount, m_paid, m_extra})
+        box->clear();
+    m_extra->hide();
+    m_extraCaption->hide();
     m_bookingId = bookingId;
     m_total = total;
     m_balanceLabel->setText(Amount(total));
@@ -370,7 +381,7 @@ void Frm_Receipt::TodayVisits()
     request.params = {m_dated->date()};
     request.caption = QStringLiteral("To Day Patient Detail");
     request.defaultColumn = 4;
-    request.columnWidths = {{0, 5}};
+    request.columnWidths = {{0, 5}, {1, 1300}, {2, 900}, {3, 700}};
     if (!ui::OpenLookupList(m_db, request, this))
         return;
     m_bookingDate->setDate(ToDate(LookupSelection(1)));
