@@ -613,8 +613,8 @@ void Frm_Receipt::SelectReceipt()
     ui::LookupRequest request;
     request.sql = Receipts::ReceiptsQuery();
     request.params = {DateRangeFrom, DateRangeTo};
-    request.columnWidths = {{0, 1000}, {1, 1000}, {2, 2500}, {3, 800},
-                            {4, 1},    {5, 1200}, {6, 800},  {7, 800}};
+    request.columnWidths = {{0, 1000}, {1, 1300}, {2, 2500}, {3, 800},
+                            {4, 1},    {5, 1300}, {6, 800},  {7, 800}};
     if (ui::OpenLookupList(m_db, request, this))
         OpenReceipt(LookupSelection(0));
 }
@@ -654,6 +654,7 @@ void Frm_Receipt::Print()
             request.sql = Receipts::VisitReceiptsQuery();
             request.params = {m_bookingId};
             request.caption = QStringLiteral("Patient Ledger");
+            request.columnWidths = {{1, 1300}, {3, 5}, {4, 1300}};
             if (!ui::OpenLookupList(m_db, request, this)) {
                 Refresh();
                 return;
