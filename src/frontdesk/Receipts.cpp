@@ -187,6 +187,16 @@ double Receipts::EarlierExtra(const Database& db, qint64 bookingId)
     return q.next() ? q.value(0).toDouble() : 0;
 }
 
+bool Receipts::LatestReceiptAhead(const Database& db, const FinancialSession& year,
+                                  const QDate& today)
+{
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT Dated FROM Receipt WHERE Dated BETWEEN ? AND ? "
+                                         "AND ") +
+                              kLive + QStringLiteral(" ORDER BY ReceiptNo DESC LIMIT 1"),
+                          YearSpan(year));
+    return q.next() && AsDate(q.value(0)) > today;
+}
+
 bool Receipts::HasLiveReceipt(const Database& db, qint64 bookingId)
 {
     QSqlQuery q =
@@ -302,11 +312,7 @@ std::optional<FieldProblem> Receipts::ValidSave(const Database& db, const Sessio
          }},
         {"LastReceiptNotAhead",
          [&]() -> std::optional<FieldProblem> {
-             QSqlQuery q = db.Exec(QStringLiteral("SELECT Dated FROM Receipt WHERE Dated BETWEEN "
-                                                  "? AND ? AND ") +
-                                       kLive + QStringLiteral(" ORDER BY ReceiptNo DESC LIMIT 1"),
-                                   YearSpan(year));
-             if (!q.next() || AsDate(q.value(0)) <= today)
+             if (!LatestReceiptAhead(db, year, today))
                  return std::nullopt;
              return Problem(QStringLiteral("Dated"),
                             QStringLiteral("Invalid Date of Receipt Entry "));

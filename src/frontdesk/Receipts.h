@@ -141,6 +141,11 @@ public:
     // The money the visit's live receipts took above what was due.
     static double EarlierExtra(const Database& db, qint64 bookingId);
 
+    // Whether the year's highest-numbered live receipt is dated after
+    // `today`: no receipt of the year can be taken then.
+    static bool LatestReceiptAhead(const Database& db, const FinancialSession& year,
+                                   const QDate& today);
+
     // Whether the visit has a live receipt.
     static bool HasLiveReceipt(const Database& db, qint64 bookingId);
 

@@ -174,6 +174,39 @@ TEST_P(ReceiptScreen, CancelsTheReceiptOpened)
     EXPECT_FALSE(screen.findChild<QPushButton*>(QStringLiteral("Cmd_Save"))->isEnabled());
 }
 
+// "Fill Auto Paid Amount " is stored at once; unticking empties Paid.
+// "Update Receipt No" moves a proposal that was taken meanwhile on by one.
+TEST_P(ReceiptScreen, FillAutoPaidAndUpdateReceiptNo)
+{
+    Frm_Receipt screen(db(), session(), paths());
+    Show(&screen);
+    auto* fill = screen.findChild<QCheckBox*>(QStringLiteral("Chk_FillAutoPaid"));
+    fill->setChecked(true);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FldValue FROM MasterList WHERE FldName = 'FILL AUTO "
+                                  "PAID'")),
+              (Table{{"1"}}));
+    EXPECT_TRUE(session().Settings.On(QStringLiteral("FILL AUTO PAID")));
+    Enter(&screen, "RegNo", QStringLiteral("12"));
+    EXPECT_EQ(Box(&screen, "Paid")->text(), QStringLiteral("500"));
+    Enter(&screen, "DiscountAmount", QStringLiteral("50"));
+    EXPECT_EQ(Box(&screen, "Paid")->text(), QStringLiteral("450"));
+    fill->setChecked(false);
+    EXPECT_TRUE(Box(&screen, "Paid")->text().isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FldValue FROM MasterList WHERE FldName = 'FILL AUTO "
+                                  "PAID'")),
+              (Table{{"0"}}));
+
+    const QString tag = session().financialSession.Tag;
+    screen.UpdateReceiptNo(); // the proposal is free: it stays
+    EXPECT_EQ(Box(&screen, "ReceiptCode")->text(), tag + "0001");
+    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptCode, ReceiptNo, Dated, "
+                                "paid, DiscountAmount, IsCancel) VALUES (7, ?, 1, ?, 10, 0, 0)"),
+                 {tag + "0001", m_day});
+    screen.UpdateReceiptNo();
+    EXPECT_EQ(Box(&screen, "ReceiptCode")->text(), tag + "0002");
+    EXPECT_EQ(QApplication::focusWidget(), Control(&screen, "RegNo"));
+}
+
 ZEMLO_SCREEN_TEST(ReceiptScreen);
 
 } // namespace

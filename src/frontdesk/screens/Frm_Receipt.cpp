@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace zemlo::frontdesk {
@@ -226,6 +227,7 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     connect(m_discount, &QLineEdit::editingFinished, this, &Frm_Receipt::discountLeft);
     connect(m_paid, &QLineEdit::editingFinished, this, &Frm_Receipt::paidLeft);
     connect(m_fillAuto, &QCheckBox::toggled, this, &Frm_Receipt::fillAutoToggled);
+    connect(m_dated, &QLineEdit::editingFinished, this, &Frm_Receipt::datedLeft);
     m_regNo->installEventFilter(this);
     ui::SetTabOrder(this, QStringLiteral("Dated,BookingDate,RegNo,DiscountPercent,DiscountAmount,"
                                          "DiscountBy,Paid,Remark,Cmd_Save,Cmd_Print,Cmd_Exit"));
@@ -702,6 +704,24 @@ void Frm_Receipt::printReceipt(const QString& code, bool print)
         }
     }
     service.Run(request);
+}
+
+// A receipt of the year dated after today stops every new receipt.
+void Frm_Receipt::datedLeft()
+{
+    if (m_checkingDate)
+        return;
+    m_checkingDate = true;
+    const auto done = qScopeGuard([this] { m_checkingDate = false; });
+    try {
+        if (!Receipts::LatestReceiptAhead(m_db, m_session.financialSession, QDate::currentDate()))
+            return;
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return;
+    }
+    ShowMessage(QStringLiteral("Invalid Date of Receipt Entry "), MessageIcon::Information);
+    Refresh();
 }
 
 void Frm_Receipt::fillAutoToggled(bool on)

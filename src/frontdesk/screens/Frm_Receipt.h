@@ -98,6 +98,7 @@ private:
     void printReceipt(const QString& code, bool print);
     void focusField(const QString& field);
     void fillAutoToggled(bool on);
+    void datedLeft();
 
     Database& m_db;
     Session& m_session;
@@ -107,6 +108,7 @@ private:
     qint64 m_bookingId = 0;
     qint64 m_receiptNo = 0;
     bool m_cancelled = false;
+    bool m_checkingDate = false;
 
     ui::DateBox* m_dated = nullptr;
     QLineEdit* m_code = nullptr;
