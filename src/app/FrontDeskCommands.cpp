@@ -8,6 +8,7 @@
 #include "Frm_DoctorRateList.h"
 #include "Frm_DrAssignComp.h"
 #include "Frm_PanelBill.h"
+#include "Frm_Receipt.h"
 #include "Frm_Sample.h"
 #include "MainWindow.h"
 #include "Session.h"
@@ -16,67 +17,89 @@
 
 namespace zemlo::app {
 
+namespace {
+
+// The doctor screen, with its rate list, classes and assignment buttons.
+frontdesk::Frm_Doctor* OpenDoctorScreen(MainWindow* w, Database& db, Session& session,
+                                        Installation& installation)
+{
+    const auto assign = [w, &db] { w->openChild(new frontdesk::Frm_DrAssignComp(db)); };
+    auto* screen = new frontdesk::Frm_Doctor(db, session, installation.paths);
+    screen->openRateList = [w, &db, &installation](const QString& doctorCode) {
+        auto* rates = new frontdesk::Frm_DoctorRateList(db, installation.paths);
+        w->openChild(rates);
+        rates->OpenDoctor(doctorCode);
+    };
+    screen->openCompliment = [w, &db, assign] {
+        auto* classes = new frontdesk::frm_Compliment(db);
+        classes->openAssign = assign;
+        w->openChild(classes);
+    };
+    screen->openAssign = assign;
+    w->openChild(screen);
+    return screen;
+}
+
+} // namespace
+
 void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, Session& session)
 {
+    Database& db = *installation.MainConnection;
+    MainWindow* w = &window;
+
     // Doctors, commission classes and the doctors' rate lists.
-    {
-        Database& db = *installation.MainConnection;
-        MainWindow* w = &window;
-        const auto assign = [w, &db] { w->openChild(new frontdesk::Frm_DrAssignComp(db)); };
-        window.registerCommand(
-            QStringLiteral("mnuDoctorProfile"), [w, &db, &session, &installation, assign] {
-                auto* screen = new frontdesk::Frm_Doctor(db, session, installation.paths);
-                screen->openRateList = [w, &db, &installation](const QString& doctorCode) {
-                    auto* rates = new frontdesk::Frm_DoctorRateList(db, installation.paths);
-                    w->openChild(rates);
-                    rates->OpenDoctor(doctorCode);
-                };
-                screen->openCompliment = [w, &db, assign] {
-                    auto* classes = new frontdesk::frm_Compliment(db);
-                    classes->openAssign = assign;
-                    w->openChild(classes);
-                };
-                screen->openAssign = assign;
-                w->openChild(screen);
-            });
-    }
+    window.registerCommand(QStringLiteral("mnuDoctorProfile"), [w, &db, &session, &installation] {
+        OpenDoctorScreen(w, db, session, installation);
+    });
 
     // Centres and their rates, samples and diagnoses.
-    {
-        Database& db = *installation.MainConnection;
-        MainWindow* w = &window;
-        window.registerCommand(QStringLiteral("mnuCentre"), [w, &db, &installation] {
-            w->openChild(new frontdesk::Frm_Centre(db, installation.paths));
-        });
-        window.registerCommand(QStringLiteral("mnuSampleList"),
-                               [w, &db] { w->openChild(new frontdesk::Frm_Sample(db)); });
-        window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
-                               [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
-    }
+    window.registerCommand(QStringLiteral("mnuCentre"), [w, &db, &installation] {
+        w->openChild(new frontdesk::Frm_Centre(db, installation.paths));
+    });
+    window.registerCommand(QStringLiteral("mnuSampleList"),
+                           [w, &db] { w->openChild(new frontdesk::Frm_Sample(db)); });
+    window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
+                           [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
+}
 
-    // Booking. The receipt, result entry, outsourcing and doctor screens
-    // fill the booking screen's hooks here once they exist.
-    {
-        Database& db = *installation.MainConnection;
-        MainWindow* w = &window;
-        window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
-            w->openChild(new frontdesk::Frm_Booking(db, session, installation.paths));
-        });
-    }
+// Booking. The receipt and doctor screens fill its hooks; result entry
+// and outsourcing fill theirs once they exist.
+{
+    window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
+        auto* screen = new frontdesk::Frm_Booking(db, session, installation.paths);
+        frontdesk::BookingHooks& hooks = screen->hooks();
+        // The payment of a visit just saved; never removes a receipt.
+        hooks.MakeReceipt = [&db, &session, &installation, screen](const frontdesk::SavedVisit& v) {
+            frontdesk::Frm_Receipt::MakeReceipt(
+                db, session, installation.paths,
+                {v.bookingId, v.dated, v.bookingCode, v.regNo, v.amount.toDouble(), v.patient},
+                screen);
+        };
+        hooks.Receipt = [w] { w->runCommand(QStringLiteral("mnuReceipt")); };
+        hooks.NewDoctor = [w, &db, &session, &installation](const QString& code, const QString&) {
+            frontdesk::Frm_Doctor* doctor = OpenDoctorScreen(w, db, session, installation);
+            if (!code.trimmed().isEmpty())
+                doctor->OpenDoctor(code);
+        };
+        w->openChild(screen);
+    });
+}
 
-    // Patient bills and centre billing. The bill screen's day register key
-    // stays without a screen until the day register is part of the program.
-    {
-        Database& db = *installation.MainConnection;
-        MainWindow* w = &window;
-        window.registerCommand(QStringLiteral("mnuPatientBill"), [w, &db, &session, &installation] {
-            w->openChild(new frontdesk::Frm_Bill(db, session, installation.paths));
-        });
-        window.registerCommand(
-            QStringLiteral("mnuCentreBilling"), [w, &db, &session, &installation] {
-                w->openChild(new frontdesk::Frm_PanelBill(db, session, installation.paths));
-            });
-    }
+// Patient bills and centre billing. The bill screen's day register key
+// stays without a screen until the day register is part of the program.
+{
+    window.registerCommand(QStringLiteral("mnuPatientBill"), [w, &db, &session, &installation] {
+        w->openChild(new frontdesk::Frm_Bill(db, session, installation.paths));
+    });
+    window.registerCommand(QStringLiteral("mnuCentreBilling"), [w, &db, &session, &installation] {
+        w->openChild(new frontdesk::Frm_PanelBill(db, session, installation.paths));
+    });
+}
+
+// Receipts and dues.
+window.registerCommand(QStringLiteral("mnuReceipt"), [w, &db, &session, &installation] {
+    w->openChild(new frontdesk::Frm_Receipt(db, session, installation.paths));
+});
 }
 
 } // namespace zemlo::app

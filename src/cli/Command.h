@@ -30,5 +30,6 @@ std::unique_ptr<Command> MakeDemoCommand();
 std::unique_ptr<Command> MakeUpgradeCommand();
 std::unique_ptr<Command> MakeAuditCommand();
 std::unique_ptr<Command> MakeBookCommand();
+std::unique_ptr<Command> MakeReceiptCommand();
 
 } // namespace zemlo::cli

@@ -19,6 +19,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeUpgradeCommand());
     commands.push_back(MakeAuditCommand());
     commands.push_back(MakeBookCommand());
+
+    commands.push_back(MakeReceiptCommand());
     return commands;
 }
 

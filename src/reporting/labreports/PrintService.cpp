@@ -58,7 +58,15 @@ ReportEngineKind PrintService::EngineFor(const QString& name) const
 
 bool PrintService::Run(const ReportRequest& request)
 {
-    switch (EngineFor(request.name)) {
+    ReportEngineKind kind = EngineFor(request.name);
+    if (request.engine == ReportEngineKind::TextEngine &&
+        !report::FindFileIgnoringCase(m_paths.TemplateFolder, request.name.trimmed(),
+                                      QStringLiteral(".txt"))
+             .isEmpty())
+        kind = ReportEngineKind::TextEngine;
+    else if (request.engine == ReportEngineKind::Renderer && kind != ReportEngineKind::Renderer)
+        kind = ReportEngineKind::None;
+    switch (kind) {
     case ReportEngineKind::Renderer:
         return RunRenderer(request);
     case ReportEngineKind::TextEngine:

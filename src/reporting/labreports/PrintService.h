@@ -28,6 +28,8 @@ class Desig;
 
 enum class ReportOutput { Show, Print };
 
+enum class ReportEngineKind { None, Renderer, TextEngine };
+
 struct ReportRequest
 {
     QString name;                   // template name, without extension
@@ -36,9 +38,10 @@ struct ReportRequest
     ReportOutput output = ReportOutput::Show;
     QString subreports;    // renderer: "query;name|..."
     QString formulaValues; // renderer: "<name>value<\name>..."
+    // The engine to run when a renderer template and a text template share
+    // the name ("Receipt.rpt", "RECEIPT.txt"); None lets the templates decide.
+    ReportEngineKind engine = ReportEngineKind::None;
 };
-
-enum class ReportEngineKind { None, Renderer, TextEngine };
 
 class PrintService
 {
