@@ -60,11 +60,9 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
                            [w, &db] { w->openChild(new frontdesk::Frm_Sample(db)); });
     window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
                            [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
-}
 
-// Booking. The receipt and doctor screens fill its hooks; result entry
-// and outsourcing fill theirs once they exist.
-{
+    // Booking. The receipt and doctor screens fill its hooks; result entry
+    // and outsourcing fill theirs once they exist.
     window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
         auto* screen = new frontdesk::Frm_Booking(db, session, installation.paths);
         frontdesk::BookingHooks& hooks = screen->hooks();
@@ -83,23 +81,20 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
         };
         w->openChild(screen);
     });
-}
 
-// Patient bills and centre billing. The bill screen's day register key
-// stays without a screen until the day register is part of the program.
-{
+    // Receipts and dues.
+    window.registerCommand(QStringLiteral("mnuReceipt"), [w, &db, &session, &installation] {
+        w->openChild(new frontdesk::Frm_Receipt(db, session, installation.paths));
+    });
+
+    // Patient bills and centre billing. The bill screen's day register key
+    // stays without a screen until the day register is part of the program.
     window.registerCommand(QStringLiteral("mnuPatientBill"), [w, &db, &session, &installation] {
         w->openChild(new frontdesk::Frm_Bill(db, session, installation.paths));
     });
     window.registerCommand(QStringLiteral("mnuCentreBilling"), [w, &db, &session, &installation] {
         w->openChild(new frontdesk::Frm_PanelBill(db, session, installation.paths));
     });
-}
-
-// Receipts and dues.
-window.registerCommand(QStringLiteral("mnuReceipt"), [w, &db, &session, &installation] {
-    w->openChild(new frontdesk::Frm_Receipt(db, session, installation.paths));
-});
 }
 
 } // namespace zemlo::app
