@@ -10,9 +10,9 @@ EnterOutcome EnterResult(ResultLines& lines, size_t row, const EvaluationSetting
                          EntryKind kind, Prompter& prompter)
 {
     const bool patientWise = kind == EntryKind::PatientWise;
-    const FixedTestRule rule =
-        patientWise ? FixedRuleFor(lines.at(row).testId, lines.at(row).profileId)
-                    : FixedTestRule::None;
+    const FixedTestRule rule = patientWise
+                                   ? FixedRuleFor(lines.at(row).testId, lines.at(row).profileId)
+                                   : FixedTestRule::None;
     if (rule != FixedTestRule::ZoneSensitivity && lines.at(row).formula.trimmed().size() >= 2) {
         const FormulaOutcome f = CalcFormulaValue(lines, row, settings, kind, prompter);
         if (f.kind == FormulaOutcome::Stop)

@@ -89,8 +89,7 @@ std::optional<double> WholeNumber(const QString& text)
 
 Range ParseRange(const QString& normal)
 {
-    static const QRegularExpression between(
-        QStringLiteral(R"(^\s*(%1)\s*-\s*(%1))").arg(kNumber));
+    static const QRegularExpression between(QStringLiteral(R"(^\s*(%1)\s*-\s*(%1))").arg(kNumber));
     Range r;
     const QRegularExpressionMatch m = between.match(normal);
     if (m.hasMatch()) {

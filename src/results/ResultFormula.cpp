@@ -61,7 +61,8 @@ QString SingleText(float value)
     const double v = value;
     if (v == 0)
         return QStringLiteral("0");
-    const int before = std::fabs(v) < 1 ? 1 : static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
+    const int before =
+        std::fabs(v) < 1 ? 1 : static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
     QString text = QString::number(v, 'f', std::max(0, 7 - before));
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -147,6 +148,79 @@ std::optional<float> Applyopration(float running, const QString& strcolvalue, QC
     return r;
 }
 
+FormulaReading ReadFormula(const QString& formula, const OperandValue& operand, EntryKind kind)
+{
+    static const QString operators = QStringLiteral("+-*/^");
+    FormulaReading reading;
+    bool plain = true;
+    for (const QChar c : formula)
+        if (operators.contains(c) || QStringLiteral("()=<>").contains(c))
+            plain = false;
+    if (plain) {
+        reading.end = FormulaReading::PlainCode;
+        return reading;
+    }
+
+    float running = 0;
+    QChar pending = QLatin1Char('+');
+    QString current;
+    // Combines one operand; false when the reading must give up.
+    auto combine = [&](const QString& text) -> bool {
+        const QString name = text.trimmed();
+        if (name.isEmpty())
+            return true; // a leading sign: nothing to combine yet
+        const std::optional<QString> value = operand(name);
+        if (!value)
+            return false;
+        reading.lastValue = *value;
+        const std::optional<float> r =
+            Applyopration(running, *value, pending, kind, &reading.failure);
+        if (!r)
+            return false;
+        running = *r;
+        return true;
+    };
+    auto finish = [&](FormulaReading::End end) {
+        reading.end = end;
+        reading.value = running;
+        return reading;
+    };
+
+    const int n = static_cast<int>(formula.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = formula.at(i);
+        if (operators.contains(c)) {
+            if (!combine(current))
+                return finish(FormulaReading::Failed);
+            pending = c;
+            current.clear();
+        } else if (c == QLatin1Char('(')) {
+            qsizetype close = formula.indexOf(QLatin1Char(')'), i + 1);
+            if (close < 0)
+                close = n;
+            if (!combine(formula.mid(i + 1, close - i - 1)))
+                return finish(FormulaReading::Failed);
+            current.clear();
+            if (close >= n - 1)
+                return finish(FormulaReading::Bracket);
+            pending = formula.at(close + 1);
+            i = static_cast<int>(close + 1);
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
+            if (!combine(current))
+                return finish(FormulaReading::Failed);
+            reading.comparison = c;
+            reading.target = formula.mid(i + 1).trimmed();
+            return finish(FormulaReading::Comparison);
+        } else {
+            current += c;
+        }
+    }
+    reading.endsInOperator = current.trimmed().isEmpty();
+    if (!combine(current))
+        return finish(FormulaReading::Failed);
+    return finish(FormulaReading::Computed);
+}
+
 FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
                                 const EvaluationSettings& settings, EntryKind kind,
                                 Prompter& prompter)
@@ -156,146 +230,88 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
     if (formula.size() < 2)
         return {};
     const bool patientWise = kind == EntryKind::PatientWise;
-    const bool direct =
-        patientWise && FixedRuleFor(line.testId, line.profileId) == FixedTestRule::DirectCalculation;
+    const bool direct = patientWise && FixedRuleFor(line.testId, line.profileId) ==
+                                           FixedTestRule::DirectCalculation;
 
-    float running = 0;
-    QChar pending = QLatin1Char('+');
-    QString operand;
-    QString lastValue;
-    bool anyOperator = false;
+    FormulaReading r = ReadFormula(
+        formula, [&](const QString& code) { return GetColvalue(lines, row, code, prompter); },
+        kind);
 
-    // Combines one operand; false when the calculation must give up.
-    auto combine = [&](const QString& text) -> bool {
-        const QString name = text.trimmed();
-        if (name.isEmpty())
-            return true; // a leading sign: nothing to combine yet
-        const std::optional<QString> value = GetColvalue(lines, row, name, prompter);
-        if (!value)
-            return false;
-        lastValue = *value;
-        QString failure;
-        const std::optional<float> r = Applyopration(running, *value, pending, kind, &failure);
-        if (!r) {
-            if (!failure.isEmpty())
-                Inform(prompter, failure);
-            return false;
-        }
-        running = *r;
-        return true;
-    };
-
-    // The value offered for a finished calculation, and the answer.
     auto offer = [&](const QString& offered) -> std::optional<QString> {
         return prompter.askText({kCalculatedValue, QString(), offered});
     };
-    auto testWiseOffer = [&]() -> FormulaOutcome {
-        const QString text = SingleText(running);
-        const std::optional<QString> answer =
-            offer(text.size() < 4 ? text : FixedDecimals(running, 2));
+    auto answered = [](const std::optional<QString>& answer, bool ratio) -> FormulaOutcome {
         if (!answer)
-            return {};
-        return {FormulaOutcome::NewText, *answer, {}, false};
+            return {}; // cancelled: the typed text stands
+        return {FormulaOutcome::NewText, *answer, {}, ratio};
     };
     auto stop = [&](const QString& message) -> FormulaOutcome {
         Inform(prompter, message);
         return {FormulaOutcome::Stop, {}, message, false};
     };
 
-    const int n = static_cast<int>(formula.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = formula.at(i);
-        if (QStringLiteral("+-*/^").contains(c)) {
-            anyOperator = true;
-            if (!combine(operand))
-                return {};
-            pending = c;
-            operand.clear();
-        } else if (c == QLatin1Char('(')) {
-            anyOperator = true;
-            qsizetype close = formula.indexOf(QLatin1Char(')'), i + 1);
-            if (close < 0)
-                close = n;
-            if (!combine(formula.mid(i + 1, close - i - 1)))
-                return {};
-            operand.clear();
-            if (close >= n - 1) {
-                if (!patientWise)
-                    return testWiseOffer();
-                const QString text = SingleText(running);
-                if (direct)
-                    return text.size() >= 2 ? FormulaOutcome{FormulaOutcome::NewText, text, {}, true}
-                                            : FormulaOutcome{};
-                const std::optional<QString> answer =
-                    offer(text.size() >= 4 ? FixedDecimals(running, 2) : text);
-                if (!answer || answer->contains(QLatin1String(".#INF")))
-                    return {};
-                return {FormulaOutcome::NewText, *answer, {}, true};
-            }
-            pending = formula.at(close + 1);
-            i = static_cast<int>(close + 1);
-        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
-            if (!combine(operand))
-                return {};
-            const QString target = formula.mid(i + 1).trimmed();
-            const float limit = static_cast<float>(LeadingNumber(target));
-            const QString value = SingleText(running);
-            if (c == QLatin1Char('=')) {
-                if (running < limit)
-                    return stop(QStringLiteral("Your input ") + value + QStringLiteral("  < ") +
-                                target);
-                if (running > limit)
-                    return stop(QStringLiteral("your input ") + value + QStringLiteral(" > ") +
-                                target);
-            } else if (c == QLatin1Char('<') && !(running < limit)) {
-                return stop(QStringLiteral("your input ") + value +
-                            QStringLiteral(" Not less then ") + target);
-            } else if (c == QLatin1Char('>') && !(running > limit)) {
-                return stop(QStringLiteral("your input ") + value +
-                            QStringLiteral(" Not more then ") + target);
-            }
-            return {FormulaOutcome::Nothing, {}, {}, true};
-        } else {
-            operand += c;
-        }
-    }
-
-    if (!anyOperator) {
-        // A plain code names this line for others; the bench offers its value.
+    if (r.end == FormulaReading::PlainCode) {
+        // A code names this line for others; the bench offers its value.
         if (patientWise)
             return {};
         const std::optional<QString> value = GetColvalue(lines, row, formula, prompter);
-        if (!value)
-            return {};
-        const std::optional<float> v = Applyopration(0, *value, QLatin1Char('+'), kind);
+        const std::optional<float> v =
+            value ? Applyopration(0, *value, QLatin1Char('+'), kind) : std::nullopt;
         if (!v)
             return {};
-        running = *v;
-        return testWiseOffer();
+        r.value = *v;
+        r.end = FormulaReading::Computed;
     }
-    if (operand.trimmed().isEmpty() && !direct)
-        return {}; // the formula ends in an operator: nothing to compute
-    if (!combine(operand))
+    if (r.end == FormulaReading::Failed) {
+        if (!r.failure.isEmpty())
+            Inform(prompter, r.failure);
         return {};
-    if (!patientWise)
-        return testWiseOffer();
-    if (direct) {
-        const QString text = SingleText(running);
-        return text.size() >= 2 ? FormulaOutcome{FormulaOutcome::NewText, text, {}, false}
-                                : FormulaOutcome{};
     }
-    const int d = DecimalsOf(lastValue);
-    const QString resultText = settings.resultCalculation && d >= 1 && d <= 3
-                                   ? FixedDecimals(running, d)
-                                   : SingleText(running);
-    std::optional<QString> answer = offer(OfferedText(resultText, running));
-    if (!answer)
-        return {}; // cancelled: the typed text stands
-    if (resultText.size() < 4 && answer->trimmed() == QLatin1String("0"))
+    const QString value = SingleText(r.value);
+    if (r.end == FormulaReading::Comparison) {
+        const float limit = static_cast<float>(LeadingNumber(r.target));
+        if (r.comparison == QLatin1Char('=')) {
+            if (r.value < limit)
+                return stop(QStringLiteral("Your input ") + value + QStringLiteral("  < ") +
+                            r.target);
+            if (r.value > limit)
+                return stop(QStringLiteral("your input ") + value + QStringLiteral(" > ") +
+                            r.target);
+        } else if (r.comparison == QLatin1Char('<') && !(r.value < limit)) {
+            return stop(QStringLiteral("your input ") + value + QStringLiteral(" Not less then ") +
+                        r.target);
+        } else if (r.comparison == QLatin1Char('>') && !(r.value > limit)) {
+            return stop(QStringLiteral("your input ") + value + QStringLiteral(" Not more then ") +
+                        r.target);
+        }
+        return {FormulaOutcome::Nothing, {}, {}, true};
+    }
+    if (!patientWise)
+        return answered(offer(value.size() < 4 ? value : FixedDecimals(r.value, 2)), false);
+    const bool bracket = r.end == FormulaReading::Bracket;
+    if (direct) {
+        if (value.size() < 2)
+            return {};
+        return {FormulaOutcome::NewText, value, {}, bracket};
+    }
+    if (bracket) {
+        const std::optional<QString> answer =
+            offer(value.size() >= 4 ? FixedDecimals(r.value, 2) : value);
+        if (answer && answer->contains(QLatin1String(".#INF")))
+            return {};
+        return answered(answer, true);
+    }
+    if (r.endsInOperator)
+        return {}; // nothing after the last operator: nothing to compute
+    const int d = DecimalsOf(r.lastValue);
+    const QString resultText =
+        settings.resultCalculation && d >= 1 && d <= 3 ? FixedDecimals(r.value, d) : value;
+    std::optional<QString> answer = offer(OfferedText(resultText, r.value));
+    if (answer && resultText.size() < 4 && answer->trimmed() == QLatin1String("0"))
         answer = QString();
-    if (answer->contains(QLatin1String(".#INF")))
+    if (answer && answer->contains(QLatin1String(".#INF")))
         answer = QStringLiteral("0");
-    return {FormulaOutcome::NewText, *answer, {}, false};
+    return answered(answer, false);
 }
 
 } // namespace zemlo::results

@@ -16,6 +16,7 @@
 #include "ResultLine.h"
 
 #include <QChar>
+#include <functional>
 #include <optional>
 
 namespace zemlo {
@@ -63,6 +64,29 @@ std::optional<QString> GetColvalue(const ResultLines& lines, size_t row, const Q
 std::optional<float> Applyopration(float running, const QString& strcolvalue, QChar opration,
                                    EntryKind kind = EntryKind::PatientWise,
                                    QString* failure = nullptr);
+
+// The plain reading of a formula, left to right, for any source of
+// operand values: `operand` answers the value text of a code (nothing when
+// it is unknown; the reading then fails).
+struct FormulaReading
+{
+    enum End {
+        Failed,     // an operand unknown, empty or no number, or the arithmetic failed
+        PlainCode,  // no operator, bracket or comparison: a code naming a line
+        Computed,   // read to the end
+        Bracket,    // completed by a final bracketed operand
+        Comparison, // stopped at "=", "<" or ">"
+    } end = Failed;
+    float value = 0;
+    QChar comparison;            // Comparison: '=', '<' or '>'
+    QString target;              // Comparison: the text after it
+    QString lastValue;           // the value text of the last operand combined
+    bool endsInOperator = false; // Computed: no operand after the last operator
+    QString failure;             // Failed by the arithmetic: its description
+};
+using OperandValue = std::function<std::optional<QString>(const QString& code)>;
+FormulaReading ReadFormula(const QString& formula, const OperandValue& operand,
+                           EntryKind kind = EntryKind::PatientWise);
 
 // Evaluates the formula of `lines[row]` (two characters or more).
 FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,

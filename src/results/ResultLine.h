@@ -19,21 +19,21 @@ struct PreviousResult
 
 struct ResultLine
 {
-    qint64 bookingId = 0;  // the visit (test-wise grids hold several)
-    int itemOrder = 0;     // TestResult.ItemOrder; renumbered on save
-    qint64 testId = 0;     // for a profile's line, the member test
-    QString isn;           // short name
-    QString item;          // parameter name
-    QString value;         // the result text (TestValue); "*" in front when abnormal
-    QString valueDesc;     // rich text of an "(Insert)" result (TestValueDesc)
-    QString refValue;      // rich text of a "(Comment)" line (RefValue)
-    QString unit;          // for sensitivity lines, the breakpoints
-    QString normal;        // reference range chosen for the patient, or a sensitivity word
-    QString result;        // TestResult.Result, not filled by entry
-    bool fill = false;     // to be printed (Isfill)
-    QString formula;       // a code naming this line, or a formula over such codes
-    QString defaultValue;  // the default as loaded (TestValueDuplicate)
-    qint64 profileId = 0;  // the booked profile the line came from (TestProfileTestID)
+    qint64 bookingId = 0; // the visit (test-wise grids hold several)
+    int itemOrder = 0;    // TestResult.ItemOrder; renumbered on save
+    qint64 testId = 0;    // for a profile's line, the member test
+    QString isn;          // short name
+    QString item;         // parameter name
+    QString value;        // the result text (TestValue); "*" in front when abnormal
+    QString valueDesc;    // rich text of an "(Insert)" result (TestValueDesc)
+    QString refValue;     // rich text of a "(Comment)" line (RefValue)
+    QString unit;         // for sensitivity lines, the breakpoints
+    QString normal;       // reference range chosen for the patient, or a sensitivity word
+    QString result;       // TestResult.Result, not filled by entry
+    bool fill = false;    // to be printed (Isfill)
+    QString formula;      // a code naming this line, or a formula over such codes
+    QString defaultValue; // the default as loaded (TestValueDuplicate)
+    qint64 profileId = 0; // the booked profile the line came from (TestProfileTestID)
 
     // What the loader knew about the line; not stored with it.
     std::optional<QString> storedValue; // the value stored before, for a line read back

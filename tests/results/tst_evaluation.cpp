@@ -29,21 +29,21 @@ TEST(GetNormalCol, AgeAndSexBandsAtTheirEdges)
         const char* sex;
         const char* column;
     } cases[] = {
-        {10, 0, 0, "M", "NormalQuater"},  // 1 to 29 days count as a month
+        {10, 0, 0, "M", "NormalQuater"}, // 1 to 29 days count as a month
         {29, 0, 0, "", "NormalQuater"},
-        {15, 3, 0, "F", "Normal1"},       // 3 months and 15 days: the days become 30
-        {75, 0, 0, "M", "NormalQuater"},  // 2.5 months round to 2
-        {45, 12, 0, "M", "Normal6"},      // 13.5 months round to 14
+        {15, 3, 0, "F", "Normal1"},      // 3 months and 15 days: the days become 30
+        {75, 0, 0, "M", "NormalQuater"}, // 2.5 months round to 2
+        {45, 12, 0, "M", "Normal6"},     // 13.5 months round to 14
         {0, 3, 0, "M", "NormalQuater"},
         {0, 4, 0, "M", "Normal1"},
-        {0, 0, 1, "M", "Normal1"},        // 12 months
-        {0, 1, 1, "M", "Normal6"},        // 13 months
-        {0, 0, 6, "M", "Normal6"},        // 72 months
-        {0, 1, 6, "M", "Normal12"},       // 73 months
-        {0, 0, 12, "M", "Normal12"},      // 144 months
-        {0, 1, 12, "m", "NormalMale"},    // 12 years 1 month
+        {0, 0, 1, "M", "Normal1"},     // 12 months
+        {0, 1, 1, "M", "Normal6"},     // 13 months
+        {0, 0, 6, "M", "Normal6"},     // 72 months
+        {0, 1, 6, "M", "Normal12"},    // 73 months
+        {0, 0, 12, "M", "Normal12"},   // 144 months
+        {0, 1, 12, "m", "NormalMale"}, // 12 years 1 month
         {0, 1, 12, "Female", "NormalFemale"},
-        {0, 1, 12, "", "NormalDefault"},  // an adult of no sex
+        {0, 1, 12, "", "NormalDefault"}, // an adult of no sex
         {0, 1, 12, "Other", "NormalDefault"},
         {0, 0, 0, "Male", "NormalMale"},  // no age at all: the sex decides
         {0, 0, 0, "", "NormalDefault"},   // no age, no sex
@@ -63,16 +63,16 @@ TEST(FlagAbnormal, EveryFormOfRangeOnInsideAndOutsideItsBounds)
         const char* result;
         const char* flagged;
     } cases[] = {
-        {"4.0-11.0", "4.0", "4.0"},   // on a bound is normal
+        {"4.0-11.0", "4.0", "4.0"}, // on a bound is normal
         {"4.0-11.0", "11.0", "11.0"},
         {"4.0-11.0", "7.5", "7.5"},
         {"4.0-11.0", "11.1", "*11.1"},
         {"4.0-11.0", "3.9", "*3.9"},
-        {"4.0-11.0", "NIL", "NIL"},   // a text without a number is not weighed
-        {"4.0-11.0", "0", "*0"},      // 0 is a value like any other
+        {"4.0-11.0", "NIL", "NIL"}, // a text without a number is not weighed
+        {"4.0-11.0", "0", "*0"},    // 0 is a value like any other
         {"1-6", "0", "*0"},
         {"1-6", "-1", "*-1"},
-        {"4.1-11.0", "4.1", "4.1"},   // value and bound at the same precision
+        {"4.1-11.0", "4.1", "4.1"}, // value and bound at the same precision
         {"4.1-11.0", "4.09", "*4.09"},
         {"12 - 16", "16", "16"},
         {"12 - 16", "17 mg", "*17 mg"},
@@ -89,7 +89,7 @@ TEST(FlagAbnormal, EveryFormOfRangeOnInsideAndOutsideItsBounds)
         {"< 200", "200", "200"},
         {"< 200", "201", "*201"},
         {"< 200", "-5", "-5"},
-        {"< 200", "NIL", "*NIL"},     // other forms want a whole number
+        {"< 200", "NIL", "*NIL"}, // other forms want a whole number
         {"< 200", "150 mg", "*150 mg"},
         {"> 40", "40", "40"},
         {"> 40", "41", "41"},
@@ -99,8 +99,8 @@ TEST(FlagAbnormal, EveryFormOfRangeOnInsideAndOutsideItsBounds)
         {"Upto 5", "5", "5"},
         {"UPTO 5", "5.1", "*5.1"},
         {"upto 5", "nil", "*nil"},
-        {"4.0-11.0", "*15", "*15"},   // marked once
-        {"4.0-11.0", "*8", "*8"},     // an operator's mark stays
+        {"4.0-11.0", "*15", "*15"}, // marked once
+        {"4.0-11.0", "*8", "*8"},   // an operator's mark stays
         {"4.0-11.0", "", ""},
         {"4.0-11.0", "(Insert)", "(Insert)"},
         {"", "5", "5"},
@@ -120,11 +120,16 @@ TEST(InterpretSensitivity, WordsLettersAndOneBreakpoint)
         const char* result;
         const char* word;
     } cases[] = {
-        {"14 - 19", "14", "Resistant"},   {"14 - 19", "17", "Intermediate"},
-        {"14 - 19", "19", "*Sensitive"},  {"14 - 19", "*25", "*Sensitive"},
-        {"14-19", "13", "R"},             {"14-19", "15", "I"},
-        {"14-19", "20", "*S"},            {"16", "16", "RESISTANT"},
-        {"16", "17", "*SENSITIVE"},       {"mm", "17", ""},
+        {"14 - 19", "14", "Resistant"},
+        {"14 - 19", "17", "Intermediate"},
+        {"14 - 19", "19", "*Sensitive"},
+        {"14 - 19", "*25", "*Sensitive"},
+        {"14-19", "13", "R"},
+        {"14-19", "15", "I"},
+        {"14-19", "20", "*S"},
+        {"16", "16", "RESISTANT"},
+        {"16", "17", "*SENSITIVE"},
+        {"mm", "17", ""},
         {"14 - 19", "", ""},
     };
     for (const auto& c : cases)
@@ -184,37 +189,47 @@ TEST(CalcFormulaValue, CalculatesChecksAndWarnsAsEachCaseSays)
     ratio.applyRatio = true;
     const auto keep = std::nullopt; // take the proposal
     const FormulaCase cases[] = {
-        {"strictly left to right",
-         Grid({{"A", "10"}, {"B", "3"}, {"A-B*2", ""}}), plain, keep, "14", "14", ""},
-        {"lipid profile",
-         Grid({{"TC", "200"}, {"HDL", "*50"}, {"TG", "100"}, {"TC-HDL-TG/5", ""}}), plain, keep,
-         "10", "10", ""},
+        {"strictly left to right", Grid({{"A", "10"}, {"B", "3"}, {"A-B*2", ""}}), plain, keep,
+         "14", "14", ""},
+        {"lipid profile", Grid({{"TC", "200"}, {"HDL", "*50"}, {"TG", "100"}, {"TC-HDL-TG/5", ""}}),
+         plain, keep, "10", "10", ""},
         {"differential of 100",
-         Grid({{"N", "60"}, {"L", "30"}, {"M", "5"}, {"E", "4"}, {"B", "1"},
+         Grid({{"N", "60"},
+               {"L", "30"},
+               {"M", "5"},
+               {"E", "4"},
+               {"B", "1"},
                {"N+L+M+E+B=100", "ok"}}),
          plain, keep, "", "ok", ""},
         {"differential of 99",
-         Grid({{"N", "60"}, {"L", "30"}, {"M", "5"}, {"E", "3"}, {"B", "1"},
+         Grid({{"N", "60"},
+               {"L", "30"},
+               {"M", "5"},
+               {"E", "3"},
+               {"B", "1"},
                {"N+L+M+E+B=100", "ok"}}),
          plain, keep, "", "ok", "Your input 99  < 100", true},
         {"differential of 101",
-         Grid({{"N", "61"}, {"L", "30"}, {"M", "5"}, {"E", "4"}, {"B", "1"},
+         Grid({{"N", "61"},
+               {"L", "30"},
+               {"M", "5"},
+               {"E", "4"},
+               {"B", "1"},
                {"N+L+M+E+B=100", "ok"}}),
          plain, keep, "", "ok", "your input 101 > 100", true},
         {"not less than", Grid({{"A", "12"}, {"A<10", "x"}}), plain, keep, "", "x",
          "your input 12 Not less then 10", true},
         {"not more than", Grid({{"A", "5"}, {"A>10", "x"}}), plain, keep, "", "x",
          "your input 5 Not more then 10", true},
-        {"an operand below the line",
-         Grid({{"A", "10"}, {"A+B", "typed"}, {"B", "3"}}), plain, keep, "", "typed",
-         "Check formula for  B", false, EntryKind::PatientWise, 1},
+        {"an operand below the line", Grid({{"A", "10"}, {"A+B", "typed"}, {"B", "3"}}), plain,
+         keep, "", "typed", "Check formula for  B", false, EntryKind::PatientWise, 1},
         {"an operand of another visit",
          Grid({{"HDL", "50", "", 1, 6}, {"TC", "200"}, {"TC-HDL", "typed"}}), plain, keep, "",
          "typed", "Check formula for  HDL"},
         {"an empty operand", Grid({{"A", ""}, {"B", "3"}, {"A+B", "typed"}}), plain, keep, "",
          "typed", ""},
-        {"division by zero", Grid({{"A", "4"}, {"B", "0"}, {"(A)/(B)", "typed"}}), plain, keep,
-         "", "typed", "Division by zero"},
+        {"division by zero", Grid({{"A", "4"}, {"B", "0"}, {"(A)/(B)", "typed"}}), plain, keep, "",
+         "typed", "Division by zero"},
         {"ratio", Grid({{"ALB", "4.5"}, {"GLOB", "3"}, {"(ALB)/(GLOB)", "", "A:G Ratio"}}), ratio,
          keep, "1.5", "1.5:1", ""},
         {"ratio switched off",
@@ -237,10 +252,10 @@ TEST(CalcFormulaValue, CalculatesChecksAndWarnsAsEachCaseSays)
         {"the bench stays in the visit",
          Grid({{"HDL", "50", "", 1, 6}, {"TC", "200"}, {"TC-HDL", "typed"}}), plain, keep, "",
          "typed", "Check formula for  HDL", false, EntryKind::TestWise},
-        {"the bench offers two decimals", Grid({{"A", "105"}, {"B", "100"}, {"A*B", ""}}),
-         plain, keep, "10500.00", "10500.00", "", false, EntryKind::TestWise},
-        {"a direct calculation", Grid({{"A", "10"}, {"A*2", "", "", 5813}}), plain, keep, "",
-         "20", ""},
+        {"the bench offers two decimals", Grid({{"A", "105"}, {"B", "100"}, {"A*B", ""}}), plain,
+         keep, "10500.00", "10500.00", "", false, EntryKind::TestWise},
+        {"a direct calculation", Grid({{"A", "10"}, {"A*2", "", "", 5813}}), plain, keep, "", "20",
+         ""},
     };
     for (const FormulaCase& c : cases) {
         ScriptedPrompter prompter;
@@ -282,8 +297,7 @@ TEST(EnterResult, SensitivityTestsAndTheAbnormalMark)
     EXPECT_EQ(zone[0].value, QStringLiteral("17"));
 
     // A calculated zone size: the formula first, then the word.
-    ResultLines calculated =
-        Grid({{"Z", "10"}, {"Z*2", "", "Zone", 263, 7, "14 - 19"}});
+    ResultLines calculated = Grid({{"Z", "10"}, {"Z*2", "", "Zone", 263, 7, "14 - 19"}});
     calculated[0].testId = 263;
     EnterResult(calculated, 1, flag, EntryKind::PatientWise, prompter);
     EXPECT_EQ(calculated[1].value, QStringLiteral("20"));
