@@ -29,5 +29,6 @@ std::unique_ptr<Command> MakeAccessWordCommand();
 std::unique_ptr<Command> MakeDemoCommand();
 std::unique_ptr<Command> MakeUpgradeCommand();
 std::unique_ptr<Command> MakeAuditCommand();
+std::unique_ptr<Command> MakeResultsCommand();
 
 } // namespace zemlo::cli

@@ -18,6 +18,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeDemoCommand());
     commands.push_back(MakeUpgradeCommand());
     commands.push_back(MakeAuditCommand());
+    commands.push_back(MakeResultsCommand());
     return commands;
 }
 

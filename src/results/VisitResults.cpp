@@ -60,17 +60,18 @@ ResultLines StoredLines(const Database& db, qint64 bookingId, qint64 testId)
     // PostgreSQL's connection carries one result at a time.
     bool profile = false;
     {
-        QSqlQuery probe = db.Exec(
-            QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ? AND "
-                           "TestProfileTestID = ?"),
-            {bookingId, testId});
+        QSqlQuery probe =
+            db.Exec(QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ? AND "
+                                   "TestProfileTestID = ?"),
+                    {bookingId, testId});
         profile = probe.next() && Number(probe.value(0)) > 0;
         probe.finish();
     }
-    QSqlQuery q = db.Exec(columns + (profile ? QStringLiteral("TestProfileTestID = ?")
-                                             : QStringLiteral("TestID = ?")) +
-                              QStringLiteral(" ORDER BY ItemOrder"),
-                          {bookingId, testId});
+    QSqlQuery q = db.Exec(
+        columns +
+            (profile ? QStringLiteral("TestProfileTestID = ?") : QStringLiteral("TestID = ?")) +
+            QStringLiteral(" ORDER BY ItemOrder"),
+        {bookingId, testId});
     ResultLines lines;
     while (q.next()) {
         ResultLine l;
@@ -155,9 +156,8 @@ ResultLines CatalogueLines(const Database& db, const SettingsValues& settings,
 
 QString BookedTestsQuery(const SettingsValues& settings, const LoadOptions& options)
 {
-    const QString from =
-        QStringLiteral("SELECT bi.TestID, t.TestName FROM BookingItem bi "
-                       "INNER JOIN Test t ON t.TestID = bi.TestID ");
+    const QString from = QStringLiteral("SELECT bi.TestID, t.TestName FROM BookingItem bi "
+                                        "INNER JOIN Test t ON t.TestID = bi.TestID ");
     if (options.groupId)
         return from + QStringLiteral("WHERE bi.BookingID = ? AND t.GroupID = ? "
                                      "ORDER BY bi.ItemOrder");
@@ -192,8 +192,7 @@ std::optional<qint64> PatientResults::FindVisit(const Database& db, qint64 regNo
     return id;
 }
 
-std::optional<VisitResults> PatientResults::Load(const Database& db,
-                                                 const SettingsValues& settings,
+std::optional<VisitResults> PatientResults::Load(const Database& db, const SettingsValues& settings,
                                                  qint64 bookingId, const LoadOptions& options)
 {
     QSqlQuery b = db.Exec(
@@ -268,8 +267,8 @@ std::optional<VisitResults> PatientResults::Load(const Database& db,
         v.lines.insert(v.lines.end(), lines.begin(), lines.end());
     }
 
-    QSqlQuery stored = db.Exec(
-        QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ?"), {bookingId});
+    QSqlQuery stored =
+        db.Exec(QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ?"), {bookingId});
     if (stored.next() && Number(stored.value(0)) > 0)
         v.mode = EntryMode::Edit;
     stored.finish();
@@ -382,9 +381,8 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
     if (saved.isEmpty())
         return false;
 
-    QSqlQuery stored =
-        db.Exec(QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ?"),
-                {visit.bookingId});
+    QSqlQuery stored = db.Exec(
+        QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ?"), {visit.bookingId});
     const bool edit = stored.next() && Number(stored.value(0)) > 0;
     stored.finish();
 
@@ -438,9 +436,9 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
             rows << row;
             values << visit.bookingId << visit.bookingCode << visit.regNo << dated << l.itemOrder
                    << l.testId << OrNull(l.isn) << OrNull(l.item) << OrNull(l.value)
-                   << OrNull(l.valueDesc) << OrNull(l.unit) << OrNull(l.normal)
-                   << OrNull(l.result) << (l.fill ? 1 : 0) << OrNull(l.formula)
-                   << OrNull(l.defaultValue) << OrNull(l.refValue) << OrNull(l.profileId)
+                   << OrNull(l.valueDesc) << OrNull(l.unit) << OrNull(l.normal) << OrNull(l.result)
+                   << (l.fill ? 1 : 0) << OrNull(l.formula) << OrNull(l.defaultValue)
+                   << OrNull(l.refValue) << OrNull(l.profileId)
                    << (print != printing.end() ? print->second.first : QVariant())
                    << (print != printing.end() ? print->second.second : QVariant());
         }

@@ -55,10 +55,11 @@ inline void MakeResultsLab(Database& db)
     AddTest(db, 40, "TSH", "TSH");
     AddItem(db, 40, 1, "TSH", "TSH", "", "0.4-4.0");
 
-    db.Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, Sex, "
-                              "AgeYear, AgeMonth, AgeDay, RegNo, CRNo, Remark, Doctor) "
-                              "VALUES (1, 101, ?, 'RAM', 'Male', 40, 0, 0, 1, 555, 'plain', 'SELF')"),
-               {db.Bindable(kVisitDate)});
+    db.Execute(
+        QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, Sex, "
+                       "AgeYear, AgeMonth, AgeDay, RegNo, CRNo, Remark, Doctor) "
+                       "VALUES (1, 101, ?, 'RAM', 'Male', 40, 0, 0, 1, 555, 'plain', 'SELF')"),
+        {db.Bindable(kVisitDate)});
     db.Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, TestID, "
                               "TestCode, IsOk, IsPrinted, OutsourceLabID) VALUES "
                               "(1, 101, 1, 10, 'CBC', 0, 0, NULL), (1, 101, 2, 20, 'URINE', 0, 0, "

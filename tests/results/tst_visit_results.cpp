@@ -33,11 +33,15 @@ protected:
         ADD_FAILURE() << "no line " << item;
         return v.lines.front();
     }
-    bool Save(VisitResults& v) { return PatientResults::Save(db(), prompter(), session(), v).saved; }
+    bool Save(VisitResults& v)
+    {
+        return PatientResults::Save(db(), prompter(), session(), v).saved;
+    }
     Table Results()
     {
-        return Rows(QStringLiteral("SELECT TestID, Item, TestValue, Isfill, TestProfileTestID "
-                                   "FROM TestResult WHERE BookingID = 1 ORDER BY TestID, ItemOrder"));
+        return Rows(
+            QStringLiteral("SELECT TestID, Item, TestValue, Isfill, TestProfileTestID "
+                           "FROM TestResult WHERE BookingID = 1 ORDER BY TestID, ItemOrder"));
     }
     Table Done()
     {
@@ -60,10 +64,11 @@ TEST_P(VisitResultsTest, LoadsEachBookedTestsLinesForThePatient)
                      .arg(l.profileId)
                      .arg(l.firstOfTest ? QStringLiteral("first") : QString(),
                           l.refValue.isEmpty() ? QString() : QStringLiteral(" note"));
-    EXPECT_EQ(shown, (QStringList{"10 Haemoglobin [] 13-17 0 first", "10 TLC [] 4000-11000 0 ",
-                                  "10 Platelets [Adequate]  0 ", "20 Sugar [Nil]  0 first",
-                                  "20  [(Comment)]  0  note", "31 Total Cholesterol [] < 200 30 first",
-                                  "32 HDL [] > 40 30 first", "32 TC:HDL Ratio []  30 "}));
+    EXPECT_EQ(shown,
+              (QStringList{"10 Haemoglobin [] 13-17 0 first", "10 TLC [] 4000-11000 0 ",
+                           "10 Platelets [Adequate]  0 ", "20 Sugar [Nil]  0 first",
+                           "20  [(Comment)]  0  note", "31 Total Cholesterol [] < 200 30 first",
+                           "32 HDL [] > 40 30 first", "32 TC:HDL Ratio []  30 "}));
 }
 
 TEST_P(VisitResultsTest, SavesTheEnteredTestsAndASecondSaveLeavesOneCopy)
@@ -150,9 +155,10 @@ TEST_P(VisitResultsTest, AFailingStatementChangesNothing)
         for (const char* sql :
              {"SELECT TestID, ItemOrder, Item, TestValue, Isfill FROM TestResult ORDER BY TestID, "
               "ItemOrder",
-              "SELECT TestID, IsOk FROM BookingItem ORDER BY TestID",
-              "SELECT Remark FROM Booking", "SELECT TestResult FROM Work",
-              "SELECT DiagnoseCode, DiagnoseName FROM PatientDiagnose", "SELECT Sms FROM SMSReport"})
+              "SELECT TestID, IsOk FROM BookingItem ORDER BY TestID", "SELECT Remark FROM Booking",
+              "SELECT TestResult FROM Work",
+              "SELECT DiagnoseCode, DiagnoseName FROM PatientDiagnose",
+              "SELECT Sms FROM SMSReport"})
             for (const QStringList& row : Rows(QString::fromLatin1(sql)))
                 all.push_back(row);
         return all;
@@ -172,8 +178,7 @@ TEST_P(VisitResultsTest, AFailingStatementChangesNothing)
         [&](int n) { EXPECT_EQ(snapshot(), before) << "statement " << n; });
     EXPECT_GE(statements, 10);
     // The last run saved: rich text as it is, the SMS row replaced.
-    EXPECT_EQ(Rows("SELECT Remark FROM Booking"),
-              (Table{{"{\\rtf1 see the doctor's note}"}}));
+    EXPECT_EQ(Rows("SELECT Remark FROM Booking"), (Table{{"{\\rtf1 see the doctor's note}"}}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM SMSReport"), (Table{{"1"}}));
     EXPECT_EQ(Rows("SELECT TestValue FROM TestResult WHERE TestID = 40"), (Table{{"2.5"}}));
 }
@@ -208,16 +213,19 @@ TEST(SmsText, PiecesOfOneTestAndOfAnother)
 {
     VisitResults v;
     v.patient = QStringLiteral("RAM");
-    for (const auto& [test, isn, value] :
-         {std::tuple{1, "HB", "12.5"}, {1, "TLC", "8000"}, {1, "", "x"}, {2, "FBS", "90"},
-          {2, "RTF", "(Insert)"}}) {
+    for (const auto& [test, isn, value] : {std::tuple{1, "HB", "12.5"},
+                                           {1, "TLC", "8000"},
+                                           {1, "", "x"},
+                                           {2, "FBS", "90"},
+                                           {2, "RTF", "(Insert)"}}) {
         ResultLine l;
         l.testId = test;
         l.isn = QString::fromLatin1(isn);
         l.value = QString::fromLatin1(value);
         v.lines.push_back(l);
     }
-    EXPECT_EQ(PatientResults::SmsText(v), QStringLiteral("(RAM) , HB - 12.5; TLC - 8000, FBS - 90"));
+    EXPECT_EQ(PatientResults::SmsText(v),
+              QStringLiteral("(RAM) , HB - 12.5; TLC - 8000, FBS - 90"));
     v.sampleBy = QStringLiteral("Lab");
     EXPECT_TRUE(PatientResults::SmsText(v).startsWith(QStringLiteral("(RAM\\Lab) , HB")));
 }
