@@ -36,8 +36,8 @@ public:
                    "  status is 1 when any row failed.\n";
             return 0;
         }
-        if (parsed && (opts.positional().size() != 2 ||
-                       opts.positional().first() != QLatin1String("import")))
+        if (parsed &&
+            (opts.positional().size() != 2 || opts.positional().first() != QLatin1String("import")))
             error = QStringLiteral("name the action and the file: import FILE.csv");
         if (!error.isEmpty()) {
             err << "zemlo results: " << error << "\n";

@@ -118,7 +118,8 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
     QString error;
     std::vector<CsvRecord> records = ReadCsv(input, &error);
     if (!error.isEmpty() || records.empty()) {
-        report.problems.push_back({0, error.isEmpty() ? QStringLiteral("the file is empty") : error});
+        report.problems.push_back(
+            {0, error.isEmpty() ? QStringLiteral("the file is empty") : error});
         return report;
     }
     QHash<QString, int> column;
@@ -132,12 +133,12 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
         needed << QStringLiteral("date") << QStringLiteral("reg_no");
     for (const QString& name : needed)
         if (!column.contains(name)) {
-            const bool visitKey =
-                name == QLatin1String("date") || name == QLatin1String("reg_no");
+            const bool visitKey = name == QLatin1String("date") || name == QLatin1String("reg_no");
             report.problems.push_back(
                 {records.front().line,
-                 visitKey ? QStringLiteral("the header has no column booking_id, nor date and reg_no")
-                          : QStringLiteral("the header has no column %1").arg(name)});
+                 visitKey
+                     ? QStringLiteral("the header has no column booking_id, nor date and reg_no")
+                     : QStringLiteral("the header has no column %1").arg(name)});
             return report;
         }
 
@@ -174,8 +175,9 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
                 bool whole = false;
                 const qint64 regNo = field("reg_no").toLongLong(&whole);
                 if (!dated.isValid()) {
-                    fail(rec.line, QStringLiteral("date \"%1\" is not written yyyy-mm-dd")
-                                       .arg(field("date")));
+                    fail(
+                        rec.line,
+                        QStringLiteral("date \"%1\" is not written yyyy-mm-dd").arg(field("date")));
                     continue;
                 }
                 if (!whole || regNo <= 0) {
@@ -204,10 +206,10 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
             }
             const QString code = field("test_code").toUpper();
             if (!testIds.contains(code)) {
-                QSqlQuery q = db.Exec(
-                    QStringLiteral("SELECT TestID FROM Test WHERE UPPER(TestCode) = ? "
-                                   "ORDER BY TestID"),
-                    {code});
+                QSqlQuery q =
+                    db.Exec(QStringLiteral("SELECT TestID FROM Test WHERE UPPER(TestCode) = ? "
+                                           "ORDER BY TestID"),
+                            {code});
                 testIds.insert(code, q.next() ? q.value(0).toLongLong() : 0);
                 q.finish();
             }
@@ -293,9 +295,9 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
             const qint64 booked = l.profileId ? l.profileId : l.testId;
             if (!touched.contains(booked))
                 continue;
-            const bool calculates =
-                ReadFormula(l.formula.trimmed(), [](const QString&) { return std::nullopt; }).end !=
-                FormulaReading::PlainCode;
+            const bool calculates = ReadFormula(l.formula.trimmed(), [](const QString&) {
+                                        return std::nullopt;
+                                    }).end != FormulaReading::PlainCode;
             if (!given.contains(i) && !calculates)
                 continue;
             prompter.messages.clear();
@@ -324,8 +326,9 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
             failVisit(e.description());
         }
     }
-    std::stable_sort(report.problems.begin(), report.problems.end(),
-                     [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
+    std::stable_sort(
+        report.problems.begin(), report.problems.end(),
+        [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
     return report;
 }
 

@@ -88,9 +88,14 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
     const QString values = QStringLiteral(
         "SELECT Item, TestValue FROM TestResult WHERE BookingID = 1 AND TestValue IS NOT NULL "
         "ORDER BY ItemOrder");
-    const Table expected = {{"Haemoglobin", "*18.5"}, {"TLC", "9000"},     {"Platelets", "Adequate"},
-                            {"Sugar", "Nil"},         {"", "(Comment)"},   {"Total Cholesterol", "*250"},
-                            {"HDL", "50"},            {"TC:HDL Ratio", "5"}};
+    const Table expected = {{"Haemoglobin", "*18.5"},
+                            {"TLC", "9000"},
+                            {"Platelets", "Adequate"},
+                            {"Sugar", "Nil"},
+                            {"", "(Comment)"},
+                            {"Total Cholesterol", "*250"},
+                            {"HDL", "50"},
+                            {"TC:HDL Ratio", "5"}};
     EXPECT_EQ(Rows(*db, values), expected);
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT TestID, IsOk FROM BookingItem ORDER BY TestID")),
               (Table{{"10", "1"}, {"20", "0"}, {"30", "1"}, {"40", "1"}}));
@@ -106,7 +111,8 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
     run = Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
                  home.path(), byDate});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(":3: no visit with reg_no 1 on 2026-12-02")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(":3: no visit with reg_no 1 on 2026-12-02"))
+        << run.err.toStdString();
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT TestValue FROM TestResult WHERE Item = 'Sugar'")),
               (Table{{"Trace"}}));
 
@@ -114,7 +120,8 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
     run = Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
                  home.path(), QStringLiteral("missing.csv")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith("zemlo results: cannot read missing.csv")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("zemlo results: cannot read missing.csv"))
+        << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ResultsImport, testing::ValuesIn(test::TestEngines()),
