@@ -34,6 +34,8 @@ struct ResultLine
     QString formula;      // a code naming this line, or a formula over such codes
     QString defaultValue; // the default as loaded (TestValueDuplicate)
     qint64 profileId = 0; // the booked profile the line came from (TestProfileTestID)
+    QString printSeprate; // how the report prints the line's test, as Test says
+    QString printRefValue;
 
     // What the loader knew about the line; not stored with it.
     std::optional<QString> storedValue; // the value stored before, for a line read back

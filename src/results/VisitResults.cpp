@@ -6,7 +6,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <map>
 
 namespace zemlo::results {
 
@@ -15,9 +14,6 @@ namespace {
 const QString kRight = QStringLiteral("Result Entry (Patient Wise)");
 const QString kInsert = QStringLiteral("(Insert)");
 const QString kComment = QStringLiteral("(Comment)");
-// Rows per INSERT statement of a save: well under both engines' limits
-// on bound values.
-constexpr int kRowsPerInsert = 40;
 
 QString Text(const QVariant& v)
 {
@@ -55,7 +51,8 @@ ResultLines StoredLines(const Database& db, qint64 bookingId, qint64 testId)
     static const QString columns =
         QStringLiteral("SELECT ItemOrder, TestID, ISN, Item, TestValue, TestValueDesc, RefValue, "
                        "Unit, Normal, Result, Isfill, formula, TestValueDuplicate, "
-                       "TestProfileTestID FROM TestResult WHERE BookingID = ? AND ");
+                       "TestProfileTestID, PrintSeprate, PrintRefValue FROM TestResult "
+                       "WHERE BookingID = ? AND ");
     // A query is read to its end (or finished) before the next one runs:
     // PostgreSQL's connection carries one result at a time.
     bool profile = false;
@@ -90,6 +87,8 @@ ResultLines StoredLines(const Database& db, qint64 bookingId, qint64 testId)
         l.formula = Text(q.value(11));
         l.defaultValue = Text(q.value(12));
         l.profileId = Number(q.value(13));
+        l.printSeprate = Text(q.value(14));
+        l.printRefValue = Text(q.value(15));
         l.storedValue = l.value;
         lines.push_back(l);
     }
@@ -104,14 +103,15 @@ ResultLines CatalogueLines(const Database& db, const SettingsValues& settings,
     const bool printRefValues = settings.On(QStringLiteral("PRINTREFVALUES"));
     // The range field's name comes from GetNormalCol, never from typed text.
     QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT ti.ItemOrder, ti.ISN, ti.Item, ti.TestValue, ti.Unit, ti.%1, "
-                       "ti.NormalDefault, ti.Formula, ti.HelpCode, t.ResultPass, t.PrintRefValue, "
-                       "t.TestName FROM TestItem ti INNER JOIN Test t ON t.TestID = ti.TestID "
-                       "WHERE ti.TestID = ? ORDER BY ti.ItemOrder")
+        QStringLiteral(
+            "SELECT ti.ItemOrder, ti.ISN, ti.Item, ti.TestValue, ti.Unit, ti.%1, "
+            "ti.NormalDefault, ti.Formula, ti.HelpCode, t.ResultPass, t.PrintRefValue, "
+            "t.TestName, t.PrintSeprate FROM TestItem ti INNER JOIN Test t ON t.TestID = ti.TestID "
+            "WHERE ti.TestID = ? ORDER BY ti.ItemOrder")
             .arg(visit.normalColumn),
         {testId});
     ResultLines lines;
-    QString footNote, printRefValue, testName;
+    QString footNote, printRefValue, printSeprate, testName;
     const int longest = printRefValues ? 25 : 35;
     while (q.next()) {
         ResultLine l;
@@ -136,7 +136,10 @@ ResultLines CatalogueLines(const Database& db, const SettingsValues& settings,
         footNote = Text(q.value(9));
         printRefValue = Text(q.value(10));
         testName = Text(q.value(11));
+        printSeprate = Text(q.value(12));
         l.testName = testName;
+        l.printSeprate = printSeprate;
+        l.printRefValue = printRefValue;
         lines.push_back(l);
     }
     if (!lines.empty() && !footNote.trimmed().isEmpty() &&
@@ -149,6 +152,8 @@ ResultLines CatalogueLines(const Database& db, const SettingsValues& settings,
         l.refValue = footNote;
         l.profileId = profileId;
         l.testName = testName;
+        l.printSeprate = printSeprate;
+        l.printRefValue = printRefValue;
         lines.push_back(l);
     }
     return lines;
@@ -221,6 +226,7 @@ std::optional<VisitResults> PatientResults::Load(const Database& db, const Setti
     v.ageYear = static_cast<int>(Number(booking.value(12)));
     v.crNo = Number(booking.value(13));
     v.remark = Text(booking.value(14));
+    v.loadedRemark = v.remark;
     v.normalColumn = GetNormalCol(v.ageDay, v.ageMonth, v.ageYear, v.sex);
 
     QVariantList params{bookingId};
@@ -279,6 +285,8 @@ std::optional<VisitResults> PatientResults::Load(const Database& db, const Setti
     if (diagnosis.next()) {
         v.diagnoseCode = Text(diagnosis.value(0));
         v.diagnoseName = Text(diagnosis.value(1));
+        v.loadedDiagnoseCode = v.diagnoseCode;
+        v.loadedDiagnoseName = v.diagnoseName;
     }
     return v;
 }
@@ -381,10 +389,13 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
     if (saved.isEmpty())
         return false;
 
-    QSqlQuery stored = db.Exec(
-        QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = ?"), {visit.bookingId});
-    const bool edit = stored.next() && Number(stored.value(0)) > 0;
-    stored.finish();
+    // Who entered the results is recorded by the save that writes the
+    // visit's first ones.
+    if (visit.mode == EntryMode::Add)
+        db.Execute(
+            QStringLiteral("UPDATE Work SET TestResult = ? WHERE BookingID = ? AND NOT EXISTS "
+                           "(SELECT 1 FROM TestResult WHERE BookingID = ?)"),
+            {session.UserCode, visit.bookingId, visit.bookingId});
 
     // Only the stored rows of the tests shown are replaced.
     QList<qint64> shown = visit.shownTests;
@@ -402,64 +413,56 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
                    .arg(Marks(shown.size())),
                params);
 
-    // How each test prints, carried on its rows for the report.
-    std::map<qint64, std::pair<QVariant, QVariant>> printing;
-    {
-        QList<qint64> ids;
-        for (const ResultLine& l : lines)
-            if (!ids.contains(l.testId))
-                ids << l.testId;
-        QVariantList p;
-        for (qint64 id : ids)
-            p << id;
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT TestID, PrintSeprate, PrintRefValue FROM Test "
-                                             "WHERE TestID IN (%1)")
-                                  .arg(Marks(ids.size())),
-                              p);
-        while (q.next())
-            printing[Number(q.value(0))] = {q.value(1), q.value(2)};
-    }
-
-    static const QString insert = QStringLiteral(
+    // One prepared statement for every line, as a hand-written loader would.
+    PreparedStatement insert = db.Prepare(QStringLiteral(
         "INSERT INTO TestResult (BookingID, BookingCode, RegNo, Dated, ItemOrder, TestID, ISN, "
         "Item, TestValue, TestValueDesc, Unit, Normal, Result, Isfill, formula, "
-        "TestValueDuplicate, RefValue, TestProfileTestID, PrintSeprate, PrintRefValue) VALUES ");
-    static const QString row = QStringLiteral("(%1)").arg(Marks(20));
+        "TestValueDuplicate, RefValue, TestProfileTestID, PrintSeprate, PrintRefValue) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QVariant dated = db.Bindable(visit.dated);
-    for (size_t start = 0; start < lines.size(); start += kRowsPerInsert) {
-        const size_t end = std::min(lines.size(), start + kRowsPerInsert);
-        QStringList rows;
-        QVariantList values;
-        for (size_t i = start; i < end; ++i) {
-            const ResultLine& l = lines[i];
-            const auto print = printing.find(l.testId);
-            rows << row;
-            values << visit.bookingId << visit.bookingCode << visit.regNo << dated << l.itemOrder
-                   << l.testId << OrNull(l.isn) << OrNull(l.item) << OrNull(l.value)
-                   << OrNull(l.valueDesc) << OrNull(l.unit) << OrNull(l.normal) << OrNull(l.result)
-                   << (l.fill ? 1 : 0) << OrNull(l.formula) << OrNull(l.defaultValue)
-                   << OrNull(l.refValue) << OrNull(l.profileId)
-                   << (print != printing.end() ? print->second.first : QVariant())
-                   << (print != printing.end() ? print->second.second : QVariant());
-        }
-        db.Execute(insert + rows.join(QStringLiteral(", ")), values);
-    }
+    for (const ResultLine& l : lines)
+        insert.Run({visit.bookingId,
+                    visit.bookingCode,
+                    visit.regNo,
+                    dated,
+                    l.itemOrder,
+                    l.testId,
+                    OrNull(l.isn),
+                    OrNull(l.item),
+                    OrNull(l.value),
+                    OrNull(l.valueDesc),
+                    OrNull(l.unit),
+                    OrNull(l.normal),
+                    OrNull(l.result),
+                    l.fill ? 1 : 0,
+                    OrNull(l.formula),
+                    OrNull(l.defaultValue),
+                    OrNull(l.refValue),
+                    OrNull(l.profileId),
+                    OrNull(l.printSeprate),
+                    OrNull(l.printRefValue)});
 
+    QVariantList done{visit.bookingId};
     for (qint64 booked : completed)
-        db.Execute(QStringLiteral("UPDATE BookingItem SET IsOk = 1 WHERE BookingID = ? AND "
-                                  "TestID = ?"),
-                   {visit.bookingId, booked});
-    db.Execute(QStringLiteral("UPDATE Booking SET Remark = ? WHERE BookingID = ?"),
-               {OrNull(visit.remark), visit.bookingId});
-    if (!edit)
-        db.Execute(QStringLiteral("UPDATE Work SET TestResult = ? WHERE BookingID = ?"),
-                   {session.UserCode, visit.bookingId});
-    db.Execute(QStringLiteral("DELETE FROM PatientDiagnose WHERE BookingID = ?"),
-               {visit.bookingId});
-    if (!visit.diagnoseCode.trimmed().isEmpty())
-        db.Execute(QStringLiteral("INSERT INTO PatientDiagnose (BookingID, DiagnoseCode, "
-                                  "DiagnoseName) VALUES (?, ?, ?)"),
-                   {visit.bookingId, visit.diagnoseCode, OrNull(visit.diagnoseName)});
+        done << booked;
+    db.Execute(QStringLiteral("UPDATE BookingItem SET IsOk = 1 WHERE BookingID = ? AND "
+                              "TestID IN (%1)")
+                   .arg(Marks(completed.size())),
+               done);
+    // The remark and the diagnosis are written when they changed, so that
+    // a save of results alone leaves another workstation's edit of them be.
+    if (visit.remark != visit.loadedRemark)
+        db.Execute(QStringLiteral("UPDATE Booking SET Remark = ? WHERE BookingID = ?"),
+                   {OrNull(visit.remark), visit.bookingId});
+    if (visit.diagnoseCode != visit.loadedDiagnoseCode ||
+        visit.diagnoseName != visit.loadedDiagnoseName) {
+        db.Execute(QStringLiteral("DELETE FROM PatientDiagnose WHERE BookingID = ?"),
+                   {visit.bookingId});
+        if (!visit.diagnoseCode.trimmed().isEmpty())
+            db.Execute(QStringLiteral("INSERT INTO PatientDiagnose (BookingID, DiagnoseCode, "
+                                      "DiagnoseName) VALUES (?, ?, ?)"),
+                       {visit.bookingId, visit.diagnoseCode, OrNull(visit.diagnoseName)});
+    }
     if (session.Settings.On(QStringLiteral("ACTIVE ISN"))) {
         db.Execute(QStringLiteral("DELETE FROM SMSReport WHERE BookingID = ?"), {visit.bookingId});
         db.Execute(QStringLiteral("INSERT INTO SMSReport (BookingID, DeptID, Sms, Send) "
@@ -495,6 +498,9 @@ SaveResult PatientResults::Save(Database& db, Prompter& prompter, const Session&
         written.mode = EntryMode::Edit;
         for (ResultLine& l : written.lines)
             l.storedValue = l.value;
+        written.loadedRemark = written.remark;
+        written.loadedDiagnoseCode = written.diagnoseCode;
+        written.loadedDiagnoseName = written.diagnoseName;
     }
     visit = written;
     return r;

@@ -56,6 +56,11 @@ struct VisitResults
     QString remark; // rich text, stored as it is
     QString diagnoseCode;
     QString diagnoseName;
+    // The remark and diagnosis as loaded (or last saved): a save writes
+    // them only when they differ.
+    QString loadedRemark;
+    QString loadedDiagnoseCode;
+    QString loadedDiagnoseName;
 
     QString normalColumn; // the TestItem range field chosen for the patient
     EntryMode mode = EntryMode::Add;

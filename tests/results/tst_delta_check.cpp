@@ -4,6 +4,7 @@
 #include "DeltaCheck.h"
 #include "NewLab.h"
 #include "ResultsFixture.h"
+#include "Schema.h"
 
 using namespace zemlo;
 using namespace zemlo::results;
@@ -14,17 +15,17 @@ class DeltaCheck : public test::NewLabTest
 {
 protected:
     // A visit of its own with one stored result of test 10's `item`.
-    void Visit(qint64 id, const char* patient, const char* sex, int age, QVariant crNo,
-               QDate dated, const char* item, const char* value)
+    void Visit(qint64 id, const char* patient, const char* sex, int age, QVariant crNo, QDate dated,
+               const char* item, const char* value)
     {
         db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, Patient, Sex, AgeYear, "
                                     "CRNo, RegNo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {id, db().Bindable(dated), QString::fromLatin1(patient),
                       QString::fromLatin1(sex), age, crNo, id});
-        db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, Dated, ItemOrder, TestID, "
-                                    "Item, TestValue) VALUES (?, ?, 1, 10, ?, ?)"),
-                     {id, db().Bindable(dated), QString::fromLatin1(item),
-                      QString::fromLatin1(value)});
+        db().Execute(
+            QStringLiteral("INSERT INTO TestResult (BookingID, Dated, ItemOrder, TestID, "
+                           "Item, TestValue) VALUES (?, ?, 1, 10, ?, ?)"),
+            {id, db().Bindable(dated), QString::fromLatin1(item), QString::fromLatin1(value)});
     }
     static VisitResults Current(qint64 id, const char* patient, qint64 crNo)
     {
@@ -77,6 +78,21 @@ TEST_P(DeltaCheck, FindsTheNewestEarlierResultOfTheSamePatient)
     EXPECT_EQ(byName.lines[1].previous->value, QStringLiteral("5000"));
 }
 
+// A laboratory of the version before the limit keeps its parameters.
+TEST_P(DeltaCheck, TheUpgradeAddsTheLimitKeepingTheParameters)
+{
+    test::MakeResultsLab(db());
+    const test::Table before =
+        Rows(QStringLiteral("SELECT TestID, Item FROM TestItem ORDER BY TestID, ItemOrder"));
+    db::DropViews(db());
+    db().Execute(QStringLiteral("ALTER TABLE TestItem DROP COLUMN DeltaLimit"));
+    db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 7"));
+    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 7);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, Item FROM TestItem WHERE DeltaLimit IS NULL "
+                                  "ORDER BY TestID, ItemOrder")),
+              before);
+}
+
 ZEMLO_LAB_TEST(DeltaCheck);
 
 TEST(DeltaExceeded, AValueThatMovedMoreThanTheLimit)
@@ -88,10 +104,9 @@ TEST(DeltaExceeded, AValueThatMovedMoreThanTheLimit)
         std::optional<double> limit;
         bool marked;
     } cases[] = {
-        {"15", "*12", 2.0, true}, {"13", "12", 2.0, false}, {"14", "12", 2.0, false},
-        {"9.9", "12", 2.0, true}, {"*10", "12", 2.0, false}, {"NIL", "12", 2.0, false},
-        {"15", "12", std::nullopt, false}, {"15", nullptr, 2.0, false},
-        {"4.2", "4.1", 0.1, false},
+        {"15", "*12", 2.0, true},          {"13", "12", 2.0, false},    {"14", "12", 2.0, false},
+        {"9.9", "12", 2.0, true},          {"*10", "12", 2.0, false},   {"NIL", "12", 2.0, false},
+        {"15", "12", std::nullopt, false}, {"15", nullptr, 2.0, false}, {"4.2", "4.1", 0.1, false},
     };
     for (const auto& c : cases) {
         ResultLine l;
@@ -99,7 +114,8 @@ TEST(DeltaExceeded, AValueThatMovedMoreThanTheLimit)
         if (c.previous)
             l.previous = PreviousResult{QString::fromLatin1(c.previous), {}, 0};
         l.deltaLimit = c.limit;
-        EXPECT_EQ(DeltaExceeded(l), c.marked) << c.value << " after " << (c.previous ? c.previous : "none");
+        EXPECT_EQ(DeltaExceeded(l), c.marked)
+            << c.value << " after " << (c.previous ? c.previous : "none");
     }
 }
 

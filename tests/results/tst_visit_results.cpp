@@ -176,7 +176,7 @@ TEST_P(VisitResultsTest, AFailingStatementChangesNothing)
             return PatientResults::Save(db(), prompter(), session(), copy).saved;
         },
         [&](int n) { EXPECT_EQ(snapshot(), before) << "statement " << n; });
-    EXPECT_GE(statements, 10);
+    EXPECT_GE(statements, 9); // work, results out and in, tests, remark, diagnosis, SMS
     // The last run saved: rich text as it is, the SMS row replaced.
     EXPECT_EQ(Rows("SELECT Remark FROM Booking"), (Table{{"{\\rtf1 see the doctor's note}"}}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM SMSReport"), (Table{{"1"}}));
