@@ -74,9 +74,10 @@ void AddBenchVisit(Target& t)
                               "'')"),
                {booking, booking, db.Bindable(QDate::currentDate()), booking});
     for (int k = 0; k < kTests; ++k)
-        db.Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
-                                  "TestID, TestCode, IsOk, IsPrinted) VALUES (?, ?, ?, ?, ?, 0, 0)"),
-                   {booking, booking, k + 1, kFirstTestId + k, QStringLiteral("BENCH%1").arg(k)});
+        db.Execute(
+            QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                           "TestID, TestCode, IsOk, IsPrinted) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+            {booking, booking, k + 1, kFirstTestId + k, QStringLiteral("BENCH%1").arg(k)});
     db.Execute(QStringLiteral("INSERT INTO Work (BookingID, Booking) VALUES (?, 'Admin')"),
                {booking});
     tx.Commit();
@@ -94,8 +95,8 @@ void MakeLab(Target& t, int visits)
     db::CreateNewDatabase(*t.db, options);
     db::DemoOptions demo;
     demo.visits = visits;
-    std::fprintf(stderr, "Making a %s laboratory of %d demo visits...\n",
-                 qPrintable(t.label), visits);
+    std::fprintf(stderr, "Making a %s laboratory of %d demo visits...\n", qPrintable(t.label),
+                 visits);
     db::FillDemoData(*t.db, demo);
     AddBenchVisit(t);
 }
@@ -138,8 +139,10 @@ public:
                                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
           m_done(Prepared(db, QStringLiteral("UPDATE BookingItem SET IsOk = 1 WHERE BookingID = ? "
                                              "AND TestID = ?"))),
-          m_remark(Prepared(db, QStringLiteral("UPDATE Booking SET Remark = ? WHERE BookingID = ?"))),
-          m_diagnosis(Prepared(db, QStringLiteral("DELETE FROM PatientDiagnose WHERE BookingID = ?")))
+          m_remark(
+              Prepared(db, QStringLiteral("UPDATE Booking SET Remark = ? WHERE BookingID = ?"))),
+          m_diagnosis(
+              Prepared(db, QStringLiteral("DELETE FROM PatientDiagnose WHERE BookingID = ?")))
     {
     }
     void Save(Database& db, const VisitResults& v)
@@ -150,9 +153,26 @@ public:
         Run(m_remove, {v.bookingId});
         int order = 0;
         for (const ResultLine& l : v.lines)
-            Run(m_insert, {v.bookingId, v.bookingCode, v.regNo, dated, ++order, l.testId, l.isn,
-                           l.item, l.value, none, l.unit, l.normal, none, 1, l.formula, none, none,
-                           none, QStringLiteral("No"), QStringLiteral("No")});
+            Run(m_insert, {v.bookingId,
+                           v.bookingCode,
+                           v.regNo,
+                           dated,
+                           ++order,
+                           l.testId,
+                           l.isn,
+                           l.item,
+                           l.value,
+                           none,
+                           l.unit,
+                           l.normal,
+                           none,
+                           1,
+                           l.formula,
+                           none,
+                           none,
+                           none,
+                           QStringLiteral("No"),
+                           QStringLiteral("No")});
         for (int k = 0; k < kTests; ++k)
             Run(m_done, {v.bookingId, kFirstTestId + k});
         Run(m_remark, {v.remark, v.bookingId});

@@ -230,6 +230,8 @@ TEST(CalcFormulaValue, CalculatesChecksAndWarnsAsEachCaseSays)
          "typed", ""},
         {"division by zero", Grid({{"A", "4"}, {"B", "0"}, {"(A)/(B)", "typed"}}), plain, keep, "",
          "typed", "Division by zero"},
+        {"overflow", Grid({{"A", "1000"}, {"A^20", "typed"}}), plain, keep, "", "typed",
+         "Overflow"},
         {"ratio", Grid({{"ALB", "4.5"}, {"GLOB", "3"}, {"(ALB)/(GLOB)", "", "A:G Ratio"}}), ratio,
          keep, "1.5", "1.5:1", ""},
         {"ratio switched off",

@@ -138,6 +138,20 @@ TEST_P(VisitResultsTest, ASaveKeepsTheResultsOfTestsItDoesNotShow)
     ASSERT_TRUE(Save(v));
     EXPECT_EQ(Rows("SELECT TestValue FROM TestResult WHERE TestID = 40"), (Table{{"2.5"}}));
     EXPECT_EQ(Results().size(), 9u);
+
+    // A test without parameters ends the lines shown: the profile booked
+    // after it keeps its stored result through the next save.
+    test::AddTest(db(), 50, "BLANK", "Blank test");
+    db().Execute(QStringLiteral("UPDATE BookingItem SET ItemOrder = 5 WHERE TestID = 30"));
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, ItemOrder, TestID, IsOk) "
+                                "VALUES (1, 3, 50, 0)"));
+    VisitResults blank = Load();
+    EXPECT_EQ(blank.blankTestId, 50);
+    EXPECT_EQ(blank.shownTests, (QList<qint64>{10, 20}));
+    Line(blank, "Haemoglobin").value = QStringLiteral("16");
+    ASSERT_TRUE(Save(blank));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TestResult WHERE TestProfileTestID = 30"), (Table{{"3"}}));
+    EXPECT_EQ(Results().size(), 9u);
 }
 
 TEST_P(VisitResultsTest, AFailingStatementChangesNothing)
