@@ -60,7 +60,11 @@ ColumnValues ParameterRow(const TestRecord& t, int order, const TestParameter& p
             {Column("NormalFemale"), p.normalFemale},
             {Column("Formula"), p.formula},
             {Column("Comment"), p.comment},
-            {Column("HelpCode"), p.helpCode}};
+            {Column("HelpCode"), p.helpCode},
+            // Kept across the screen's save, which rewrites the rows.
+            {Column("DeltaLimit"), p.deltaLimit.trimmed().isEmpty()
+                                       ? QVariant(QMetaType(QMetaType::Double))
+                                       : QVariant(p.deltaLimit.trimmed().toDouble())}};
 }
 
 // The `Test` columns this screen owns, without the key.

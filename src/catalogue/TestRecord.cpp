@@ -53,6 +53,7 @@ std::vector<TestParameter> LoadParameters(const Database& db, qint64 testId)
         p.formula = Text(q, "Formula");
         p.comment = Text(q, "Comment");
         p.helpCode = Text(q, "HelpCode");
+        p.deltaLimit = Text(q, "DeltaLimit");
         parameters.push_back(p);
     }
     return parameters;

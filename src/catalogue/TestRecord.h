@@ -29,6 +29,7 @@ struct TestParameter
     QString formula;
     QString comment;
     QString helpCode;
+    QString deltaLimit; // result entry's delta check; empty for none
 
     bool operator==(const TestParameter&) const = default;
 };

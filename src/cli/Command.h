@@ -31,5 +31,6 @@ std::unique_ptr<Command> MakeUpgradeCommand();
 std::unique_ptr<Command> MakeAuditCommand();
 std::unique_ptr<Command> MakeBookCommand();
 std::unique_ptr<Command> MakeReceiptCommand();
+std::unique_ptr<Command> MakeResultsCommand();
 
 } // namespace zemlo::cli

@@ -19,8 +19,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeUpgradeCommand());
     commands.push_back(MakeAuditCommand());
     commands.push_back(MakeBookCommand());
-
     commands.push_back(MakeReceiptCommand());
+    commands.push_back(MakeResultsCommand());
     return commands;
 }
 

@@ -238,10 +238,9 @@ bool Database::TransactionLost() const
     return lite && sqlite3_get_autocommit(lite) != 0;
 }
 
-QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
+void Database::CountStatement() const
 {
-    QSqlDatabase h = handle();
-    if (!h.isOpen())
+    if (!handle().isOpen())
         throw DbError(QStringLiteral("The database connection is closed"));
     ++m_statements;
     if (m_failAt > 0 && m_statements == m_failAt)
@@ -250,7 +249,23 @@ QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
     // its own, outside the unit of work: refuse it with the first error.
     if (!m_lostError.isEmpty())
         throw DbError(m_lostError);
-    QSqlQuery query(h);
+}
+
+void Database::BindAll(QSqlQuery& query, const QVariantList& params) const
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        if (m_config.engine == Engine::Postgres && p.typeId() == QMetaType::Bool)
+            query.bindValue(i, p.toBool() ? 1 : 0);
+        else
+            query.bindValue(i, Bindable(p));
+    }
+}
+
+QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
+{
+    CountStatement();
+    QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!query.exec(sql))
@@ -259,15 +274,30 @@ QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
     }
     if (!query.prepare(sql))
         Fail(ErrorText(query.lastError()));
-    for (const QVariant& p : params) {
-        if (m_config.engine == Engine::Postgres && p.typeId() == QMetaType::Bool)
-            query.addBindValue(p.toBool() ? 1 : 0);
-        else
-            query.addBindValue(Bindable(p));
-    }
+    BindAll(query, params);
     if (!query.exec())
         Fail(ErrorText(query.lastError()));
     return query;
+}
+
+PreparedStatement Database::Prepare(const QString& sql) const
+{
+    if (!handle().isOpen())
+        throw DbError(QStringLiteral("The database connection is closed"));
+    QSqlQuery query(handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        Fail(ErrorText(query.lastError()));
+    return PreparedStatement(*this, std::move(query));
+}
+
+void PreparedStatement::Run(const QVariantList& params)
+{
+    m_db->CountStatement();
+    m_db->BindAll(m_query, params);
+    if (!m_query.exec())
+        m_db->Fail(ErrorText(m_query.lastError()));
+    m_query.finish();
 }
 
 void Database::Control(const QString& sql) const

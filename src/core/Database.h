@@ -65,6 +65,7 @@ private:
 };
 
 class Transaction;
+class PreparedStatement;
 
 class Database final
 {
@@ -87,6 +88,10 @@ public:
     QSqlQuery Exec(const QString& sql, const QVariantList& params = {}) const;
     // Runs a statement and answers the number of rows it touched.
     int Execute(const QString& sql, const QVariantList& params = {}) const;
+    // A statement prepared once and run for many rows (the lines of one
+    // save); each run counts as a statement for FailNthStatement. Throws
+    // DbError.
+    PreparedStatement Prepare(const QString& sql) const;
     // Runs statements without parameters, in order (schema scripts).
     void ExecScript(const QStringList& statements) const;
 
@@ -141,7 +146,12 @@ public:
 
 private:
     friend class Transaction;
+    friend class PreparedStatement;
     Database(DatabaseConfig config, QString connectionName);
+    // Counts a statement about to run; throws for the statement a test
+    // asked to fail and after the engine gave the transaction up.
+    void CountStatement() const;
+    void BindAll(QSqlQuery& query, const QVariantList& params) const;
     void Begin();
     void Commit();
     void Rollback();
@@ -162,6 +172,20 @@ private:
     mutable QString m_lostError;
     mutable int m_statements = 0;
     int m_failAt = 0;
+};
+
+// A statement of Database::Prepare, bound anew for every run.
+class PreparedStatement final
+{
+public:
+    // Binds `params` in order and runs the statement. Throws DbError.
+    void Run(const QVariantList& params);
+
+private:
+    friend class Database;
+    PreparedStatement(const Database& db, QSqlQuery query) : m_db(&db), m_query(std::move(query)) {}
+    const Database* m_db;
+    QSqlQuery m_query;
 };
 
 // One unit of work: begun in the constructor, rolled back by the destructor

@@ -68,6 +68,16 @@ std::optional<QColor> ChooseColour(const QString& title, const QColor& initial)
     return CurrentPrompter().chooseColour({title, initial});
 }
 
+std::optional<QString> AskText(const QString& prompt, const QString& proposed, const QString& title)
+{
+    return CurrentPrompter().askText({prompt, title, proposed});
+}
+
+std::optional<QString> Prompter::askText(const TextRequest& request)
+{
+    return request.proposed;
+}
+
 QString Prompter::chooseFile(const FileChoice&)
 {
     return QString();
@@ -129,6 +139,18 @@ std::optional<QColor> ScriptedPrompter::chooseColour(const ColourChoice& choice)
     return colour;
 }
 
+std::optional<QString> ScriptedPrompter::askText(const TextRequest& request)
+{
+    m_textRequests.push_back(request);
+    if (m_textScript.empty())
+        return request.proposed;
+    const TextAnswer answer = m_textScript.front();
+    m_textScript.pop_front();
+    if (answer.cancel)
+        return std::nullopt;
+    return answer.text;
+}
+
 QStringList ScriptedPrompter::texts() const
 {
     QStringList out;
@@ -142,6 +164,8 @@ void ScriptedPrompter::clear()
     m_script.clear();
     m_fileScript.clear();
     m_colourScript.clear();
+    m_textScript.clear();
+    m_textRequests.clear();
     m_messages.clear();
     m_fileChoices.clear();
     m_colourChoices.clear();

@@ -46,6 +46,14 @@ struct ColourChoice
     QColor initial;
 };
 
+// A line of text to type, offered with a proposal (an input box).
+struct TextRequest
+{
+    QString prompt;
+    QString title;
+    QString proposed;
+};
+
 class Prompter
 {
 public:
@@ -57,6 +65,9 @@ public:
     virtual QString chooseFile(const FileChoice& choice);
     // The chosen colour; nothing when the operator cancelled.
     virtual std::optional<QColor> chooseColour(const ColourChoice& choice);
+    // The text the operator confirmed; nothing when cancelled. A prompter
+    // that cannot ask (the console) takes the proposal.
+    virtual std::optional<QString> askText(const TextRequest& request);
 };
 
 // The installed prompter; a console prompter when nothing was installed.
@@ -73,6 +84,8 @@ void ShowStatus(const QString& text, StatusPicture picture = StatusPicture::Busy
 QString ChooseFileToOpen(const QString& title, const QString& folder, const QString& filter);
 QString ChooseFileToSave(const QString& title, const QString& proposed, const QString& filter);
 std::optional<QColor> ChooseColour(const QString& title, const QColor& initial = QColor());
+std::optional<QString> AskText(const QString& prompt, const QString& proposed,
+                               const QString& title = QString());
 
 // Writes messages to standard error and answers every question with its
 // default. Used by the command-line tool and as the fallback.
@@ -95,8 +108,16 @@ public:
     void status(const QString& text, StatusPicture picture) override;
     QString chooseFile(const FileChoice& choice) override;
     std::optional<QColor> chooseColour(const ColourChoice& choice) override;
+    // Text requests take their answers from a script of their own; an
+    // empty script takes the proposal, a scripted nothing cancels.
+    std::optional<QString> askText(const TextRequest& request) override;
 
     void answerNext(Answer answer) { m_script.push_back(answer); }
+    void answerTextNext(const std::optional<QString>& text)
+    {
+        m_textScript.push_back({!text.has_value(), text.value_or(QString())});
+    }
+    const std::vector<TextRequest>& textRequests() const { return m_textRequests; }
     void chooseFileNext(const QString& path) { m_fileScript.push_back(path); }
     void chooseColourNext(const QColor& colour) { m_colourScript.push_back(colour); }
     const std::vector<Message>& messages() const { return m_messages; }
@@ -114,6 +135,13 @@ private:
     std::deque<Answer> m_script;
     std::deque<QString> m_fileScript;
     std::deque<QColor> m_colourScript;
+    struct TextAnswer
+    {
+        bool cancel = false;
+        QString text;
+    };
+    std::deque<TextAnswer> m_textScript;
+    std::vector<TextRequest> m_textRequests;
     std::vector<Message> m_messages;
     std::vector<FileChoice> m_fileChoices;
     std::vector<ColourChoice> m_colourChoices;

@@ -54,7 +54,10 @@ const std::vector<Table>& MasterTables()
           {"NormalFemale", Kind::Text, 255},
           {"Formula", Kind::Text, 100},
           {"Comment", Kind::Text, 255},
-          {"HelpCode", Kind::Text, 20}}},
+          {"HelpCode", Kind::Text, 20},
+          // Ours: how far a result may move from the patient's previous
+          // one before it is marked for a second look; Null for no check.
+          {"DeltaLimit", Kind::Number}}},
         {"TestProfile",
          {{"TestID", Kind::Integer},
           {"GroupID", Kind::Integer},

@@ -89,6 +89,10 @@ const std::vector<UpgradeStep>& UpgradeSteps()
          [](Database& db) {
              AddColumnIfMissing(db, QStringLiteral("Log"), QStringLiteral("ChainHash"));
          }},
+        {8, "a parameter may limit how far a result moves from the previous one",
+         [](Database& db) {
+             AddColumnIfMissing(db, QStringLiteral("TestItem"), QStringLiteral("DeltaLimit"));
+         }},
     };
     return steps;
 }

@@ -5,6 +5,7 @@
 #include "DemoValues.h"
 #include "DemoVisits.h"
 #include "RtfCodec.h"
+#include "Sensitivity.h"
 
 #include <cmath>
 
@@ -151,9 +152,9 @@ void VisitGenerator::WriteResults(const Visit& v, const std::vector<bool>& done)
         const Test& test = *line.test->def;
         if (line.filled) {
             if (IsSensitivityLine(def))
-                line.normal = Interpretation(Text(def.unit), line.value.toDouble());
-            else if (IsAbnormal(line.value, line.normal))
-                line.value.prepend(QLatin1Char('*'));
+                line.normal = results::InterpretSensitivity(Text(def.unit), line.value);
+            else
+                line.value = results::FlagAbnormal(line.value, line.normal);
         }
         // The test's footnote rides on its last line.
         const bool lastOfTest = i + 1 == lines.size() || lines[i + 1].test != line.test;

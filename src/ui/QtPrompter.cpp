@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace zemlo::ui {
@@ -88,6 +90,16 @@ void QtPrompter::status(const QString& text, StatusPicture picture)
 {
     if (m_statusSink)
         m_statusSink(text, picture);
+}
+
+std::optional<QString> QtPrompter::askText(const TextRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner(), request.title, request.prompt,
+                                               QLineEdit::Normal, request.proposed, &ok);
+    if (!ok)
+        return std::nullopt; // cancelled
+    return text;
 }
 
 QString QtPrompter::chooseFile(const FileChoice& choice)

@@ -27,6 +27,7 @@ public:
     void status(const QString& text, StatusPicture picture) override;
     QString chooseFile(const FileChoice& choice) override;
     std::optional<QColor> chooseColour(const ColourChoice& choice) override;
+    std::optional<QString> askText(const TextRequest& request) override;
 
 private:
     QWidget* owner() const;

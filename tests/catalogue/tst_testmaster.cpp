@@ -128,6 +128,8 @@ TEST_P(TestMasterRules, AnEditSaveKeepsEveryColumnItDoesNotChange)
         QStringLiteral("UPDATE Test SET KitID = 7, GroupName = 'HAEM', "
                        "PrintProfileName = 'Yes', ResultFail = 'fail note' WHERE TestID = ?"),
         {id});
+    // Result entry's delta limit lives on the parameter rows the save rewrites.
+    db().Execute(QStringLiteral("UPDATE TestItem SET DeltaLimit = 2.5 WHERE TestID = ?"), {id});
     Table expected = TestRow(id);
 
     TestMaster master(db(), settings);
@@ -149,6 +151,8 @@ TEST_P(TestMasterRules, AnEditSaveKeepsEveryColumnItDoesNotChange)
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TestName FROM CentreRate")),
               (Table{{"Haemogram"}}));
     EXPECT_EQ(master.mode(), TestMode::Adding);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DeltaLimit * 2 FROM TestItem WHERE TestID = ?"), {id}),
+              (Table{{"5"}}));
 }
 
 // A code typed anew over an opened test renames it: its parameters and

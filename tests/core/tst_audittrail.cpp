@@ -272,7 +272,7 @@ TEST_P(AuditTrail, TheUpgradeAddsTheHashColumnKeepingTheRows)
     db().Execute(
         QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
     db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
-    EXPECT_EQ(db::UpgradeSchema(db()), 1);
+    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 6); // the steps after 6
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tracking, ChainHash FROM Log")), (Table{{"old", ""}}));
     Book(true);
     Change(Visit(kNow.date()));

@@ -1,0 +1,335 @@
+#include "ResultImport.h"
+
+#include "EnterResult.h"
+#include "Prompter.h"
+#include "ReferenceRange.h"
+#include "Session.h"
+#include "VisitResults.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <map>
+
+namespace zemlo::results {
+
+namespace {
+
+// Collects what the rules would say to an operator; a calculated value is
+// taken as offered.
+class RecordingPrompter final : public Prompter
+{
+public:
+    Answer show(const Message& message) override
+    {
+        messages << message.text;
+        return message.defaultAnswer;
+    }
+    void status(const QString&, StatusPicture) override {}
+    QStringList messages;
+};
+
+struct CsvRecord
+{
+    int line = 0;
+    QStringList fields;
+};
+
+// RFC 4180 records: quoted fields may hold commas, quotes ("") and line
+// breaks; a record's line is the one it starts on.
+std::vector<CsvRecord> ReadCsv(QIODevice& input, QString* error)
+{
+    QTextStream in(&input);
+    const QString text = in.readAll();
+    std::vector<CsvRecord> records;
+    CsvRecord current{1, {}};
+    QString field;
+    bool quoted = false, wasQuoted = false;
+    int line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == QLatin1Char(',')) {
+            current.fields << field;
+            field.clear();
+            wasQuoted = false;
+        } else if (c == QLatin1Char('\r')) {
+            continue;
+        } else if (c == QLatin1Char('\n')) {
+            current.fields << field;
+            records.push_back(current);
+            field.clear();
+            wasQuoted = false;
+            current = {++line, {}};
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) {
+        *error = QStringLiteral("a quoted field is not closed");
+        return {};
+    }
+    if (!field.isEmpty() || !current.fields.isEmpty()) {
+        current.fields << field;
+        records.push_back(current);
+    }
+    // Blank lines carry nothing.
+    std::erase_if(records, [](const CsvRecord& r) {
+        return r.fields.size() == 1 && r.fields.first().trimmed().isEmpty();
+    });
+    return records;
+}
+
+struct Row
+{
+    int line = 0;
+    qint64 testId = 0;
+    QString parameter;
+    QString value;
+};
+
+struct Visit
+{
+    qint64 bookingId = 0;
+    std::vector<Row> rows;
+};
+
+} // namespace
+
+ImportReport ImportResults(Database& db, const Session& session, QIODevice& input)
+{
+    ImportReport report;
+    QString error;
+    std::vector<CsvRecord> records = ReadCsv(input, &error);
+    if (!error.isEmpty() || records.empty()) {
+        report.problems.push_back(
+            {0, error.isEmpty() ? QStringLiteral("the file is empty") : error});
+        return report;
+    }
+    QHash<QString, int> column;
+    const QStringList header = records.front().fields;
+    for (int i = 0; i < header.size(); ++i)
+        column.insert(header[i].trimmed().toLower(), i);
+    const bool byKey = column.contains(QStringLiteral("booking_id"));
+    QStringList needed{QStringLiteral("test_code"), QStringLiteral("parameter"),
+                       QStringLiteral("value")};
+    if (!byKey)
+        needed << QStringLiteral("date") << QStringLiteral("reg_no");
+    for (const QString& name : needed)
+        if (!column.contains(name)) {
+            const bool visitKey = name == QLatin1String("date") || name == QLatin1String("reg_no");
+            report.problems.push_back(
+                {records.front().line,
+                 visitKey
+                     ? QStringLiteral("the header has no column booking_id, nor date and reg_no")
+                     : QStringLiteral("the header has no column %1").arg(name)});
+            return report;
+        }
+
+    // The rows, checked and gathered by visit in the order visits appear.
+    std::vector<Visit> visits;
+    std::map<qint64, size_t> visitIndex;
+    std::map<qint64, VisitResults> loaded;
+    QHash<QString, qint64> testIds; // upper-case code -> TestID
+    auto fail = [&](int line, const QString& reason) { report.problems.push_back({line, reason}); };
+    for (size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord& rec = records[r];
+        auto field = [&](const char* name) {
+            const int at = column.value(QString::fromLatin1(name));
+            return at < rec.fields.size() ? rec.fields[at].trimmed() : QString();
+        };
+        if (rec.fields.size() != header.size()) {
+            fail(rec.line, QStringLiteral("%1 fields where the header has %2")
+                               .arg(rec.fields.size())
+                               .arg(header.size()));
+            continue;
+        }
+        try {
+            qint64 bookingId = 0;
+            if (byKey) {
+                bool whole = false;
+                bookingId = field("booking_id").toLongLong(&whole);
+                if (!whole || bookingId <= 0) {
+                    fail(rec.line, QStringLiteral("booking_id \"%1\" is no visit number")
+                                       .arg(field("booking_id")));
+                    continue;
+                }
+            } else {
+                const QDate dated = QDate::fromString(field("date"), Qt::ISODate);
+                bool whole = false;
+                const qint64 regNo = field("reg_no").toLongLong(&whole);
+                if (!dated.isValid()) {
+                    fail(
+                        rec.line,
+                        QStringLiteral("date \"%1\" is not written yyyy-mm-dd").arg(field("date")));
+                    continue;
+                }
+                if (!whole || regNo <= 0) {
+                    fail(rec.line, QStringLiteral("reg_no \"%1\" is no registration number")
+                                       .arg(field("reg_no")));
+                    continue;
+                }
+                const std::optional<qint64> found = PatientResults::FindVisit(db, regNo, dated);
+                if (!found) {
+                    fail(rec.line, QStringLiteral("no visit with reg_no %1 on %2")
+                                       .arg(regNo)
+                                       .arg(dated.toString(Qt::ISODate)));
+                    continue;
+                }
+                bookingId = *found;
+            }
+            if (!loaded.contains(bookingId)) {
+                std::optional<VisitResults> v =
+                    PatientResults::Load(db, session.Settings, bookingId);
+                if (!v) {
+                    fail(rec.line, QStringLiteral("no visit with booking_id %1 and tests booked")
+                                       .arg(bookingId));
+                    continue;
+                }
+                loaded.emplace(bookingId, std::move(*v));
+            }
+            const QString code = field("test_code").toUpper();
+            if (!testIds.contains(code)) {
+                QSqlQuery q =
+                    db.Exec(QStringLiteral("SELECT TestID FROM Test WHERE UPPER(TestCode) = ? "
+                                           "ORDER BY TestID"),
+                            {code});
+                testIds.insert(code, q.next() ? q.value(0).toLongLong() : 0);
+                q.finish();
+            }
+            const qint64 testId = testIds.value(code);
+            const VisitResults& v = loaded.at(bookingId);
+            if (testId == 0 || !v.shownTests.contains(testId)) {
+                fail(rec.line, QStringLiteral("test \"%1\" is not booked on visit %2")
+                                   .arg(field("test_code"))
+                                   .arg(bookingId));
+                continue;
+            }
+            const QString value = field("value");
+            if (value.isEmpty()) {
+                fail(rec.line, QStringLiteral("no value"));
+                continue;
+            }
+            if (value.size() > 255) {
+                fail(rec.line, QStringLiteral("a value of more than 255 characters"));
+                continue;
+            }
+            if (!visitIndex.contains(bookingId)) {
+                visitIndex.emplace(bookingId, visits.size());
+                visits.push_back({bookingId, {}});
+            }
+            visits[visitIndex.at(bookingId)].rows.push_back(
+                {rec.line, testId, field("parameter"), value});
+        } catch (const DbError& e) {
+            fail(rec.line, e.description());
+        }
+    }
+
+    // Each visit: values into their lines, the lines of the tests touched
+    // confirmed in order, one transaction.
+    RecordingPrompter prompter;
+    const EvaluationSettings settings = [&] {
+        EvaluationSettings s = EvaluationSettings::From(session.Settings);
+        s.highlightAbnormal = true; // an analyser's values are always weighed
+        return s;
+    }();
+    for (Visit& visit : visits) {
+        VisitResults& v = loaded.at(visit.bookingId);
+        std::map<size_t, int> given; // line index -> CSV line
+        QList<qint64> touched;
+        for (const Row& row : visit.rows) {
+            std::optional<size_t> at;
+            for (size_t i = 0; i < v.lines.size() && !at; ++i) {
+                const ResultLine& l = v.lines[i];
+                if (l.testId != row.testId && l.profileId != row.testId)
+                    continue;
+                if (l.item.trimmed().compare(row.parameter, Qt::CaseInsensitive) == 0 ||
+                    l.formula.trimmed().compare(row.parameter, Qt::CaseInsensitive) == 0)
+                    at = i;
+            }
+            if (!at) {
+                fail(row.line, QStringLiteral("test has no parameter \"%1\"").arg(row.parameter));
+                continue;
+            }
+            if (given.contains(*at)) {
+                fail(row.line, QStringLiteral("parameter \"%1\" is given twice, first on line %2")
+                                   .arg(row.parameter)
+                                   .arg(given.at(*at)));
+                continue;
+            }
+            given.emplace(*at, row.line);
+            v.lines[*at].value = row.value;
+            const qint64 booked = v.lines[*at].profileId ? v.lines[*at].profileId : row.testId;
+            if (!touched.contains(booked))
+                touched << booked;
+        }
+        if (given.empty())
+            continue;
+        QList<int> lines;
+        for (const auto& [index, line] : given)
+            lines << line;
+        auto failVisit = [&](const QString& reason) {
+            for (int line : lines)
+                fail(line, reason);
+        };
+
+        std::optional<QString> stop;
+        for (size_t i = 0; i < v.lines.size() && !stop; ++i) {
+            ResultLine& l = v.lines[i];
+            const qint64 booked = l.profileId ? l.profileId : l.testId;
+            if (!touched.contains(booked))
+                continue;
+            const bool calculates = ReadFormula(l.formula.trimmed(), [](const QString&) {
+                                        return std::nullopt;
+                                    }).end != FormulaReading::PlainCode;
+            if (!given.contains(i) && !calculates)
+                continue;
+            prompter.messages.clear();
+            const EnterOutcome outcome =
+                EnterResult(v.lines, i, settings, EntryKind::PatientWise, prompter);
+            const int line = given.contains(i) ? given.at(i) : lines.first();
+            for (const QString& m : prompter.messages)
+                if (!outcome.stopped)
+                    report.warnings << QStringLiteral("line %1: %2").arg(line).arg(m);
+            if (outcome.stopped)
+                stop = QStringLiteral("%1 (%2), visit not saved").arg(outcome.message, l.item);
+        }
+        if (stop) {
+            failVisit(*stop);
+            continue;
+        }
+        for (qint64 booked : touched)
+            v.confirmedTests.insert(booked);
+        try {
+            Transaction tx(db);
+            PatientResults::Write(tx, v, session);
+            tx.Commit();
+            report.rowsSaved += static_cast<int>(given.size());
+            ++report.visitsSaved;
+        } catch (const DbError& e) {
+            failVisit(e.description());
+        }
+    }
+    std::stable_sort(
+        report.problems.begin(), report.problems.end(),
+        [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
+    return report;
+}
+
+} // namespace zemlo::results
