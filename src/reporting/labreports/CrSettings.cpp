@@ -118,9 +118,9 @@ const CrItem* FindCrItem(const QString& name)
 
 QStringList CrFontChoices()
 {
-    return {QStringLiteral("Arial"),           QStringLiteral("Arial Black"),
-            QStringLiteral("Forte"),           QStringLiteral("Times New Roman"),
-            QStringLiteral("Tahoma"),          QStringLiteral("Webdings Symbol")};
+    return {QStringLiteral("Arial"),  QStringLiteral("Arial Black"),
+            QStringLiteral("Forte"),  QStringLiteral("Times New Roman"),
+            QStringLiteral("Tahoma"), QStringLiteral("Webdings Symbol")};
 }
 
 QStringList CrSizeChoices()
@@ -237,9 +237,8 @@ bool SaveCrSettings(Database& db, const CrPage& page, const CrItem* item,
         db.Execute(QStringLiteral("UPDATE CrSettings SET TopMargin = ?, BottomMargin = ?, "
                                   "ShRptHeader = ?, crSHSign = ?, crSHFooter = ? "
                                   "WHERE CRsettingID = ?"),
-                   {NumberOf(page.topMargin), NumberOf(page.bottomMargin),
-                    SwitchText(page.header), SwitchText(page.signature), SwitchText(page.footer),
-                    1});
+                   {NumberOf(page.topMargin), NumberOf(page.bottomMargin), SwitchText(page.header),
+                    SwitchText(page.signature), SwitchText(page.footer), 1});
         if (item) {
             const QString& s = item->stem;
             db.Execute(QStringLiteral("UPDATE CrSettings SET %1 = ?, %2 = ?, %1FN = ?, %1FS = ?, "
@@ -285,9 +284,9 @@ QString CrTextCaption(CrText text)
 
 QString ReadCrText(const Database& db, CrText text)
 {
-    QSqlQuery q =
-        db.Exec(QStringLiteral("SELECT %1 FROM CrSettings WHERE CRsettingID = ?").arg(TextColumn(text)),
-                {1});
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT %1 FROM CrSettings WHERE CRsettingID = ?").arg(TextColumn(text)),
+        {1});
     return q.next() ? q.value(0).toString() : QString();
 }
 
