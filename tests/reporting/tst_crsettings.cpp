@@ -6,15 +6,23 @@
 #include "CrSettings.h"
 #include "DataAccess.h"
 #include "DemoData.h"
+#include "Frm_CrSettings.h"
+#include "Frm_CrText.h"
 #include "LayoutColours.h"
 #include "NewLab.h"
 #include "RenderedReport.h"
 #include "ReportRenderer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
 
 using namespace zemlo;
 using namespace zemlo::reporting;
@@ -46,10 +54,10 @@ TEST_P(CrLayout, ItemsAndPageSavedAreReadBack)
     // Each item keeps its own columns (the patient's label column is named
     // apart from its stem), style and colour stored with "cr".
     const CrPage page{QStringLiteral("3"), QStringLiteral("10"), true, false, true};
-    const CrItemLayout patient{true,       QStringLiteral("Name of Patient"), QStringLiteral("Tahoma"),
-                               "12",       QStringLiteral("BoldItalic"),      QStringLiteral("Navy")};
-    const CrItemLayout lab{false, QStringLiteral("Lab No"), QStringLiteral("Arial"), "8",
-                           QStringLiteral("Regular"), QStringLiteral("Purpule")};
+    const CrItemLayout patient{true, QStringLiteral("Name of Patient"), QStringLiteral("Tahoma"),
+                               "12", QStringLiteral("BoldItalic"),      QStringLiteral("Navy")};
+    const CrItemLayout lab{false, QStringLiteral("Lab No"),  QStringLiteral("Arial"),
+                           "8",   QStringLiteral("Regular"), QStringLiteral("Purpule")};
     ASSERT_TRUE(SaveCrSettings(db(), page, &Item("Patient Name"), patient));
     ASSERT_TRUE(SaveCrSettings(db(), page, &Item("LabCode"), lab));
     EXPECT_EQ(ReadCrPage(db()), page);
@@ -83,8 +91,9 @@ TEST_P(CrLayout, RefusalsWriteNothing)
     }
     // A hidden item needs no size; exactly 15 characters is a label.
     prompter().clear();
-    EXPECT_TRUE(SaveCrSettings(db(), page, &Item("Date"),
-                               {false, QStringLiteral("Fifteen letters"), "Arial", "", "Bold", "Red"}));
+    EXPECT_TRUE(
+        SaveCrSettings(db(), page, &Item("Date"),
+                       {false, QStringLiteral("Fifteen letters"), "Arial", "", "Bold", "Red"}));
 
     // The label box refuses a 16th key, never a backspace.
     prompter().clear();
@@ -142,9 +151,9 @@ TEST(CrColours, PreviewAndPrintShareOneTable)
         const char* name;
         QColor colour;
     } cases[] = {
-        {"Green", QColor(0, 255, 0)},     {"Olive", QColor(64, 64, 0)},
-        {"Purpule", QColor(64, 0, 64)},   {"Fuchsia", QColor(255, 128, 255)},
-        {"Navy", QColor(0, 0, 64)},       {"Pink", QColor(0, 0, 0)},
+        {"Green", QColor(0, 255, 0)},   {"Olive", QColor(64, 64, 0)},
+        {"Purpule", QColor(64, 0, 64)}, {"Fuchsia", QColor(255, 128, 255)},
+        {"Navy", QColor(0, 0, 64)},     {"Pink", QColor(0, 0, 0)},
         {"", QColor(0, 0, 0)},
     };
     for (const Case& c : cases) {
@@ -219,11 +228,11 @@ TEST_P(DesignedReport, PrintsTheVisitAsTheLayoutSays)
                            QStringLiteral("{\\rtf1 Samples are kept for seven days.\\par}")));
 
     QString text = PdfText();
-    for (const QString& t : {patient[0][0], patient[0][1], QStringLiteral("Patient Name"),
-                             QStringLiteral("Refered By"), QStringLiteral("Test Value"),
-                             QStringLiteral("Samples are kept for seven days."),
-                             QStringLiteral("Page 1 of 1"), results[0][0], results[0][1],
-                             QString(results[0][2]).remove(QLatin1Char('*')).trimmed()})
+    for (const QString& t :
+         {patient[0][0], patient[0][1], QStringLiteral("Patient Name"),
+          QStringLiteral("Refered By"), QStringLiteral("Test Value"),
+          QStringLiteral("Samples are kept for seven days."), QStringLiteral("Page 1 of 1"),
+          results[0][0], results[0][1], QString(results[0][2]).remove(QLatin1Char('*')).trimmed()})
         EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
 
     // Switching an item off leaves it out; a new label prints; the footer
@@ -246,11 +255,12 @@ TEST_P(DesignedReport, PrintsTheVisitAsTheLayoutSays)
 TEST_P(DesignedReport, EachItemPrintsInItsFontSizeAndColour)
 {
     const CrPage page = ReadCrPage(db());
-    const CrItemLayout patient{true,  QStringLiteral("Patient"), QStringLiteral("Tahoma"),
-                               "12",  QStringLiteral("Bold"),    QStringLiteral("Purpule")};
+    const CrItemLayout patient{true, QStringLiteral("Patient"), QStringLiteral("Tahoma"),
+                               "12", QStringLiteral("Bold"),    QStringLiteral("Purpule")};
     ASSERT_TRUE(SaveCrSettings(db(), page, FindCrItem(QStringLiteral("Patient Name")), patient));
     report::ReportRenderer renderer(db(), paths());
-    const report::RenderedReport out = renderer.Render(QStringLiteral("TR"), Query(), paths().ReportFolder);
+    const report::RenderedReport out =
+        renderer.Render(QStringLiteral("TR"), Query(), paths().ReportFolder);
     ASSERT_FALSE(out.pages.empty());
     const report::DrawItem* label = nullptr;
     for (const report::DrawItem& item : out.pages.front().items)
@@ -266,5 +276,75 @@ TEST_P(DesignedReport, EachItemPrintsInItsFontSizeAndColour)
 }
 
 ZEMLO_LAB_TEST(DesignedReport);
+
+} // namespace
+
+namespace {
+
+// The screens over the layout rules, offscreen.
+class CrScreens : public test::NewLabTest
+{
+};
+
+TEST_P(CrScreens, TheSettingsScreenShowsAndSavesAnItem)
+{
+    db().Execute(QStringLiteral("DELETE FROM CrSettings"));
+    Frm_CrSettings screen(db());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM CrSettings WHERE CRsettingID = 1"), (Table{{"1"}}))
+        << "opening creates the row";
+    EXPECT_EQ(screen.itemList()->currentText(), QStringLiteral("Feild Name"));
+    EXPECT_FALSE(screen.labelBox()->isEnabled());
+
+    // An item whose columns are all empty: unticked, the label box empty,
+    // no preview; "Save" asks for a label.
+    screen.ChooseItem(QStringLiteral("Refrence Value"));
+    EXPECT_EQ(screen.labelBox()->text(), QString());
+    EXPECT_EQ(screen.preview()->text(), QString());
+    auto* show = screen.findChild<QCheckBox*>(QStringLiteral("Chk_Show"));
+    EXPECT_EQ(show->text(), QStringLiteral("Show Refrence Value"));
+    EXPECT_FALSE(screen.Save());
+    EXPECT_EQ(prompter().texts().back(),
+              QStringLiteral("Label Cannot Be Blank. Please Fill atleast 1 Blank Space."));
+
+    show->setChecked(true);
+    QTest::keyClicks(screen.labelBox(), QStringLiteral("Reference Ranges"));
+    EXPECT_EQ(screen.labelBox()->text(), QStringLiteral("Reference Range"));
+    EXPECT_EQ(prompter().texts().back(), QStringLiteral("Only 15 Characters Allowed."));
+    screen.findChild<QComboBox*>(QStringLiteral("Cmb_FontName"))->setCurrentText("Tahoma");
+    screen.findChild<QComboBox*>(QStringLiteral("Cmb_FontSize"))->setCurrentText("11");
+    screen.findChild<QComboBox*>(QStringLiteral("Cmb_Style"))->setCurrentText("Italic");
+    screen.findChild<QComboBox*>(QStringLiteral("Cmb_Colour"))->setCurrentText("Olive");
+    EXPECT_EQ(screen.preview()->text(), QStringLiteral("Reference Range"));
+    EXPECT_EQ(screen.preview()->palette().color(QPalette::WindowText),
+              report::LayoutColour(QStringLiteral("Olive")));
+    EXPECT_TRUE(screen.preview()->font().italic());
+    EXPECT_FALSE(screen.preview()->font().bold());
+    ASSERT_TRUE(screen.Save());
+    EXPECT_EQ(prompter().texts().back(), QStringLiteral("Record Saved Successfuly."));
+    EXPECT_EQ(Rows("SELECT crRefVal, crRefValLb, crRefValFN, crRefValFS, crRefValFSt, crRefValFC, "
+                   "TopMargin FROM CrSettings"),
+              (Table{{"True", "Reference Range", "Tahoma", "11", "crItalic", "crOlive", "0"}}));
+}
+
+TEST_P(CrScreens, TheEditorsOpenWithWhatIsStored)
+{
+    const QString designed = QStringLiteral("{\\rtf1 {\\b City Lab} Letterhead\\par}");
+    ASSERT_TRUE(SaveCrText(db(), CrText::Header, designed));
+    ASSERT_TRUE(SaveCrText(db(), CrText::Signature, QStringLiteral("{\\rtf1 Dr. Rao\\par}")));
+    Frm_CrText header(db(), QStringLiteral("RptHeader"));
+    EXPECT_EQ(header.windowTitle(), QStringLiteral("Create Report Header"));
+    EXPECT_EQ(header.editor()->toPlainText().trimmed(), QStringLiteral("City Lab Letterhead"));
+    Frm_CrText signature(db(), QStringLiteral("Rptsignature"));
+    EXPECT_EQ(signature.editor()->toPlainText().trimmed(), QStringLiteral("Dr. Rao"));
+
+    // Saving writes the edited text back and the next editor opens with it.
+    header.editor()->append(QStringLiteral("Phone 0181-2222"));
+    ASSERT_TRUE(header.Save());
+    EXPECT_TRUE(prompter().texts().isEmpty()) << "the editor saves without a message";
+    Frm_CrText again(db(), QStringLiteral("RptHeader"));
+    EXPECT_EQ(again.editor()->toPlainText(), header.editor()->toPlainText());
+}
+
+ZEMLO_LAB_TEST(CrScreens);
 
 } // namespace
