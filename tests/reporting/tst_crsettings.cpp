@@ -12,6 +12,7 @@
 #include "NewLab.h"
 #include "RenderedReport.h"
 #include "ReportRenderer.h"
+#include "TestResultPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -346,5 +347,56 @@ TEST_P(CrScreens, TheEditorsOpenWithWhatIsStored)
 }
 
 ZEMLO_LAB_TEST(CrScreens);
+
+} // namespace
+
+namespace {
+
+// The report with the visit's pictures: where each picture prints.
+class PictureReport : public DesignedReport
+{
+protected:
+    // Pictures on each page, as (page, place) pairs: "visit" beside the
+    // patient, "closing" in the closing section.
+    QStringList Places()
+    {
+        const report::RenderedReport out = RenderTestResultWithPictures(db(), paths(), m_visit);
+        QStringList places;
+        for (const report::RenderedPage& page : out.pages)
+            for (const report::DrawItem& item : page.items)
+                if (item.kind == report::DrawItem::Kind::Image)
+                    places << QStringLiteral("%1:%2")
+                                  .arg(page.number)
+                                  .arg(item.rect.width() > report::MmToDots(55)
+                                           ? QStringLiteral("closing")
+                                           : QStringLiteral("visit"));
+        return places;
+    }
+    void AddPicture(int n)
+    {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QDir().mkpath(paths().ImagesFolder);
+        ASSERT_TRUE(picture.save(PicturesOfVisit(paths().ImagesFolder, m_visit).files[n - 1]));
+    }
+};
+
+TEST_P(PictureReport, PicturesPrintWhereTheyExist)
+{
+    EXPECT_EQ(Places(), QStringList{}) << "no pictures: every place empty";
+    const QString text =
+        report::RenderedReport(RenderTestResultWithPictures(db(), paths(), m_visit)).PageText(0);
+    EXPECT_TRUE(
+        text.contains(Rows("SELECT Patient FROM Booking WHERE BookingID = ?", {m_visit})[0][0]));
+    AddPicture(1);
+    EXPECT_EQ(Places(), QStringList{QStringLiteral("1:visit")});
+    AddPicture(3);
+    const QStringList both = Places();
+    EXPECT_EQ(both.size(), 2);
+    EXPECT_FALSE(both.join(' ').contains(QStringLiteral("visit")))
+        << "with more pictures the first prints only with the others";
+}
+
+ZEMLO_LAB_TEST(PictureReport);
 
 } // namespace

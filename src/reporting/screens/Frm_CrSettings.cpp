@@ -213,14 +213,14 @@ void Frm_CrSettings::enableItemControls()
     const bool chosen = FindCrItem(m_item->currentText()) != nullptr;
     m_show->setEnabled(chosen);
     const bool on = chosen && m_show->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_label, m_fontName, m_fontSize, m_style,
-                                                      m_colour})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_label, m_fontName, m_fontSize, m_style, m_colour})
         w->setEnabled(on);
 }
 
 CrItemLayout Frm_CrSettings::entry() const
 {
-    return {m_show->isChecked(),   m_label->text(),        m_fontName->currentText(),
+    return {m_show->isChecked(),       m_label->text(),        m_fontName->currentText(),
             m_fontSize->currentText(), m_style->currentText(), m_colour->currentText()};
 }
 

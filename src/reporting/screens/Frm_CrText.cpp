@@ -80,8 +80,9 @@ Frm_CrText::Frm_CrText(Database& db, const QString& item, QWidget* parent)
     resize(720, 420);
 
     connect(bold, &QToolButton::clicked, this, [this] {
-        toggle([](const QTextCharFormat& f) { return f.fontWeight() > QFont::Normal; },
-               [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+        toggle(
+            [](const QTextCharFormat& f) { return f.fontWeight() > QFont::Normal; },
+            [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     });
     connect(italic, &QToolButton::clicked, this, [this] {
         toggle([](const QTextCharFormat& f) { return f.fontItalic(); },
@@ -117,8 +118,7 @@ bool Frm_CrText::Save()
     return SaveCrText(m_db, m_item, DocumentToRtf(*m_text->document()));
 }
 
-void Frm_CrText::toggle(bool (*has)(const QTextCharFormat&),
-                        void (*set)(QTextCharFormat&, bool))
+void Frm_CrText::toggle(bool (*has)(const QTextCharFormat&), void (*set)(QTextCharFormat&, bool))
 {
     // On when the selection is wholly without the attribute, else off.
     QTextCursor cursor = m_text->textCursor();
