@@ -79,7 +79,8 @@ VisitPictures PicturesOfVisit(const QString& imagesFolder, qint64 bookingId)
 {
     VisitPictures p;
     for (int i = 0; i < 3; ++i) {
-        p.files[i] = QDir(imagesFolder).filePath(QStringLiteral("%1_%2.jpg").arg(bookingId).arg(i + 1));
+        p.files[i] =
+            QDir(imagesFolder).filePath(QStringLiteral("%1_%2.jpg").arg(bookingId).arg(i + 1));
         p.exists[i] = QFileInfo::exists(p.files[i]);
     }
     return p;

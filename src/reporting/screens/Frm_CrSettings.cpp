@@ -156,6 +156,7 @@ Frm_CrSettings::Frm_CrSettings(Database& db, QWidget* parent) : QWidget(parent),
         connect(box, &QComboBox::currentTextChanged, this, &Frm_CrSettings::updatePreview);
 
     ui::PaintForm(this, QStringLiteral("Cr Settings"));
+    setWindowTitle(QStringLiteral("Cr Settings"));
     enableItemControls();
     readPage();
 }
