@@ -407,3 +407,27 @@ TEST(RendererLayout, ComputedFontSizeAndLayoutColour)
         Tmpl(QStringLiteral("<report name=\"T\"><style name=\"s\" size=\"=Fs\"/></report>")),
         ReportError);
 }
+
+// A page footer band switched off keeps no room: the footers that print
+// end at the bottom margin and the body may use the rest of the page.
+TEST(RendererLayout, SuppressedPageFooterKeepsNoRoom)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 28; ++i)
+        rows.push_back({QStringLiteral("Line %1").arg(i), QStringLiteral("False")});
+    const ReportData data({QStringLiteral("Item"), QStringLiteral("Sign")}, {}, rows);
+    const QString body = QStringLiteral(R"RPT(
+      <detail height="6"><field x="0" y="0" w="60" h="5" name="Item"/></detail>
+      <pageFooter height="60" suppress="Sign = 'False'"><text x="0" y="0" w="60" h="5">Signature</text></pageFooter>
+      <pageFooter height="6"><text x="0" y="0" w="60" h="5">Foot</text></pageFooter>)RPT");
+    // A5: 210 mm high, 10 mm margins: 190 mm of which 6 go to the footer.
+    const RenderedReport out =
+        RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {});
+    EXPECT_EQ(out.PageCount(), 1) << "28 lines of 6 mm fit above a 6 mm footer";
+    const DrawItem* foot = nullptr;
+    for (const DrawItem& item : out.pages[0].items)
+        if (item.kind == DrawItem::Kind::Text && item.lines.front().text == QLatin1String("Foot"))
+            foot = &item;
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(DotsToMm(foot->rect.top()), 210 - 10 - 6, 0.1);
+}
