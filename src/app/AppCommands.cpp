@@ -4,6 +4,8 @@
 #include "FieldLookups.h"
 #include "Frm_About.h"
 #include "Frm_Authority.h"
+#include "Frm_CrSettings.h"
+#include "Frm_CrText.h"
 #include "Frm_Owner.h"
 #include "Frm_Reminder.h"
 #include "Frm_Settings.h"
@@ -83,10 +85,20 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
 
     window.registerCommand(QStringLiteral("mnuProgramSettings"), [w, &db, &session] {
         auto* screen = new Frm_Settings(db, session);
+        screen->openCustomiseReport = [w] { w->runCommand(QStringLiteral("CustomiseReport")); };
         screen->onClosed = [w, &session] {
             reporting::ReportEngine().job().SetLaserPrinting(
                 session.Settings.On(QStringLiteral("LASERPRINTING")));
             w->refreshDatePanel();
+        };
+        w->openChild(screen);
+    });
+    // The laboratory's own report layout ("Customise Report" of the settings
+    // screen) and the editors of its letterhead, signature and footer.
+    window.registerCommand(QStringLiteral("CustomiseReport"), [w, &db] {
+        auto* screen = new reporting::Frm_CrSettings(db);
+        screen->openEditor = [w, &db](const QString& item) {
+            w->openChild(new reporting::Frm_CrText(db, item));
         };
         w->openChild(screen);
     });

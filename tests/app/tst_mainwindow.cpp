@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -319,6 +320,26 @@ TEST_F(Screens, ProfileScreenInTheMainWindowSavesAndClosesOnEsc)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT OwnAdd1 FROM Owner")), "Civil Lines");
+}
+
+// "Customise Report" of the settings screen opens the layout screen, and
+// its "Create Header" the letterhead editor, both in the main window.
+TEST_F(Screens, CustomiseReportOpensTheLayoutScreenAndItsEditor)
+{
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    window.show();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuProgramSettings")));
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    QWidget* settings = window.mdiArea()->subWindowList()[0]->widget();
+    settings->findChild<QPushButton*>(QStringLiteral("Cmd_Customise"))->click();
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 2);
+    QWidget* layout = window.mdiArea()->subWindowList()[1]->widget();
+    EXPECT_EQ(layout->windowTitle(), QStringLiteral("Cr Settings"));
+    layout->findChild<QPushButton*>(QStringLiteral("Cmd_Header"))->click();
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 3);
+    EXPECT_EQ(window.mdiArea()->subWindowList()[2]->widget()->windowTitle(),
+              QStringLiteral("Create Report Header"));
 }
 
 // Any screen that closes itself leaves no empty frame in the main window,

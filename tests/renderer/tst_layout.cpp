@@ -3,6 +3,7 @@
 // growing and splitting bands, sub-reports, pictures and rich text.
 #include "LayoutEngine.h"
 #include "RendererFixture.h"
+#include "ReportError.h"
 #include "ReportPainter.h"
 #include "TemplateReader.h"
 
@@ -362,4 +363,71 @@ TEST(RendererLayout, NewPageBeforeAndAfter)
     EXPECT_EQ(Lines(pages[0]), (QStringList{QStringLiteral("CBC"), QStringLiteral("ESR")}));
     EXPECT_EQ(Lines(pages[1]), QStringList{QStringLiteral("Biopsy")});
     EXPECT_EQ(Lines(pages[2]), (QStringList{QStringLiteral("Urine"), QStringLiteral("Culture")}));
+}
+
+// Font, size and colour worked out per row (the designed report takes them
+// from the layout settings); a blank font, an unusable size and an unknown
+// colour name keep the element's own.
+TEST(RendererLayout, ComputedFontSizeAndLayoutColour)
+{
+    const ReportData data(
+        {QStringLiteral("Item"), QStringLiteral("Fn"), QStringLiteral("Fs"), QStringLiteral("Fc")},
+        {},
+        {{QStringLiteral("A"), QStringLiteral("DejaVu Serif"), QStringLiteral("12"),
+          QStringLiteral("crPurpule")},
+         {QStringLiteral("B"), QString(), QString(), QStringLiteral("crPink")},
+         {QStringLiteral("C"), QStringLiteral("DejaVu Serif"), QStringLiteral("250"),
+          QStringLiteral("Green")}});
+    const QString body = QStringLiteral(R"RPT(
+      <detail height="8">
+        <field x="0" y="0" w="60" h="7" name="Item" font="=Fn" size="=Fs" color="=LayoutColour(Fc)"/>
+      </detail>)RPT");
+    const RenderedReport out =
+        RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {});
+    ASSERT_EQ(out.PageCount(), 1);
+    std::vector<const DrawItem*> texts;
+    for (const DrawItem& item : out.pages[0].items)
+        if (item.kind == DrawItem::Kind::Text)
+            texts.push_back(&item);
+    ASSERT_EQ(texts.size(), 3u);
+    struct Want
+    {
+        const char* family;
+        double points;
+        QColor colour;
+    } want[] = {{"DejaVu Serif", 12, QColor(64, 0, 64)},
+                {"DejaVu Sans", 9, QColor(Qt::black)},
+                {"DejaVu Serif", 9, QColor(0, 255, 0)}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(texts[i]->font.family(), QLatin1String(want[i].family)) << i;
+        EXPECT_NEAR(texts[i]->font.pixelSize(), PointsToDots(want[i].points), 1.0) << i;
+        EXPECT_EQ(texts[i]->color, want[i].colour) << i;
+    }
+    EXPECT_THROW(
+        Tmpl(QStringLiteral("<report name=\"T\"><style name=\"s\" size=\"=Fs\"/></report>")),
+        ReportError);
+}
+
+// A page footer band switched off keeps no room: the footers that print
+// end at the bottom margin and the body may use the rest of the page.
+TEST(RendererLayout, SuppressedPageFooterKeepsNoRoom)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 28; ++i)
+        rows.push_back({QStringLiteral("Line %1").arg(i), QStringLiteral("False")});
+    const ReportData data({QStringLiteral("Item"), QStringLiteral("Sign")}, {}, rows);
+    const QString body = QStringLiteral(R"RPT(
+      <detail height="6"><field x="0" y="0" w="60" h="5" name="Item"/></detail>
+      <pageFooter height="60" suppress="Sign = 'False'"><text x="0" y="0" w="60" h="5">Signature</text></pageFooter>
+      <pageFooter height="6"><text x="0" y="0" w="60" h="5">Foot</text></pageFooter>)RPT");
+    // A5: 210 mm high, 10 mm margins: 190 mm of which 6 go to the footer.
+    const RenderedReport out =
+        RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {});
+    EXPECT_EQ(out.PageCount(), 1) << "28 lines of 6 mm fit above a 6 mm footer";
+    const DrawItem* foot = nullptr;
+    for (const DrawItem& item : out.pages[0].items)
+        if (item.kind == DrawItem::Kind::Text && item.lines.front().text == QLatin1String("Foot"))
+            foot = &item;
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(DotsToMm(foot->rect.top()), 210 - 10 - 6, 0.1);
 }

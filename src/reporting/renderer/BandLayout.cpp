@@ -51,6 +51,17 @@ TextStyle ReportRun::ResolveStyle(const Element& e) const
     };
     colour(e.dynamic.color, &s.color);
     colour(e.dynamic.background, &s.background);
+    if (!e.dynamic.font.isEmpty()) {
+        const QString font = ToText(e.dynamic.font.Evaluate(*this)).trimmed();
+        if (!font.isEmpty())
+            s.font = font;
+    }
+    if (!e.dynamic.size.isEmpty()) {
+        bool ok = false;
+        const double size = ToText(e.dynamic.size.Evaluate(*this)).trimmed().toDouble(&ok);
+        if (ok && size > 0 && size <= 200)
+            s.size = size;
+    }
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "Expression.h"
 
+#include "LayoutColours.h"
 #include "RtfCodec.h"
 #include "SqlText.h"
 #include "ValueFormat.h"
@@ -151,12 +152,13 @@ struct FunctionInfo
 };
 
 const FunctionInfo kFunctions[] = {
-    {"IIf", 3, 3},        {"IsEmpty", 1, 1},   {"IsNull", 1, 1},       {"Trim", 1, 1},
-    {"Upper", 1, 1},      {"Lower", 1, 1},     {"Left", 2, 2},         {"Right", 2, 2},
-    {"Mid", 2, 3},        {"Len", 1, 1},       {"Replace", 3, 3},      {"StartsWith", 2, 2},
-    {"EndsWith", 2, 2},   {"Contains", 2, 2},  {"Format", 2, 2},       {"Val", 1, 1},
-    {"Text", 1, 1},       {"PlainText", 1, 1}, {"Today", 0, 0},        {"Now", 0, 0},
-    {"PageNumber", 0, 0}, {"PageCount", 0, 0}, {"RecordNumber", 0, 0}, {"Continued", 0, 0},
+    {"IIf", 3, 3},          {"IsEmpty", 1, 1},   {"IsNull", 1, 1},       {"Trim", 1, 1},
+    {"Upper", 1, 1},        {"Lower", 1, 1},     {"Left", 2, 2},         {"Right", 2, 2},
+    {"Mid", 2, 3},          {"Len", 1, 1},       {"Replace", 3, 3},      {"StartsWith", 2, 2},
+    {"EndsWith", 2, 2},     {"Contains", 2, 2},  {"Format", 2, 2},       {"Val", 1, 1},
+    {"Text", 1, 1},         {"PlainText", 1, 1}, {"Today", 0, 0},        {"Now", 0, 0},
+    {"PageNumber", 0, 0},   {"PageCount", 0, 0}, {"RecordNumber", 0, 0}, {"Continued", 0, 0},
+    {"LayoutColour", 1, 1},
 };
 
 const FunctionInfo* FindFunction(const QString& name)
@@ -424,6 +426,8 @@ QVariant Call(const ExprNode& node, const EvalContext& ctx)
         return TextArg(node, 0, ctx);
     if (f == QLatin1String("PlainText"))
         return RtfToPlainText(TextArg(node, 0, ctx));
+    if (f == QLatin1String("LayoutColour"))
+        return LayoutColour(TextArg(node, 0, ctx)).name();
     if (f == QLatin1String("Today"))
         return QDate::currentDate();
     if (f == QLatin1String("Now"))

@@ -10,7 +10,7 @@
 //   functions   IIf, IsEmpty, IsNull, Trim, Upper, Lower, Left, Right, Mid,
 //               Len, Replace, StartsWith, EndsWith, Contains, Format, Val,
 //               Text, PlainText, Today, Now, PageNumber, PageCount,
-//               RecordNumber, Continued
+//               RecordNumber, Continued, LayoutColour
 //
 // Expressions are parsed once when the template is read; a mistake gives
 // an ExpressionError with the column where it was found.

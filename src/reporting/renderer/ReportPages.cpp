@@ -234,9 +234,12 @@ void ReportRun::NewPage(bool newSegment)
     m_out->pages.push_back(std::move(page));
     m_page = &m_out->pages.back();
     m_y = MmToDots(m_t.page.top);
+    // A page footer band suppressed for the page's first record keeps no
+    // room (the designed report switches its signature and footer off so).
     double footer = 0;
     for (const Band& b : m_t.pageFooters)
-        footer += MmToDots(b.height);
+        if (b.suppress.isEmpty() || !b.suppress.IsTrue(*this))
+            footer += MmToDots(b.height);
     m_bodyBottom = MmToDots(m_t.page.Height() - m_t.page.bottom) - footer;
     m_pageHasBody = false;
     m_newPagePending = false;
@@ -283,12 +286,19 @@ void ReportRun::ClosePage()
     const int saved = m_row;
     if (m_lastPlacedRow >= 0)
         m_row = m_lastPlacedRow;
-    m_y = m_bodyBottom;
+    // The footers end at the bottom margin, never above the body's end.
+    std::vector<LaidBand> footers;
+    double height = 0;
     for (const Band& b : m_t.pageFooters) {
         LaidBand laid = LayoutBand(b, m_originX);
-        if (!laid.suppressed)
-            Put(std::move(laid));
+        if (laid.suppressed)
+            continue;
+        height += laid.height;
+        footers.push_back(std::move(laid));
     }
+    m_y = std::max(m_bodyBottom, MmToDots(m_t.page.Height() - m_t.page.bottom) - height);
+    for (LaidBand& laid : footers)
+        Put(std::move(laid));
     m_row = saved;
 }
 

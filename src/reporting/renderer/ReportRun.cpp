@@ -60,6 +60,8 @@ void ReportRun::CheckFields(const ReportData& data) const
             check(e.dynamic.underline.Fields(), e.line);
             check(e.dynamic.color.Fields(), e.line);
             check(e.dynamic.background.Fields(), e.line);
+            check(e.dynamic.font.Fields(), e.line);
+            check(e.dynamic.size.Fields(), e.line);
             QStringList parents;
             for (const auto& link : e.links)
                 parents << link.second;

@@ -39,10 +39,12 @@ struct DynamicStyle
     Expression underline;
     Expression color;
     Expression background;
+    Expression font; // a family name; blank keeps the element's font
+    Expression size; // points; blank, zero or out of range keeps the element's size
     bool isEmpty() const
     {
         return bold.isEmpty() && italic.isEmpty() && underline.isEmpty() && color.isEmpty() &&
-               background.isEmpty();
+               background.isEmpty() && font.isEmpty() && size.isEmpty();
     }
 };
 

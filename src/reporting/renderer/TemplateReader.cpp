@@ -225,12 +225,24 @@ private:
     }
 
     // Style attributes of the current element onto `style`; "=..." values of
-    // bold, italic, underline, color and background go to `dynamic`.
+    // bold, italic, underline, color, background, font and size go to
+    // `dynamic`.
     void ApplyStyle(TextStyle* style, DynamicStyle* dynamic)
     {
-        if (Has("font"))
+        // font and size may be worked out per record ("=crDtdFN"), as the
+        // designed report takes them from the layout settings.
+        auto computed = [&](const char* name, Expression* dyn) {
+            const QString v = Attr(name).trimmed();
+            if (!v.startsWith(QLatin1Char('=')))
+                return false;
+            if (!dynamic)
+                Fail(QStringLiteral("a style cannot compute \"%1\"").arg(QLatin1String(name)));
+            *dyn = Expr(v.mid(1), name);
+            return true;
+        };
+        if (Has("font") && !computed("font", dynamic ? &dynamic->font : nullptr))
             style->font = Attr("font");
-        if (Has("size")) {
+        if (Has("size") && !computed("size", dynamic ? &dynamic->size : nullptr)) {
             style->size = Number(Attr("size"), "size");
             if (style->size <= 0 || style->size > 200)
                 Fail(QStringLiteral("font size %1 is out of range").arg(Attr("size")));
@@ -738,6 +750,8 @@ private:
                 checkExpr(e.dynamic.underline, e.line);
                 checkExpr(e.dynamic.color, e.line);
                 checkExpr(e.dynamic.background, e.line);
+                checkExpr(e.dynamic.font, e.line);
+                checkExpr(e.dynamic.size, e.line);
             }
         };
         for (const FormulaDef& f : t.formulas)

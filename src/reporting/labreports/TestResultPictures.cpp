@@ -1,0 +1,131 @@
+#include "TestResultPictures.h"
+
+#include "LayoutEngine.h"
+#include "Prompter.h"
+#include "ReportData.h"
+#include "ReportDisplay.h"
+#include "ReportError.h"
+#include "TemplateReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zemlo::reporting {
+
+namespace {
+
+// Sections in order: report header, page header, the visit's header (3:
+// the first picture), the group header, the result line, the test's
+// footer, the visit's footer (7: the three pictures), the page footer.
+const char kLayout[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<report name="TestResultPictures" title="Laboratory Report" version="1">
+  <page size="A4" orientation="portrait" margins="10 12 10 12"/>
+  <style name="default" font="DejaVu Sans" size="9"/>
+  <style name="label" size="8.5" color="#444444"/>
+  <formula name="ImagesFolder" default=""/>
+  <formula name="ExtraPictures" default="False"/>
+  <reportHeader height="9">
+    <field x="0" y="0" w="186" h="7" name="CentreName" size="15" bold="true" align="center" color="#1F3A68"/>
+  </reportHeader>
+  <pageHeader height="8">
+    <text x="0" y="1" w="186" h="5" size="10.5" bold="true" align="center">LABORATORY REPORT</text>
+    <line x1="0" y1="7" x2="186" y2="7" width="0.4" color="#1F3A68"/>
+  </pageHeader>
+  <group name="Visit" by="BookingID">
+    <header height="26">
+      <text x="0" y="1" w="24" h="4.5" style="label">Patient</text>
+      <field x="24" y="1" w="90" h="4.5" bold="true" expr="Trim(Prefix &amp; ' ' &amp; Patient)"/>
+      <text x="0" y="6" w="24" h="4.5" style="label">Referred by</text>
+      <field x="24" y="6" w="90" h="4.5" name="Doctor"/>
+      <text x="0" y="11" w="24" h="4.5" style="label">Sample</text>
+      <field x="24" y="11" w="90" h="4.5" name="Sample"/>
+      <text x="0" y="16" w="24" h="4.5" style="label">Reg. No</text>
+      <field x="24" y="16" w="40" h="4.5" name="RegNo"/>
+      <text x="66" y="16" w="14" h="4.5" style="label">Date</text>
+      <field x="80" y="16" w="34" h="4.5" name="Dated" format="dd/MMM/yyyy"/>
+      <picture x="136" y="0" w="50" h="25" fit="contain" suppress="@ExtraPictures = 'True'"
+               path="@ImagesFolder &amp; '/' &amp; BookingID &amp; '_1.jpg'"/>
+    </header>
+    <footer height="56" suppress="@ExtraPictures &lt;&gt; 'True'">
+      <picture x="0" y="3" w="60" h="50" fit="contain" path="@ImagesFolder &amp; '/' &amp; BookingID &amp; '_1.jpg'"/>
+      <picture x="63" y="3" w="60" h="50" fit="contain" path="@ImagesFolder &amp; '/' &amp; BookingID &amp; '_2.jpg'"/>
+      <picture x="126" y="3" w="60" h="50" fit="contain" path="@ImagesFolder &amp; '/' &amp; BookingID &amp; '_3.jpg'"/>
+    </footer>
+  </group>
+  <group name="TestGroup" by="GroupName">
+    <header height="7">
+      <field x="0" y="1.5" w="186" h="5" bold="true" underline="true" align="center" expr="Upper(GroupName)"/>
+    </header>
+  </group>
+  <group name="Test" by="TestID">
+    <footer height="2"/>
+  </group>
+  <detail height="5.5" suppress="TestValue = '(Comment)'">
+    <field x="4" y="0.5" w="74" h="4.5" name="Item" canGrow="true"/>
+    <field x="80" y="0.5" w="30" h="4.5" canGrow="true" bold="=StartsWith(TestValue, '*')"
+           expr="IIf(TestValue = '(Insert)', PlainText(TestValueDesc), Replace(TestValue, '*', ''))"/>
+    <field x="112" y="0.5" w="26" h="4.5" name="Unit"/>
+    <field x="140" y="0.5" w="46" h="4.5" name="Normal" canGrow="true"/>
+  </detail>
+  <pageFooter height="6">
+    <text x="126" y="1" w="60" h="4" size="7.5" align="right">Page {PageNumber()} of {PageCount()}</text>
+  </pageFooter>
+</report>
+)xml";
+
+} // namespace
+
+VisitPictures PicturesOfVisit(const QString& imagesFolder, qint64 bookingId)
+{
+    VisitPictures p;
+    for (int i = 0; i < 3; ++i) {
+        p.files[i] =
+            QDir(imagesFolder).filePath(QStringLiteral("%1_%2.jpg").arg(bookingId).arg(i + 1));
+        p.exists[i] = QFileInfo::exists(p.files[i]);
+    }
+    return p;
+}
+
+report::RenderedReport RenderTestResultWithPictures(const Database& db, const PathValues& paths,
+                                                    qint64 bookingId)
+{
+    static const std::shared_ptr<const report::ReportTemplate> layout = report::ReadTemplateText(
+        QByteArray(kLayout), QStringLiteral("the built-in picture report"));
+    report::BoundQuery query;
+    query.sql = QStringLiteral("SELECT * FROM rpttestresult WHERE BookingID = ? "
+                               "ORDER BY GroupSNo, GroupName, TestSno, TestID, ItemOrder");
+    query.params = {bookingId};
+    const report::ReportData data = report::RunReportQuery(db, query);
+    report::ReportInputs inputs;
+    inputs.db = &db;
+    inputs.formulas.insert(QStringLiteral("ImagesFolder"), paths.ImagesFolder);
+    inputs.formulas.insert(QStringLiteral("ExtraPictures"),
+                           PicturesOfVisit(paths.ImagesFolder, bookingId).extra()
+                               ? QStringLiteral("True")
+                               : QStringLiteral("False"));
+    return report::RenderReport(layout, data, inputs);
+}
+
+bool ShowTestResultWithPictures(const Database& db, const PathValues& paths, qint64 bookingId,
+                                bool print)
+{
+    try {
+        const report::RenderedReport out = RenderTestResultWithPictures(db, paths, bookingId);
+        if (print) {
+            report::CurrentReportDisplay().Print(out, QString());
+        } else {
+            report::ViewerOptions options;
+            options.zoomPercent = 94;
+            report::CurrentReportDisplay().Show(out, options);
+        }
+    } catch (const report::ReportError& e) {
+        ShowError(e.description());
+        return false;
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return false;
+    }
+    return true;
+}
+
+} // namespace zemlo::reporting
