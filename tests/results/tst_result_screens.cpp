@@ -1,0 +1,182 @@
+// The result entry screens over the real tables, on every engine: a
+// visit's results typed through the keys, flagged, calculated and saved;
+// a second save; a save failing at each statement; the previous result
+// and its delta mark; and the work status update.
+#include "DateBox.h"
+#include "EditableGrid.h"
+#include "Frm_TestResult.h"
+#include "ResultDesk.h"
+#include "ResultsFixture.h"
+#include "ScreenHarness.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using namespace zemlo::results;
+using namespace zemlo::test;
+
+namespace {
+
+class ResultScreens : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        MakeResultsLab(db());
+        session().Settings.Set(QStringLiteral("HIGHLIGHT ABNORMAL VALUES"), 1);
+        prompter().clear();
+    }
+
+    // Opens visit 1 by its registration number, as the operator does.
+    void OpenByRegNo(Frm_TestResult& screen)
+    {
+        Show(&screen);
+        static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+        auto* regNo = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("RegNo")));
+        regNo->setText(QStringLiteral("1"));
+        Key(regNo, Qt::Key_Return);
+        ASSERT_EQ(screen.Visit().bookingId, 1);
+    }
+
+    // Types each text into the current result cell and confirms it.
+    void Enter(Frm_TestResult& screen, const QStringList& values)
+    {
+        QLineEdit* editor = screen.Grid()->editor();
+        for (const QString& v : values) {
+            if (!v.isNull()) {
+                editor->selectAll();
+                QTest::keyClicks(editor, v);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+    }
+
+    Table Stored()
+    {
+        return Rows(QStringLiteral("SELECT Item, TestValue FROM TestResult WHERE BookingID = 1 "
+                                   "ORDER BY ItemOrder"));
+    }
+};
+
+} // namespace
+
+// HB 20 against the man's 13-17 and TC 250 against "< 200" are marked,
+// TLC 3000 below 4000 too; the ratio is computed from TC and HDL; Enter on
+// the entry row asks to save and Yes writes every line and completes the
+// tests. A second save of the corrected visit leaves one row per line.
+TEST_P(ResultScreens, KeyboardEntryFlagsCalculatesAndSavesOnce)
+{
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    EXPECT_EQ(screen.windowTitle(), "Test Result Entry ");
+    // HB, TLC, PLT (kept), Sugar (kept), the foot note, TC, HDL, the ratio.
+    Enter(screen, {"20", "3000", QString(), QString(), QString(), "250", "50", QString()});
+    const ResultLines& lines = screen.Visit().lines;
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].value, "*20");
+    EXPECT_EQ(lines[1].value, "*3000");
+    EXPECT_EQ(lines[5].value, "*250");
+    EXPECT_EQ(lines[6].value, "50");
+    EXPECT_EQ(lines[7].value.left(1), "5");
+    EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(0), 0), "!");
+    EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(6), 0), "");
+
+    prompter().answerNext(Answer::Yes);
+    Enter(screen, {QString()}); // on the entry row
+    EXPECT_TRUE(prompter().texts().contains("Do you want to save this entry"));
+    const Table saved = Stored();
+    ASSERT_EQ(saved.size(), 8u);
+    EXPECT_EQ(saved[0], (QStringList{"Haemoglobin", "*20"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, IsOk FROM BookingItem WHERE BookingID = 1 "
+                                  "ORDER BY TestID")),
+              (Table{{"10", "1"}, {"20", "0"}, {"30", "1"}, {"40", "1"}}));
+    EXPECT_EQ(screen.Visit().bookingId, 0); // cleared for the next visit
+
+    OpenByRegNo(screen);
+    EXPECT_EQ(screen.ModeText(), "Edit");
+    Enter(screen, {"15"});
+    EXPECT_TRUE(screen.Save());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = 1")),
+              (Table{{"8"}}));
+    EXPECT_EQ(Stored()[0], (QStringList{"Haemoglobin", "15"}));
+}
+
+// A save failing at any of its statements leaves the stored results, the
+// marks, remark and Work row as they were, and the entry on the screen.
+TEST_P(ResultScreens, AFailedSaveChangesNothingAndKeepsTheEntry)
+{
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    Enter(screen, {"20", "3000"});
+    const QString state = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM TestResult), (SELECT SUM(IsOk) FROM BookingItem), "
+        "(SELECT Remark FROM Booking WHERE BookingID = 1), (SELECT TestResult FROM Work)");
+    const Table before = Rows(state);
+    const int statements = FailEachStatementInTurn(
+        db(), [&] { return screen.Save(); },
+        [&](int n) {
+            EXPECT_EQ(Rows(state), before) << n;
+            EXPECT_EQ(screen.Visit().bookingId, 1) << n;
+            EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(0), 5), "*20") << n;
+        });
+    EXPECT_GT(statements, 2);
+    EXPECT_EQ(Stored().size(), 8u);
+}
+
+// An earlier visit of the same CR No shows its HB beside the new one; a
+// new value more than the limit away is marked for a second look.
+TEST_P(ResultScreens, PreviousResultAndDeltaMark)
+{
+    db().Execute(QStringLiteral("UPDATE TestItem SET DeltaLimit = 2 WHERE TestID = 10 AND "
+                                "ItemOrder = 1"));
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                "Sex, AgeYear, RegNo, CRNo) VALUES (2, 90, ?, 'RAM', 'Male', 40, "
+                                "1, 555)"),
+                 {db().Bindable(kVisitDate.addDays(-30))});
+    db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, BookingCode, RegNo, Dated, "
+                                "ItemOrder, TestID, Item, TestValue, Isfill) VALUES (2, 90, 1, ?, "
+                                "1, 10, 'Haemoglobin', '12.5', 1)"),
+                 {db().Bindable(kVisitDate.addDays(-30))});
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    const int row = screen.RowOfLine(0);
+    EXPECT_EQ(screen.Grid()->cellText(row, 15), "12.5");
+    EXPECT_EQ(screen.Grid()->cellText(row, 16), kVisitDate.addDays(-30).toString("dd/MM/yyyy"));
+    Enter(screen, {"13.5"});
+    EXPECT_EQ(screen.Grid()->cellText(row, 15), "12.5");
+    screen.Grid()->setGridCell(row, 5);
+    screen.Grid()->placeEditor();
+    Enter(screen, {"16"});
+    EXPECT_EQ(screen.Grid()->cellText(row, 15), QStringLiteral("\u0394 12.5"));
+}
+
+// "Update Status": one question with the count, then every test of the
+// marked visits done and printed and the user on their Work rows, in one
+// transaction; No writes nothing.
+TEST_P(ResultScreens, StatusUpdateAsksOnceWithTheCountInOneTransaction)
+{
+    ASSERT_EQ(WorkStatus::Pending(db()).size(), 1u);
+    prompter().answerNext(Answer::No);
+    EXPECT_FALSE(WorkStatus::Close(db(), prompter(), session(), {1}).saved);
+    EXPECT_EQ(prompter().texts(), (QStringList{WorkStatus::Question(1)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"1"}}));
+
+    const QString state =
+        QStringLiteral("SELECT (SELECT SUM(IsOk) + SUM(IsPrinted) FROM BookingItem), "
+                       "(SELECT TestResult FROM Work), (SELECT Printing FROM Work)");
+    const Table before = Rows(state);
+    FailEachStatementInTurn(
+        db(),
+        [&] {
+            prompter().answerNext(Answer::Yes);
+            return WorkStatus::Close(db(), prompter(), session(), {1, 1}).saved;
+        },
+        [&](int n) { EXPECT_EQ(Rows(state), before) << n; });
+    EXPECT_EQ(Rows(state), (Table{{"8", session().UserCode, session().UserCode}}));
+    EXPECT_TRUE(WorkStatus::Pending(db()).empty());
+}
+
+ZEMLO_SCREEN_TEST(ResultScreens);
