@@ -58,14 +58,15 @@ ResultList Completed(const Database& db, const QDate& dated)
             kVisitColumns +
                 QStringLiteral("INNER JOIN BookingItem bi ON bi.BookingID = b.BookingID "
                                "WHERE b.Dated = ?") +
-                kVisitGroup + QStringLiteral("HAVING MIN(bi.IsOk) = 1 ORDER BY b.Dated DESC, b.RegNo"),
+                kVisitGroup +
+                QStringLiteral("HAVING MIN(bi.IsOk) = 1 ORDER BY b.Dated DESC, b.RegNo"),
             {db.Bindable(dated)},
             4,
             kVisitWidths};
 }
 
-ResultList ByField(const Database& db, const QString& field, const QString& text,
-                   const QDate& from, const QDate& to)
+ResultList ByField(const Database& db, const QString& field, const QString& text, const QDate& from,
+                   const QDate& to)
 {
     // The field is one of the booking's own columns, never typed text.
     static const QStringList fields{QStringLiteral("Patient"), QStringLiteral("Doctor"),
@@ -213,9 +214,9 @@ std::optional<qint64> RegNoOfCareOf(const Database& db, const QString& careOf, c
 
 std::optional<QString> KnownDiagnoseCode(const Database& db, const QString& code)
 {
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT DiagnoseCode FROM Diagnose WHERE UPPER(DiagnoseCode) = ?"),
-        {code.trimmed().toUpper()});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT DiagnoseCode FROM Diagnose WHERE UPPER(DiagnoseCode) = ?"),
+                {code.trimmed().toUpper()});
     if (!q.next())
         return std::nullopt;
     const QString stored = Text(q.value(0));

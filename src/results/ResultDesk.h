@@ -36,8 +36,8 @@ ResultList Incomplete(const Database& db, const QDate& dated); // F1
 ResultList Completed(const Database& db, const QDate& dated);  // F2
 // F3: visits whose `field` (Patient, Doctor, RegNo, BookingCode, CareOf)
 // holds `text`, booked in the period.
-ResultList ByField(const Database& db, const QString& field, const QString& text,
-                   const QDate& from, const QDate& to);
+ResultList ByField(const Database& db, const QString& field, const QString& text, const QDate& from,
+                   const QDate& to);
 ResultList DueToday(const Database& db, const QDate& today); // F4
 ResultList OfDay(const Database& db, const QDate& dated);    // "Searc&h"
 // The parameter's canned texts: rich text, plain text ("Option Values").
@@ -51,7 +51,7 @@ ResultList Diagnoses(const QString& name);
 namespace TestLists {
 ResultList Incomplete(const Database& db, const QDate& dated); // F1
 ResultList Completed(const Database& db, const QDate& dated);  // F2
-ResultList DueOn(const Database& db, const QDate& dated);       // F4
+ResultList DueOn(const Database& db, const QDate& dated);      // F4
 } // namespace TestLists
 
 // The registration number of the visit of a centre number on a date.

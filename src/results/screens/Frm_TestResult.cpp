@@ -85,7 +85,8 @@ void Frm_TestResult::build()
     m_dated->setDate(QDate::currentDate());
     m_careOf = Box(this, QStringLiteral("Careof"));
     m_regNo = Box(this, QStringLiteral("RegNo"));
-    m_regNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_regNo));
+    m_regNo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_regNo));
     m_bookingCode = Box(this, QStringLiteral("BookingCode"));
     m_bookingCode->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_bookingCode));
@@ -113,9 +114,9 @@ void Frm_TestResult::build()
     m_moveInAll->setObjectName(QStringLiteral("Chk_Moveinall"));
     head->addWidget(m_moveInAll, 1, col);
     connect(m_moveInAll, &QCheckBox::toggled, this, [this](bool on) {
-        m_grid->setEditableColumns(on ? QList<int>{m_cols.name, m_cols.result, m_cols.unit,
-                                                   m_cols.normal}
-                                      : QList<int>{m_cols.result});
+        m_grid->setEditableColumns(
+            on ? QList<int>{m_cols.name, m_cols.result, m_cols.unit, m_cols.normal}
+               : QList<int>{m_cols.result});
     });
 
     m_grid = new ui::EditableGrid(this);
@@ -168,11 +169,10 @@ void Frm_TestResult::build()
     };
     toggle(QStringLiteral("B"), [this] {
         m_remark->setFontWeight(m_remark->fontWeight() > QFont::Normal ? QFont::Normal
-                                                                        : QFont::Bold);
+                                                                       : QFont::Bold);
     });
     toggle(QStringLiteral("I"), [this] { m_remark->setFontItalic(!m_remark->fontItalic()); });
-    toggle(QStringLiteral("U"),
-           [this] { m_remark->setFontUnderline(!m_remark->fontUnderline()); });
+    toggle(QStringLiteral("U"), [this] { m_remark->setFontUnderline(!m_remark->fontUnderline()); });
     toggle(QStringLiteral("L"), [this] { m_remark->setAlignment(Qt::AlignLeft); });
     toggle(QStringLiteral("C"), [this] { m_remark->setAlignment(Qt::AlignHCenter); });
     toggle(QStringLiteral("R"), [this] { m_remark->setAlignment(Qt::AlignRight); });
@@ -206,8 +206,7 @@ void Frm_TestResult::build()
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
     buttons->addWidget(MakeCommandButton(Command::Save));
-    auto hookButton = [&](const QString& name, const QString& caption,
-                          std::function<void()> act) {
+    auto hookButton = [&](const QString& name, const QString& caption, std::function<void()> act) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setVisible(false);
@@ -432,10 +431,9 @@ void Frm_TestResult::enterResult()
     if (i >= 0) {
         m_grid->setCellText(row, m_cols.result, m_grid->editor()->text());
         syncFromGrid();
-        const EnterOutcome outcome =
-            EnterResult(m_visit.lines, static_cast<size_t>(i),
-                        EvaluationSettings::From(m_session.Settings), EntryKind::PatientWise,
-                        CurrentPrompter());
+        const EnterOutcome outcome = EnterResult(m_visit.lines, static_cast<size_t>(i),
+                                                 EvaluationSettings::From(m_session.Settings),
+                                                 EntryKind::PatientWise, CurrentPrompter());
         const ResultLine& l = m_visit.lines[static_cast<size_t>(i)];
         ShowLine(m_grid, row, l, m_cols);
         if (outcome.stopped) {
@@ -534,9 +532,8 @@ void Frm_TestResult::removeLine()
     syncFromGrid();
     const qint64 test = m_visit.lines[static_cast<size_t>(i)].testId;
     m_visit.lines.erase(m_visit.lines.begin() + i);
-    for (size_t k = static_cast<size_t>(std::max(i, 1)); k < m_visit.lines.size() &&
-                                                         m_visit.lines[k].testId == test;
-         ++k)
+    for (size_t k = static_cast<size_t>(std::max(i, 1));
+         k < m_visit.lines.size() && m_visit.lines[k].testId == test; ++k)
         if (m_visit.lines[k - 1].testId == test)
             m_visit.lines[k].itemOrder = m_visit.lines[k - 1].itemOrder + 1;
     showVisit();
@@ -676,9 +673,9 @@ bool Frm_TestResult::fieldKey(QObject* field, QKeyEvent* key)
         const QDate today = QDate::currentDate();
         if (!ui::AskPeriod(this, today.addDays(-7), today))
             return true;
-        openList(VisitLists::ByField(m_db, box->objectName(), box->text(), DateRangeFrom,
-                                     DateRangeTo),
-                 EntryMode::Add);
+        openList(
+            VisitLists::ByField(m_db, box->objectName(), box->text(), DateRangeFrom, DateRangeTo),
+            EntryMode::Add);
         return true;
     }
     case Qt::Key_F4:
@@ -779,10 +776,9 @@ bool Frm_TestResult::SaveRecord()
     m_visit.dated = m_dated->date();
     // The next registration number of the day, offered once this one is
     // saved; read first, so that everything after the commit only shows.
-    const bool nextVisit = PatientResults::FindVisit(m_db, m_visit.regNo + 1, m_visit.dated)
-                               .has_value();
-    const SaveResult r =
-        PatientResults::Save(m_db, CurrentPrompter(), m_session, m_visit);
+    const bool nextVisit =
+        PatientResults::FindVisit(m_db, m_visit.regNo + 1, m_visit.dated).has_value();
+    const SaveResult r = PatientResults::Save(m_db, CurrentPrompter(), m_session, m_visit);
     if (!r.saved) {
         if (r.problem && !r.problem->field.isEmpty())
             if (QWidget* w = findChild<QWidget*>(r.problem->field))
@@ -822,8 +818,8 @@ void Frm_TestResult::RefreshScreen()
     const QDate dated = m_dated->date();
     m_visit = VisitResults{};
     m_pendingBooking = 0;
-    for (QLineEdit* box : {m_careOf, m_regNo, m_bookingCode, m_patient, m_doctor, m_diagnoseCode,
-                           m_diagnoseName})
+    for (QLineEdit* box :
+         {m_careOf, m_regNo, m_bookingCode, m_patient, m_doctor, m_diagnoseCode, m_diagnoseName})
         box->clear();
     m_remark->clear();
     m_remark->document()->setModified(false);

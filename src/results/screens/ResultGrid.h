@@ -9,8 +9,8 @@ namespace zemlo::results {
 
 struct GridColumns
 {
-    int mark = 0;   // narrow column in front: "!" for an abnormal result
-    int order = 1;  // itemorder / SNo
+    int mark = 0;  // narrow column in front: "!" for an abnormal result
+    int order = 1; // itemorder / SNo
     int name = 4;
     int result = 5;
     int unit = 8;
