@@ -5,11 +5,14 @@
 #include "DateBox.h"
 #include "EditableGrid.h"
 #include "Frm_TestResult.h"
+#include "Frm_TestResultTestWise.h"
+#include "Frm_UpdateStatus.h"
 #include "ResultDesk.h"
 #include "ResultsFixture.h"
 #include "ScreenHarness.h"
 
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -177,6 +180,73 @@ TEST_P(ResultScreens, StatusUpdateAsksOnceWithTheCountInOneTransaction)
         [&](int n) { EXPECT_EQ(Rows(state), before) << n; });
     EXPECT_EQ(Rows(state), (Table{{"8", session().UserCode, session().UserCode}}));
     EXPECT_TRUE(WorkStatus::Pending(db()).empty());
+}
+
+// Test-wise entry of CBC for the day's two visits: each visit's lines get
+// the range of its own patient, HB 20 for the man and HB 10 for the woman
+// are both marked, and the save completes CBC on both visits, keeping
+// what the visits hold besides (the outsourced TSH's stored result).
+TEST_P(ResultScreens, TestWiseEntryOfOneTestForSeveralVisits)
+{
+    StoreOutsourcedResult(db());
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                "Sex, AgeYear, RegNo) VALUES (2, 102, ?, 'SITA', 'Female', 30, "
+                                "2)"),
+                 {db().Bindable(kVisitDate)});
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES (2, 102, 1, 10, "
+                                "'CBC', 0, 0)"));
+    Frm_TestResultTestWise screen(db(), session());
+    Show(&screen);
+    EXPECT_EQ(screen.windowTitle(), "Test Wise Result Entry");
+    static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+    auto* code = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("TestCode")));
+    QTest::keyClicks(code, QStringLiteral("cbc"));
+    EXPECT_EQ(code->text(), "CBC");
+    Key(code, Qt::Key_Return);
+    const ResultLines& lines = screen.Sheet().lines;
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].normal, "13-17");
+    EXPECT_EQ(lines[3].normal, "12-16");
+    QLineEdit* editor = screen.Grid()->editor();
+    for (const char* v : {"20", "", "", "10", "", ""}) {
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(v).isEmpty() ? editor->text() : v);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    EXPECT_EQ(Text(&screen, QStringLiteral("Patient")), "SITA");
+    prompter().answerNext(Answer::Yes);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT BookingID, Item, TestValue FROM TestResult WHERE "
+                            "Item = 'Haemoglobin' OR TestID = 40 ORDER BY BookingID, "
+                            "ItemOrder")),
+        (Table{{"1", "Haemoglobin", "*20"}, {"1", "TSH", "2.5"}, {"2", "Haemoglobin", "*10"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID, IsOk FROM BookingItem WHERE TestID = 10 "
+                                  "ORDER BY BookingID")),
+              (Table{{"1", "1"}, {"2", "1"}}));
+    EXPECT_TRUE(screen.Sheet().lines.empty());
+}
+
+// The status screen lists the pending visit; a click marks it, and
+// "&Update" asks once and closes it; with nothing left the window closes.
+TEST_P(ResultScreens, UpdateStatusScreenMarksAndCloses)
+{
+    Frm_UpdateStatus screen(db(), session());
+    Show(&screen);
+    ASSERT_EQ(screen.Grid()->rowCount(), 1);
+    EXPECT_EQ(screen.Grid()->item(0, 3)->text(), "RAM");
+    QTest::keyClicks(screen.Grid(), QStringLiteral("ra"));
+    EXPECT_EQ(screen.SearchText(), "RA");
+    screen.ToggleMark(0);
+    EXPECT_EQ(screen.Grid()->item(0, 6)->text(), "YES");
+    prompter().answerNext(Answer::Yes);
+    screen.Update();
+    EXPECT_TRUE(prompter().texts().contains(WorkStatus::Question(1)));
+    EXPECT_TRUE(prompter().texts().contains("No Record found"));
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(IsOk), MIN(IsPrinted) FROM BookingItem")),
+              (Table{{"1", "1"}}));
 }
 
 ZEMLO_SCREEN_TEST(ResultScreens);
