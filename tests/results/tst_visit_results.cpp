@@ -204,7 +204,20 @@ TEST_P(VisitResultsTest, DeleteClearsTheVisitsResultsAndKeepsItsTests)
     Line(v, "Haemoglobin").value = QStringLiteral("14");
     v.diagnoseCode = QStringLiteral("E11");
     ASSERT_TRUE(Save(v));
-    ASSERT_TRUE(PatientResults::Delete(db(), prompter(), 1).saved);
+    const auto visit = [&] {
+        Table all = Results();
+        for (const char* sql :
+             {"SELECT TestID, IsOk, IsPrinted FROM BookingItem ORDER BY TestID",
+              "SELECT Remark FROM Booking", "SELECT COUNT(*) FROM PatientDiagnose",
+              "SELECT COUNT(*) FROM SMSReport"})
+            for (const QStringList& row : Rows(QString::fromLatin1(sql)))
+                all.push_back(row);
+        return all;
+    };
+    const Table before = visit();
+    test::FailEachStatementInTurn(
+        db(), [&] { return PatientResults::Delete(db(), prompter(), 1).saved; },
+        [&](int n) { EXPECT_EQ(visit(), before) << "statement " << n; });
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(Done(), (Table{{"10", "0"}, {"20", "0"}, {"30", "0"}, {"40", "0"}}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM PatientDiagnose"), (Table{{"0"}}));
