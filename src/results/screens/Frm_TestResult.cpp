@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,8 +34,8 @@ namespace {
 // The grid's columns: the stored fields in their written order, then the
 // previous result and its date.
 const QString kColumns = QStringLiteral(
-    " |300,itemorder |400,TestID|0,ISN|0,Test Name|3800,Result|2500,Desc.|0,Ref.Value|0,"
-    "Unit|1500,Normal |1700,Result|0,fill|0,Formula|0,ProfileID|0,|0,Previous|1400,Dated|1200");
+    " |250,itemorder |450,TestID|0,ISN|0,Test Name|3800,Result|2500,Desc.|0,Ref.Value|0,"
+    "Unit|1500,Normal |2300,Result|0,fill|0,Formula|0,ProfileID|0,|0,Previous|1300,Dated|1300");
 
 QLineEdit* Box(QWidget* parent, const QString& name)
 {
@@ -151,11 +152,13 @@ void Frm_TestResult::build()
                      QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
                      QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("20"),
                      QStringLiteral("24")});
+    fonts->setCurrentText(font().family());
+    sizes->setCurrentText(QStringLiteral("10"));
     remarkBar->addWidget(fonts);
     remarkBar->addWidget(sizes);
     m_remark = new QTextEdit(this);
     m_remark->setObjectName(QStringLiteral("Txt_input"));
-    m_remark->setMaximumHeight(70);
+    m_remark->setMaximumHeight(56);
     m_remark->installEventFilter(this);
     connect(fonts, &QComboBox::textActivated, this,
             [this](const QString& f) { m_remark->setFontFamily(f); });
@@ -256,7 +259,8 @@ void Frm_TestResult::build()
                                                       m_patient, m_doctor, m_diagnoseName})
         w->installEventFilter(this);
     setTabOrder(m_regNo, m_grid->editor());
-    resize(1100, 700);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setMinimumSize(1060, 780);
 }
 
 void Frm_TestResult::applyHooks()
@@ -825,7 +829,8 @@ void Frm_TestResult::RefreshScreen()
     m_remark->document()->setModified(false);
     m_centre->setText(QStringLiteral("."));
     m_dated->setDate(dated.isValid() ? dated : QDate::currentDate());
-    m_grid->clearRows(true);
+    m_grid->clearRows(false);
+    m_grid->setRows(2);
     m_rowLine.assign(2, -1);
     m_grid->setGridCell(1, m_cols.result);
     if (m_session.Settings.On(QStringLiteral("CAREOF ACTIVE")))

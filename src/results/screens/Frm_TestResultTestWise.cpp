@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,9 +26,9 @@ namespace zemlo::results {
 namespace {
 
 const QString kColumns = QStringLiteral(
-    " |300,B.Code|0,RegNo|500,BookingID|0,SNo|0,TestID|0,Test Name|3500,Result |2200,Desc|0,"
-    "Unit|1200,Normal |1700,Result|0,fill|0,Formula|0,Testvalueduplicate|0,RefValue|0,"
-    "Previous|1400,Dated|1200");
+    " |300,B.Code|0,RegNo|700,BookingID|0,SNo|0,TestID|0,Test Name|3500,Result |2200,Desc|0,"
+    "Unit|1500,Normal |2300,Result|0,fill|0,Formula|0,Testvalueduplicate|0,RefValue|0,"
+    "Previous|1300,Dated|1300");
 
 QLineEdit* Box(QWidget* parent, const QString& name)
 {
@@ -118,9 +119,9 @@ void Frm_TestResultTestWise::build()
     m_moveInAll->setObjectName(QStringLiteral("Chk_Moveinall"));
     head->addWidget(m_moveInAll, 1, col);
     connect(m_moveInAll, &QCheckBox::toggled, this, [this](bool on) {
-        m_grid->setEditableColumns(on ? QList<int>{m_cols.name, m_cols.result, m_cols.unit,
-                                                   m_cols.normal}
-                                      : QList<int>{m_cols.result});
+        m_grid->setEditableColumns(
+            on ? QList<int>{m_cols.name, m_cols.result, m_cols.unit, m_cols.normal}
+               : QList<int>{m_cols.result});
     });
 
     m_grid = new ui::EditableGrid(this);
@@ -158,7 +159,8 @@ void Frm_TestResultTestWise::build()
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_dated, m_testCode, m_regNo, m_bookingCode, m_patient})
         w->installEventFilter(this);
-    resize(1000, 650);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setMinimumSize(1000, 700);
 }
 
 int Frm_TestResultTestWise::lineOfRow(int row) const
@@ -187,11 +189,11 @@ void Frm_TestResultTestWise::showSheet()
             QString heading;
             for (const VisitResults& v : m_sheet.visits)
                 if (v.bookingId == l.bookingId)
-                    heading = QStringLiteral("Reg. No %1   %2   (%3 %4)")
-                                  .arg(v.regNo)
-                                  .arg(v.patient, v.sex)
-                                  .arg(v.ageYear ? QStringLiteral("%1 Y").arg(v.ageYear)
-                                                 : QString());
+                    heading =
+                        QStringLiteral("Reg. No %1   %2   (%3 %4)")
+                            .arg(v.regNo)
+                            .arg(v.patient, v.sex)
+                            .arg(v.ageYear ? QStringLiteral("%1 Y").arg(v.ageYear) : QString());
             m_grid->setRows(row + 1);
             ShowHeading(m_grid, row, heading, m_cols);
             m_grid->setSpan(row - 1, m_cols.name, 1, 2);
@@ -237,8 +239,8 @@ bool Frm_TestResultTestWise::OpenTest(const QString& testCode, const QDate& date
     m_testCode->setText(testCode.trimmed().toUpper());
     TestSheetLoad load;
     try {
-        load = TestWiseResults::Load(m_db, m_session.Settings, m_testCode->text(), dated,
-                                     completed);
+        load =
+            TestWiseResults::Load(m_db, m_session.Settings, m_testCode->text(), dated, completed);
         if (load.sheet)
             for (VisitResults& v : load.sheet->visits) {
                 FillPreviousResults(m_db, v);
@@ -323,10 +325,9 @@ void Frm_TestResultTestWise::enterResult()
     if (i >= 0) {
         m_grid->setCellText(row, m_cols.result, m_grid->editor()->text());
         syncFromGrid();
-        const EnterOutcome outcome =
-            EnterResult(m_sheet.lines, static_cast<size_t>(i),
-                        EvaluationSettings::From(m_session.Settings), EntryKind::TestWise,
-                        CurrentPrompter());
+        const EnterOutcome outcome = EnterResult(m_sheet.lines, static_cast<size_t>(i),
+                                                 EvaluationSettings::From(m_session.Settings),
+                                                 EntryKind::TestWise, CurrentPrompter());
         ShowLine(m_grid, row, m_sheet.lines[static_cast<size_t>(i)], m_cols);
         if (outcome.stopped) {
             m_grid->placeEditor();
@@ -455,9 +456,9 @@ bool Frm_TestResultTestWise::eventFilter(QObject* watched, QEvent* event)
 bool Frm_TestResultTestWise::SaveRecord()
 {
     if (!m_dated->date().isValid()) {
-        CurrentPrompter().status(
-            QStringLiteral("Check your date !!  Your input is  ") + m_dated->text(),
-            StatusPicture::Busy);
+        CurrentPrompter().status(QStringLiteral("Check your date !!  Your input is  ") +
+                                     m_dated->text(),
+                                 StatusPicture::Busy);
         return RefuseSave(QStringLiteral("Dated"), QString());
     }
     if (m_testCode->text().trimmed().isEmpty())
@@ -492,7 +493,8 @@ void Frm_TestResultTestWise::RefreshScreen()
         box->clear();
     m_centre->setText(QStringLiteral("Centre"));
     m_dated->setDate(dated.isValid() ? dated : QDate::currentDate());
-    m_grid->clearRows(true);
+    m_grid->clearRows(false);
+    m_grid->setRows(2);
     m_rowLine.assign(2, -1);
     m_grid->setGridCell(1, m_cols.result);
     m_testCode->setFocus();

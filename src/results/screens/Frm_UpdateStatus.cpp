@@ -107,7 +107,9 @@ Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Lbl_Status"));
     buttons->addWidget(m_status);
-    resize(860, 520);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setMinimumSize(940, 460);
 }
 
 bool Frm_UpdateStatus::Reload()
@@ -128,9 +130,13 @@ bool Frm_UpdateStatus::Reload()
     m_grid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const PendingVisit& v = rows[static_cast<size_t>(r)];
-        const QStringList texts{QString::number(v.bookingId), DateText(v.dated),
-                                QString::number(v.bookingCode), v.patient, v.doctor,
-                                DateText(v.delivaryDate), QString()};
+        const QStringList texts{QString::number(v.bookingId),
+                                DateText(v.dated),
+                                QString::number(v.bookingCode),
+                                v.patient,
+                                v.doctor,
+                                DateText(v.delivaryDate),
+                                QString()};
         for (int c = 0; c < texts.size(); ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(texts[c]));
     }
@@ -147,6 +153,11 @@ void Frm_UpdateStatus::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_print->setVisible(bool(printListing));
+    // Centred in the main window's work area when it lives in one.
+    if (QWidget* frame = parentWidget())
+        if (QWidget* area = frame->parentWidget())
+            frame->move(std::max(0, (area->width() - frame->width()) / 2),
+                        std::max(0, (area->height() - frame->height()) / 2));
     Reload();
 }
 
@@ -198,9 +209,8 @@ void Frm_UpdateStatus::search(const QString& text)
 
 void Frm_UpdateStatus::showPosition()
 {
-    m_status->setText(QStringLiteral("%1  OF %2")
-                          .arg(m_grid->currentRow() + 1)
-                          .arg(m_grid->rowCount()));
+    m_status->setText(
+        QStringLiteral("%1  OF %2").arg(m_grid->currentRow() + 1).arg(m_grid->rowCount()));
 }
 
 void Frm_UpdateStatus::sortRows(Qt::SortOrder order)
