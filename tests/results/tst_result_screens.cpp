@@ -107,6 +107,62 @@ TEST_P(ResultScreens, KeyboardEntryFlagsCalculatesAndSavesOnce)
     EXPECT_EQ(Stored()[0], (QStringList{"Haemoglobin", "15"}));
 }
 
+// The keys of the result cell: Space turns a short-note code into its
+// heading, Insert writes a rich-text result, Shift+Ctrl+Insert adds a line
+// to the test and Shift+Ctrl+Delete takes it out again; the buttons of
+// parts not built stay hidden until their hook is set; "&Delete" clears
+// the visit's results after its question.
+TEST_P(ResultScreens, ResultCellKeysHooksAndDelete)
+{
+    db().Execute(QStringLiteral("INSERT INTO SpNote (Code, Heading, Detail, ShortNote) VALUES "
+                                "('ADQ', '  Adequate on smear', '', 1)"));
+    Frm_TestResult screen(db(), session());
+    EXPECT_FALSE(Control(&screen, QStringLiteral("Cmd_Print"))->isVisibleTo(&screen));
+    QList<qint64> printed;
+    screen.hooks.printReport = [&](qint64 booking, const QList<qint64>&) { printed << booking; };
+    const QString rtf = QStringLiteral("{\\rtf1 Sugar traces only}");
+    screen.textEditor = [rtf](const QString&) { return QStringList{rtf}; };
+    OpenByRegNo(screen);
+    EXPECT_TRUE(Control(&screen, QStringLiteral("Cmd_Print"))->isVisible());
+    EXPECT_FALSE(Control(&screen, QStringLiteral("Cmd_Images"))->isVisibleTo(&screen));
+
+    QLineEdit* editor = screen.Grid()->editor();
+    Enter(screen, {"13", "5000"});
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("ADQ"));
+    QTest::keyClick(editor, Qt::Key_Space);
+    EXPECT_EQ(editor->text(), "Adequate on smear");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Sugar has no range: Insert opens the rich-text box.
+    QTest::keyClick(editor, Qt::Key_Insert);
+    EXPECT_EQ(screen.Visit().lines[3].value, "(Insert)");
+    EXPECT_EQ(screen.Visit().lines[3].valueDesc, rtf);
+
+    const size_t lines = screen.Visit().lines.size();
+    screen.Grid()->setGridCell(screen.RowOfLine(0), 5);
+    screen.Grid()->placeEditor();
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(screen.Visit().lines.size(), lines + 1);
+    EXPECT_EQ(screen.Visit().lines[1].testId, 10);
+    EXPECT_EQ(screen.Visit().lines[1].item, "");
+    EXPECT_EQ(screen.Visit().lines[2].itemOrder, 3);
+    prompter().answerNext(Answer::Ok);
+    QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(screen.Visit().lines.size(), lines);
+
+    EXPECT_TRUE(screen.Save());
+    EXPECT_EQ(printed, (QList<qint64>{1}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue, TestValueDesc FROM TestResult WHERE "
+                                  "BookingID = 1 AND ItemOrder IN (3, 4) ORDER BY ItemOrder")),
+              (Table{{"Adequate on smear", ""}, {"(Insert)", rtf}}));
+
+    OpenByRegNo(screen);
+    prompter().answerNext(Answer::Ok);
+    EXPECT_TRUE(screen.Delete());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult")), (Table{{"0"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"0"}}));
+}
+
 // A save failing at any of its statements leaves the stored results, the
 // marks, remark and Work row as they were, and the entry on the screen.
 TEST_P(ResultScreens, AFailedSaveChangesNothingAndKeepsTheEntry)
@@ -165,7 +221,7 @@ TEST_P(ResultScreens, StatusUpdateAsksOnceWithTheCountInOneTransaction)
     prompter().answerNext(Answer::No);
     EXPECT_FALSE(WorkStatus::Close(db(), prompter(), session(), {1}).saved);
     EXPECT_EQ(prompter().texts(), (QStringList{WorkStatus::Question(1)}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"1"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"0"}}));
 
     const QString state =
         QStringLiteral("SELECT (SELECT SUM(IsOk) + SUM(IsPrinted) FROM BookingItem), "

@@ -809,7 +809,7 @@ bool Frm_TestResult::DeleteRecord()
         m_regNo->setFocus();
         return false;
     }
-    if (!Ask(QStringLiteral("Delete/Remove This Entry"), QStringLiteral("Delete")))
+    if (!Ask(QString(), QStringLiteral("Delete")))
         return false;
     const SaveResult r = PatientResults::Delete(m_db, CurrentPrompter(), m_visit.bookingId);
     if (r.saved)
