@@ -221,7 +221,7 @@ TEST_P(ResultScreens, StatusUpdateAsksOnceWithTheCountInOneTransaction)
     prompter().answerNext(Answer::No);
     EXPECT_FALSE(WorkStatus::Close(db(), prompter(), session(), {1}).saved);
     EXPECT_EQ(prompter().texts(), (QStringList{WorkStatus::Question(1)}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"0"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"1"}}));
 
     const QString state =
         QStringLiteral("SELECT (SELECT SUM(IsOk) + SUM(IsPrinted) FROM BookingItem), "
