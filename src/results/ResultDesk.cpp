@@ -200,6 +200,20 @@ ResultList DueOn(const Database& db, const QDate& dated)
 
 } // namespace TestLists
 
+std::vector<std::pair<qint64, QString>> VisitGroups(const Database& db, qint64 bookingId)
+{
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT g.GroupID, g.GroupName FROM (BookingItem bi "
+                                         "INNER JOIN Test t ON bi.TestID = t.TestID) INNER JOIN "
+                                         "TestGroup g ON t.GroupID = g.GroupID WHERE "
+                                         "bi.BookingID = ? GROUP BY g.GroupID, g.GroupName, "
+                                         "g.GroupSNo ORDER BY g.GroupSNo, g.GroupID"),
+                          {bookingId});
+    std::vector<std::pair<qint64, QString>> groups;
+    while (q.next())
+        groups.emplace_back(Number(q.value(0)), Text(q.value(1)));
+    return groups;
+}
+
 std::optional<qint64> RegNoOfCareOf(const Database& db, const QString& careOf, const QDate& dated)
 {
     QSqlQuery q = db.Exec(QStringLiteral("SELECT RegNo FROM Booking WHERE UPPER(CareOf) = ? AND "

@@ -54,6 +54,10 @@ ResultList Completed(const Database& db, const QDate& dated);  // F2
 ResultList DueOn(const Database& db, const QDate& dated);      // F4
 } // namespace TestLists
 
+// The test groups of a visit's booked tests in their print order, for
+// group-wise entry: (GroupID, GroupName).
+std::vector<std::pair<qint64, QString>> VisitGroups(const Database& db, qint64 bookingId);
+
 // The registration number of the visit of a centre number on a date.
 std::optional<qint64> RegNoOfCareOf(const Database& db, const QString& careOf, const QDate& dated);
 // A diagnosis code as stored (any case typed); nothing when unknown.

@@ -69,7 +69,8 @@ protected:
 // HB 20 against the man's 13-17 and TC 250 against "< 200" are marked,
 // TLC 3000 below 4000 too; the ratio is computed from TC and HDL; Enter on
 // the entry row asks to save and Yes writes every line and completes the
-// tests. A second save of the corrected visit leaves one row per line.
+// tests, URINE too, whose default the operator confirmed with Enter. A second save of the corrected
+// visit leaves one row per line.
 TEST_P(ResultScreens, KeyboardEntryFlagsCalculatesAndSavesOnce)
 {
     Frm_TestResult screen(db(), session());
@@ -95,7 +96,7 @@ TEST_P(ResultScreens, KeyboardEntryFlagsCalculatesAndSavesOnce)
     EXPECT_EQ(saved[0], (QStringList{"Haemoglobin", "*20"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, IsOk FROM BookingItem WHERE BookingID = 1 "
                                   "ORDER BY TestID")),
-              (Table{{"10", "1"}, {"20", "0"}, {"30", "1"}, {"40", "1"}}));
+              (Table{{"10", "1"}, {"20", "1"}, {"30", "1"}, {"40", "1"}}));
     EXPECT_EQ(screen.Visit().bookingId, 0); // cleared for the next visit
 
     OpenByRegNo(screen);
@@ -161,6 +162,40 @@ TEST_P(ResultScreens, ResultCellKeysHooksAndDelete)
     EXPECT_TRUE(screen.Delete());
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult")), (Table{{"0"}}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"0"}}));
+}
+
+// Group-wise entry shows one group of the visit at a time: the first
+// group's save question saves it alone and opens the next; the last asks
+// the visit's question. Each group's rows are kept by the other's save.
+TEST_P(ResultScreens, GroupWiseEntrySavesGroupByGroup)
+{
+    db().Execute(QStringLiteral("INSERT INTO TestGroup (GroupID, GroupName, GroupSNo) VALUES "
+                                "(1, 'HAEMATOLOGY', 1), (2, 'URINE', 2)"));
+    db().Execute(QStringLiteral("UPDATE Test SET GroupID = 2 WHERE TestID = 20"));
+    session().Settings.Set(QStringLiteral("GROUP WISE RESULT ENTRY"), 1);
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    ASSERT_EQ(screen.Groups().size(), 2u);
+    EXPECT_TRUE(Control(&screen, QStringLiteral("Lst_Group"))->isVisible());
+    for (const ResultLine& l : screen.Visit().lines)
+        EXPECT_NE(l.testId, 20);
+    Enter(screen, {"14"});
+    screen.Grid()->setGridCell(screen.Grid()->rows() - 1, 5);
+    screen.Grid()->placeEditor();
+    prompter().answerNext(Answer::Yes);
+    Enter(screen, {QString()});
+    EXPECT_TRUE(prompter().texts().contains("Save the HAEMATOLOGY  Group Result"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue FROM TestResult WHERE Item = 'Haemoglobin'")),
+              (Table{{"14"}}));
+    ASSERT_FALSE(screen.Visit().lines.empty());
+    EXPECT_EQ(screen.Visit().lines[0].testId, 20);
+
+    prompter().answerNext(Answer::Yes);
+    Enter(screen, {"Trace", QString(), QString()});
+    EXPECT_TRUE(prompter().texts().contains("Do You Want to Save This Entry"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Item, TestValue FROM TestResult WHERE Item IN "
+                                  "('Haemoglobin', 'Sugar') ORDER BY Item")),
+              (Table{{"Haemoglobin", "14"}, {"Sugar", "Trace"}}));
 }
 
 // A save failing at any of its statements leaves the stored results, the

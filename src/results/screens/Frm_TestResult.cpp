@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -228,6 +229,10 @@ void Frm_TestResult::build()
             [this] { openList(VisitLists::OfDay(m_db, m_dated->date()), EntryMode::Add); });
     buttons->addWidget(search);
     buttons->addWidget(MakeCommandButton(Command::Refresh));
+    hookButton(QStringLiteral("Cmd_PrintGroup"), QStringLiteral("Print Group"), [this] {
+        if (m_visit.bookingId && saveGroup())
+            hooks.printReport(m_visit.bookingId, m_visit.savedTests);
+    });
     hookButton(QStringLiteral("Cmd_Special"), QStringLiteral("Spe&cial Rpt"),
                [this] { hooks.specialReport(m_visit.bookingId); });
     hookButton(QStringLiteral("Cmd_Export"), QStringLiteral("&Export"),
@@ -254,6 +259,17 @@ void Frm_TestResult::build()
                         this);
     m_help->setObjectName(QStringLiteral("Lbl_Help"));
     outer->addWidget(m_help);
+    // Group-wise entry: the visit's groups take the help's place.
+    m_groupList = new QListWidget(this);
+    m_groupList->setObjectName(QStringLiteral("Lst_Group"));
+    m_groupList->setFlow(QListView::LeftToRight);
+    m_groupList->setMaximumHeight(40);
+    m_groupList->setVisible(false);
+    connect(m_groupList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != m_group)
+            OpenGroup(row);
+    });
+    outer->addWidget(m_groupList);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_dated, m_careOf, m_regNo, m_bookingCode,
                                                       m_patient, m_doctor, m_diagnoseName})
@@ -267,6 +283,10 @@ void Frm_TestResult::applyHooks()
 {
     const bool cell = m_session.Settings.On(QStringLiteral("CELL INTERFACING"));
     m_hookButtons.value(QStringLiteral("Cmd_Print"))->setVisible(bool(hooks.printReport));
+    m_hookButtons.value(QStringLiteral("Cmd_PrintGroup"))
+        ->setVisible(bool(hooks.printReport) && groupWise());
+    m_help->setVisible(!groupWise());
+    m_groupList->setVisible(groupWise());
     m_hookButtons.value(QStringLiteral("Cmd_Special"))->setVisible(bool(hooks.specialReport));
     m_hookButtons.value(QStringLiteral("Cmd_Special"))->setEnabled(cell);
     m_hookButtons.value(QStringLiteral("Cmd_Export"))->setVisible(bool(hooks.exportReport));
@@ -364,11 +384,52 @@ bool Frm_TestResult::OpenRegNo(qint64 regNo, const QDate& dated)
     return OpenVisit(*id);
 }
 
+bool Frm_TestResult::groupWise() const
+{
+    return m_session.Settings.On(QStringLiteral("GROUP WISE RESULT ENTRY"));
+}
+
 bool Frm_TestResult::OpenVisit(qint64 bookingId)
+{
+    m_groups.clear();
+    m_group = -1;
+    m_groupList->clear();
+    if (!groupWise())
+        return loadVisit(bookingId, {});
+    try {
+        m_groups = VisitGroups(m_db, bookingId);
+    } catch (const DbError& e) {
+        LoadFailedWith(e.description());
+        return false;
+    }
+    for (const auto& group : m_groups)
+        m_groupList->addItem(group.second);
+    if (m_groups.empty()) {
+        Refresh();
+        return false;
+    }
+    m_pendingBooking = bookingId;
+    return OpenGroup(0);
+}
+
+bool Frm_TestResult::OpenGroup(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_groups.size()))
+        return false;
+    const qint64 booking = m_pendingBooking ? m_pendingBooking : m_visit.bookingId;
+    m_group = index;
+    const QSignalBlocker block(m_groupList);
+    m_groupList->setCurrentRow(index);
+    LoadOptions options;
+    options.groupId = m_groups[static_cast<size_t>(index)].first;
+    return loadVisit(booking, options);
+}
+
+bool Frm_TestResult::loadVisit(qint64 bookingId, const LoadOptions& options)
 {
     std::optional<VisitResults> visit;
     try {
-        visit = PatientResults::Load(m_db, m_session.Settings, bookingId);
+        visit = PatientResults::Load(m_db, m_session.Settings, bookingId, options);
         if (visit)
             FillPreviousResults(m_db, *visit);
     } catch (const DbError& e) {
@@ -444,15 +505,48 @@ void Frm_TestResult::enterResult()
             m_grid->placeEditor();
             return;
         }
+        // Enter on a value confirms its test: a test whose values all stay
+        // at their defaults is completed once the operator went through it.
+        if (!l.IsRichText() && !l.value.trimmed().isEmpty())
+            m_visit.confirmedTests.insert(l.profileId ? l.profileId : l.testId);
         moveToLine(row + 1, 1);
         return;
     }
-    if (row == m_grid->rows() - 1) {
-        const Message question{QStringLiteral("Do you want to save this entry"),
-                               QStringLiteral("Save Report"), MessageIcon::Question,
+    if (row != m_grid->rows() - 1)
+        return;
+    if (groupWise() && m_group >= 0 && m_group + 1 < static_cast<int>(m_groups.size())) {
+        // Every group but the last is saved on its own, then the next opens.
+        const Message question{QStringLiteral("Save the ") +
+                                   m_groups[static_cast<size_t>(m_group)].second +
+                                   QStringLiteral("  Group Result"),
+                               QStringLiteral("Save Group Report"), MessageIcon::Question,
                                MessageButtons::YesNo, Answer::Yes};
-        if (CurrentPrompter().show(question) == Answer::Yes)
-            Save();
+        if (CurrentPrompter().show(question) == Answer::Yes && !saveGroup())
+            return;
+        OpenGroup(m_group + 1);
+        return;
+    }
+    const Message question{groupWise() ? QStringLiteral("Do You Want to Save This Entry")
+                                       : QStringLiteral("Do you want to save this entry"),
+                           QStringLiteral("Save Report"), MessageIcon::Question,
+                           MessageButtons::YesNo, Answer::Yes};
+    if (CurrentPrompter().show(question) == Answer::Yes)
+        Save();
+}
+
+bool Frm_TestResult::saveGroup()
+{
+    if (m_grid->editorVisible() && lineOfRow(m_grid->gridRow()) >= 0)
+        m_grid->setCellText(m_grid->gridRow(), m_cols.result, m_grid->editor()->text());
+    syncFromGrid();
+    try {
+        const SaveResult r = PatientResults::Save(m_db, CurrentPrompter(), m_session, m_visit);
+        if (r.saved)
+            SetEditMode(m_visit.bookingId);
+        return r.saved || !r.problem;
+    } catch (const DbError& e) {
+        ShowMessage(e.description(), MessageIcon::Critical);
+        return false;
     }
 }
 
@@ -827,6 +921,12 @@ void Frm_TestResult::RefreshScreen()
         box->clear();
     m_remark->clear();
     m_remark->document()->setModified(false);
+    m_groups.clear();
+    m_group = -1;
+    if (m_groupList) {
+        const QSignalBlocker block(m_groupList);
+        m_groupList->clear();
+    }
     m_centre->setText(QStringLiteral("."));
     m_dated->setDate(dated.isValid() ? dated : QDate::currentDate());
     m_grid->clearRows(false);

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QTextEdit;
 
 namespace zemlo {
@@ -64,6 +65,10 @@ public:
 
     // Opening a visit the ways other screens do.
     bool OpenVisit(qint64 bookingId);
+    // Group-wise entry ("GROUP WISE RESULT ENTRY"): the visit's groups and
+    // the one shown (an index into them).
+    const std::vector<std::pair<qint64, QString>>& Groups() const { return m_groups; }
+    bool OpenGroup(int index);
     bool OpenRegNo(qint64 regNo, const QDate& dated);
 
     const VisitResults& Visit() const { return m_visit; }
@@ -95,6 +100,9 @@ private:
     void pickDiagnosis();
     void pickRemark(bool shortNotes);
     void applyHooks();
+    bool groupWise() const;
+    bool loadVisit(qint64 bookingId, const LoadOptions& options);
+    bool saveGroup();
     void onRegNo();
     void onBookingCode();
     void onCareOf();
@@ -123,6 +131,9 @@ private:
     QCheckBox* m_moveInAll = nullptr;
     ui::EditableGrid* m_grid = nullptr;
     QLabel* m_help = nullptr;
+    QListWidget* m_groupList = nullptr;
+    std::vector<std::pair<qint64, QString>> m_groups;
+    int m_group = -1;
     QHash<QString, QPushButton*> m_hookButtons;
     qint64 m_pendingBooking = 0; // BookingID chosen from a list, before opening
 };
