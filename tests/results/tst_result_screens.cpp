@@ -12,6 +12,7 @@
 #include "ScreenHarness.h"
 
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -196,6 +197,68 @@ TEST_P(ResultScreens, GroupWiseEntrySavesGroupByGroup)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Item, TestValue FROM TestResult WHERE Item IN "
                                   "('Haemoglobin', 'Sugar') ORDER BY Item")),
               (Table{{"Haemoglobin", "14"}, {"Sugar", "Trace"}}));
+}
+
+// Every list the screens open runs on the engine and finds the visit or
+// test it should: the day's incomplete visit, no completed one yet, the
+// visit by a part of the patient's name, the test of the day.
+TEST_P(ResultScreens, TheListsRunOnTheEngine)
+{
+    const auto count = [&](const ResultList& list) {
+        QSqlQuery q = db().Exec(list.sql, list.params);
+        int n = 0;
+        while (q.next())
+            ++n;
+        return n;
+    };
+    struct Case
+    {
+        const char* name;
+        ResultList list;
+        int rows;
+    };
+    const Case cases[] = {
+        {"incomplete visits", VisitLists::Incomplete(db(), kVisitDate), 1},
+        {"completed visits", VisitLists::Completed(db(), kVisitDate), 0},
+        {"by patient", VisitLists::ByField(db(), "Patient", "ra", kVisitDate, QDate()), 1},
+        {"by reg no", VisitLists::ByField(db(), "RegNo", "1", kVisitDate.addDays(-7), kVisitDate),
+         1},
+        {"due today", VisitLists::DueToday(db(), kVisitDate), 0},
+        {"visits of the day", VisitLists::OfDay(db(), kVisitDate), 1},
+        {"option values", VisitLists::OptionValues(10, 1), 0},
+        {"remarks", VisitLists::Remarks(), 0},
+        {"short notes", VisitLists::ShortNotes(), 0},
+        {"diagnoses", VisitLists::Diagnoses("fever"), 0},
+        {"incomplete tests", TestLists::Incomplete(db(), kVisitDate), 3},
+        {"completed tests", TestLists::Completed(db(), kVisitDate), 1},
+        {"tests due", TestLists::DueOn(db(), kVisitDate), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(c.list), c.rows) << c.name;
+}
+
+// A test-wise save failing at any statement of a visit leaves that
+// visit's results and marks as they were.
+TEST_P(ResultScreens, TestWiseSaveFailingChangesNothing)
+{
+    TestSheetLoad load = TestWiseResults::Load(db(), session().Settings, "CBC", kVisitDate);
+    ASSERT_TRUE(load.sheet);
+    load.sheet->lines[0].value = "15";
+    const QString state = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM TestResult), (SELECT SUM(IsOk) FROM BookingItem)");
+    const Table before = Rows(state);
+    FailEachStatementInTurn(
+        db(),
+        [&] {
+            TestSheet sheet = *load.sheet;
+            bool failed = false;
+            const QList<qint64> written =
+                TestWiseResults::Save(db(), prompter(), session(), sheet, &failed);
+            return !failed && written == QList<qint64>{1};
+        },
+        [&](int n) { EXPECT_EQ(Rows(state), before) << n; });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue FROM TestResult WHERE Item = 'Haemoglobin'")),
+              (Table{{"15"}}));
 }
 
 // A save failing at any of its statements leaves the stored results, the
