@@ -192,6 +192,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
 
     RegisterCatalogueCommands(window, installation, session);
     RegisterFrontDeskCommands(window, installation, session);
+    RegisterResultCommands(window, installation, session);
 }
 
 } // namespace zemlo::app

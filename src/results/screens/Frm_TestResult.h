@@ -1,0 +1,141 @@
+#pragma once
+// "Test Result Entry ": the results of one visit typed, checked and saved.
+// A thin screen over PatientResults (VisitResults.h): the visit is loaded,
+// shown line by line (a heading row per test), each confirmed value runs
+// through EnterResult, and Save writes the visit in one transaction.
+//
+// Buttons of parts built elsewhere (report printing, history, images, the
+// cell counter, SMS sending) are hooks: each stays hidden until set.
+
+#include "MaintenanceScreen.h"
+#include "ResultDesk.h"
+#include "ResultGrid.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTextEdit;
+
+namespace zemlo {
+class Database;
+struct Session;
+} // namespace zemlo
+
+namespace zemlo::ui {
+class DateBox;
+class EditableGrid;
+} // namespace zemlo::ui
+
+namespace zemlo::results {
+
+struct ResultScreenHooks
+{
+    // Report printing after a save, "&Print" and "Prin&t": the visit and
+    // the tests the save wrote.
+    std::function<void(qint64 bookingId, const QList<qint64>& tests)> printReport;
+    std::function<void(qint64 bookingId)> specialReport;
+    std::function<void(qint64 bookingId)> exportReport;
+    std::function<void(qint64 bookingId)> images;
+    // "S&MS [F5]": the visit and its result SMS text.
+    std::function<void(qint64 bookingId, const QString& text)> sendSms;
+    // F9: the patient's history of the line's test.
+    std::function<void(const QString& patient, const QString& doctor, qint64 testId,
+                       const QDate& from)>
+        history;
+    std::function<void(qint64 regNo)> cellCounter;
+    std::function<void(qint64 bookingId)> histogram;
+    // F12: the booking screen, on the visit (0 when none).
+    std::function<void(qint64 bookingId)> bookingForm;
+};
+
+class Frm_TestResult final : public ui::MaintenanceScreen
+{
+    Q_OBJECT
+public:
+    Frm_TestResult(Database& db, const Session& session, QWidget* parent = nullptr);
+
+    ResultScreenHooks hooks;
+    // The rich-text editor box: given a rich text, answers element 0 the
+    // edited one (the text given when cancelled). Tests replace it.
+    std::function<QStringList(const QString& rtf)> textEditor;
+
+    // Opening a visit the ways other screens do.
+    bool OpenVisit(qint64 bookingId);
+    // Group-wise entry ("GROUP WISE RESULT ENTRY"): the visit's groups and
+    // the one shown (an index into them).
+    const std::vector<std::pair<qint64, QString>>& Groups() const { return m_groups; }
+    bool OpenGroup(int index);
+    bool OpenRegNo(qint64 regNo, const QDate& dated);
+
+    const VisitResults& Visit() const { return m_visit; }
+    ui::EditableGrid* Grid() const { return m_grid; }
+    // The grid row of a line (by its index in Visit().lines).
+    int RowOfLine(size_t line) const;
+
+protected:
+    bool SaveRecord() override;
+    bool DeleteRecord() override;
+    void RefreshScreen() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void showVisit();
+    void syncFromGrid();
+    int lineOfRow(int row) const;
+    void enterResult();
+    void moveToLine(int row, int direction);
+    bool resultKey(QKeyEvent* key);
+    bool fieldKey(QObject* field, QKeyEvent* key);
+    void openList(const ResultList& list, EntryMode mode);
+    void optionValues();
+    void richText();
+    void addLine();
+    void removeLine();
+    void pickDiagnosis();
+    void pickRemark(bool shortNotes);
+    void applyHooks();
+    bool groupWise() const;
+    bool loadVisit(qint64 bookingId, const LoadOptions& options);
+    bool saveGroup();
+    void onRegNo();
+    void onBookingCode();
+    void onCareOf();
+
+    Database& m_db;
+    const Session& m_session;
+    VisitResults m_visit;
+    // Grid row -> line index; -1 for the header and entry rows, kHeading
+    // for a test's heading row.
+    std::vector<int> m_rowLine;
+    static const int kHeading;
+    bool m_placing = false;
+    GridColumns m_cols;
+    int m_lastRow = 1;
+
+    ui::DateBox* m_dated = nullptr;
+    QLineEdit* m_careOf = nullptr;
+    QLineEdit* m_regNo = nullptr;
+    QLineEdit* m_bookingCode = nullptr;
+    QLineEdit* m_patient = nullptr;
+    QLineEdit* m_doctor = nullptr;
+    QLabel* m_centre = nullptr;
+    QTextEdit* m_remark = nullptr;
+    QLineEdit* m_diagnoseCode = nullptr;
+    QLineEdit* m_diagnoseName = nullptr;
+    QCheckBox* m_moveInAll = nullptr;
+    ui::EditableGrid* m_grid = nullptr;
+    QLabel* m_help = nullptr;
+    QListWidget* m_groupList = nullptr;
+    std::vector<std::pair<qint64, QString>> m_groups;
+    int m_group = -1;
+    QHash<QString, QPushButton*> m_hookButtons;
+    qint64 m_pendingBooking = 0; // BookingID chosen from a list, before opening
+};
+
+} // namespace zemlo::results

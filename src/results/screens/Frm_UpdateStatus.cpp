@@ -1,0 +1,257 @@
+#include "Frm_UpdateStatus.h"
+
+#include "Prompter.h"
+#include "Session.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zemlo::results {
+
+namespace {
+
+const QStringList kHeader{QStringLiteral("BOOKINGID"),   QStringLiteral("DATED"),
+                          QStringLiteral("BOOKINGCODE"), QStringLiteral("PATIENT"),
+                          QStringLiteral("DOCTOR"),      QStringLiteral("DELIVARYDATE"),
+                          QStringLiteral("ISOK")};
+const QString kYes = QStringLiteral("YES");
+const int kMark = 6;
+const QColor kMarked(0, 255, 0);
+const QColor kCurrent(192, 192, 255);
+
+QString DateText(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget* parent)
+    : QDialog(parent), m_db(db), m_session(session)
+{
+    setObjectName(QStringLiteral("Frm_UpdateStatus"));
+    setWindowTitle(QStringLiteral("Update Status"));
+    auto* outer = new QVBoxLayout(this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("Txt_Search"));
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_search->setText(t.toUpper());
+        search(m_search->text());
+    });
+    outer->addWidget(m_search);
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("Grd_Status"));
+    m_grid->setColumnCount(static_cast<int>(kHeader.size()));
+    m_grid->setHorizontalHeaderLabels(kHeader);
+    QFont bold = m_grid->horizontalHeader()->font();
+    bold.setBold(true);
+    m_grid->horizontalHeader()->setFont(bold);
+    m_grid->setColumnHidden(0, true);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: rgb(192,192,"
+                                         "255); color: black; }"));
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { ToggleMark(row); });
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { showPosition(); });
+    outer->addWidget(m_grid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    auto button = [&](const QString& name, const QString& caption, std::function<void()> act) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, act);
+        buttons->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("Cmd_Update"), QStringLiteral("&Update"), [this] { Update(); });
+    button(QStringLiteral("Cmd_SelectAll"), QStringLiteral("Select All"), [this] { SelectAll(); });
+    button(QStringLiteral("Cmd_Refresh"), QStringLiteral("Refres&h"), [this] {
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            for (int c = 0; c < m_grid->columnCount(); ++c)
+                if (QTableWidgetItem* item = m_grid->item(r, c))
+                    item->setBackground(QBrush());
+    });
+    button(QStringLiteral("Cmd_Asc"), QStringLiteral("&Asc"),
+           [this] { sortRows(Qt::AscendingOrder); });
+    button(QStringLiteral("Cmd_Desc"), QStringLiteral("&Desc"),
+           [this] { sortRows(Qt::DescendingOrder); });
+    m_print = button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] {
+        QStringList header;
+        for (int c = 1; c < m_grid->columnCount(); ++c)
+            header << kHeader[c];
+        std::vector<QStringList> rows;
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            if (m_grid->isRowHidden(r))
+                continue;
+            QStringList row;
+            for (int c = 1; c < m_grid->columnCount(); ++c)
+                row << (m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString());
+            rows.push_back(row);
+        }
+        close();
+        printListing(header, rows);
+    });
+    m_print->setVisible(false);
+    button(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit"), [this] { close(); });
+    buttons->addStretch();
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Lbl_Status"));
+    buttons->addWidget(m_status);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setMinimumSize(940, 460);
+}
+
+bool Frm_UpdateStatus::Reload()
+{
+    std::vector<PendingVisit> rows;
+    try {
+        rows = WorkStatus::Pending(m_db);
+    } catch (const DbError& e) {
+        ShowMessage(e.description(), MessageIcon::Critical);
+        return false;
+    }
+    if (rows.empty()) {
+        close();
+        ShowMessage(QStringLiteral("No Record found"), MessageIcon::Information);
+        return false;
+    }
+    m_grid->setSortingEnabled(false);
+    m_grid->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const PendingVisit& v = rows[static_cast<size_t>(r)];
+        const QStringList texts{QString::number(v.bookingId),
+                                DateText(v.dated),
+                                QString::number(v.bookingCode),
+                                v.patient,
+                                v.doctor,
+                                DateText(v.delivaryDate),
+                                QString()};
+        for (int c = 0; c < texts.size(); ++c)
+            m_grid->setItem(r, c, new QTableWidgetItem(texts[c]));
+    }
+    m_grid->resizeColumnsToContents();
+    m_grid->setColumnWidth(3, std::max(m_grid->columnWidth(3), 220));
+    m_grid->setColumnWidth(4, std::max(m_grid->columnWidth(4), 160));
+    m_grid->setCurrentCell(0, 1);
+    m_grid->setFocus();
+    showPosition();
+    return true;
+}
+
+void Frm_UpdateStatus::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_print->setVisible(bool(printListing));
+    // Centred in the main window's work area when it lives in one.
+    if (QWidget* frame = parentWidget())
+        if (QWidget* area = frame->parentWidget())
+            frame->move(std::max(0, (area->width() - frame->width()) / 2),
+                        std::max(0, (area->height() - frame->height()) / 2));
+    Reload();
+}
+
+void Frm_UpdateStatus::ToggleMark(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    QTableWidgetItem* mark = m_grid->item(row, kMark);
+    mark->setText(mark->text() == kYes ? QString() : kYes);
+}
+
+void Frm_UpdateStatus::SelectAll()
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->item(r, kMark)->setText(kYes);
+}
+
+void Frm_UpdateStatus::Update()
+{
+    QList<qint64> ids;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (m_grid->item(r, kMark)->text() == kYes)
+            ids << m_grid->item(r, 0)->text().toLongLong();
+    WorkStatus::Close(m_db, CurrentPrompter(), m_session, ids);
+    Reload();
+}
+
+QString Frm_UpdateStatus::SearchText() const
+{
+    return m_search->text();
+}
+
+void Frm_UpdateStatus::search(const QString& text)
+{
+    const int col = std::max(1, m_grid->currentColumn());
+    if (text.isEmpty()) {
+        m_grid->setCurrentCell(0, col);
+        return;
+    }
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QTableWidgetItem* item = m_grid->item(r, col);
+        if (item && item->text().startsWith(text, Qt::CaseInsensitive)) {
+            m_grid->setCurrentCell(r, col);
+            m_grid->scrollToItem(item);
+            return;
+        }
+    }
+}
+
+void Frm_UpdateStatus::showPosition()
+{
+    m_status->setText(
+        QStringLiteral("%1  OF %2").arg(m_grid->currentRow() + 1).arg(m_grid->rowCount()));
+}
+
+void Frm_UpdateStatus::sortRows(Qt::SortOrder order)
+{
+    const int col = std::max(1, m_grid->currentColumn());
+    m_grid->sortItems(col, order);
+}
+
+bool Frm_UpdateStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_grid || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
+        QTableWidgetItem* cell = m_grid->currentItem();
+        if (!cell)
+            return true;
+        const bool green = cell->background().color() == kMarked;
+        cell->setBackground(green ? QBrush() : QBrush(kMarked));
+        m_grid->item(cell->row(), kMark)->setText(green ? QString() : kYes);
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace) {
+        QString t = m_search->text();
+        t.chop(1);
+        m_search->setText(t);
+        search(t);
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).unicode() >= 27 && typed != QLatin1String(" ") &&
+        key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && typed.at(0).isPrint()) {
+        m_search->setText(m_search->text() + typed.toUpper());
+        search(m_search->text());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zemlo::results

@@ -1,0 +1,62 @@
+#pragma once
+// "Update Status": the visits with tests not done; the operator marks
+// visits "YES" and "&Update" closes them all at once (WorkStatus in
+// ResultDesk.h: one question with the count, one transaction).
+
+#include "ResultDesk.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace zemlo {
+class Database;
+struct Session;
+} // namespace zemlo
+
+namespace zemlo::results {
+
+class Frm_UpdateStatus final : public QDialog
+{
+    Q_OBJECT
+public:
+    Frm_UpdateStatus(Database& db, const Session& session, QWidget* parent = nullptr);
+
+    // "&Print": the listing of the visible rows; hidden until set.
+    std::function<void(const QStringList& header, const std::vector<QStringList>& rows)>
+        printListing;
+
+    // Reads the pending visits again; closes with "No Record found" when
+    // there are none. Answers whether rows are shown.
+    bool Reload();
+    QTableWidget* Grid() const { return m_grid; }
+    // Marks or unmarks a data row (0-based), as a click does.
+    void ToggleMark(int row);
+    void SelectAll();
+    // "&Update".
+    void Update();
+    // The search box's text after typing into the grid.
+    QString SearchText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void search(const QString& text);
+    void showPosition();
+    void sortRows(Qt::SortOrder order);
+
+    Database& m_db;
+    const Session& m_session;
+    QTableWidget* m_grid = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_print = nullptr;
+};
+
+} // namespace zemlo::results

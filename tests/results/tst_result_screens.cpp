@@ -1,0 +1,406 @@
+// The result entry screens over the real tables, on every engine: a
+// visit's results typed through the keys, flagged, calculated and saved;
+// a second save; a save failing at each statement; the previous result
+// and its delta mark; and the work status update.
+#include "DateBox.h"
+#include "EditableGrid.h"
+#include "Frm_TestResult.h"
+#include "Frm_TestResultTestWise.h"
+#include "Frm_UpdateStatus.h"
+#include "ResultDesk.h"
+#include "ResultsFixture.h"
+#include "ScreenHarness.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zemlo;
+using namespace zemlo::results;
+using namespace zemlo::test;
+
+namespace {
+
+class ResultScreens : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        MakeResultsLab(db());
+        session().Settings.Set(QStringLiteral("HIGHLIGHT ABNORMAL VALUES"), 1);
+        prompter().clear();
+    }
+
+    // Opens visit 1 by its registration number, as the operator does.
+    void OpenByRegNo(Frm_TestResult& screen)
+    {
+        Show(&screen);
+        static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+        auto* regNo = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("RegNo")));
+        regNo->setText(QStringLiteral("1"));
+        Key(regNo, Qt::Key_Return);
+        ASSERT_EQ(screen.Visit().bookingId, 1);
+    }
+
+    // Types each text into the current result cell and confirms it.
+    void Enter(Frm_TestResult& screen, const QStringList& values)
+    {
+        QLineEdit* editor = screen.Grid()->editor();
+        for (const QString& v : values) {
+            if (!v.isNull()) {
+                editor->selectAll();
+                QTest::keyClicks(editor, v);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+    }
+
+    Table Stored()
+    {
+        return Rows(QStringLiteral("SELECT Item, TestValue FROM TestResult WHERE BookingID = 1 "
+                                   "ORDER BY ItemOrder"));
+    }
+};
+
+} // namespace
+
+// HB 20 against the man's 13-17 and TC 250 against "< 200" are marked,
+// TLC 3000 below 4000 too; the ratio is computed from TC and HDL; Enter on
+// the entry row asks to save and Yes writes every line and completes the
+// tests, URINE too, whose default the operator confirmed with Enter. A second save of the corrected
+// visit leaves one row per line.
+TEST_P(ResultScreens, KeyboardEntryFlagsCalculatesAndSavesOnce)
+{
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    EXPECT_EQ(screen.windowTitle(), "Test Result Entry ");
+    // HB, TLC, PLT (kept), Sugar (kept), the foot note, TC, HDL, the ratio.
+    Enter(screen, {"20", "3000", QString(), QString(), QString(), "250", "50", QString()});
+    const ResultLines& lines = screen.Visit().lines;
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].value, "*20");
+    EXPECT_EQ(lines[1].value, "*3000");
+    EXPECT_EQ(lines[5].value, "*250");
+    EXPECT_EQ(lines[6].value, "50");
+    EXPECT_EQ(lines[7].value.left(1), "5");
+    EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(0), 0), "!");
+    EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(6), 0), "");
+
+    prompter().answerNext(Answer::Yes);
+    Enter(screen, {QString()}); // on the entry row
+    EXPECT_TRUE(prompter().texts().contains("Do you want to save this entry"));
+    const Table saved = Stored();
+    ASSERT_EQ(saved.size(), 8u);
+    EXPECT_EQ(saved[0], (QStringList{"Haemoglobin", "*20"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, IsOk FROM BookingItem WHERE BookingID = 1 "
+                                  "ORDER BY TestID")),
+              (Table{{"10", "1"}, {"20", "1"}, {"30", "1"}, {"40", "1"}}));
+    EXPECT_EQ(screen.Visit().bookingId, 0); // cleared for the next visit
+
+    OpenByRegNo(screen);
+    EXPECT_EQ(screen.ModeText(), "Edit");
+    Enter(screen, {"15"});
+    EXPECT_TRUE(screen.Save());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = 1")),
+              (Table{{"8"}}));
+    EXPECT_EQ(Stored()[0], (QStringList{"Haemoglobin", "15"}));
+}
+
+// The keys of the result cell: Space turns a short-note code into its
+// heading, Insert writes a rich-text result, Shift+Ctrl+Insert adds a line
+// to the test and Shift+Ctrl+Delete takes it out again; the buttons of
+// parts not built stay hidden until their hook is set; "&Delete" clears
+// the visit's results after its question.
+TEST_P(ResultScreens, ResultCellKeysHooksAndDelete)
+{
+    db().Execute(QStringLiteral("INSERT INTO SpNote (Code, Heading, Detail, ShortNote) VALUES "
+                                "('ADQ', '  Adequate on smear', '', 1)"));
+    Frm_TestResult screen(db(), session());
+    EXPECT_FALSE(Control(&screen, QStringLiteral("Cmd_Print"))->isVisibleTo(&screen));
+    QList<qint64> printed;
+    screen.hooks.printReport = [&](qint64 booking, const QList<qint64>&) { printed << booking; };
+    const QString rtf = QStringLiteral("{\\rtf1 Sugar traces only}");
+    screen.textEditor = [rtf](const QString&) { return QStringList{rtf}; };
+    OpenByRegNo(screen);
+    EXPECT_TRUE(Control(&screen, QStringLiteral("Cmd_Print"))->isVisible());
+    EXPECT_FALSE(Control(&screen, QStringLiteral("Cmd_Images"))->isVisibleTo(&screen));
+
+    QLineEdit* editor = screen.Grid()->editor();
+    Enter(screen, {"13", "5000"});
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("ADQ"));
+    QTest::keyClick(editor, Qt::Key_Space);
+    EXPECT_EQ(editor->text(), "Adequate on smear");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Sugar has no range: Insert opens the rich-text box.
+    QTest::keyClick(editor, Qt::Key_Insert);
+    EXPECT_EQ(screen.Visit().lines[3].value, "(Insert)");
+    EXPECT_EQ(screen.Visit().lines[3].valueDesc, rtf);
+
+    const size_t lines = screen.Visit().lines.size();
+    screen.Grid()->setGridCell(screen.RowOfLine(0), 5);
+    screen.Grid()->placeEditor();
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(screen.Visit().lines.size(), lines + 1);
+    EXPECT_EQ(screen.Visit().lines[1].testId, 10);
+    EXPECT_EQ(screen.Visit().lines[1].item, "");
+    EXPECT_EQ(screen.Visit().lines[2].itemOrder, 3);
+    prompter().answerNext(Answer::Ok);
+    QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(screen.Visit().lines.size(), lines);
+
+    EXPECT_TRUE(screen.Save());
+    EXPECT_EQ(printed, (QList<qint64>{1}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue, TestValueDesc FROM TestResult WHERE "
+                                  "BookingID = 1 AND ItemOrder IN (3, 4) ORDER BY ItemOrder")),
+              (Table{{"Adequate on smear", ""}, {"(Insert)", rtf}}));
+
+    OpenByRegNo(screen);
+    prompter().answerNext(Answer::Ok);
+    EXPECT_TRUE(screen.Delete());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult")), (Table{{"0"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"0"}}));
+}
+
+// Group-wise entry shows one group of the visit at a time: the first
+// group's save question saves it alone and opens the next; the last asks
+// the visit's question. Each group's rows are kept by the other's save.
+TEST_P(ResultScreens, GroupWiseEntrySavesGroupByGroup)
+{
+    db().Execute(QStringLiteral("INSERT INTO TestGroup (GroupID, GroupName, GroupSNo) VALUES "
+                                "(1, 'HAEMATOLOGY', 1), (2, 'URINE', 2)"));
+    db().Execute(QStringLiteral("UPDATE Test SET GroupID = 2 WHERE TestID = 20"));
+    session().Settings.Set(QStringLiteral("GROUP WISE RESULT ENTRY"), 1);
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    ASSERT_EQ(screen.Groups().size(), 2u);
+    EXPECT_TRUE(Control(&screen, QStringLiteral("Lst_Group"))->isVisible());
+    for (const ResultLine& l : screen.Visit().lines)
+        EXPECT_NE(l.testId, 20);
+    Enter(screen, {"14"});
+    screen.Grid()->setGridCell(screen.Grid()->rows() - 1, 5);
+    screen.Grid()->placeEditor();
+    prompter().answerNext(Answer::Yes);
+    Enter(screen, {QString()});
+    EXPECT_TRUE(prompter().texts().contains("Save the HAEMATOLOGY  Group Result"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue FROM TestResult WHERE Item = 'Haemoglobin'")),
+              (Table{{"14"}}));
+    ASSERT_FALSE(screen.Visit().lines.empty());
+    EXPECT_EQ(screen.Visit().lines[0].testId, 20);
+
+    prompter().answerNext(Answer::Yes);
+    Enter(screen, {"Trace", QString(), QString()});
+    EXPECT_TRUE(prompter().texts().contains("Do You Want to Save This Entry"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Item, TestValue FROM TestResult WHERE Item IN "
+                                  "('Haemoglobin', 'Sugar') ORDER BY Item")),
+              (Table{{"Haemoglobin", "14"}, {"Sugar", "Trace"}}));
+}
+
+// Every list the screens open runs on the engine and finds the visit or
+// test it should: the day's incomplete visit, no completed one yet, the
+// visit by a part of the patient's name, the test of the day.
+TEST_P(ResultScreens, TheListsRunOnTheEngine)
+{
+    const auto count = [&](const ResultList& list) {
+        QSqlQuery q = db().Exec(list.sql, list.params);
+        int n = 0;
+        while (q.next())
+            ++n;
+        return n;
+    };
+    struct Case
+    {
+        const char* name;
+        ResultList list;
+        int rows;
+    };
+    const Case cases[] = {
+        {"incomplete visits", VisitLists::Incomplete(db(), kVisitDate), 1},
+        {"completed visits", VisitLists::Completed(db(), kVisitDate), 0},
+        {"by patient", VisitLists::ByField(db(), "Patient", "ra", kVisitDate, QDate()), 1},
+        {"by reg no", VisitLists::ByField(db(), "RegNo", "1", kVisitDate.addDays(-7), kVisitDate),
+         1},
+        {"due today", VisitLists::DueToday(db(), kVisitDate), 0},
+        {"visits of the day", VisitLists::OfDay(db(), kVisitDate), 1},
+        {"option values", VisitLists::OptionValues(10, 1), 0},
+        {"remarks", VisitLists::Remarks(), 0},
+        {"short notes", VisitLists::ShortNotes(), 0},
+        {"diagnoses", VisitLists::Diagnoses("fever"), 0},
+        {"incomplete tests", TestLists::Incomplete(db(), kVisitDate), 3},
+        {"completed tests", TestLists::Completed(db(), kVisitDate), 1},
+        {"tests due", TestLists::DueOn(db(), kVisitDate), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(c.list), c.rows) << c.name;
+}
+
+// A test-wise save failing at any statement of a visit leaves that
+// visit's results and marks as they were.
+TEST_P(ResultScreens, TestWiseSaveFailingChangesNothing)
+{
+    TestSheetLoad load = TestWiseResults::Load(db(), session().Settings, "CBC", kVisitDate);
+    ASSERT_TRUE(load.sheet);
+    load.sheet->lines[0].value = "15";
+    const QString state = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM TestResult), (SELECT SUM(IsOk) FROM BookingItem)");
+    const Table before = Rows(state);
+    FailEachStatementInTurn(
+        db(),
+        [&] {
+            TestSheet sheet = *load.sheet;
+            bool failed = false;
+            const QList<qint64> written =
+                TestWiseResults::Save(db(), prompter(), session(), sheet, &failed);
+            return !failed && written == QList<qint64>{1};
+        },
+        [&](int n) { EXPECT_EQ(Rows(state), before) << n; });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue FROM TestResult WHERE Item = 'Haemoglobin'")),
+              (Table{{"15"}}));
+}
+
+// A save failing at any of its statements leaves the stored results, the
+// marks, remark and Work row as they were, and the entry on the screen.
+TEST_P(ResultScreens, AFailedSaveChangesNothingAndKeepsTheEntry)
+{
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    Enter(screen, {"20", "3000"});
+    const QString state = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM TestResult), (SELECT SUM(IsOk) FROM BookingItem), "
+        "(SELECT Remark FROM Booking WHERE BookingID = 1), (SELECT TestResult FROM Work)");
+    const Table before = Rows(state);
+    const int statements = FailEachStatementInTurn(
+        db(), [&] { return screen.Save(); },
+        [&](int n) {
+            EXPECT_EQ(Rows(state), before) << n;
+            EXPECT_EQ(screen.Visit().bookingId, 1) << n;
+            EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(0), 5), "*20") << n;
+        });
+    EXPECT_GT(statements, 2);
+    EXPECT_EQ(Stored().size(), 8u);
+}
+
+// An earlier visit of the same CR No shows its HB beside the new one; a
+// new value more than the limit away is marked for a second look.
+TEST_P(ResultScreens, PreviousResultAndDeltaMark)
+{
+    db().Execute(QStringLiteral("UPDATE TestItem SET DeltaLimit = 2 WHERE TestID = 10 AND "
+                                "ItemOrder = 1"));
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                "Sex, AgeYear, RegNo, CRNo) VALUES (2, 90, ?, 'RAM', 'Male', 40, "
+                                "1, 555)"),
+                 {db().Bindable(kVisitDate.addDays(-30))});
+    db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, BookingCode, RegNo, Dated, "
+                                "ItemOrder, TestID, Item, TestValue, Isfill) VALUES (2, 90, 1, ?, "
+                                "1, 10, 'Haemoglobin', '12.5', 1)"),
+                 {db().Bindable(kVisitDate.addDays(-30))});
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    const int row = screen.RowOfLine(0);
+    EXPECT_EQ(screen.Grid()->cellText(row, 15), "12.5");
+    EXPECT_EQ(screen.Grid()->cellText(row, 16), kVisitDate.addDays(-30).toString("dd/MM/yyyy"));
+    Enter(screen, {"13.5"});
+    EXPECT_EQ(screen.Grid()->cellText(row, 15), "12.5");
+    screen.Grid()->setGridCell(row, 5);
+    screen.Grid()->placeEditor();
+    Enter(screen, {"16"});
+    EXPECT_EQ(screen.Grid()->cellText(row, 15), QStringLiteral("\u0394 12.5"));
+}
+
+// "Update Status": one question with the count, then every test of the
+// marked visits done and printed and the user on their Work rows, in one
+// transaction; No writes nothing.
+TEST_P(ResultScreens, StatusUpdateAsksOnceWithTheCountInOneTransaction)
+{
+    ASSERT_EQ(WorkStatus::Pending(db()).size(), 1u);
+    prompter().answerNext(Answer::No);
+    EXPECT_FALSE(WorkStatus::Close(db(), prompter(), session(), {1}).saved);
+    EXPECT_EQ(prompter().texts(), (QStringList{WorkStatus::Question(1)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(IsOk) FROM BookingItem")), (Table{{"1"}}));
+
+    const QString state =
+        QStringLiteral("SELECT (SELECT SUM(IsOk) + SUM(IsPrinted) FROM BookingItem), "
+                       "(SELECT TestResult FROM Work), (SELECT Printing FROM Work)");
+    const Table before = Rows(state);
+    FailEachStatementInTurn(
+        db(),
+        [&] {
+            prompter().answerNext(Answer::Yes);
+            return WorkStatus::Close(db(), prompter(), session(), {1, 1}).saved;
+        },
+        [&](int n) { EXPECT_EQ(Rows(state), before) << n; });
+    EXPECT_EQ(Rows(state), (Table{{"8", session().UserCode, session().UserCode}}));
+    EXPECT_TRUE(WorkStatus::Pending(db()).empty());
+}
+
+// Test-wise entry of CBC for the day's two visits: each visit's lines get
+// the range of its own patient, HB 20 for the man and HB 10 for the woman
+// are both marked, and the save completes CBC on both visits, keeping
+// what the visits hold besides (the outsourced TSH's stored result).
+TEST_P(ResultScreens, TestWiseEntryOfOneTestForSeveralVisits)
+{
+    StoreOutsourcedResult(db());
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                "Sex, AgeYear, RegNo) VALUES (2, 102, ?, 'SITA', 'Female', 30, "
+                                "2)"),
+                 {db().Bindable(kVisitDate)});
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES (2, 102, 1, 10, "
+                                "'CBC', 0, 0)"));
+    Frm_TestResultTestWise screen(db(), session());
+    Show(&screen);
+    EXPECT_EQ(screen.windowTitle(), "Test Wise Result Entry");
+    static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+    auto* code = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("TestCode")));
+    QTest::keyClicks(code, QStringLiteral("cbc"));
+    EXPECT_EQ(code->text(), "CBC");
+    Key(code, Qt::Key_Return);
+    const ResultLines& lines = screen.Sheet().lines;
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].normal, "13-17");
+    EXPECT_EQ(lines[3].normal, "12-16");
+    QLineEdit* editor = screen.Grid()->editor();
+    for (const char* v : {"20", "", "", "10", "", ""}) {
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(v).isEmpty() ? editor->text() : v);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    EXPECT_EQ(Text(&screen, QStringLiteral("Patient")), "SITA");
+    prompter().answerNext(Answer::Yes);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT BookingID, Item, TestValue FROM TestResult WHERE "
+                            "Item = 'Haemoglobin' OR TestID = 40 ORDER BY BookingID, "
+                            "ItemOrder")),
+        (Table{{"1", "Haemoglobin", "*20"}, {"1", "TSH", "2.5"}, {"2", "Haemoglobin", "*10"}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID, IsOk FROM BookingItem WHERE TestID = 10 "
+                                  "ORDER BY BookingID")),
+              (Table{{"1", "1"}, {"2", "1"}}));
+    EXPECT_TRUE(screen.Sheet().lines.empty());
+}
+
+// The status screen lists the pending visit; a click marks it, and
+// "&Update" asks once and closes it; with nothing left the window closes.
+TEST_P(ResultScreens, UpdateStatusScreenMarksAndCloses)
+{
+    Frm_UpdateStatus screen(db(), session());
+    Show(&screen);
+    ASSERT_EQ(screen.Grid()->rowCount(), 1);
+    EXPECT_EQ(screen.Grid()->item(0, 3)->text(), "RAM");
+    QTest::keyClicks(screen.Grid(), QStringLiteral("ra"));
+    EXPECT_EQ(screen.SearchText(), "RA");
+    screen.ToggleMark(0);
+    EXPECT_EQ(screen.Grid()->item(0, 6)->text(), "YES");
+    prompter().answerNext(Answer::Yes);
+    screen.Update();
+    EXPECT_TRUE(prompter().texts().contains(WorkStatus::Question(1)));
+    EXPECT_TRUE(prompter().texts().contains("No Record found"));
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(IsOk), MIN(IsPrinted) FROM BookingItem")),
+              (Table{{"1", "1"}}));
+}
+
+ZEMLO_SCREEN_TEST(ResultScreens);
