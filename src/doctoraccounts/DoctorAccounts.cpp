@@ -101,8 +101,8 @@ void SortAccount(std::vector<AccountLine>& lines)
 bool AnySettled(const Database& db, const std::vector<AccountLine>& lines)
 {
     for (const AccountLine& a : lines) {
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT COUNT(*) FROM DoctorRecord WHERE BookingID = ?"),
-                              {a.bookingId});
+        QSqlQuery q = db.Exec(
+            QStringLiteral("SELECT COUNT(*) FROM DoctorRecord WHERE BookingID = ?"), {a.bookingId});
         if (q.next() && q.value(0).toLongLong() > 0)
             return true;
     }
@@ -392,9 +392,8 @@ std::vector<AccountLine> DoctorAccounts::Settled(const Database& db, qint64 doct
                                q.value(QStringLiteral("BookingID")).toLongLong(),
                                q.value(QStringLiteral("BookingCode")).toLongLong(),
                                Text(q, "Patient"), Text(q, "Tests"),
-                               SettledMoney(Number(q, "Amount"), Number(q, "Dis"),
-                                            Text(q, "DisBy"), Number(q, "Paid"),
-                                            Number(q, "DrAmt")));
+                               SettledMoney(Number(q, "Amount"), Number(q, "Dis"), Text(q, "DisBy"),
+                                            Number(q, "Paid"), Number(q, "DrAmt")));
         a.ticked = true;
         lines.push_back(a);
     }
@@ -409,8 +408,8 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
                                 QStringLiteral(" This Doctor Not Exist") + QLatin1Char('\n') +
                                     QStringLiteral("Select valid Doctor")};
     try {
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT COUNT(*) FROM Doctor WHERE DoctorID = ?"),
-                              {doctorId});
+        QSqlQuery q =
+            db.Exec(QStringLiteral("SELECT COUNT(*) FROM Doctor WHERE DoctorID = ?"), {doctorId});
         if (doctorId == 0 || !q.next() || q.value(0).toLongLong() == 0) {
             ShowProblem(prompter, noDoctor);
             return false;

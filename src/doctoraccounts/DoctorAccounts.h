@@ -36,9 +36,9 @@ struct StatementFilter
 {
     QDate from;
     QDate to;
-    QString centre;                         // empty: every centre
+    QString centre; // empty: every centre
     QString patientType = QStringLiteral("All");
-    QList<qint64> doctorIds;                // the ticked doctors
+    QList<qint64> doctorIds; // the ticked doctors
 };
 
 // One visit as the statements read it.
@@ -133,8 +133,7 @@ public:
     // The doctors with visits in the period (of one centre when given),
     // by name then id: two doctors of one name stay two lines.
     static std::vector<DoctorChoice> DoctorsOfPeriod(const Database& db, const QDate& from,
-                                                     const QDate& to,
-                                                     const QString& centre = {});
+                                                     const QDate& to, const QString& centre = {});
 
     // The visits of a statement, by date and registration number. No
     // doctor ticked: nothing, without asking the database.
@@ -156,8 +155,8 @@ public:
     // stored figures. By date, then patient.
     static std::vector<AccountLine> Unsettled(const Database& db, qint64 doctorId,
                                               const QDate& from, const QDate& to);
-    static std::vector<AccountLine> Settled(const Database& db, qint64 doctorId,
-                                            const QDate& from, const QDate& to);
+    static std::vector<AccountLine> Settled(const Database& db, qint64 doctorId, const QDate& from,
+                                            const QDate& to);
 
     // "&Save list": in one transaction, the listed visits' rows of the
     // doctor are removed and the ticked ones written again with the

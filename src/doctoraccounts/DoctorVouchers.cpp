@@ -23,8 +23,8 @@ QString DayText(const QDate& d)
     return QLocale::c().toString(d, QStringLiteral("dd/MM/yyyy"));
 }
 
-VoucherLine Line(qint64 bookingId, const QDate& dated, const QString& patient,
-                 const QString& tests, const VisitMoney& money)
+VoucherLine Line(qint64 bookingId, const QDate& dated, const QString& patient, const QString& tests,
+                 const VisitMoney& money)
 {
     const Shares s = DoctorShares(money);
     VoucherLine l;
@@ -182,8 +182,7 @@ std::optional<FieldProblem> DoctorVouchers::ValidSave(const Database& db, const 
          [&]() -> std::optional<FieldProblem> {
              if (e.doctorId != 0)
                  return std::nullopt;
-             return Problem("Doctor", QStringLiteral(" This Doctor Not Exist") +
-                                          QLatin1Char('\n') +
+             return Problem("Doctor", QStringLiteral(" This Doctor Not Exist") + QLatin1Char('\n') +
                                           QStringLiteral("Select valid Doctor"));
          }},
     });
@@ -222,11 +221,11 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
             if (!l.ticked)
                 continue;
             // The doctor's visit, in no voucher yet (nor twice in this one).
-            QSqlQuery q = d.Exec(
-                QStringLiteral("SELECT b.Dated FROM Booking b WHERE b.BookingID = ? AND "
-                               "b.DoctorID = ? AND NOT EXISTS (SELECT 1 FROM DrBillPayRec v "
-                               "WHERE v.BookingID = b.BookingID)"),
-                {l.bookingId, e.doctorId});
+            QSqlQuery q =
+                d.Exec(QStringLiteral("SELECT b.Dated FROM Booking b WHERE b.BookingID = ? AND "
+                                      "b.DoctorID = ? AND NOT EXISTS (SELECT 1 FROM DrBillPayRec v "
+                                      "WHERE v.BookingID = b.BookingID)"),
+                       {l.bookingId, e.doctorId});
             if (!q.next())
                 continue;
             const QDate visitDay = AsDate(q.value(0));

@@ -5,11 +5,11 @@
 //   doctor 1 "Dr A Sharma" (A1), doctor 2 "Dr A Sharma" (A2), doctor 3 "Dr B Rao"
 //
 //   visit  day         reg  doctor  amount  cut  type      DrAccView  receipts
-//   1      31 Jan      5    1       1000    200  Referred  1          discount 100 by Doctor, paid 900
-//   2      1 Feb       1    1        500    100  Bill      1          discount 50 by Lab, paid 200
-//   3      15 Jan      9    2        800     80  Referred  1          none
-//   4      1 Feb       2    1        300     30  Referred  0          none
-//   5      10 Feb      3    3        400     40  Referred  1          discount 20 by Doctor, paid 100;
+//   1      31 Jan      5    1       1000    200  Referred  1          discount 100 by Doctor, paid
+//   900 2      1 Feb       1    1        500    100  Bill      1          discount 50 by Lab, paid
+//   200 3      15 Jan      9    2        800     80  Referred  1          none 4      1 Feb       2
+//   1        300     30  Referred  0          none 5      10 Feb      3    3        400     40
+//   Referred  1          discount 20 by Doctor, paid 100;
 //                                                                     paid 50
 //
 // Doctor shares: visit 1 100 (lab 800), 2 100 (lab 350), 3 80 (lab 720),

@@ -41,9 +41,8 @@ TEST(DoctorShares, ShareTable)
 
         // Settled: the stored doctor's share gives back the same split, and
         // the laboratory's share is not cut by the discount twice.
-        const Shares settled =
-            DoctorShares(SettledMoney(c.amount, c.discount, QString::fromLatin1(c.by), c.paid,
-                                      s.drAmt));
+        const Shares settled = DoctorShares(
+            SettledMoney(c.amount, c.discount, QString::fromLatin1(c.by), c.paid, s.drAmt));
         EXPECT_EQ(settled.drAmt, s.drAmt);
         EXPECT_EQ(settled.labAmt, s.labAmt);
         EXPECT_EQ(settled.balance, s.balance);

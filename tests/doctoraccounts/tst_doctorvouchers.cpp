@@ -80,17 +80,16 @@ TEST_P(DoctorVoucherSave, TypesAndNamesakes)
 {
     EXPECT_EQ(PatientTypeOfVoucher(QStringLiteral("Payment")), QStringLiteral("Referred"));
     EXPECT_EQ(PatientTypeOfVoucher(QStringLiteral("Receipt")), QStringLiteral("Bill"));
-    const auto bill = DoctorVouchers::Unsaved(db(), 1, QStringLiteral("Bill"), Day(1, 1),
-                                              Day(2, 28));
+    const auto bill =
+        DoctorVouchers::Unsaved(db(), 1, QStringLiteral("Bill"), Day(1, 1), Day(2, 28));
     ASSERT_EQ(bill.size(), 1u);
     EXPECT_EQ(bill[0].bookingId, 2);
     EXPECT_EQ(bill[0].labAmt, 350);
-    const auto all = DoctorVouchers::Unsaved(db(), 1, QStringLiteral("All"), Day(1, 1),
-                                             Day(2, 28));
+    const auto all = DoctorVouchers::Unsaved(db(), 1, QStringLiteral("All"), Day(1, 1), Day(2, 28));
     ASSERT_EQ(all.size(), 2u); // visit 4 has DrAccView 0
     EXPECT_EQ(all[0].bookingId, 1);
-    const auto namesake = DoctorVouchers::Unsaved(db(), 2, QStringLiteral("All"), Day(1, 1),
-                                                  Day(2, 28));
+    const auto namesake =
+        DoctorVouchers::Unsaved(db(), 2, QStringLiteral("All"), Day(1, 1), Day(2, 28));
     ASSERT_EQ(namesake.size(), 1u);
     EXPECT_EQ(namesake[0].bookingId, 3);
 
@@ -115,8 +114,8 @@ TEST_P(DoctorVoucherSave, ChecksInOrderAndNothingTicked)
         QString field, message;
     };
     const Case cases[] = {
-        {"PatientTypeNotListed", [](VoucherEntry& e) { e.patientType = "Walk-in"; },
-         "PatientType", "Patient Type Not In The List."},
+        {"PatientTypeNotListed", [](VoucherEntry& e) { e.patientType = "Walk-in"; }, "PatientType",
+         "Patient Type Not In The List."},
         {"TypeNotListed", [](VoucherEntry& e) { e.vouType = "Refund"; }, "VouType",
          "Type Not In The List."},
         {"NoFrom", [](VoucherEntry& e) { e.from = QDate(); }, "FDate",
