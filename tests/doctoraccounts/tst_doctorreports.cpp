@@ -122,8 +122,7 @@ TEST_P(DoctorReports, StatementsAndSettledAccount)
     EXPECT_EQ(Column(billing, "LabAmt"), (QStringList{"800", "350", "360"}));
     EXPECT_EQ(Column(billing, "DrDis"), (QStringList{"100", "0", "20"}));
     f.patientType = QStringLiteral("Bill");
-    EXPECT_EQ(Column(Run(DoctorAccounts::ReportQuery(QStringLiteral("DrBilling"), f)),
-                     "BookingID"),
+    EXPECT_EQ(Column(Run(DoctorAccounts::ReportQuery(QStringLiteral("DrBilling"), f)), "BookingID"),
               (QStringList{"2"}));
 
     auto lines = DoctorAccounts::Unsettled(db(), 1, Day(1, 1), Day(2, 28));
