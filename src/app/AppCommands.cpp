@@ -180,6 +180,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
 
     RegisterCatalogueCommands(window, installation, session);
     RegisterFrontDeskCommands(window, installation, session);
+    RegisterDoctorAccountCommands(window, installation, session);
 }
 
 } // namespace zemlo::app

@@ -22,6 +22,10 @@ void RegisterCatalogueCommands(MainWindow& window, Installation& installation, S
 // The front desk's screens (FrontDeskCommands.cpp).
 void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, Session& session);
 
+// The doctor accounts' screens (DoctorAccountCommands.cpp).
+void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,
+                                   Session& session);
+
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.
 void PrintLetterHead(Installation& installation, QWidget* parent);

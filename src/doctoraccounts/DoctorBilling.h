@@ -18,9 +18,9 @@ struct BillingChoice
 {
     QDate from;
     QDate to;
-    QString centre;       // empty: every centre
-    qint64 doctorId = 0;  // 0: no doctor chosen
-    bool paidOnly = false; // "Paid": visits (or doctors) with money paid
+    QString centre;          // empty: every centre
+    qint64 doctorId = 0;     // 0: no doctor chosen
+    bool paidOnly = false;   // "Paid": visits (or doctors) with money paid
     bool applyDrDis = false; // APPLY DR DIS ON BILL: show only the doctor's discount
 };
 
