@@ -17,17 +17,19 @@
 #include "NewLab.h"
 
 #include <QDate>
+#include <QSqlQuery>
 
 namespace zemlo::test {
 
-class DoctorLab : public NewLabTest
+// Fills a new laboratory with the doctors, visits and receipts above.
+class DoctorLabRows
 {
-protected:
+public:
+    explicit DoctorLabRows(Database& db) : m_db(db) {}
     static QDate Day(int month, int day) { return QDate(2026, month, day); }
 
-    void SetUp() override
+    void Fill()
     {
-        NewLabTest::SetUp();
         Doctor(1, "A1", "Dr A Sharma");
         Doctor(2, "A2", "Dr A Sharma");
         Doctor(3, "B1", "Dr B Rao");
@@ -44,7 +46,7 @@ protected:
 
     void Doctor(qint64 id, const char* code, const char* name)
     {
-        db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor, "
+        m_db.Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor, "
                                     "PatientType) VALUES (?, ?, ?, 'Referred')"),
                      {id, QString::fromLatin1(code), QString::fromLatin1(name)});
     }
@@ -52,9 +54,12 @@ protected:
     void Visit(qint64 id, const QDate& day, qint64 regNo, qint64 doctorId, double amount,
                double cut, const char* type, int drAccView)
     {
-        const QString doctor =
-            Rows(QStringLiteral("SELECT Doctor FROM Doctor WHERE DoctorID = ?"), {doctorId})[0][0];
-        db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, RegNo, "
+        QSqlQuery q =
+            m_db.Exec(QStringLiteral("SELECT Doctor FROM Doctor WHERE DoctorID = ?"), {doctorId});
+        q.next();
+        const QString doctor = q.value(0).toString();
+        q.finish();
+        m_db.Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, RegNo, "
                                     "Patient, Amount, DrCut, DrAccView, DoctorID, Doctor, "
                                     "PatientType, CentreCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                     "?, ?, 'LAB')"),
@@ -64,11 +69,26 @@ protected:
 
     void Receipt(qint64 visit, qint64 number, double discount, double paid, const char* by)
     {
-        db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptCode, ReceiptNo, "
+        m_db.Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptCode, ReceiptNo, "
                                     "Dated, DiscountAmount, paid, DiscountBy, IsCancel) VALUES "
                                     "(?, ?, ?, ?, ?, ?, ?, 0)"),
                      {visit, QStringLiteral("T%1").arg(number), number, Day(2, 20), discount, paid,
                       QString::fromLatin1(by)});
+    }
+
+private:
+    Database& m_db;
+};
+
+class DoctorLab : public NewLabTest
+{
+protected:
+    static QDate Day(int month, int day) { return DoctorLabRows::Day(month, day); }
+
+    void SetUp() override
+    {
+        NewLabTest::SetUp();
+        DoctorLabRows(db()).Fill();
     }
 };
 

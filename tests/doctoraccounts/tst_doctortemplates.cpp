@@ -58,7 +58,8 @@ TEST_P(DoctorTemplates, NavigatorStatements)
     const QString billing =
         Render(QStringLiteral("NaviDoctorBilling"),
                DoctorAccounts::ReportQuery(QStringLiteral("DrBilling"), Filter()));
-    EXPECT_TRUE(billing.contains(QStringLiteral("DOCTOR BILLING STATEMENT"))) << billing.toStdString();
+    EXPECT_TRUE(billing.contains(QStringLiteral("DOCTOR BILLING STATEMENT")))
+        << billing.toStdString();
     EXPECT_TRUE(billing.contains(QStringLiteral("Dr A Sharma (Code A1)"))) << billing.toStdString();
     // Visit 1 on 31 Jan before visit 2 on 1 Feb; doctor A1 totals 1500 billed,
     // 100 of discount he bore, 1350 net, 1100 paid, 250 owed, 200 his share.
@@ -66,11 +67,11 @@ TEST_P(DoctorTemplates, NavigatorStatements)
     const qsizetype second = billing.indexOf(QStringLiteral("01/02/2026"));
     EXPECT_GE(first, 0);
     EXPECT_GT(second, first);
-    EXPECT_TRUE(billing.contains(QStringLiteral(
-        "Doctor total 1500.00 100.00 1350.00 1100.00 250.00 200.00")))
+    EXPECT_TRUE(billing.contains(
+        QStringLiteral("Doctor total 1500.00 100.00 1350.00 1100.00 250.00 200.00")))
         << billing.toStdString();
-    EXPECT_TRUE(billing.contains(QStringLiteral(
-        "Grand total 1900.00 120.00 1730.00 1250.00 480.00 220.00")))
+    EXPECT_TRUE(billing.contains(
+        QStringLiteral("Grand total 1900.00 120.00 1730.00 1250.00 480.00 220.00")))
         << billing.toStdString();
     EXPECT_FALSE(billing.contains(QStringLiteral("Patient 4")));
 
@@ -96,8 +97,8 @@ TEST_P(DoctorTemplates, SettledAccountBillAndVoucher)
     const QString settled = Render(QStringLiteral("DoctorPatientWT"),
                                    DoctorAccounts::SettledReportQuery(1, Day(1, 1), Day(2, 28)));
     // Amount 1500 = doctor 200 + laboratory 1150 + discount 150.
-    EXPECT_TRUE(settled.contains(QStringLiteral(
-        "Grand total 1500.00 150.00 1100.00 250.00 200.00 1150.00")))
+    EXPECT_TRUE(settled.contains(
+        QStringLiteral("Grand total 1500.00 150.00 1100.00 250.00 200.00 1150.00")))
         << settled.toStdString();
 
     BillingChoice c;
@@ -105,9 +106,9 @@ TEST_P(DoctorTemplates, SettledAccountBillAndVoucher)
     c.to = Day(2, 28);
     c.doctorId = 1;
     c.applyDrDis = true;
-    const QString bill = Render(QStringLiteral("DoctorBilling"),
-                                DoctorBilling::BillingReportQuery(c),
-                                DoctorBilling::ComplimentFormula(QStringLiteral("10")));
+    const QString bill =
+        Render(QStringLiteral("DoctorBilling"), DoctorBilling::BillingReportQuery(c),
+               DoctorBilling::ComplimentFormula(QStringLiteral("10")));
     EXPECT_TRUE(bill.contains(QStringLiteral("DOCTOR BILL"))) << bill.toStdString();
     EXPECT_TRUE(bill.contains(QStringLiteral("Compliment: 10"))) << bill.toStdString();
 
