@@ -13,8 +13,7 @@
 
 namespace zemlo::app {
 
-void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,
-                                   Session& session)
+void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation, Session& session)
 {
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
@@ -22,8 +21,8 @@ void RegisterDoctorAccountCommands(MainWindow& window, Installation& installatio
     // The navigator; its settled account and vouchers open only after the
     // user's own password is typed again (checked against its stored hash).
     window.registerCommand(QStringLiteral("mnuDoctorAccount"), [w, &db, &session, &installation] {
-        auto* screen = new doctoraccounts::Frm_DrBillNavi(db, installation.paths,
-                                                          session.FirmName, session.UserCode);
+        auto* screen = new doctoraccounts::Frm_DrBillNavi(db, installation.paths, session.FirmName,
+                                                          session.UserCode);
         screen->confirmPassword = [&db, &session, screen] {
             Frm_Password prompt(
                 [&db, &session](const QString& typed) {

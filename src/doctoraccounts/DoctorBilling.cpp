@@ -37,7 +37,7 @@ QString VisitColumns(bool applyDrDis)
                           "COALESCE(l.DrCut, 0) AS DrCut, ") +
            drAmt + QStringLiteral(" AS DrAmt, COALESCE(l.Amount, 0) - ") + drAmt +
            QStringLiteral(" - COALESCE(l.TDiscount, 0) AS LabAmt, o.FirmName, o.OwnAdd1, "
-                          "o.OwnAdd2, o.OwnPhone1 FROM rptPatientLedger l LEFT JOIN Doctor d ON "
+                          "o.OwnAdd2, o.OwnPhone1 FROM rptPatientLedger l INNER JOIN Doctor d ON "
                           "d.DoctorID = l.DoctorID LEFT JOIN (SELECT FirmName, OwnAdd1, OwnAdd2, "
                           "OwnPhone1 FROM Owner ORDER BY CCode LIMIT 1) o ON 1 = 1 ");
 }
@@ -106,7 +106,7 @@ std::vector<BillingSummaryLine> DoctorBilling::Summary(const Database& db, const
     QVariantList params{c.from, c.to};
     QString sql = QStringLiteral(
         "SELECT l.DoctorID, d.Doctor, l.CentreCode, l.Amount, l.DrCut, l.TDiscount, l.DiscountBy, "
-        "l.Tpaid FROM rptPatientLedger l LEFT JOIN Doctor d ON d.DoctorID = l.DoctorID WHERE "
+        "l.Tpaid FROM rptPatientLedger l INNER JOIN Doctor d ON d.DoctorID = l.DoctorID WHERE "
         "l.Dated BETWEEN ? AND ?");
     if (c.doctorId != 0) {
         sql += QStringLiteral(" AND l.DoctorID = ?");

@@ -49,7 +49,10 @@ protected:
     {
         static_cast<QPushButton*>(Control(screen, QString::fromLatin1(button)))->click();
     }
-    QString LastMessage() { return prompter().texts().isEmpty() ? QString() : prompter().texts().last(); }
+    QString LastMessage()
+    {
+        return prompter().texts().isEmpty() ? QString() : prompter().texts().last();
+    }
 
     std::vector<reporting::ReportRequest> m_reports;
 };
@@ -183,8 +186,7 @@ TEST_P(DoctorScreens, DoctorPatientSettlesTickedVisits)
 TEST_P(DoctorScreens, DoctorBillingReports)
 {
     db().Execute(QStringLiteral("UPDATE Doctor SET Compliment = '10' WHERE DoctorID = 1"));
-    Frm_DoctorBilling screen(db(), paths(), QStringLiteral("ZEMLO"), QStringLiteral("Admin"),
-                             true);
+    Frm_DoctorBilling screen(db(), paths(), QStringLiteral("ZEMLO"), QStringLiteral("Admin"), true);
     Prepare(&screen, "StartDate", "EndDate");
     Click(&screen, "Cmd_OK");
     EXPECT_TRUE(DateRangeChosen);

@@ -32,8 +32,8 @@ public:
     ReportHook runReport;
 
 protected:
-    DoctorScreen(Database& db, const PathValues& paths, const QString& name,
-                 const QString& caption, QWidget* parent);
+    DoctorScreen(Database& db, const PathValues& paths, const QString& name, const QString& caption,
+                 QWidget* parent);
 
     QPushButton* Button(const QString& name, const QString& caption,
                         const std::function<void()>& run);

@@ -34,8 +34,8 @@ QString Figure(double x)
 
 Frm_DoctorBilling::Frm_DoctorBilling(Database& db, const PathValues& paths, QString firmName,
                                      QString userCode, bool applyDrDis, QWidget* parent)
-    : DoctorScreen(db, paths, QStringLiteral("Frm_DoctorBilling"),
-                   QStringLiteral("Doctor Billing"), parent),
+    : DoctorScreen(db, paths, QStringLiteral("Frm_DoctorBilling"), QStringLiteral("Doctor Billing"),
+                   parent),
       m_firmName(std::move(firmName)), m_userCode(std::move(userCode)), m_applyDrDis(applyDrDis)
 {
     m_from = new ui::DateBox(this);
@@ -98,7 +98,7 @@ Frm_DoctorBilling::Frm_DoctorBilling(Database& db, const PathValues& paths, QStr
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->addWidget(m_summary, 1);
-    resize(960, 540);
+    setMinimumSize(960, 520);
 
     SetFieldOrder({m_from, m_to, m_centre, m_doctor, m_compliment});
     connect(m_from, &QLineEdit::editingFinished, this, [this] { TakeRange(); });
@@ -236,19 +236,18 @@ void Frm_DoctorBilling::ShowSummary()
         ShowMessage(QStringLiteral("No Record Found/Selected  !!  "));
         return;
     }
-    const QStringList headers{QStringLiteral("DOCTOR"), QStringLiteral("CENTRECODE"),
-                              QStringLiteral("PCOUNT"), QStringLiteral("AMOUNT"),
-                              QStringLiteral("DIS"),    QStringLiteral("NET"),
-                              QStringLiteral("PAID"),   QStringLiteral("BAL"),
-                              QStringLiteral("DRAMT")};
+    const QStringList headers{
+        QStringLiteral("DOCTOR"), QStringLiteral("CENTRECODE"), QStringLiteral("PCOUNT"),
+        QStringLiteral("AMOUNT"), QStringLiteral("DIS"),        QStringLiteral("NET"),
+        QStringLiteral("PAID"),   QStringLiteral("BAL"),        QStringLiteral("DRAMT")};
     m_summary->setColumnCount(static_cast<int>(headers.size()));
     m_summary->setHorizontalHeaderLabels(headers);
     m_summary->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const BillingSummaryLine& l = lines[r];
-        const QStringList cells{l.doctor,          l.centre,         QString::number(l.pCount),
-                                Figure(l.amount),  Figure(l.dis),    Figure(l.net),
-                                Figure(l.paid),    Figure(l.bal),    Figure(l.drAmt)};
+        const QStringList cells{l.doctor,         l.centre,      QString::number(l.pCount),
+                                Figure(l.amount), Figure(l.dis), Figure(l.net),
+                                Figure(l.paid),   Figure(l.bal), Figure(l.drAmt)};
         for (int c = 0; c < cells.size(); ++c)
             m_summary->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

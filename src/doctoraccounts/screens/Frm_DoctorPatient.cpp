@@ -19,7 +19,22 @@ namespace zemlo::doctoraccounts {
 
 namespace {
 
-enum Col { BookingID, Date, Code, Patient, Amount, Dis, By, Net, Paid, Bal, DrAmt, LabAmt, Tests, IsOk };
+enum Col {
+    BookingID,
+    Date,
+    Code,
+    Patient,
+    Amount,
+    Dis,
+    By,
+    Net,
+    Paid,
+    Bal,
+    DrAmt,
+    LabAmt,
+    Tests,
+    IsOk
+};
 
 QString Figure(double x)
 {
@@ -48,9 +63,9 @@ Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWid
 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Browse"));
-    m_grid->setColumns(QStringLiteral("BookingID|0,Date|1000,Code|400,Patient|2500,Amount|800,"
-                                      "Dis|800,By|800,Net|0,Paid|800,Bal|800,DrAmt|800,"
-                                      "LabAmt|800,Tests|2500,IsOk|500"));
+    m_grid->setColumns(QStringLiteral("BookingID|0,Date|1300,Code|600,Patient|2500,Amount|1000,"
+                                      "Dis|900,By|800,Net|0,Paid|1000,Bal|1000,DrAmt|1000,"
+                                      "LabAmt|1000,Tests|2500,IsOk|500"));
     m_grid->setEditableColumns(QList<int>{Amount, Dis, Paid, Bal, DrAmt, LabAmt});
     NumbersOnly(m_grid);
     m_grid->installEventFilter(this);
@@ -66,16 +81,16 @@ Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWid
     fields->addWidget(m_saved);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button(QStringLiteral("Cmd_Save"), QStringLiteral("&Save list"),
-                              [this] { SaveList(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Save"), QStringLiteral("&Save list"), [this] { SaveList(); }));
     buttons->addWidget(Button(QStringLiteral("Cmd_SelectAll"), QStringLiteral("Select &All"),
                               [this] { SelectAll(); }));
     buttons->addWidget(Button(QStringLiteral("Cmd_Screen"), QStringLiteral("S&creen"),
                               [this] { PrintAccount(); }));
-    buttons->addWidget(Button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"),
-                              [this] { PrintAccount(); }));
-    buttons->addWidget(Button(QStringLiteral("Cmd_Refresh"), QStringLiteral("&Refresh"),
-                              [this] { Refresh(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] { PrintAccount(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Refresh"), QStringLiteral("&Refresh"), [this] { Refresh(); }));
     buttons->addWidget(
         Button(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit"), [this] { close(); }));
 
@@ -84,7 +99,7 @@ Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWid
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_totals);
     layout->addLayout(buttons);
-    resize(1180, 620);
+    setMinimumSize(1180, 600);
 
     SetFieldOrder({m_from, m_to, m_doctor}, [this] { LoadList(); });
 
@@ -175,7 +190,7 @@ void Frm_DoctorPatient::paint(int row)
 {
     if (QTableWidgetItem* cell = m_grid->item(row - 1, Patient))
         cell->setForeground(m_grid->cellText(row, IsOk).isEmpty() ? QBrush(Qt::red)
-                                                                   : QBrush(Qt::black));
+                                                                  : QBrush(Qt::black));
 }
 
 std::vector<AccountLine> Frm_DoctorPatient::lines() const

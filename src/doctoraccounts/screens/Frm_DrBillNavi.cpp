@@ -72,8 +72,10 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
 
     m_from = new ui::DateBox(this);
     m_from->setObjectName(QStringLiteral("FDate"));
+    m_from->setMaximumWidth(150);
     m_to = new ui::DateBox(this);
     m_to->setObjectName(QStringLiteral("ToDate"));
+    m_to->setMaximumWidth(150);
     m_allCenters = new QCheckBox(QStringLiteral("All &Centers"), this);
     m_allCenters->setObjectName(QStringLiteral("Chk_AllCenter"));
     m_centerLabel = new QLabel(QStringLiteral("Center"), this);
@@ -99,14 +101,15 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
 
     m_doctors = new QTableWidget(0, 4, this);
     m_doctors->setObjectName(QStringLiteral("Grd_Doctor"));
-    m_doctors->setHorizontalHeaderLabels(
-        {QStringLiteral("DoctorID"), QStringLiteral("Code"), QStringLiteral("DoctorName"),
-         QString()});
+    m_doctors->setHorizontalHeaderLabels({QStringLiteral("DoctorID"), QStringLiteral("Code"),
+                                          QStringLiteral("DoctorName"), QString()});
     m_doctors->setColumnHidden(0, true);
     m_doctors->setColumnWidth(1, 60);
     m_doctors->setColumnWidth(2, 190);
     m_doctors->setColumnWidth(3, 28);
     m_doctors->verticalHeader()->hide();
+    m_doctors->verticalHeader()->setDefaultSectionSize(22);
+    m_doctors->setMinimumWidth(310);
     m_doctors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_doctors->setSelectionBehavior(QAbstractItemView::SelectRows);
 
@@ -135,10 +138,11 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     left->addWidget(m_doctors, 1);
 
     auto* statements = new QVBoxLayout;
-    const std::pair<const char*, const char*> runs[] = {
-        {"Cmd_DrBilling", "Dr.&Billing"},      {"Cmd_DrSummary", "Dr.&Summary"},
-        {"Cmd_PatientDetail", "&Patient Detail"}, {"Cmd_DrBal", "Dr.&Balance"},
-        {"Cmd_DoctorCollect", " DoctorCollect."}};
+    const std::pair<const char*, const char*> runs[] = {{"Cmd_DrBilling", "Dr.&Billing"},
+                                                        {"Cmd_DrSummary", "Dr.&Summary"},
+                                                        {"Cmd_PatientDetail", "&Patient Detail"},
+                                                        {"Cmd_DrBal", "Dr.&Balance"},
+                                                        {"Cmd_DoctorCollect", " DoctorCollect."}};
     const QString names[] = {QStringLiteral("DrBilling"), QStringLiteral("DrSummary"),
                              QStringLiteral("PatientDetail"), QStringLiteral("DrBal"),
                              QStringLiteral("DoctorCollect")};
@@ -160,8 +164,7 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     statements->addSpacing(8);
     statements->addWidget(Button(QStringLiteral("Cmd_Modify"), QStringLiteral("&Modify Dr. A\\c"),
                                  [this] { Guarded(QStringLiteral("DoctorPatient")); }));
-    statements->addWidget(Button(QStringLiteral("Cmd_PayBill"),
-                                 QStringLiteral("&Pay Bill Receipt"),
+    statements->addWidget(Button(QStringLiteral("Cmd_PayBill"), QStringLiteral("&Pay Bill Receipt"),
                                  [this] { Guarded(QStringLiteral("Receipt")); }));
     statements->addWidget(Button(QStringLiteral("Cmd_Reffer"),
                                  QStringLiteral("Dr.&Reffer Payment "),
@@ -187,7 +190,7 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     layout->addLayout(fields);
     layout->addLayout(body, 1);
     layout->addWidget(m_caption);
-    resize(1240, 700);
+    setMinimumSize(1220, 680);
 
     SetFieldOrder({m_from, m_to, m_allCenters, m_center, m_type});
     m_doctor->installEventFilter(this);
@@ -219,7 +222,7 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     m_showDrList->setChecked(true);
     Refresh();
     setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|0,Patient|2000,Tests|2500,"
-                              "Amount|800,Dis|800,Net|800,Paid|800,Bal|800,DrAmt|800"));
+                              "Amount|1000,Dis|900,Net|1000,Paid|1000,Bal|1000,DrAmt|1000"));
 }
 
 QString Frm_DrBillNavi::statementOnShow() const
@@ -360,7 +363,7 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
     }
     if (name == QStringLiteral("DrBilling")) {
         setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|0,Patient|2000,Tests|2500,"
-                                  "Amount|800,Dis|800,Net|800,Paid|800,Bal|800,DrAmt|800"));
+                                  "Amount|1000,Dis|900,Net|1000,Paid|1000,Bal|1000,DrAmt|1000"));
         for (const StatementVisit& v : visits)
             rows.push_back({QString(), DayText(v.dated), QString::number(v.bookingId),
                             QString::number(v.bookingCode), v.patient, v.testsInitial,
@@ -368,35 +371,33 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
                             Figure(v.shares.paid), Figure(v.shares.balance),
                             Figure(v.shares.drAmt)});
     } else if (name == QStringLiteral("DrSummary")) {
-        setColumns(QStringLiteral("SNo|500,Date|1200,NoOfCases|1200,TotAmt|800,DisAmt|800,"
-                                  "TotPaid|800,DrAmt|800"));
+        setColumns(QStringLiteral("SNo|500,Date|1200,NoOfCases|1200,TotAmt|1000,DisAmt|900,"
+                                  "TotPaid|1000,DrAmt|1000"));
         for (const DaySummary& d : DoctorAccounts::Summary(visits))
-            rows.push_back({QString(), DayText(d.day), QString::number(d.cases),
-                            Figure(d.amount), Figure(d.discount), Figure(d.paid),
-                            Figure(d.drAmt)});
+            rows.push_back({QString(), DayText(d.day), QString::number(d.cases), Figure(d.amount),
+                            Figure(d.discount), Figure(d.paid), Figure(d.drAmt)});
     } else if (name == QStringLiteral("PatientDetail")) {
         setColumns(QStringLiteral("SNo|500,Dated|1200,RegNo|800,Patient|2500,Tests|2500,"
-                                  "Amount|800,DisAmt|800,DrAmt|800"));
+                                  "Amount|1000,DisAmt|900,DrAmt|1000"));
         for (const StatementVisit& v : visits)
             rows.push_back({QString(), DayText(v.dated), QString::number(v.regNo), v.patient,
                             v.tests, Figure(v.amount), Figure(v.shares.discount),
                             Figure(v.shares.drAmt)});
     } else if (name == QStringLiteral("DrBal")) {
         setColumns(QStringLiteral("SNo|500,Date|1200,RegNo|800,Patient|1200,Tests|2000,"
-                                  "Amount|800,Dis|800,Net|800,Paid|800,Bal|800,DrAmt|800"));
+                                  "Amount|1000,Dis|900,Net|1000,Paid|1000,Bal|1000,DrAmt|1000"));
         for (auto it = visits.rbegin(); it != visits.rend(); ++it)
-            rows.push_back({QString(), DayText(it->dated), QString::number(it->regNo),
-                            it->patient, it->testsInitial, Figure(it->amount),
-                            Figure(it->shares.discount), Figure(it->shares.net),
-                            Figure(it->shares.paid), Figure(it->shares.balance),
-                            Figure(it->shares.drAmt)});
+            rows.push_back({QString(), DayText(it->dated), QString::number(it->regNo), it->patient,
+                            it->testsInitial, Figure(it->amount), Figure(it->shares.discount),
+                            Figure(it->shares.net), Figure(it->shares.paid),
+                            Figure(it->shares.balance), Figure(it->shares.drAmt)});
     } else if (name == QStringLiteral("DoctorCollect")) {
         setColumns(QStringLiteral("Sno|500,Doctor|1800,PatientCount|1000,Amount|1000,Dis|1000,"
-                                  "Net|1000,Paid|1000,Bal|1000,DrAmt|800"));
+                                  "Net|1000,Paid|1000,Bal|1000,DrAmt|1000"));
         for (const DoctorCollection& d : DoctorAccounts::Collection(visits))
             rows.push_back({QString(), d.doctor, QString::number(d.patients), Figure(d.amount),
-                            Figure(d.discount), Figure(d.net), Figure(d.paid),
-                            Figure(d.balance), Figure(d.drAmt)});
+                            Figure(d.discount), Figure(d.net), Figure(d.paid), Figure(d.balance),
+                            Figure(d.drAmt)});
     }
     m_browse->setRows(static_cast<int>(rows.size()) + 1);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {

@@ -68,8 +68,8 @@ Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Browse"));
     m_grid->setColumns(QStringLiteral("SNo|400,PatientID|0,Date|1500,Patient|1500,Tests|2500,"
-                                      "Amount|800,DisBy|800,Dis|800,Bal|800,DrAmt|800,"
-                                      "LabAmt|800,IsOk|400"));
+                                      "Amount|1000,DisBy|800,Dis|900,Bal|1000,DrAmt|1000,"
+                                      "LabAmt|1000,IsOk|500"));
     m_grid->setEditableColumns(QList<int>{Amount, Dis, Bal, DrAmt, LabAmt});
     NumbersOnly(m_grid);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,16 +96,16 @@ Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const 
     fields->addLayout(choice, 4, 1, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button(QStringLiteral("Cmd_Save"), QStringLiteral("&Save list"),
-                              [this] { SaveList(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Save"), QStringLiteral("&Save list"), [this] { SaveList(); }));
     buttons->addWidget(Button(QStringLiteral("Cmd_SelectAll"), QStringLiteral("Select &All"),
                               [this] { SelectAll(); }));
-    buttons->addWidget(Button(QStringLiteral("Cmd_Screen"), QStringLiteral("S&creen"),
-                              [this] { ShowVoucher(); }));
-    buttons->addWidget(Button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"),
-                              [this] { ShowVoucher(); }));
-    buttons->addWidget(Button(QStringLiteral("Cmd_Refresh"), QStringLiteral("&Refresh"),
-                              [this] { Refresh(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Screen"), QStringLiteral("S&creen"), [this] { ShowVoucher(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] { ShowVoucher(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Refresh"), QStringLiteral("&Refresh"), [this] { Refresh(); }));
     buttons->addWidget(
         Button(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit"), [this] { close(); }));
 
@@ -114,7 +114,7 @@ Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const 
     layout->addLayout(fields);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(1000, 620);
+    setMinimumSize(1040, 600);
 
     SetFieldOrder({m_number, m_vouType, m_doctor, m_patientType, m_from, m_to},
                   [this] { LoadList(); });
@@ -247,9 +247,8 @@ void Frm_DrBillPayRec::ClickCell(int row, int col)
     if (row < 1 || row >= m_grid->rows() || m_grid->cellText(row, PatientID).isEmpty())
         return;
     if (col == IsOk)
-        m_grid->setCellText(row, IsOk,
-                            m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES")
-                                                                  : QString());
+        m_grid->setCellText(
+            row, IsOk, m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
 }
 
 // An edited figure keeps the line adding up: the laboratory's share and
