@@ -334,13 +334,12 @@ QString DoctorAccounts::ReportQuery(const QString& statement, const StatementFil
                        "LEFT JOIN (SELECT FirmName, OwnAdd1, OwnAdd2, OwnPhone1 FROM Owner "
                        "ORDER BY CCode LIMIT 1) o ON 1 = 1 WHERE ") +
         where;
-    QString order = QStringLiteral(" ORDER BY l.Dated, l.RegNo, l.BookingID");
+    // The statements print one group per doctor: by doctor, then by date
+    // (latest first on the balance statement).
+    QString order = QStringLiteral(" ORDER BY d.Doctor, l.DoctorID, l.Dated, l.RegNo, l.BookingID");
     if (statement == QStringLiteral("DrBal"))
-        order = QStringLiteral(" ORDER BY l.Dated DESC, l.RegNo DESC, l.BookingID DESC");
-    else if (statement == QStringLiteral("DoctorCollect") ||
-             statement == QStringLiteral("DrSummary") ||
-             statement == QStringLiteral("ShowAllPtList"))
-        order = QStringLiteral(" ORDER BY d.Doctor, l.DoctorID, l.Dated, l.RegNo, l.BookingID");
+        order = QStringLiteral(
+            " ORDER BY d.Doctor, l.DoctorID, l.Dated DESC, l.RegNo DESC, l.BookingID DESC");
     return select + order + QStringLiteral("<Prm>") + values.join(QLatin1Char(','));
 }
 

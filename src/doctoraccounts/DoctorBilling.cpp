@@ -95,8 +95,9 @@ QString DoctorBilling::BalanceReportQuery(const BillingChoice& c)
         return {};
     QStringList values;
     const QString where = RangeWhere(c, values) + QStringLiteral(" AND l.Balance > 0");
+    // One group per doctor, each by date and registration number.
     return QStringLiteral("SELECT ") + VisitColumns(c.applyDrDis) + where +
-           QStringLiteral(" ORDER BY l.Dated, l.RegNo, l.BookingID<Prm>") +
+           QStringLiteral(" ORDER BY d.Doctor, l.DoctorID, l.Dated, l.RegNo, l.BookingID<Prm>") +
            values.join(QLatin1Char(','));
 }
 

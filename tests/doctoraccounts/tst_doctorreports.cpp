@@ -121,6 +121,15 @@ TEST_P(DoctorReports, StatementsAndSettledAccount)
     EXPECT_EQ(Column(billing, "DrAmt"), (QStringList{"100", "100", "20"}));
     EXPECT_EQ(Column(billing, "LabAmt"), (QStringList{"800", "350", "360"}));
     EXPECT_EQ(Column(billing, "DrDis"), (QStringList{"100", "0", "20"}));
+    // Printed one group per doctor: doctor 2's visit of 15 Jan comes after
+    // doctor 1's, not between dates.
+    StatementFilter all = f;
+    all.doctorIds = {1, 2, 3};
+    EXPECT_EQ(
+        Column(Run(DoctorAccounts::ReportQuery(QStringLiteral("DrBilling"), all)), "BookingID"),
+        (QStringList{"1", "2", "3", "5"}));
+    EXPECT_EQ(Column(Run(DoctorAccounts::ReportQuery(QStringLiteral("DrBal"), all)), "BookingID"),
+              (QStringList{"2", "1", "3", "5"}));
     f.patientType = QStringLiteral("Bill");
     EXPECT_EQ(Column(Run(DoctorAccounts::ReportQuery(QStringLiteral("DrBilling"), f)), "BookingID"),
               (QStringList{"2"}));

@@ -130,6 +130,7 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     fields->addWidget(m_showDrList, 1, 0, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("Doctor"), this), 1, 2);
     fields->addWidget(m_doctor, 1, 3, 1, 4);
+    fields->setColumnStretch(9, 1);
 
     auto* left = new QVBoxLayout;
     left->addWidget(Button(QStringLiteral("Cmd_Show"), QStringLiteral("SHOW DOCTOR"),
@@ -362,7 +363,7 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
         drAmt += v.shares.drAmt;
     }
     if (name == QStringLiteral("DrBilling")) {
-        setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|0,Patient|2000,Tests|2500,"
+        setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|0,Patient|2000,Tests|2000,"
                                   "Amount|1000,Dis|900,Net|1000,Paid|1000,Bal|1000,DrAmt|1000"));
         for (const StatementVisit& v : visits)
             rows.push_back({QString(), DayText(v.dated), QString::number(v.bookingId),
