@@ -98,17 +98,6 @@ void SortAccount(std::vector<AccountLine>& lines)
     });
 }
 
-bool AnySettled(const Database& db, const std::vector<AccountLine>& lines)
-{
-    for (const AccountLine& a : lines) {
-        QSqlQuery q = db.Exec(
-            QStringLiteral("SELECT COUNT(*) FROM DoctorRecord WHERE BookingID = ?"), {a.bookingId});
-        if (q.next() && q.value(0).toLongLong() > 0)
-            return true;
-    }
-    return false;
-}
-
 QString Money(double x)
 {
     return QLocale::c().toString(x, 'f', 2);
@@ -394,6 +383,7 @@ std::vector<AccountLine> DoctorAccounts::Settled(const Database& db, qint64 doct
                                SettledMoney(Number(q, "Amount"), Number(q, "Dis"), Text(q, "DisBy"),
                                             Number(q, "Paid"), Number(q, "DrAmt")));
         a.ticked = true;
+        a.settled = true;
         lines.push_back(a);
     }
     SortAccount(lines);
@@ -421,10 +411,12 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
     done.text = kSaved;
     done.icon = MessageIcon::Information;
     // An empty list, or the unsettled list with nothing ticked: nothing to
-    // write (a listed visit's row is only removed when it has one).
+    // write.
     const bool anyTicked =
         std::any_of(lines.begin(), lines.end(), [](const AccountLine& a) { return a.ticked; });
-    if (lines.empty() || (!anyTicked && !AnySettled(db, lines))) {
+    const bool anySettled =
+        std::any_of(lines.begin(), lines.end(), [](const AccountLine& a) { return a.settled; });
+    if (!anyTicked && !anySettled) {
         prompter.show(done);
         return true;
     }
@@ -438,6 +430,8 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
             const bool his = owner.next() && owner.value(0).toLongLong() > 0;
             owner.finish();
             if (!his)
+                continue;
+            if (!a.ticked && !a.settled)
                 continue;
             d.Execute(QStringLiteral("DELETE FROM DoctorRecord WHERE BookingID = ?"),
                       {a.bookingId});

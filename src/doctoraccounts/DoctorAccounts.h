@@ -115,6 +115,7 @@ struct AccountLine
     double labAmt = 0;
     QString tests;
     bool ticked = false;
+    bool settled = false; // listed from the settled account ("Saved List")
 };
 
 // The totals line of ticked account lines.
@@ -158,9 +159,11 @@ public:
     static std::vector<AccountLine> Settled(const Database& db, qint64 doctorId, const QDate& from,
                                             const QDate& to);
 
-    // "&Save list": in one transaction, the listed visits' rows of the
-    // doctor are removed and the ticked ones written again with the
-    // figures shown (the laboratory's share always amount - drAmt - dis).
+    // "&Save list": in one transaction, the ticked visits are written with
+    // the figures shown (replacing a row a visit had) and the settled ones
+    // listed unticked are returned to the unsettled list; an unsettled
+    // visit listed unticked is left alone, even when another workstation
+    // settled it meanwhile.
     // A visit that is not the doctor's is left alone. No doctor: " This
     // Doctor Not Exist" and nothing is written; nothing ticked on the
     // unsettled list: nothing is written. Reports "Save Records in Doctor

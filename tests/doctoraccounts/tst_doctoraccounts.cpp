@@ -226,6 +226,18 @@ TEST_P(DoctorSettlement, RefusalsWriteNothing)
               QStringLiteral(" This Doctor Not Exist\nSelect valid Doctor"));
     EXPECT_TRUE(Records().empty());
 
+    // A visit settled elsewhere since this list was loaded stays settled
+    // when the stale list is saved with it unticked.
+    auto stale = Unsettled(1);
+    auto elsewhere = stale;
+    elsewhere[0].ticked = true;
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, elsewhere));
+    stale[1].ticked = true;
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, stale));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID FROM DoctorRecord ORDER BY BookingID")),
+              (Table{{"1"}, {"2"}}));
+    db().Execute(QStringLiteral("DELETE FROM DoctorRecord"));
+
     // Another doctor's visits are not settled to doctor 1, though ticked.
     ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, lines));
     EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID FROM DoctorRecord ORDER BY BookingID")),

@@ -162,6 +162,7 @@ void Frm_DoctorPatient::LoadList()
         ShowError(e.description());
         return;
     }
+    m_listedSaved = m_saved->isChecked();
     m_grid->hideEditor();
     m_grid->clearRows(false);
     m_grid->setRows(static_cast<int>(list.size()) + 1);
@@ -214,6 +215,7 @@ std::vector<AccountLine> Frm_DoctorPatient::lines() const
         a.tests = m_grid->cellText(r, Tests);
         a.ticked =
             m_grid->cellText(r, IsOk).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
+        a.settled = m_listedSaved;
         out.push_back(a);
     }
     return out;

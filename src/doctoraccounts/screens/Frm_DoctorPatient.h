@@ -52,6 +52,7 @@ private:
     QRadioButton* m_saved = nullptr;
     ui::EditableGrid* m_grid = nullptr;
     QLabel* m_totals = nullptr;
+    bool m_listedSaved = false; // the grid holds the settled list
 };
 
 } // namespace zemlo::doctoraccounts
