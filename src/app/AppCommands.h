@@ -25,6 +25,10 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
 // Result entry's screens (ResultCommands.cpp).
 void RegisterResultCommands(MainWindow& window, Installation& installation, Session& session);
 
+// The doctor accounts' screens (DoctorAccountCommands.cpp).
+void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,
+                                   Session& session);
+
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.
 void PrintLetterHead(Installation& installation, QWidget* parent);

@@ -1,0 +1,287 @@
+#include "Frm_DoctorPatient.h"
+
+#include "DateBox.h"
+#include "EditableGrid.h"
+#include "PrintService.h"
+#include "Prompter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+namespace zemlo::doctoraccounts {
+
+namespace {
+
+enum Col {
+    BookingID,
+    Date,
+    Code,
+    Patient,
+    Amount,
+    Dis,
+    By,
+    Net,
+    Paid,
+    Bal,
+    DrAmt,
+    LabAmt,
+    Tests,
+    IsOk
+};
+
+QString Figure(double x)
+{
+    return QLocale::c().toString(x, 'f', 2);
+}
+
+} // namespace
+
+Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWidget* parent)
+    : DoctorScreen(db, paths, QStringLiteral("Frm_DoctorPatient"), QStringLiteral("Doctor/Patient"),
+                   parent)
+{
+    m_from = new ui::DateBox(this);
+    m_from->setObjectName(QStringLiteral("FDate"));
+    m_to = new ui::DateBox(this);
+    m_to->setObjectName(QStringLiteral("ToDate"));
+    m_doctor = new QComboBox(this);
+    m_doctor->setObjectName(QStringLiteral("Doctor"));
+    m_doctor->setMinimumWidth(260);
+    m_unsaved = new QRadioButton(QStringLiteral("All"), this);
+    m_unsaved->setObjectName(QStringLiteral("Unsaved"));
+    m_saved = new QRadioButton(QStringLiteral("Saved List"), this);
+    m_saved->setObjectName(QStringLiteral("Saved"));
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("Lbl_Amount"));
+
+    m_grid = new ui::EditableGrid(this);
+    m_grid->setObjectName(QStringLiteral("Grd_Browse"));
+    m_grid->setColumns(QStringLiteral("BookingID|0,Date|1300,Code|600,Patient|2500,Amount|1000,"
+                                      "Dis|900,By|800,Net|0,Paid|1000,Bal|1000,DrAmt|1000,"
+                                      "LabAmt|1000,Tests|2500,IsOk|500"));
+    m_grid->setEditableColumns(QList<int>{Amount, Dis, Paid, Bal, DrAmt, LabAmt});
+    NumbersOnly(m_grid);
+    m_grid->installEventFilter(this);
+
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(new QLabel(QStringLiteral("From Date:"), this));
+    fields->addWidget(m_from);
+    fields->addWidget(new QLabel(QStringLiteral("To Date:"), this));
+    fields->addWidget(m_to);
+    fields->addWidget(new QLabel(QStringLiteral("Doctor"), this));
+    fields->addWidget(m_doctor, 1);
+    fields->addWidget(m_unsaved);
+    fields->addWidget(m_saved);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Save"), QStringLiteral("&Save list"), [this] { SaveList(); }));
+    buttons->addWidget(Button(QStringLiteral("Cmd_SelectAll"), QStringLiteral("Select &All"),
+                              [this] { SelectAll(); }));
+    buttons->addWidget(Button(QStringLiteral("Cmd_Screen"), QStringLiteral("S&creen"),
+                              [this] { PrintAccount(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] { PrintAccount(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Refresh"), QStringLiteral("&Refresh"), [this] { Refresh(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit"), [this] { close(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_totals);
+    layout->addLayout(buttons);
+    setMinimumSize(1180, 600);
+
+    SetFieldOrder({m_from, m_to, m_doctor}, [this] { LoadList(); });
+
+    m_doctor->addItem(QString(), 0);
+    try {
+        // Doctors of one name are told apart by their code.
+        QSqlQuery q = m_db.Exec(
+            QStringLiteral("SELECT DoctorID, Doctor, DoctorCode FROM Doctor WHERE "
+                           "COALESCE(Doctor, '') <> '' ORDER BY Doctor, DoctorCode, DoctorID"));
+        while (q.next())
+            m_doctor->addItem(q.value(1).toString() + QStringLiteral("  (") +
+                                  q.value(2).toString() + QLatin1Char(')'),
+                              q.value(0).toLongLong());
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    connect(m_doctor, &QComboBox::activated, this, [this] { LoadList(); });
+    connect(m_unsaved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    connect(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    connect(m_grid, &QTableWidget::cellClicked, this,
+            [this](int row, int col) { ClickRow(row + 1, col); });
+
+    m_from->setDate(QDate::currentDate());
+    m_to->setDate(QDate::currentDate());
+    m_unsaved->setChecked(true);
+    Refresh();
+    LoadList();
+}
+
+qint64 Frm_DoctorPatient::doctorId() const
+{
+    return m_doctor->currentData().toLongLong();
+}
+
+void Frm_DoctorPatient::ChooseDoctor(qint64 id)
+{
+    const int at = m_doctor->findData(id);
+    m_doctor->setCurrentIndex(at < 0 ? 0 : at);
+    LoadList();
+}
+
+void Frm_DoctorPatient::Refresh()
+{
+    m_doctor->setCurrentIndex(0);
+    m_grid->hideEditor();
+    if (m_grid->rows() > 1)
+        m_grid->setGridCell(1, Amount);
+}
+
+void Frm_DoctorPatient::LoadList()
+{
+    if (!m_from->date().isValid() || !m_to->date().isValid())
+        return;
+    std::vector<AccountLine> list;
+    try {
+        list = m_saved->isChecked()
+                   ? DoctorAccounts::Settled(m_db, doctorId(), m_from->date(), m_to->date())
+                   : DoctorAccounts::Unsettled(m_db, doctorId(), m_from->date(), m_to->date());
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return;
+    }
+    m_listedSaved = m_saved->isChecked();
+    m_grid->hideEditor();
+    m_grid->clearRows(false);
+    m_grid->setRows(static_cast<int>(list.size()) + 1);
+    int r = 1;
+    for (const AccountLine& a : list) {
+        m_grid->setCellText(r, BookingID, QString::number(a.bookingId));
+        m_grid->setCellText(r, Date, a.dated.toString(QStringLiteral("dd/MM/yyyy")));
+        m_grid->setCellText(r, Code, QString::number(a.bookingCode));
+        m_grid->setCellText(r, Patient, a.patient);
+        m_grid->setCellText(r, Amount, Figure(a.amount));
+        m_grid->setCellText(r, Dis, Figure(a.dis));
+        m_grid->setCellText(r, By, a.by);
+        m_grid->setCellText(r, Paid, Figure(a.paid));
+        m_grid->setCellText(r, Bal, Figure(a.bal));
+        m_grid->setCellText(r, DrAmt, Figure(a.drAmt));
+        m_grid->setCellText(r, LabAmt, Figure(a.labAmt));
+        m_grid->setCellText(r, Tests, a.tests);
+        m_grid->setCellText(r, IsOk, a.ticked ? QStringLiteral("YES") : QString());
+        paint(r);
+        ++r;
+    }
+    showTotals();
+}
+
+void Frm_DoctorPatient::paint(int row)
+{
+    if (QTableWidgetItem* cell = m_grid->item(row - 1, Patient))
+        cell->setForeground(m_grid->cellText(row, IsOk).isEmpty() ? QBrush(Qt::red)
+                                                                  : QBrush(Qt::black));
+}
+
+std::vector<AccountLine> Frm_DoctorPatient::lines() const
+{
+    std::vector<AccountLine> out;
+    for (int r = 1; r < m_grid->rows(); ++r) {
+        AccountLine a;
+        a.bookingId = m_grid->cellText(r, BookingID).toLongLong();
+        if (a.bookingId == 0)
+            continue;
+        a.dated = QDate::fromString(m_grid->cellText(r, Date), QStringLiteral("dd/MM/yyyy"));
+        a.bookingCode = m_grid->cellText(r, Code).toLongLong();
+        a.patient = m_grid->cellText(r, Patient);
+        a.amount = m_grid->cellText(r, Amount).toDouble();
+        a.dis = m_grid->cellText(r, Dis).toDouble();
+        a.by = m_grid->cellText(r, By);
+        a.paid = m_grid->cellText(r, Paid).toDouble();
+        a.bal = m_grid->cellText(r, Bal).toDouble();
+        a.drAmt = m_grid->cellText(r, DrAmt).toDouble();
+        a.labAmt = m_grid->cellText(r, LabAmt).toDouble();
+        a.tests = m_grid->cellText(r, Tests);
+        a.ticked =
+            m_grid->cellText(r, IsOk).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
+        a.settled = m_listedSaved;
+        out.push_back(a);
+    }
+    return out;
+}
+
+void Frm_DoctorPatient::showTotals()
+{
+    m_totals->setText(AccountTotals(lines()));
+}
+
+void Frm_DoctorPatient::ClickRow(int row, int col)
+{
+    if (row < 1 || row >= m_grid->rows() || m_grid->cellText(row, BookingID).isEmpty())
+        return;
+    m_grid->setCellText(row, IsOk,
+                        m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
+    paint(row);
+    showTotals();
+    if (!m_grid->isEditableColumn(col))
+        m_grid->hideEditor();
+}
+
+void Frm_DoctorPatient::SelectAll()
+{
+    for (int r = 1; r < m_grid->rows(); ++r)
+        if (!m_grid->cellText(r, BookingID).isEmpty()) {
+            m_grid->setCellText(r, IsOk, QStringLiteral("YES"));
+            paint(r);
+        }
+    showTotals();
+}
+
+bool Frm_DoctorPatient::SaveList()
+{
+    m_grid->hideEditor();
+    const bool saved = DoctorAccounts::SaveSettlement(m_db, CurrentPrompter(), doctorId(), lines());
+    if (saved)
+        LoadList();
+    else if (doctorId() == 0)
+        m_doctor->setFocus();
+    return saved;
+}
+
+void Frm_DoctorPatient::PrintAccount()
+{
+    if (!m_saved->isChecked())
+        return;
+    if (doctorId() == 0) {
+        Inform(QStringLiteral("Please Select Doctor"));
+        return;
+    }
+    reporting::ReportRequest request;
+    request.name = QStringLiteral("DoctorPatientWT");
+    request.query = DoctorAccounts::SettledReportQuery(doctorId(), m_from->date(), m_to->date());
+    if (!Report(request))
+        Inform(QStringLiteral("Unable to Load Report."));
+}
+
+bool Frm_DoctorPatient::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        ClickRow(m_grid->gridRow(), m_grid->gridCol());
+        return true;
+    }
+    return DoctorScreen::eventFilter(watched, event);
+}
+
+} // namespace zemlo::doctoraccounts

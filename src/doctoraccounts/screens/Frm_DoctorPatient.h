@@ -1,0 +1,58 @@
+#pragma once
+// "Doctor/Patient": one doctor's visits not yet settled ("All") and the
+// settled ones ("Saved List"); the operator ticks and edits the figures and
+// saves them into the settled account (DoctorAccounts::SaveSettlement).
+//
+// A click (or Space) on a row ticks it and rebuilds the totals line; a
+// click on a figure also opens the editor (digits and "." only).
+
+#include "DoctorAccounts.h"
+#include "DoctorScreen.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace zemlo::ui {
+class DateBox;
+class EditableGrid;
+} // namespace zemlo::ui
+
+namespace zemlo::doctoraccounts {
+
+class Frm_DoctorPatient final : public DoctorScreen
+{
+    Q_OBJECT
+public:
+    Frm_DoctorPatient(Database& db, const PathValues& paths, QWidget* parent = nullptr);
+
+    ui::EditableGrid* grid() const { return m_grid; }
+    QComboBox* doctorBox() const { return m_doctor; }
+    void ChooseDoctor(qint64 doctorId);
+    void LoadList();
+    void ClickRow(int row, int col);
+    void SelectAll();
+    bool SaveList();
+    void PrintAccount();
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    qint64 doctorId() const;
+    std::vector<AccountLine> lines() const;
+    void showTotals();
+    void paint(int row);
+
+    ui::DateBox* m_from = nullptr;
+    ui::DateBox* m_to = nullptr;
+    QComboBox* m_doctor = nullptr;
+    QRadioButton* m_unsaved = nullptr;
+    QRadioButton* m_saved = nullptr;
+    ui::EditableGrid* m_grid = nullptr;
+    QLabel* m_totals = nullptr;
+    bool m_listedSaved = false; // the grid holds the settled list
+};
+
+} // namespace zemlo::doctoraccounts

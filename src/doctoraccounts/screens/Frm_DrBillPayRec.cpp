@@ -1,0 +1,328 @@
+#include "Frm_DrBillPayRec.h"
+
+#include "DateBox.h"
+#include "EditableGrid.h"
+#include "FieldLookups.h"
+#include "LookupSelection.h"
+#include "PrintService.h"
+#include "Prompter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace zemlo::doctoraccounts {
+
+namespace {
+
+enum Col { SNo, PatientID, Date, Patient, Tests, Amount, DisBy, Dis, Bal, DrAmt, LabAmt, IsOk };
+
+QString Figure(double x)
+{
+    return QLocale::c().toString(x, 'f', 2);
+}
+
+} // namespace
+
+Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const QString& vouType,
+                                   QWidget* parent)
+    : DoctorScreen(db, paths, QStringLiteral("Frm_DrBillPayRec"),
+                   QStringLiteral("Doctor Bill Payment/Receipt"), parent)
+{
+    auto* title = new QLabel(QStringLiteral("Doctor Voucher"), this);
+    title->setObjectName(QStringLiteral("Lbl_Title"));
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    title->setFont(f);
+
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("DrBillPayRecNo"));
+    m_number->setReadOnly(true);
+    m_vouType = new QComboBox(this);
+    m_vouType->setObjectName(QStringLiteral("VouType"));
+    m_vouType->addItems(VoucherTypes());
+    m_doctor = new QLineEdit(this);
+    m_doctor->setObjectName(QStringLiteral("Doctor"));
+    m_doctor->setReadOnly(true);
+    m_doctor->setPlaceholderText(QStringLiteral("F1: Doctor's List"));
+    m_patientType = new QComboBox(this);
+    m_patientType->setObjectName(QStringLiteral("PatientType"));
+    m_patientType->setEditable(true);
+    m_patientType->addItems(VoucherPatientTypes());
+    m_from = new ui::DateBox(this);
+    m_from->setObjectName(QStringLiteral("FDate"));
+    m_to = new ui::DateBox(this);
+    m_to->setObjectName(QStringLiteral("TDate"));
+    m_saved = new QRadioButton(QStringLiteral("Saved List"), this);
+    m_saved->setObjectName(QStringLiteral("Saved"));
+    m_unsaved = new QRadioButton(QStringLiteral("Unsaved List"), this);
+    m_unsaved->setObjectName(QStringLiteral("Unsaved"));
+
+    m_grid = new ui::EditableGrid(this);
+    m_grid->setObjectName(QStringLiteral("Grd_Browse"));
+    m_grid->setColumns(QStringLiteral("SNo|400,PatientID|0,Date|1500,Patient|1500,Tests|2500,"
+                                      "Amount|1000,DisBy|800,Dis|900,Bal|1000,DrAmt|1000,"
+                                      "LabAmt|1000,IsOk|500"));
+    m_grid->setEditableColumns(QList<int>{Amount, Dis, Bal, DrAmt, LabAmt});
+    NumbersOnly(m_grid);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->installEventFilter(this);
+
+    auto* fields = new QGridLayout;
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
+    fields->addWidget(label(QStringLiteral("Voucher No")), 0, 0);
+    fields->addWidget(m_number, 0, 1);
+    fields->addWidget(label(QStringLiteral("Type")), 0, 2);
+    fields->addWidget(m_vouType, 0, 3);
+    fields->addWidget(label(QStringLiteral("Doctor")), 1, 0);
+    fields->addWidget(m_doctor, 1, 1, 1, 3);
+    fields->addWidget(label(QStringLiteral("Patient Type")), 2, 0);
+    fields->addWidget(m_patientType, 2, 1);
+    fields->addWidget(label(QStringLiteral("From Date")), 3, 0);
+    fields->addWidget(m_from, 3, 1);
+    fields->addWidget(label(QStringLiteral("To Date")), 3, 2);
+    fields->addWidget(m_to, 3, 3);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(m_saved);
+    choice->addWidget(m_unsaved);
+    choice->addStretch();
+    fields->addLayout(choice, 4, 1, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Save"), QStringLiteral("&Save list"), [this] { SaveList(); }));
+    buttons->addWidget(Button(QStringLiteral("Cmd_SelectAll"), QStringLiteral("Select &All"),
+                              [this] { SelectAll(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Screen"), QStringLiteral("S&creen"), [this] { ShowVoucher(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] { ShowVoucher(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Refresh"), QStringLiteral("&Refresh"), [this] { Refresh(); }));
+    buttons->addWidget(
+        Button(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit"), [this] { close(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(fields);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    setMinimumSize(1040, 600);
+
+    SetFieldOrder({m_number, m_vouType, m_doctor, m_patientType, m_from, m_to},
+                  [this] { LoadList(); });
+    m_doctor->installEventFilter(this);
+
+    connect(m_vouType, &QComboBox::activated, this, [this] {
+        m_patientType->setCurrentText(PatientTypeOfVoucher(m_vouType->currentText()));
+        LoadList();
+    });
+    connect(m_patientType, &QComboBox::activated, this, [this] { LoadList(); });
+    connect(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    connect(m_unsaved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    connect(m_grid, &QTableWidget::cellClicked, this,
+            [this](int row, int col) { ClickCell(row + 1, col); });
+    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
+            [this](int row, int col, const QString&) { figureEdited(row, col); });
+
+    Refresh();
+    if (VoucherTypes().contains(vouType)) {
+        m_vouType->setCurrentText(vouType);
+        m_patientType->setCurrentText(PatientTypeOfVoucher(vouType));
+    }
+}
+
+void Frm_DrBillPayRec::Refresh()
+{
+    try {
+        m_number->setText(QString::number(DoctorVouchers::ProposedNumber(m_db)));
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    m_vouType->setCurrentText(QStringLiteral("Receipt"));
+    m_doctor->clear();
+    m_doctorId = 0;
+    m_patientType->setCurrentText(QStringLiteral("Bill"));
+    m_from->setDate(QDate::currentDate());
+    m_to->setDate(QDate::currentDate());
+    m_unsaved->setChecked(true);
+    m_grid->clearRows(false);
+    m_vouType->setFocus();
+}
+
+void Frm_DrBillPayRec::ChooseDoctor(qint64 doctorId, const QString& name)
+{
+    m_doctorId = doctorId;
+    m_doctor->setText(name);
+}
+
+void Frm_DrBillPayRec::pickDoctor()
+{
+    ui::LookupRequest request;
+    request.sql = QStringLiteral("select * from BrowseDoctorlist ");
+    request.caption = QStringLiteral("Doctor's List");
+    request.defaultColumn = 2;
+    request.columnWidths.insert(0, 5);
+    if (!ui::OpenLookupList(m_db, request, this) || LookupSelection.IsEmpty())
+        return;
+    ChooseDoctor(LookupSelection(0).toLongLong(), LookupSelection(2));
+}
+
+VoucherEntry Frm_DrBillPayRec::entry() const
+{
+    VoucherEntry e;
+    e.vouType = m_vouType->currentText();
+    e.doctorId = m_doctorId;
+    e.doctor = m_doctor->text();
+    e.patientType = m_patientType->currentText();
+    e.from = m_from->date();
+    e.to = m_to->date();
+    for (int r = 1; r < m_grid->rows(); ++r) {
+        VoucherLine l;
+        l.bookingId = m_grid->cellText(r, PatientID).toLongLong();
+        if (l.bookingId == 0)
+            continue;
+        l.dated = QDate::fromString(m_grid->cellText(r, Date), QStringLiteral("dd/MM/yyyy"));
+        l.patient = m_grid->cellText(r, Patient);
+        l.tests = m_grid->cellText(r, Tests);
+        l.amount = m_grid->cellText(r, Amount).toDouble();
+        l.disBy = m_grid->cellText(r, DisBy);
+        l.dis = m_grid->cellText(r, Dis).toDouble();
+        l.bal = m_grid->cellText(r, Bal).toDouble();
+        l.drAmt = m_grid->cellText(r, DrAmt).toDouble();
+        l.labAmt = m_grid->cellText(r, LabAmt).toDouble();
+        l.ticked =
+            m_grid->cellText(r, IsOk).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
+        e.lines.push_back(l);
+    }
+    return e;
+}
+
+void Frm_DrBillPayRec::showLines(const std::vector<VoucherLine>& lines)
+{
+    m_grid->hideEditor();
+    m_grid->clearRows(false);
+    m_grid->setRows(static_cast<int>(lines.size()) + 1);
+    int r = 1;
+    for (const VoucherLine& l : lines) {
+        m_grid->setCellText(r, SNo, QString::number(r));
+        m_grid->setCellText(r, PatientID, QString::number(l.bookingId));
+        m_grid->setCellText(r, Date, l.dated.toString(QStringLiteral("dd/MM/yyyy")));
+        m_grid->setCellText(r, Patient, l.patient);
+        m_grid->setCellText(r, Tests, l.tests);
+        m_grid->setCellText(r, Amount, Figure(l.amount));
+        m_grid->setCellText(r, DisBy, l.disBy);
+        m_grid->setCellText(r, Dis, Figure(l.dis));
+        m_grid->setCellText(r, Bal, Figure(l.bal));
+        m_grid->setCellText(r, DrAmt, Figure(l.drAmt));
+        m_grid->setCellText(r, LabAmt, Figure(l.labAmt));
+        m_grid->setCellText(r, IsOk, l.ticked ? QStringLiteral("YES") : QString());
+        ++r;
+    }
+}
+
+void Frm_DrBillPayRec::LoadList()
+{
+    const VoucherEntry e = entry();
+    if (e.doctorId == 0 || !e.from.isValid() || !e.to.isValid())
+        return;
+    try {
+        showLines(m_saved->isChecked()
+                      ? DoctorVouchers::Saved(m_db, e.doctorId, e.patientType, e.from, e.to)
+                      : DoctorVouchers::Unsaved(m_db, e.doctorId, e.patientType, e.from, e.to));
+    } catch (const DbError& err) {
+        ShowError(err.description());
+    }
+}
+
+void Frm_DrBillPayRec::ClickCell(int row, int col)
+{
+    if (row < 1 || row >= m_grid->rows() || m_grid->cellText(row, PatientID).isEmpty())
+        return;
+    if (col == IsOk)
+        m_grid->setCellText(
+            row, IsOk, m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
+}
+
+// An edited figure keeps the line adding up: the laboratory's share and
+// the balance follow the amount, the discount and the doctor's share.
+void Frm_DrBillPayRec::figureEdited(int row, int col)
+{
+    if (col != Amount && col != Dis && col != DrAmt && col != LabAmt && col != Bal)
+        return;
+    const double amount = m_grid->cellText(row, Amount).toDouble();
+    const double dis = m_grid->cellText(row, Dis).toDouble();
+    const Shares s = DoctorShares(SettledMoney(amount, dis, m_grid->cellText(row, DisBy), 0,
+                                               m_grid->cellText(row, DrAmt).toDouble()));
+    m_grid->setCellText(row, Bal, Figure(s.net));
+    m_grid->setCellText(row, LabAmt, Figure(s.labAmt));
+}
+
+void Frm_DrBillPayRec::SelectAll()
+{
+    for (int r = 1; r < m_grid->rows(); ++r)
+        if (!m_grid->cellText(r, PatientID).isEmpty())
+            m_grid->setCellText(r, IsOk, QStringLiteral("YES"));
+}
+
+bool Frm_DrBillPayRec::SaveList()
+{
+    m_grid->hideEditor();
+    const VoucherEntry e = entry();
+    if (const auto problem = DoctorVouchers::ValidSave(m_db, e)) {
+        ShowProblem(CurrentPrompter(), *problem);
+        Focus(problem->field);
+        return false;
+    }
+    int written = 0;
+    const qint64 number = DoctorVouchers::Save(m_db, CurrentPrompter(), e, &written);
+    // The number actually drawn is the one on screen.
+    if (number != 0)
+        m_number->setText(QString::number(number));
+    return written > 0;
+}
+
+void Frm_DrBillPayRec::ShowVoucher()
+{
+    const VoucherEntry e = entry();
+    if (e.doctorId == 0) {
+        Inform(QStringLiteral("Please Select Doctor"));
+        return;
+    }
+    try {
+        if (DoctorVouchers::Saved(m_db, e.doctorId, e.patientType, e.from, e.to).empty())
+            return;
+        reporting::ReportRequest request;
+        request.name = QStringLiteral("DoctorVoucher");
+        request.query = DoctorVouchers::ReportQuery(e.doctorId, e.patientType, e.from, e.to);
+        if (!Report(request))
+            Inform(QStringLiteral("Unable to Load Report."));
+    } catch (const DbError&) {
+        Inform(QStringLiteral("Unable to Load Report."));
+    }
+}
+
+bool Frm_DrBillPayRec::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == m_doctor && key->key() == Qt::Key_F1) {
+            pickDoctor();
+            return true;
+        }
+        if (watched == m_grid && key->key() == Qt::Key_Space) {
+            ClickCell(m_grid->gridRow(), m_grid->gridCol());
+            return true;
+        }
+    }
+    return DoctorScreen::eventFilter(watched, event);
+}
+
+} // namespace zemlo::doctoraccounts

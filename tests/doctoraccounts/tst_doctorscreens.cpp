@@ -1,0 +1,217 @@
+// The doctor account screens through their widgets on the laboratory of
+// DoctorLab.h, on every engine: each screen's main path and a refusal.
+#include "DateBox.h"
+#include "DoctorLab.h"
+#include "EditableGrid.h"
+#include "Frm_DoctorBilling.h"
+#include "Frm_DoctorPatient.h"
+#include "Frm_DrBillNavi.h"
+#include "Frm_DrBillPayRec.h"
+#include "Period.h"
+#include "PrintService.h"
+#include "ScreenHarness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace zemlo;
+using namespace zemlo::doctoraccounts;
+using namespace zemlo::test;
+
+namespace {
+
+class DoctorScreens : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        DoctorLabRows(db()).Fill();
+    }
+    static QDate Day(int month, int day) { return DoctorLabRows::Day(month, day); }
+
+    // The screen's period set to January and February, its reports taken.
+    template <typename Screen> void Prepare(Screen* screen, const char* from, const char* to)
+    {
+        screen->runReport = [this](const reporting::ReportRequest& r) {
+            m_reports.push_back(r);
+            return true;
+        };
+        Show(screen);
+        static_cast<ui::DateBox*>(Control(screen, QString::fromLatin1(from)))->setDate(Day(1, 1));
+        static_cast<ui::DateBox*>(Control(screen, QString::fromLatin1(to)))->setDate(Day(2, 28));
+    }
+    static void Click(QWidget* screen, const char* button)
+    {
+        static_cast<QPushButton*>(Control(screen, QString::fromLatin1(button)))->click();
+    }
+    QString LastMessage()
+    {
+        return prompter().texts().isEmpty() ? QString() : prompter().texts().last();
+    }
+
+    std::vector<reporting::ReportRequest> m_reports;
+};
+
+} // namespace
+
+TEST_P(DoctorScreens, VoucherScreenPaysAVisitOnce)
+{
+    Frm_DrBillPayRec screen(db(), paths(), QStringLiteral("Payment"));
+    Prepare(&screen, "FDate", "TDate");
+    EXPECT_EQ(Text(&screen, "PatientType"), QStringLiteral("Referred"));
+    auto* type = static_cast<QComboBox*>(Control(&screen, "VouType"));
+    type->setCurrentIndex(0);
+    emit type->activated(0);
+    EXPECT_EQ(Text(&screen, "PatientType"), QStringLiteral("Bill"));
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    EXPECT_EQ(Text(&screen, "PatientType"), QStringLiteral("Referred"));
+
+    screen.ChooseDoctor(3, QStringLiteral("Dr B Rao"));
+    Key(Control(&screen, "TDate"), Qt::Key_Return); // loads the list
+    ui::EditableGrid* grid = screen.grid();
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->cellText(1, 9), QStringLiteral("20.00"));
+    EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("360.00"));
+    screen.ClickCell(1, 11);
+    EXPECT_EQ(grid->cellText(1, 11), QStringLiteral("YES"));
+    Click(&screen, "Cmd_Save");
+    EXPECT_EQ(LastMessage(), QStringLiteral("Save Records in Doctor Account "));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DrBillPayRecNo, BookingID, DrAmt, LabAmt FROM "
+                                  "DrBillPayRec")),
+              (Table{{"1", "5", "20", "360"}}));
+    Click(&screen, "Cmd_Save"); // again: nothing more
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DrBillPayRec")), (Table{{"1"}}));
+    Click(&screen, "Cmd_Screen");
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].name, QStringLiteral("DoctorVoucher"));
+
+    Click(&screen, "Cmd_Refresh");
+    EXPECT_EQ(Text(&screen, "DrBillPayRecNo"), QStringLiteral("2"));
+    Click(&screen, "Cmd_Save");
+    EXPECT_EQ(LastMessage(), QStringLiteral(" This Doctor Not Exist\nSelect valid Doctor"));
+    Click(&screen, "Cmd_Print");
+    EXPECT_EQ(LastMessage(), QStringLiteral("Please Select Doctor"));
+}
+
+TEST_P(DoctorScreens, NavigatorStatementsAndGuardedCommands)
+{
+    Frm_DrBillNavi screen(db(), paths(), QStringLiteral("ZEMLO"), QStringLiteral("Admin"));
+    Prepare(&screen, "FDate", "ToDate");
+    Click(&screen, "Cmd_Show");
+    QTableWidget* doctors = screen.doctorGrid();
+    ASSERT_EQ(doctors->rowCount(), 3);
+    EXPECT_EQ(doctors->item(0, 2)->text(), doctors->item(1, 2)->text()); // namesakes, two lines
+    emit doctors->cellClicked(0, 3);
+    EXPECT_EQ(doctors->item(0, 3)->text(), QStringLiteral("True"));
+    Click(&screen, "Cmd_DrBilling");
+    ui::EditableGrid* grid = screen.statementGrid();
+    ASSERT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->cellText(1, 0), QStringLiteral(" 1"));
+    EXPECT_EQ(grid->cellText(1, 1), QStringLiteral("31/01/2026"));
+    EXPECT_EQ(grid->cellText(1, 7), QStringLiteral("100.00")); // the doctor's discount
+    EXPECT_EQ(grid->cellText(2, 7), QStringLiteral("0.00"));
+    EXPECT_EQ(grid->cellText(2, 8), QStringLiteral("450.00"));
+    EXPECT_EQ(grid->cellText(1, 11), QStringLiteral("100.00"));
+    EXPECT_TRUE(Text(&screen, "Lbl_Amount").contains(QStringLiteral("DrAmt : 200.00")));
+
+    auto* type = static_cast<QComboBox*>(Control(&screen, "PatientType"));
+    type->setCurrentText(QStringLiteral("Bill"));
+    emit type->activated(2);
+    EXPECT_EQ(grid->rows(), 2);
+    grid->setGridCell(1, 1);
+    Click(&screen, "Cmd_Print");
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].name, QStringLiteral("NaviDoctorBilling"));
+
+    Click(&screen, "Cmd_DoctorCollect");
+    EXPECT_EQ(grid->cellText(1, 1), QStringLiteral("Dr A Sharma"));
+
+    // Refusals: a blank date, the doctor box while the list is shown, a
+    // password not confirmed.
+    static_cast<ui::DateBox*>(Control(&screen, "ToDate"))->setDate(QDate());
+    Click(&screen, "Cmd_DrSummary");
+    EXPECT_EQ(LastMessage(), QStringLiteral("To Date Cannot Be Blank."));
+    Key(Control(&screen, "Doctor"), Qt::Key_F1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Please Uncheck Show Dr. List.....???"));
+    QStringList opened;
+    bool confirm = false;
+    screen.confirmPassword = [&confirm] { return confirm; };
+    screen.openTarget = [&opened](const QString& target) { opened << target; };
+    Click(&screen, "Cmd_PayBill");
+    EXPECT_TRUE(opened.isEmpty());
+    confirm = true;
+    Click(&screen, "Cmd_Reffer");
+    Click(&screen, "Cmd_Modify");
+    EXPECT_EQ(opened, (QStringList{"Payment", "DoctorPatient"}));
+}
+
+TEST_P(DoctorScreens, DoctorPatientSettlesTickedVisits)
+{
+    Frm_DoctorPatient screen(db(), paths());
+    Prepare(&screen, "FDate", "ToDate");
+    Click(&screen, "Cmd_Save");
+    EXPECT_EQ(LastMessage(), QStringLiteral(" This Doctor Not Exist\nSelect valid Doctor"));
+    static_cast<QRadioButton*>(Control(&screen, "Saved"))->click();
+    Click(&screen, "Cmd_Print");
+    EXPECT_EQ(LastMessage(), QStringLiteral("Please Select Doctor"));
+    static_cast<QRadioButton*>(Control(&screen, "Unsaved"))->click();
+
+    screen.ChooseDoctor(1);
+    ui::EditableGrid* grid = screen.grid();
+    ASSERT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->cellText(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid->cellText(1, 11), QStringLiteral("800.00"));
+    screen.ClickRow(1, 3);
+    EXPECT_EQ(Text(&screen, "Lbl_Amount"),
+              QStringLiteral("Amount : 1000.00      | Disc : 100.00      | Net : 900.00      | "
+                             "Paid : 900.00      | Bal : 0.00      (Rs.) "));
+    Click(&screen, "Cmd_Save");
+    EXPECT_EQ(LastMessage(), QStringLiteral("Save Records in Doctor Account "));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, BookingID, DrAmt FROM DoctorRecord")),
+              (Table{{"1", "1", "100"}}));
+    EXPECT_EQ(grid->rows(), 2); // the settled visit left the list
+    static_cast<QRadioButton*>(Control(&screen, "Saved"))->click();
+    EXPECT_EQ(grid->cellText(1, 13), QStringLiteral("YES"));
+    Click(&screen, "Cmd_Print");
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].name, QStringLiteral("DoctorPatientWT"));
+}
+
+TEST_P(DoctorScreens, DoctorBillingReports)
+{
+    db().Execute(QStringLiteral("UPDATE Doctor SET Compliment = '10' WHERE DoctorID = 1"));
+    Frm_DoctorBilling screen(db(), paths(), QStringLiteral("ZEMLO"), QStringLiteral("Admin"), true);
+    Prepare(&screen, "StartDate", "EndDate");
+    Click(&screen, "Cmd_OK");
+    EXPECT_TRUE(DateRangeChosen);
+    auto* doctor = screen.doctorBox();
+    ASSERT_EQ(doctor->count(), 4); // blank and three doctors, namesakes apart
+    doctor->setCurrentIndex(doctor->findData(1));
+    emit doctor->activated(doctor->currentIndex());
+    EXPECT_EQ(Text(&screen, "Discount"), QStringLiteral("10"));
+    Click(&screen, "Cmd_Screen");
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].name, QStringLiteral("DoctorBilling"));
+    EXPECT_EQ(m_reports[0].formulaValues, QStringLiteral("<Discount>10<\\Discount>"));
+
+    static_cast<QCheckBox*>(Control(&screen, "Chk_CRView"))->setChecked(false);
+    Click(&screen, "Cmd_Summary");
+    EXPECT_EQ(screen.summaryGrid()->rowCount(), 1);
+    EXPECT_EQ(m_reports.back().name, QStringLiteral("DrBillingSummery"));
+
+    static_cast<ui::DateBox*>(Control(&screen, "StartDate"))->setDate(Day(6, 1));
+    static_cast<ui::DateBox*>(Control(&screen, "EndDate"))->setDate(Day(6, 30));
+    Click(&screen, "Cmd_Summary");
+    EXPECT_EQ(LastMessage(), QStringLiteral("No Record Found/Selected  !!  "));
+    Click(&screen, "Cmd_Cancel");
+    EXPECT_FALSE(DateRangeChosen);
+    EXPECT_FALSE(DateRangeFrom.isValid());
+}
+
+ZEMLO_SCREEN_TEST(DoctorScreens);
