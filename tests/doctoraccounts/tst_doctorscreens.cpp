@@ -151,6 +151,70 @@ TEST_P(DoctorScreens, NavigatorStatementsAndGuardedCommands)
     EXPECT_EQ(opened, (QStringList{"Payment", "DoctorPatient"}));
 }
 
+TEST_P(DoctorScreens, NavigatorListsTheAccountOfTheDoctorPicked)
+{
+    for (const auto& [id, category] :
+         {std::pair{1, "Surgeon"}, std::pair{2, "Surgeon"}, std::pair{3, "Clinic"}})
+        db().Execute(QStringLiteral("INSERT INTO Compliment (CompID, CompCategory, CompValue) "
+                                    "VALUES (?, ?, 10)"),
+                     {id, QString::fromLatin1(category)});
+    Frm_DrBillNavi screen(db(), paths(), QStringLiteral("ZEMLO"), QStringLiteral("Admin"));
+    Prepare(&screen, "FDate", "ToDate");
+    auto* caseType = static_cast<QComboBox*>(Control(&screen, "Cmb_CaseType"));
+    QStringList categories;
+    for (int i = 0; i < caseType->count(); ++i)
+        categories << caseType->itemText(i);
+    categories.sort();
+    EXPECT_EQ(categories, (QStringList{"Clinic", "Surgeon"}));
+    EXPECT_NE(Control(&screen, "Txt_CompPer"), nullptr);
+
+    Click(&screen, "Cmd_Show");
+    QTableWidget* doctors = screen.doctorGrid();
+    ASSERT_EQ(doctors->rowCount(), 3);
+    auto* unsaved = static_cast<QRadioButton*>(Control(&screen, "Opt_UnSaved"));
+    auto* saved = static_cast<QRadioButton*>(Control(&screen, "Opt_Saved"));
+    ui::EditableGrid* grid = screen.statementGrid();
+
+    // The namesake (doctor 2) is told apart by the line picked.
+    emit doctors->cellClicked(1, 2);
+    unsaved->click();
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->cellText(1, 2), QStringLiteral("3"));
+    EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("80.00"));
+
+    emit doctors->cellClicked(0, 2);
+    unsaved->click();
+    ASSERT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->cellText(1, 2), QStringLiteral("1"));
+    EXPECT_EQ(grid->cellText(1, 6), QStringLiteral("100.00"));
+    EXPECT_EQ(grid->cellText(1, 7), QStringLiteral("Doctor"));
+    EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("100.00"));
+    EXPECT_EQ(grid->cellText(1, 11), QStringLiteral("800.00"));
+    EXPECT_EQ(grid->cellText(2, 11), QStringLiteral("350.00"));
+
+    // Visit 2 settled with an edited doctor amount: the saved list shows
+    // the stored figure, the unsettled list no longer has it.
+    std::vector<AccountLine> lines = DoctorAccounts::Unsettled(db(), 1, Day(2, 1), Day(2, 1));
+    ASSERT_EQ(lines.size(), 1u);
+    lines[0].ticked = true;
+    lines[0].drAmt = 90;
+    lines[0].labAmt = 360;
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, lines));
+    unsaved->click();
+    EXPECT_EQ(grid->rows(), 2);
+    saved->click();
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->cellText(1, 0), QStringLiteral(" 1"));
+    EXPECT_EQ(grid->cellText(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("90.00"));
+    EXPECT_TRUE(Text(&screen, "Lbl_Amount").contains(QStringLiteral("DrAmt : 90.00")));
+
+    // No doctor: nothing is listed.
+    Click(&screen, "Cmd_Refresh");
+    saved->click();
+    EXPECT_EQ(grid->rows(), 1);
+}
+
 TEST_P(DoctorScreens, DoctorPatientSettlesTickedVisits)
 {
     Frm_DoctorPatient screen(db(), paths());

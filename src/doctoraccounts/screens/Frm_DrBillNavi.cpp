@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableWidget>
 
@@ -91,6 +92,16 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     m_showDrList->setObjectName(QStringLiteral("Chk_ShowDrList"));
     m_doctor = new QLineEdit(this);
     m_doctor->setObjectName(QStringLiteral("Doctor"));
+    m_savedList = new QRadioButton(QStringLiteral("Saved List"), this);
+    m_savedList->setObjectName(QStringLiteral("Opt_Saved"));
+    m_unsavedList = new QRadioButton(QStringLiteral("UnSaved"), this);
+    m_unsavedList->setObjectName(QStringLiteral("Opt_UnSaved"));
+    m_caseType = new QComboBox(this);
+    m_caseType->setObjectName(QStringLiteral("Cmb_CaseType"));
+    m_caseType->setEditable(true);
+    m_compPercent = new QLineEdit(this);
+    m_compPercent->setObjectName(QStringLiteral("Txt_CompPer"));
+    m_compPercent->setMaximumWidth(80);
     m_checkAll = new QCheckBox(QStringLiteral("Select All"), this);
     m_checkAll->setObjectName(QStringLiteral("Chk_CheckAll"));
     m_caption = new QLineEdit(this);
@@ -130,6 +141,12 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     fields->addWidget(m_showDrList, 1, 0, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("Doctor"), this), 1, 2);
     fields->addWidget(m_doctor, 1, 3, 1, 4);
+    fields->addWidget(m_savedList, 1, 7);
+    fields->addWidget(m_unsavedList, 1, 8);
+    fields->addWidget(new QLabel(QStringLiteral("Case Type"), this), 2, 0);
+    fields->addWidget(m_caseType, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Comp %"), this), 2, 2);
+    fields->addWidget(m_compPercent, 2, 3);
     fields->setColumnStretch(9, 1);
 
     auto* left = new QVBoxLayout;
@@ -200,6 +217,11 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     connect(m_checkAll, &QCheckBox::clicked, this, [this](bool on) { TickAll(on); });
     connect(m_showDrList, &QCheckBox::toggled, this,
             [this](bool on) { m_doctor->setReadOnly(on); });
+    connect(m_doctor, &QLineEdit::textEdited, this, [this] { m_doctorId = 0; });
+    connect(m_savedList, &QRadioButton::clicked, this,
+            [this] { RunStatement(QStringLiteral("SavedList")); });
+    connect(m_unsavedList, &QRadioButton::clicked, this,
+            [this] { RunStatement(QStringLiteral("UnSaved")); });
     connect(m_type, &QComboBox::activated, this, [this] {
         if (!statementOnShow().isEmpty())
             RunStatement(statementOnShow());
@@ -207,14 +229,19 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     connect(m_doctors, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 3)
             TickDoctor(row, m_doctors->item(row, 3)->text() != QStringLiteral("True"));
-        else
+        else {
             m_doctor->setText(m_doctors->item(row, 2)->text());
+            m_doctorId = m_doctors->item(row, 0)->text().toLongLong();
+        }
     });
 
     try {
         QSqlQuery q = m_db.Exec(QStringLiteral("Select Distinct CentreCode from Centre "));
         while (q.next())
             m_center->addItem(q.value(0).toString());
+        q = m_db.Exec(QStringLiteral("Select Distinct CompCategory from Compliment CompID"));
+        while (q.next())
+            m_caseType->addItem(q.value(0).toString());
     } catch (const DbError& e) {
         ShowError(e.description());
     }
@@ -242,6 +269,7 @@ void Frm_DrBillNavi::Refresh()
     const QDate from = m_from->date().isValid() ? m_from->date() : QDate::currentDate();
     const QDate to = m_to->date().isValid() ? m_to->date() : QDate::currentDate();
     m_doctor->clear();
+    m_doctorId = 0;
     m_caption->clear();
     m_totals->clear();
     m_browse->clearRows(false);
@@ -342,6 +370,21 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
     m_caption->setText(name);
     if (name != QStringLiteral("DoctorCollect") && !filterOk())
         return;
+    std::vector<QStringList> rows;
+    double amount = 0, dis = 0, net = 0, paid = 0, bal = 0, drAmt = 0;
+    if (name == QStringLiteral("SavedList") || name == QStringLiteral("UnSaved")) {
+        if (!listAccount(name == QStringLiteral("SavedList"), rows, amount, dis, net, paid, bal,
+                         drAmt))
+            return;
+        m_browse->setRows(static_cast<int>(rows.size()) + 1);
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            rows[r][0] = QStringLiteral(" ") + QString::number(r + 1);
+            for (int c = 0; c < rows[r].size(); ++c)
+                m_browse->setCellText(r + 1, c, rows[r][c]);
+        }
+        m_totals->setText(Totals(amount, dis, net, paid, bal, drAmt));
+        return;
+    }
     const StatementFilter f = filter();
     if (f.doctorIds.isEmpty())
         return;
@@ -352,8 +395,6 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
         ShowError(e.description());
         return;
     }
-    std::vector<QStringList> rows;
-    double amount = 0, dis = 0, net = 0, paid = 0, bal = 0, drAmt = 0;
     for (const StatementVisit& v : visits) {
         amount += v.amount;
         dis += v.shares.discount;
@@ -407,6 +448,48 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
             m_browse->setCellText(r + 1, c, rows[r][c]);
     }
     m_totals->setText(Totals(amount, dis, net, paid, bal, drAmt));
+}
+
+qint64 Frm_DrBillNavi::doctorId() const
+{
+    if (m_doctorId != 0)
+        return m_doctorId;
+    return DoctorIdOfName(m_db, m_doctor->text()).value_or(0);
+}
+
+// The settled or unsettled visits of the doctor in the Doctor box, as the
+// doctor-patient account lists them. False when there is no doctor or the
+// database failed.
+bool Frm_DrBillNavi::listAccount(bool settled, std::vector<QStringList>& rows, double& amount,
+                                 double& dis, double& net, double& paid, double& bal, double& drAmt)
+{
+    std::vector<AccountLine> lines;
+    try {
+        const qint64 doctor = doctorId();
+        if (doctor == 0)
+            return false;
+        lines = settled ? DoctorAccounts::Settled(m_db, doctor, m_from->date(), m_to->date())
+                        : DoctorAccounts::Unsettled(m_db, doctor, m_from->date(), m_to->date());
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return false;
+    }
+    setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|600,Patient|2000,Amount|1000,"
+                              "Dis|900,By|800,Paid|1000,Bal|1000,DrAmt|1000,LabAmt|1000,"
+                              "Tests|2500"));
+    for (const AccountLine& a : lines) {
+        amount += a.amount;
+        dis += a.dis;
+        net += a.amount - a.dis;
+        paid += a.paid;
+        bal += a.bal;
+        drAmt += a.drAmt;
+        rows.push_back({QString(), DayText(a.dated), QString::number(a.bookingId),
+                        QString::number(a.bookingCode), a.patient, Figure(a.amount), Figure(a.dis),
+                        a.by, Figure(a.paid), Figure(a.bal), Figure(a.drAmt), Figure(a.labAmt),
+                        a.tests});
+    }
+    return true;
 }
 
 void Frm_DrBillNavi::PrintStatement()
@@ -480,8 +563,10 @@ bool Frm_DrBillNavi::eventFilter(QObject* watched, QEvent* event)
         request.caption = QStringLiteral("Doctor's List");
         request.defaultColumn = 2;
         request.columnWidths.insert(0, 5);
-        if (ui::OpenLookupList(m_db, request, this) && !LookupSelection.IsEmpty())
+        if (ui::OpenLookupList(m_db, request, this) && !LookupSelection.IsEmpty()) {
             m_doctor->setText(LookupSelection(2));
+            m_doctorId = LookupSelection(0).toLongLong();
+        }
         return true;
     }
     return DoctorScreen::eventFilter(watched, event);

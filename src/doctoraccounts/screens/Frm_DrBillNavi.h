@@ -7,6 +7,11 @@
 // Keys: Enter moves From Date > To Date > All Centers > Center (when on) >
 // Type, Esc back; F1 in Doctor lists the doctors while "Show Dr. List" is
 // off. Choosing a Type runs the statement on show again.
+//
+// Besides the statements, "Saved List" and "UnSaved" list the settled and
+// the unsettled visits of the doctor in the Doctor box, with the figures of
+// the doctor-patient account. "Case Type" and "Comp %" are shown for
+// reference only: no command reads them.
 
 #include "DoctorAccounts.h"
 #include "DoctorScreen.h"
@@ -15,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QTableWidget;
 
 namespace zemlo::ui {
@@ -44,7 +50,8 @@ public:
     void ShowDoctors();
     void TickDoctor(int row, bool on);
     void TickAll(bool on);
-    // "DrBilling", "DrSummary", "PatientDetail", "DrBal", "DoctorCollect".
+    // "DrBilling", "DrSummary", "PatientDetail", "DrBal", "DoctorCollect",
+    // and the account lists "SavedList" and "UnSaved".
     void RunStatement(const QString& name);
     void PrintStatement();
     void PrintGrid();
@@ -59,6 +66,9 @@ private:
     bool filterOk();
     void allCentersChanged();
     void setColumns(const QString& columns);
+    qint64 doctorId() const;
+    bool listAccount(bool settled, std::vector<QStringList>& rows, double& amount, double& dis,
+                     double& net, double& paid, double& bal, double& drAmt);
 
     QString m_firmName;
     QString m_userCode;
@@ -70,6 +80,11 @@ private:
     QComboBox* m_type = nullptr;
     QCheckBox* m_showDrList = nullptr;
     QLineEdit* m_doctor = nullptr;
+    qint64 m_doctorId = 0; // the doctor picked into m_doctor; 0: by its name
+    QRadioButton* m_savedList = nullptr;
+    QRadioButton* m_unsavedList = nullptr;
+    QComboBox* m_caseType = nullptr;
+    QLineEdit* m_compPercent = nullptr;
     QCheckBox* m_checkAll = nullptr;
     QTableWidget* m_doctors = nullptr;
     ui::EditableGrid* m_browse = nullptr;
