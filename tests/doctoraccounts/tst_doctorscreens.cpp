@@ -215,6 +215,66 @@ TEST_P(DoctorScreens, NavigatorListsTheAccountOfTheDoctorPicked)
     EXPECT_EQ(grid->rows(), 1);
 }
 
+TEST_P(DoctorScreens, GridEditorsMoveOverTheirColumns)
+{
+    // Where the editor stands after each step, and whether it can change
+    // the cell there (false: shown read-only, or hidden when the column is -1).
+    struct Step
+    {
+        std::function<void(ui::EditableGrid*)> act;
+        int col;
+        bool changes;
+    };
+    auto click = [](int row, int col) {
+        return [row, col](ui::EditableGrid* g) { emit g->cellClicked(row - 1, col); };
+    };
+    auto key = [](Qt::Key k) { return [k](ui::EditableGrid* g) { Key(g->editor(), k); }; };
+    auto walk = [](ui::EditableGrid* grid, const std::vector<Step>& steps) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[i].act(grid);
+            SCOPED_TRACE(testing::Message() << "step " << i);
+            EXPECT_EQ(grid->editorVisible(), steps[i].col >= 0);
+            if (steps[i].col >= 0) {
+                EXPECT_EQ(grid->gridCol(), steps[i].col);
+                EXPECT_EQ(!grid->editor()->isReadOnly(), steps[i].changes);
+            }
+        }
+    };
+
+    Frm_DoctorPatient account(db(), paths());
+    Prepare(&account, "FDate", "ToDate");
+    account.ChooseDoctor(1);
+    ASSERT_EQ(account.grid()->rows(), 3);
+    // Enter and Esc over 4,5,6,8,9,10,11; "By" (6) only shown; no editor on
+    // the last row nor on a text column.
+    walk(account.grid(), {{click(1, 5), 5, true},
+                          {key(Qt::Key_Return), 6, false},
+                          {key(Qt::Key_Return), 8, true},
+                          {key(Qt::Key_Escape), 6, false},
+                          {click(1, 6), -1, false},
+                          {click(2, 5), -1, false},
+                          {click(1, 12), -1, false}});
+    EXPECT_EQ(account.grid()->cellText(1, 6), QStringLiteral("Doctor")); // untouched
+
+    Frm_DrBillPayRec voucher(db(), paths(), QStringLiteral("Payment"));
+    Prepare(&voucher, "FDate", "TDate");
+    voucher.ChooseDoctor(3, QStringLiteral("Dr B Rao"));
+    Key(Control(&voucher, "TDate"), Qt::Key_Return);
+    ASSERT_EQ(voucher.grid()->rows(), 2);
+    // Enter and Esc over 4,5,6,8,9,10; "Tests" (4) and "DisBy" (6) only
+    // shown; a click opens the editor on "Dis" (7) too.
+    walk(voucher.grid(), {{click(1, 7), 7, true},
+                          {key(Qt::Key_Return), 8, true},
+                          {key(Qt::Key_Escape), 6, false},
+                          {key(Qt::Key_Escape), 5, true},
+                          {key(Qt::Key_Escape), 4, false},
+                          {click(1, 4), -1, false},
+                          {click(1, 3), -1, false}});
+    voucher.grid()->setGridCell(1, 4);
+    Key(voucher.grid(), Qt::Key_5); // typing on "Tests" opens nothing
+    EXPECT_FALSE(voucher.grid()->editorVisible());
+}
+
 TEST_P(DoctorScreens, DoctorPatientSettlesTickedVisits)
 {
     Frm_DoctorPatient screen(db(), paths());

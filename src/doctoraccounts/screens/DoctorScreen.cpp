@@ -104,4 +104,13 @@ void DoctorScreen::NumbersOnly(ui::EditableGrid* grid)
         QRegularExpression(QStringLiteral("[0-9.]*")), grid->editor()));
 }
 
+void DoctorScreen::EditorColumns(ui::EditableGrid* grid, const QList<int>& moves,
+                                 const QList<int>& figures)
+{
+    grid->setEditableColumns(moves);
+    QObject::connect(grid, &ui::EditableGrid::editorPlaced, grid, [grid, figures](int, int col) {
+        grid->editor()->setReadOnly(!figures.contains(col));
+    });
+}
+
 } // namespace zemlo::doctoraccounts

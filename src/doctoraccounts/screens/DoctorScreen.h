@@ -46,6 +46,11 @@ protected:
 
     // A grid of whole figures: the editor takes digits and "." only.
     static void NumbersOnly(ui::EditableGrid* grid);
+    // Enter and Esc move the grid's editor over `moves`, left to right. The
+    // editor changes only the columns of `figures`: on any other column of
+    // `moves` it shows the cell and cannot change it.
+    static void EditorColumns(ui::EditableGrid* grid, const QList<int>& moves,
+                              const QList<int>& figures);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -36,6 +36,12 @@ enum Col {
     IsOk
 };
 
+// The columns a click opens the editor on.
+QList<int> Figures()
+{
+    return {Amount, Dis, Paid, Bal, DrAmt, LabAmt};
+}
+
 QString Figure(double x)
 {
     return QLocale::c().toString(x, 'f', 2);
@@ -66,7 +72,7 @@ Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWid
     m_grid->setColumns(QStringLiteral("BookingID|0,Date|1300,Code|600,Patient|2500,Amount|1000,"
                                       "Dis|900,By|800,Net|0,Paid|1000,Bal|1000,DrAmt|1000,"
                                       "LabAmt|1000,Tests|2500,IsOk|500"));
-    m_grid->setEditableColumns(QList<int>{Amount, Dis, Paid, Bal, DrAmt, LabAmt});
+    EditorColumns(m_grid, {Amount, Dis, By, Paid, Bal, DrAmt, LabAmt}, Figures());
     NumbersOnly(m_grid);
     m_grid->installEventFilter(this);
 
@@ -234,7 +240,8 @@ void Frm_DoctorPatient::ClickRow(int row, int col)
                         m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
     paint(row);
     showTotals();
-    if (!m_grid->isEditableColumn(col))
+    // The last row is ticked but never edited.
+    if (!Figures().contains(col) || row == m_grid->rows() - 1)
         m_grid->hideEditor();
 }
 
@@ -280,6 +287,11 @@ bool Frm_DoctorPatient::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         ClickRow(m_grid->gridRow(), m_grid->gridCol());
         return true;
+    }
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !Figures().contains(m_grid->gridCol()))
+            return true; // typing opens no editor on a text column
     }
     return DoctorScreen::eventFilter(watched, event);
 }

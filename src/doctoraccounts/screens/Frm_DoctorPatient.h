@@ -4,7 +4,8 @@
 // saves them into the settled account (DoctorAccounts::SaveSettlement).
 //
 // A click (or Space) on a row ticks it and rebuilds the totals line; a
-// click on a figure also opens the editor (digits and "." only).
+// click on a figure also opens the editor (digits and "." only), except on
+// the last row.
 
 #include "DoctorAccounts.h"
 #include "DoctorScreen.h"

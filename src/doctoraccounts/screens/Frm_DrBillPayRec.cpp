@@ -23,6 +23,12 @@ namespace {
 
 enum Col { SNo, PatientID, Date, Patient, Tests, Amount, DisBy, Dis, Bal, DrAmt, LabAmt, IsOk };
 
+// The columns a click opens the editor on.
+QList<int> Figures()
+{
+    return {Amount, Dis, Bal, DrAmt, LabAmt};
+}
+
 QString Figure(double x)
 {
     return QLocale::c().toString(x, 'f', 2);
@@ -70,7 +76,7 @@ Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const 
     m_grid->setColumns(QStringLiteral("SNo|400,PatientID|0,Date|1500,Patient|1500,Tests|2500,"
                                       "Amount|1000,DisBy|800,Dis|900,Bal|1000,DrAmt|1000,"
                                       "LabAmt|1000,IsOk|500"));
-    m_grid->setEditableColumns(QList<int>{Amount, Dis, Bal, DrAmt, LabAmt});
+    EditorColumns(m_grid, {Tests, Amount, DisBy, Bal, DrAmt, LabAmt}, Figures());
     NumbersOnly(m_grid);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->installEventFilter(this);
@@ -249,6 +255,12 @@ void Frm_DrBillPayRec::ClickCell(int row, int col)
     if (col == IsOk)
         m_grid->setCellText(
             row, IsOk, m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
+    if (Figures().contains(col)) {
+        m_grid->setGridCell(row, col);
+        m_grid->placeEditor();
+    } else {
+        m_grid->hideEditor();
+    }
 }
 
 // An edited figure keeps the line adding up: the laboratory's share and
@@ -321,6 +333,9 @@ bool Frm_DrBillPayRec::eventFilter(QObject* watched, QEvent* event)
             ClickCell(m_grid->gridRow(), m_grid->gridCol());
             return true;
         }
+        if (watched == m_grid && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !Figures().contains(m_grid->gridCol()))
+            return true; // typing opens no editor on a text column
     }
     return DoctorScreen::eventFilter(watched, event);
 }
