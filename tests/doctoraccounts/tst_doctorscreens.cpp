@@ -3,12 +3,16 @@
 #include "DateBox.h"
 #include "DoctorLab.h"
 #include "EditableGrid.h"
+#include "Frm_Browse.h"
 #include "Frm_DoctorBilling.h"
 #include "Frm_DoctorPatient.h"
 #include "Frm_DrBillNavi.h"
 #include "Frm_DrBillPayRec.h"
+#include "GridPreview.h"
+#include "LookupListModel.h"
 #include "Period.h"
 #include "PrintService.h"
+#include "ReportData.h"
 #include "ScreenHarness.h"
 
 #include <QCheckBox>
@@ -52,6 +56,19 @@ protected:
     QString LastMessage()
     {
         return prompter().texts().isEmpty() ? QString() : prompter().texts().last();
+    }
+
+    // A report query's values of one column, run the way the renderer runs it.
+    QStringList ReportColumn(const QString& query, const char* field)
+    {
+        const report::ReportData data =
+            report::RunReportQuery(db(), report::ParseReportQuery(db(), query));
+        const int c = data.FieldIndex(QString::fromLatin1(field));
+        EXPECT_GE(c, 0) << field;
+        QStringList values;
+        for (int r = 0; r < data.size(); ++r)
+            values << QString::number(data.Value(r, c).toDouble());
+        return values;
     }
 
     std::vector<reporting::ReportRequest> m_reports;
@@ -275,6 +292,57 @@ TEST_P(DoctorScreens, GridEditorsMoveOverTheirColumns)
     EXPECT_FALSE(voucher.grid()->editorVisible());
 }
 
+TEST_P(DoctorScreens, NavigatorPrintsTheGridAndListsEveryVisitOfTheMarkedDoctors)
+{
+    Frm_DrBillNavi screen(db(), paths(), QStringLiteral("ZEMLO"), QStringLiteral("Admin"));
+    Prepare(&screen, "FDate", "ToDate");
+
+    // "Show All List": doctors 1 and 3 marked; visit 4 (left out of the
+    // account) is not listed.
+    WhenModal<ui::Frm_Browse>([](ui::Frm_Browse* list) {
+        EXPECT_EQ(list->windowTitle(), QStringLiteral("Doctor..."));
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const qint64 id = list->model()->data(list->model()->index(r, 0)).toLongLong();
+            if (id == 1 || id == 3)
+                list->toggleMark(r);
+        }
+        list->okMarked();
+    });
+    Click(&screen, "Cmd_ShowAll");
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].name, QStringLiteral("ShowAllPtList"));
+    EXPECT_EQ(ReportColumn(m_reports[0].query, "BookingID"), (QStringList{"1", "2", "5"}));
+
+    // PrintTb: the grid as shown, headed by the firm and the user.
+    Click(&screen, "Cmd_Show");
+    emit screen.doctorGrid()->cellClicked(0, 3);
+    Click(&screen, "Cmd_DrBilling");
+    ASSERT_EQ(screen.statementGrid()->rows(), 3);
+    bool previewed = false;
+    WhenModal<report::GridPreviewWindow>([&previewed](report::GridPreviewWindow* preview) {
+        previewed = true;
+        EXPECT_EQ(preview->pageCount(), 1);
+        EXPECT_TRUE(preview->findChild<QPushButton*>(QStringLiteral("PDF"))->isVisible());
+        const QString page = preview->pages().PageText(0);
+        EXPECT_TRUE(page.contains(QStringLiteral("ZEMLO Admin"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Patient 2"))) << page.toStdString();
+        preview->close();
+    });
+    Click(&screen, "Cmd_PrintTb");
+    EXPECT_TRUE(previewed);
+
+    // No visit in the period.
+    static_cast<ui::DateBox*>(Control(&screen, "FDate"))->setDate(Day(6, 1));
+    static_cast<ui::DateBox*>(Control(&screen, "ToDate"))->setDate(Day(6, 30));
+    WhenModal<ui::Frm_Browse>([](ui::Frm_Browse* list) {
+        list->toggleMark(0);
+        list->okMarked();
+    });
+    Click(&screen, "Cmd_ShowAll");
+    EXPECT_EQ(LastMessage(), QStringLiteral("No Receord Found In These Date Period...????"));
+    EXPECT_EQ(m_reports.size(), 1u);
+}
+
 TEST_P(DoctorScreens, DoctorPatientSettlesTickedVisits)
 {
     Frm_DoctorPatient screen(db(), paths());
@@ -333,6 +401,18 @@ TEST_P(DoctorScreens, DoctorBillingReports)
     static_cast<ui::DateBox*>(Control(&screen, "EndDate"))->setDate(Day(6, 30));
     Click(&screen, "Cmd_Summary");
     EXPECT_EQ(LastMessage(), QStringLiteral("No Record Found/Selected  !!  "));
+
+    // "Doctor Wise Balance" of doctor 1: the visits that still owe money.
+    static_cast<ui::DateBox*>(Control(&screen, "StartDate"))->setDate(Day(1, 1));
+    static_cast<ui::DateBox*>(Control(&screen, "EndDate"))->setDate(Day(2, 28));
+    Click(&screen, "Cmd_OK");
+    doctor->setCurrentIndex(doctor->findData(1));
+    emit doctor->activated(doctor->currentIndex());
+    Click(&screen, "Cmd_Balance");
+    EXPECT_EQ(m_reports.back().name, QStringLiteral("DoctorWiseBalance"));
+    EXPECT_EQ(ReportColumn(m_reports.back().query, "BookingID"), (QStringList{"2", "4"}));
+    EXPECT_EQ(ReportColumn(m_reports.back().query, "Balance"), (QStringList{"250", "300"}));
+
     Click(&screen, "Cmd_Cancel");
     EXPECT_FALSE(DateRangeChosen);
     EXPECT_FALSE(DateRangeFrom.isValid());
