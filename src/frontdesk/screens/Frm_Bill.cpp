@@ -13,6 +13,7 @@
 #include "Period.h"
 #include "PrintService.h"
 #include "SqlText.h"
+#include "TestRowsGrid.h"
 #include "TextReports.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ namespace zemlo::frontdesk {
 
 namespace {
 
-enum Col { SNo = 0, Id = 1, Code = 2, Name = 3, Days = 4, Rate = 5 };
+using enum testgrid::Col;
 
 const QString kColumns =
     QStringLiteral("SNo|550,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000");
@@ -393,52 +394,12 @@ void Frm_Bill::readEntry()
 
 void Frm_Bill::showGrid()
 {
-    const std::vector<BookingRow>& rows = m_bill.entry().rows;
-    const int row = m_grid->gridRow();
-    const int col = m_grid->gridCol();
-    m_grid->clearRows(true);
-    m_grid->setRows(static_cast<int>(rows.size()) + 2);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const BookingRow& r = rows[static_cast<size_t>(i)];
-        const int g = i + 1;
-        m_grid->setCellText(g, SNo, QString::number(g));
-        m_grid->setCellText(g, Id, r.testId == 0 ? QString() : QString::number(r.testId));
-        m_grid->setCellText(g, Code, r.testCode);
-        m_grid->setCellText(g, Name, r.testName);
-        m_grid->setCellText(g, Days, r.reportDays);
-        m_grid->setCellText(g, Rate, r.rate);
-    }
-    const int spare = m_grid->rows() - 1;
-    if (!rows.empty()) {
-        m_grid->setCellText(spare, Days, QStringLiteral("Total"));
-        m_grid->setCellText(spare, Rate, m_bill.entry().amount);
-    }
-    for (int g = 1; g <= spare; ++g)
-        for (int c = 0; c < m_grid->cols(); ++c)
-            if (QTableWidgetItem* item = m_grid->item(g - 1, c)) {
-                QFont f = item->font();
-                f.setBold(g == spare);
-                item->setFont(f);
-                const bool right = c == Rate || (g == spare && c == Days);
-                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            }
-    m_grid->setGridCell(std::clamp(row, 1, spare), col < 0 ? Code : col);
+    ShowTestRows(m_grid, m_bill.entry().rows, m_bill.entry().amount);
 }
 
 void Frm_Bill::readGrid()
 {
-    std::vector<BookingRow> rows;
-    const int spare = m_grid->rows() - 1;
-    for (int g = 1; g < spare; ++g) {
-        BookingRow r;
-        r.testId = m_grid->cellText(g, Id).trimmed().toLongLong();
-        r.testCode = m_grid->cellText(g, Code).trimmed();
-        r.testName = m_grid->cellText(g, Name).trimmed();
-        r.reportDays = m_grid->cellText(g, Days).trimmed();
-        r.rate = m_grid->cellText(g, Rate).trimmed();
-        rows.push_back(r);
-    }
-    m_bill.entry().rows = std::move(rows);
+    m_bill.entry().rows = ReadTestRows(m_grid);
 }
 
 void Frm_Bill::syncMode()
@@ -605,16 +566,8 @@ bool Frm_Bill::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_grid->editor())
             return gridEditorKey(key) || MaintenanceScreen::eventFilter(watched, event);
-        if (watched == m_grid) {
-            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-            if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
-                const int r = m_grid->gridRow();
-                if (key->key() == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1))
-                    ui::GridRowKeys(key->key(), m_grid, std::max(1, r));
-                return true;
-            }
-        }
+        if (watched == m_grid && TestRowKeys(m_grid, key, true, false))
+            return true;
         if (auto* field = qobject_cast<QWidget*>(watched); field && m_fields.contains(field))
             if (fieldKey(field, key->key(), key))
                 return true;
@@ -770,18 +723,11 @@ void Frm_Bill::moneyLeft(QLineEdit* field)
 
 bool Frm_Bill::gridEditorKey(QKeyEvent* event)
 {
+    if (TestRowKeys(m_grid, event, true, true))
+        return true;
     const int col = m_grid->gridCol();
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-        (key == Qt::Key_Insert || key == Qt::Key_Delete)) {
-        const int r = m_grid->gridRow();
-        if (key == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1)) {
-            m_grid->hideEditor();
-            ui::GridRowKeys(key, m_grid, std::max(1, r));
-        }
-        return true;
-    }
     if (key == Qt::Key_F1 && col == Code) {
         listTests(false);
         return true;

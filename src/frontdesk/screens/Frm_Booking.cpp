@@ -19,6 +19,7 @@
 #include "SqlText.h"
 #include "TestPicker.h"
 #include "TestPrice.h"
+#include "TestRowsGrid.h"
 #include "TextReports.h"
 
 #include <QCheckBox>
@@ -38,8 +39,7 @@ namespace zemlo::frontdesk {
 
 namespace {
 
-// Grid columns.
-enum Col { SNo = 0, Id = 1, Code = 2, Name = 3, Days = 4, Rate = 5, OutId = 6 };
+using enum testgrid::Col;
 
 const QString kColumns = QStringLiteral(
     "SNo|550,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000,OutID|700");
@@ -478,57 +478,15 @@ void Frm_Booking::readEntry()
     readGrid();
 }
 
-// Grid row i (from 1) is rows[i - 1]; the spare row follows the tests and
-// shows the total in its Rate cell.
 void Frm_Booking::showGrid()
 {
     const std::vector<BookingRow>& rows = m_booking.entry().rows;
-    const int row = m_grid->gridRow();
-    const int col = m_grid->gridCol();
-    m_grid->clearRows(true);
-    m_grid->setRows(static_cast<int>(rows.size()) + 2);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const BookingRow& r = rows[static_cast<size_t>(i)];
-        const int g = i + 1;
-        m_grid->setCellText(g, SNo, QString::number(g));
-        m_grid->setCellText(g, Id, r.testId == 0 ? QString() : QString::number(r.testId));
-        m_grid->setCellText(g, Code, r.testCode);
-        m_grid->setCellText(g, Name, r.testName);
-        m_grid->setCellText(g, Days, r.reportDays);
-        m_grid->setCellText(g, Rate, r.rate);
-        m_grid->setCellText(g, OutId, r.outId);
-    }
-    const int spare = m_grid->rows() - 1;
-    m_grid->setCellText(spare, Rate, rows.empty() ? QString() : TotalOf(rows).text);
-    m_grid->setCellText(spare, Days, rows.empty() ? QString() : QStringLiteral("Total"));
-    // The spare row reads as the total row; rates line up on the right.
-    for (int g = 1; g <= spare; ++g)
-        for (int c = 0; c < m_grid->cols(); ++c)
-            if (QTableWidgetItem* item = m_grid->item(g - 1, c)) {
-                QFont f = item->font();
-                f.setBold(g == spare);
-                item->setFont(f);
-                const bool right = c == Rate || (g == spare && c == Days);
-                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            }
-    m_grid->setGridCell(std::clamp(row, 1, spare), col < 0 ? Code : col);
+    ShowTestRows(m_grid, rows, rows.empty() ? QString() : TotalOf(rows).text);
 }
 
 void Frm_Booking::readGrid()
 {
-    std::vector<BookingRow> rows;
-    const int spare = m_grid->rows() - 1;
-    for (int g = 1; g < spare; ++g) {
-        BookingRow r;
-        r.testId = m_grid->cellText(g, Id).trimmed().toLongLong();
-        r.testCode = m_grid->cellText(g, Code).trimmed();
-        r.testName = m_grid->cellText(g, Name).trimmed();
-        r.reportDays = m_grid->cellText(g, Days).trimmed();
-        r.rate = m_grid->cellText(g, Rate).trimmed();
-        r.outId = m_grid->cellText(g, OutId).trimmed();
-        rows.push_back(r); // a row put in by Insert Row stays, blank
-    }
-    m_booking.entry().rows = std::move(rows);
+    m_booking.entry().rows = ReadTestRows(m_grid);
 }
 
 // Fields locked and commands disabled while the opened visit has a printed
@@ -745,17 +703,8 @@ bool Frm_Booking::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_grid->editor())
             return gridEditorKey(key) || MaintenanceScreen::eventFilter(watched, event);
-        if (watched == m_grid) {
-            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-            if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
-                const int r = m_grid->gridRow();
-                if (key->key() == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1))
-                    if (m_insertRow->isEnabled())
-                        ui::GridRowKeys(key->key(), m_grid, std::max(1, r));
-                return true;
-            }
-        }
+        if (watched == m_grid && TestRowKeys(m_grid, key, m_insertRow->isEnabled(), false))
+            return true;
         if (auto* field = qobject_cast<QWidget*>(watched); field && m_fields.contains(field))
             if (fieldKey(field, key->key(), key))
                 return true;
@@ -1040,19 +989,11 @@ void Frm_Booking::listField(QWidget* field)
 
 bool Frm_Booking::gridEditorKey(QKeyEvent* event)
 {
+    if (TestRowKeys(m_grid, event, m_insertRow->isEnabled(), true))
+        return true;
     const int col = m_grid->gridCol();
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-        (key == Qt::Key_Insert || key == Qt::Key_Delete)) {
-        const int r = m_grid->gridRow();
-        if (m_insertRow->isEnabled() &&
-            (key == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1))) {
-            m_grid->hideEditor();
-            ui::GridRowKeys(key, m_grid, std::max(1, r));
-        }
-        return true;
-    }
     if (col == Code && key == Qt::Key_Space)
         return true; // a code has no blanks
     if (col == Days && ui::TypesCharacter(event) && !event->text().at(0).isDigit())
