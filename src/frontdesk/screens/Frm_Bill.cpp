@@ -21,7 +21,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,16 +177,7 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     form->setColumnStretch(1, 3);
     form->setColumnStretch(3, 2);
 
-    m_grid = new ui::EditableGrid(this);
-    m_grid->setObjectName(QStringLiteral("Grd_Bill"));
-    m_grid->setColumns(kColumns);
-    m_grid->setEditorName(QStringLiteral("Txt_GrdBooking"));
-    m_grid->setEditableColumns(QList<int>{Code});
-    m_grid->setHeaderBold(true);
-    m_grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
-    m_grid->setMinimumHeight(200);
-    m_grid->installEventFilter(this);
-    m_grid->editor()->installEventFilter(this);
+    m_grid = MakeTestGrid(this, QStringLiteral("Grd_Bill"), kColumns, 200);
     const auto changed = [this] {
         readGrid();
         m_bill.Totals();
@@ -242,14 +232,8 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     auto* lastYear = Button(this, QStringLiteral("Last Year Bill"), QStringLiteral("Cmd_LastYear"));
     connect(lastYear, &QPushButton::clicked, this, &Frm_Bill::LastYearBill);
     m_insertRow = Button(this, QStringLiteral("Insert Row"), QStringLiteral("Cmd_InsertRow"));
-    connect(m_insertRow, &QPushButton::clicked, this,
-            [this] { ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow())); });
     m_deleteRow = Button(this, QStringLiteral("Delete Row"), QStringLiteral("Cmd_DeleteRow"));
-    connect(m_deleteRow, &QPushButton::clicked, this, [this] {
-        const int at = m_grid->gridRow();
-        if (at >= 1 && at < m_grid->rows() - 1)
-            ui::GridRowKeys(Qt::Key_Delete, m_grid, at);
-    });
+    ConnectRowButtons(m_grid, m_insertRow, m_deleteRow);
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));
     buttons->addWidget(print);
@@ -434,8 +418,7 @@ void Frm_Bill::focusField(const QString& field)
 
 void Frm_Bill::focusGrid(int row)
 {
-    m_grid->setGridCell(std::clamp(row, 1, m_grid->rows() - 1), Code);
-    m_grid->placeEditor();
+    FocusTestRow(m_grid, row);
 }
 
 // --- Save and print ---

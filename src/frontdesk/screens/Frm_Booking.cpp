@@ -27,7 +27,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -243,15 +242,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     connect(m_search, &QPushButton::clicked, this, &Frm_Booking::Search);
     m_insertRow = new QPushButton(QStringLiteral("&Insert Row"), this);
     m_insertRow->setObjectName(QStringLiteral("Cmd_InsertRow"));
-    connect(m_insertRow, &QPushButton::clicked, this,
-            [this] { ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow())); });
     m_deleteRow = new QPushButton(QStringLiteral("D&elete Row"), this);
     m_deleteRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
-    connect(m_deleteRow, &QPushButton::clicked, this, [this] {
-        const int r = m_grid->gridRow();
-        if (r >= 1 && r < m_grid->rows() - 1)
-            ui::GridRowKeys(Qt::Key_Delete, m_grid, r);
-    });
+    ConnectRowButtons(m_grid, m_insertRow, m_deleteRow);
     auto* address = new QPushButton(QStringLiteral("Patient Add (&F12)"), this);
     address->setObjectName(QStringLiteral("Cmd_Address"));
     connect(address, &QPushButton::clicked, this, &Frm_Booking::EditAddress);
@@ -388,16 +381,7 @@ QLineEdit* Frm_Booking::box(const QString& name, int maxLength)
 
 void Frm_Booking::buildGrid()
 {
-    m_grid = new ui::EditableGrid(this);
-    m_grid->setObjectName(QStringLiteral("Grd_Booking"));
-    m_grid->setColumns(kColumns);
-    m_grid->setEditorName(QStringLiteral("Txt_GrdBooking"));
-    m_grid->setEditableColumns(QList<int>{Code});
-    m_grid->setHeaderBold(true);
-    m_grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
-    m_grid->setMinimumHeight(220);
-    m_grid->installEventFilter(this);
-    m_grid->editor()->installEventFilter(this);
+    m_grid = MakeTestGrid(this, QStringLiteral("Grd_Booking"), kColumns, 220);
     const auto changed = [this] {
         readGrid();
         m_booking.ValidateGrid();
@@ -539,8 +523,7 @@ void Frm_Booking::focusField(const QString& field)
 
 void Frm_Booking::focusGrid(int row)
 {
-    m_grid->setGridCell(std::clamp(row, 1, m_grid->rows() - 1), Code);
-    m_grid->placeEditor();
+    FocusTestRow(m_grid, row);
 }
 
 // --- Save and delete ---

@@ -3,14 +3,49 @@
 #include "EditableGrid.h"
 #include "GridRoutines.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace zemlo::frontdesk {
 
 using enum testgrid::Col;
 
-void ShowTestRows(ui::EditableGrid* grid, const std::vector<BookingRow>& rows,
-                  const QString& total)
+ui::EditableGrid* MakeTestGrid(QWidget* screen, const QString& name, const QString& columns,
+                               int minimumHeight)
+{
+    auto* grid = new ui::EditableGrid(screen);
+    grid->setObjectName(name);
+    grid->setColumns(columns);
+    grid->setEditorName(QStringLiteral("Txt_GrdBooking"));
+    grid->setEditableColumns(QList<int>{Code});
+    grid->setHeaderBold(true);
+    grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    grid->setMinimumHeight(minimumHeight);
+    grid->installEventFilter(screen);
+    grid->editor()->installEventFilter(screen);
+    return grid;
+}
+
+void ConnectRowButtons(ui::EditableGrid* grid, QPushButton* insertRow, QPushButton* deleteRow)
+{
+    QObject::connect(insertRow, &QPushButton::clicked, grid, [grid] {
+        ui::GridRowKeys(Qt::Key_Insert, grid, std::max(1, grid->gridRow()));
+    });
+    QObject::connect(deleteRow, &QPushButton::clicked, grid, [grid] {
+        const int r = grid->gridRow();
+        if (r >= 1 && r < grid->rows() - 1)
+            ui::GridRowKeys(Qt::Key_Delete, grid, r);
+    });
+}
+
+void FocusTestRow(ui::EditableGrid* grid, int row)
+{
+    grid->setGridCell(std::clamp(row, 1, grid->rows() - 1), Code);
+    grid->placeEditor();
+}
+
+void ShowTestRows(ui::EditableGrid* grid, const std::vector<BookingRow>& rows, const QString& total)
 {
     const bool withOutId = grid->cols() > OutId;
     const int row = grid->gridRow();
