@@ -289,13 +289,7 @@ void Frm_Centre::OpenCentre(const QString& code)
     }
     if (!centre)
         return; // a new centre under the typed code
-    Message ask;
-    ask.text = QStringLiteral("Entry Found !! \r\nChange/Modify Entry");
-    ask.title = QStringLiteral("Modify Entry");
-    ask.icon = MessageIcon::Question;
-    ask.buttons = MessageButtons::OkCancel;
-    ask.defaultAnswer = Answer::Cancel;
-    if (CurrentPrompter().show(ask) != Answer::Ok)
+    if (!AskModifyEntry())
         return;
     showEntry(*centre);
     SetEditMode(centre->loadedCode);

@@ -110,13 +110,7 @@ bool Frm_Diagnose::OpenDiagnose(const QString& code)
     }
     if (!stored || (Mode() == ui::ScreenMode::Edit && LoadedKey().toLongLong() == stored->loadedId))
         return false;
-    Message ask;
-    ask.text = QStringLiteral("Entry Found !! \r\nChange/Modify Entry");
-    ask.title = QStringLiteral("Modify Entry");
-    ask.icon = MessageIcon::Question;
-    ask.buttons = MessageButtons::OkCancel;
-    ask.defaultAnswer = Answer::Cancel;
-    if (CurrentPrompter().show(ask) != Answer::Ok)
+    if (!AskModifyEntry())
         return false;
     showEntry(*stored);
     m_name->setFocus();
