@@ -54,6 +54,15 @@ bool IsInnerPart(const QWidget* w, const QWidget* screen)
 
 } // namespace
 
+QLineEdit* NamedLineEdit(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
 QWidget* FindControl(const QWidget* screen, const QString& name)
 {
     const QString wanted = name.trimmed();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+class QLineEdit;
 class QWidget;
 
 namespace zemlo::ui {
@@ -23,6 +24,10 @@ enum class ControlType {
 };
 
 ControlType ControlTypeOf(const QWidget* control);
+
+// A text box of `parent` named `name` (the field it shows), holding at most
+// `maxLength` characters when that is above 0.
+QLineEdit* NamedLineEdit(QWidget* parent, const QString& name, int maxLength = 0);
 
 // The control of `screen` named `name` (ignoring case), or null. Parts of
 // compound widgets (a combo box's edit line) are never answered.

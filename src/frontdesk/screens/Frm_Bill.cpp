@@ -97,7 +97,7 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
     m_dated->setFixedWidth(130);
-    m_billNo = box(QStringLiteral("BillNo"), 20);
+    m_billNo = ui::NamedLineEdit(this, QStringLiteral("BillNo"), 20);
     m_billNo->setFixedWidth(130);
     QFont strong = m_billNo->font();
     strong.setBold(true);
@@ -112,11 +112,11 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     m_centre->setEditable(true);
     m_centre->setInsertPolicy(QComboBox::NoInsert);
     m_centre->setMinimumWidth(160);
-    m_bookingCode = box(QStringLiteral("BookingCode"), 9);
+    m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"), 9);
     m_bookingCode->setFixedWidth(90);
-    m_regNo = box(QStringLiteral("RegNo"), 9);
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 9);
     m_regNo->setFixedWidth(90);
-    m_crNo = box(QStringLiteral("CRNo"), 15);
+    m_crNo = ui::NamedLineEdit(this, QStringLiteral("CRNo"), 15);
     m_crNo->setReadOnly(true);
     m_crNo->setFixedWidth(110);
     label(QStringLiteral("Centre"), m_centre, 1, 0);
@@ -133,7 +133,7 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     m_prefix->setEditable(true);
     m_prefix->setInsertPolicy(QComboBox::NoInsert);
     m_prefix->setMaximumWidth(90);
-    m_patient = box(QStringLiteral("Patient"), 60);
+    m_patient = ui::NamedLineEdit(this, QStringLiteral("Patient"), 60);
     m_sex = new QComboBox(this);
     m_sex->setObjectName(QStringLiteral("Sex"));
     m_sex->setEditable(true);
@@ -149,9 +149,9 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     name->addWidget(sexLabel);
     name->addWidget(m_sex);
     form->addLayout(name, 2, 1);
-    m_ageYear = box(QStringLiteral("AgeYear"), 3);
-    m_ageMonth = box(QStringLiteral("AgeMonth"), 2);
-    m_ageDay = box(QStringLiteral("AgeDay"), 2);
+    m_ageYear = ui::NamedLineEdit(this, QStringLiteral("AgeYear"), 3);
+    m_ageMonth = ui::NamedLineEdit(this, QStringLiteral("AgeMonth"), 2);
+    m_ageDay = ui::NamedLineEdit(this, QStringLiteral("AgeDay"), 2);
     label(QStringLiteral("Age"), m_ageYear, 2, 2);
     auto* age = new QHBoxLayout;
     for (auto [field, unit] :
@@ -163,15 +163,15 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     age->addStretch(1);
     form->addLayout(age, 2, 3);
 
-    m_doctorCode = box(QStringLiteral("DoctorCode"), 20);
+    m_doctorCode = ui::NamedLineEdit(this, QStringLiteral("DoctorCode"), 20);
     m_doctorCode->setMaximumWidth(100);
-    m_doctor = box(QStringLiteral("Doctor"), 60);
+    m_doctor = ui::NamedLineEdit(this, QStringLiteral("Doctor"), 60);
     label(QStringLiteral("Doctor"), m_doctorCode, 3, 0);
     auto* doctor = new QHBoxLayout;
     doctor->addWidget(m_doctorCode);
     doctor->addWidget(m_doctor, 1);
     form->addLayout(doctor, 3, 1);
-    m_sample = box(QStringLiteral("Sample"), 60);
+    m_sample = ui::NamedLineEdit(this, QStringLiteral("Sample"), 60);
     label(QStringLiteral("Sample"), m_sample, 3, 2);
     form->addWidget(m_sample, 3, 3);
     form->setColumnStretch(1, 3);
@@ -194,10 +194,10 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
 
     // Money, right under the grid's rates.
     auto* money = new QGridLayout;
-    m_amount = box(QStringLiteral("Amount"), 12);
-    m_discount = box(QStringLiteral("Discount"), 12);
-    m_advance = box(QStringLiteral("Advance"), 12);
-    m_net = box(QStringLiteral("Net"), 12);
+    m_amount = ui::NamedLineEdit(this, QStringLiteral("Amount"), 12);
+    m_discount = ui::NamedLineEdit(this, QStringLiteral("Discount"), 12);
+    m_advance = ui::NamedLineEdit(this, QStringLiteral("Advance"), 12);
+    m_net = ui::NamedLineEdit(this, QStringLiteral("Net"), 12);
     m_net->setReadOnly(true);
     m_net->setFont(strong);
     int r = 0;
@@ -310,15 +310,6 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     }
     Refresh();
     setMinimumSize(900, 620);
-}
-
-QLineEdit* Frm_Bill::box(const QString& name, int maxLength)
-{
-    auto* b = new QLineEdit(this);
-    b->setObjectName(name);
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
 }
 
 // --- Entry to and from the controls ---

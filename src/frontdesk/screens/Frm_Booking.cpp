@@ -97,10 +97,10 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     // Row 0: date, time, CR No.
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
-    m_times = box(QStringLiteral("Times"));
+    m_times = ui::NamedLineEdit(this, QStringLiteral("Times"));
     m_times->setReadOnly(true);
     m_times->setMaximumWidth(90);
-    m_crNo = box(QStringLiteral("CRNo"), 15);
+    m_crNo = ui::NamedLineEdit(this, QStringLiteral("CRNo"), 15);
     m_findCr = new QPushButton(QStringLiteral("Find &CR"), this);
     m_findCr->setObjectName(QStringLiteral("Cmd_FindCR"));
     m_findCr->setAutoDefault(false);
@@ -123,8 +123,8 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_centre->setObjectName(QStringLiteral("CentreCode"));
     m_centre->setEditable(true);
     m_centre->setInsertPolicy(QComboBox::NoInsert);
-    m_bookingCode = box(QStringLiteral("BookingCode"), 9);
-    m_regNo = box(QStringLiteral("RegNo"), 9);
+    m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"), 9);
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 9);
     label(QStringLiteral("Centre / Department"), m_centre, 1, 0);
     m_centre->setMinimumWidth(220);
     auto* centreRow = new QHBoxLayout;
@@ -145,13 +145,13 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     form->addLayout(numbers, 1, 3);
 
     // Row 2: record no, patient.
-    m_careOf = box(QStringLiteral("Careof"), 50);
+    m_careOf = ui::NamedLineEdit(this, QStringLiteral("Careof"), 50);
     m_prefix = new QComboBox(this);
     m_prefix->setObjectName(QStringLiteral("Prefix"));
     m_prefix->setEditable(true);
     m_prefix->setInsertPolicy(QComboBox::NoInsert);
     m_prefix->setMaximumWidth(90);
-    m_patient = box(QStringLiteral("Patient"), 60);
+    m_patient = ui::NamedLineEdit(this, QStringLiteral("Patient"), 60);
     m_sex = new QComboBox(this);
     m_sex->setObjectName(QStringLiteral("Sex"));
     m_sex->setEditable(true);
@@ -171,9 +171,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     form->addWidget(m_careOf, 2, 3);
 
     // Row 3: age, charges.
-    m_ageYear = box(QStringLiteral("AgeYear"), 3);
-    m_ageMonth = box(QStringLiteral("AgeMonth"), 2);
-    m_ageDay = box(QStringLiteral("AgeDay"), 2);
+    m_ageYear = ui::NamedLineEdit(this, QStringLiteral("AgeYear"), 3);
+    m_ageMonth = ui::NamedLineEdit(this, QStringLiteral("AgeMonth"), 2);
+    m_ageDay = ui::NamedLineEdit(this, QStringLiteral("AgeDay"), 2);
     label(QStringLiteral("Age"), m_ageYear, 3, 0);
     auto* age = new QHBoxLayout;
     for (auto [field, unit] :
@@ -184,14 +184,14 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     }
     age->addStretch(1);
     form->addLayout(age, 3, 1);
-    m_collCharges = box(QStringLiteral("CollCharges"), 9);
+    m_collCharges = ui::NamedLineEdit(this, QStringLiteral("CollCharges"), 9);
     label(QStringLiteral("Charges"), m_collCharges, 3, 2);
     form->addWidget(m_collCharges, 3, 3);
 
     // Row 4: doctor.
-    m_doctorCode = box(QStringLiteral("DoctorCode"), 20);
+    m_doctorCode = ui::NamedLineEdit(this, QStringLiteral("DoctorCode"), 20);
     m_doctorCode->setMaximumWidth(110);
-    m_doctor = box(QStringLiteral("Doctor"), 60);
+    m_doctor = ui::NamedLineEdit(this, QStringLiteral("Doctor"), 60);
     m_patientType = new QComboBox(this);
     m_patientType->setObjectName(QStringLiteral("PatientType"));
     m_patientType->addItems({QStringLiteral("Referred"), QStringLiteral("Bill")});
@@ -201,7 +201,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     doctor->addWidget(m_doctor, 1);
     doctor->addWidget(m_patientType);
     form->addLayout(doctor, 4, 1);
-    m_sample = box(QStringLiteral("Sample"), 60);
+    m_sample = ui::NamedLineEdit(this, QStringLiteral("Sample"), 60);
     label(QStringLiteral("Sample"), m_sample, 4, 2);
     form->addWidget(m_sample, 4, 3);
 
@@ -220,10 +220,10 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     sampleBy->addWidget(m_sampleBy, 1);
     sampleBy->addWidget(addSampleBy);
     form->addLayout(sampleBy, 5, 1);
-    m_diagnose = box(QStringLiteral("Diagnose"), 100);
+    m_diagnose = ui::NamedLineEdit(this, QStringLiteral("Diagnose"), 100);
     label(QStringLiteral("Pre Diagnose"), m_diagnose, 5, 2);
     form->addWidget(m_diagnose, 5, 3);
-    m_remark = box(QStringLiteral("Remark"), 255);
+    m_remark = ui::NamedLineEdit(this, QStringLiteral("Remark"), 255);
     m_remark->setPlaceholderText(QStringLiteral("Remark"));
     form->addWidget(m_remark, 6, 1, 1, 3);
     form->setColumnStretch(1, 3);
@@ -368,15 +368,6 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_booking.entry().dated = m_booking.Now().date();
     Refresh();
     setMinimumSize(1000, 660);
-}
-
-QLineEdit* Frm_Booking::box(const QString& name, int maxLength)
-{
-    auto* b = new QLineEdit(this);
-    b->setObjectName(name);
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
 }
 
 void Frm_Booking::buildGrid()

@@ -1,5 +1,6 @@
 #include "Frm_Diagnose.h"
 
+#include "Controls.h"
 #include "FieldLookups.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
@@ -15,26 +16,14 @@
 
 namespace zemlo::frontdesk {
 
-namespace {
-
-QLineEdit* Box(QWidget* parent, const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-} // namespace
-
 Frm_Diagnose::Frm_Diagnose(Database& db, QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Diagnose"), QStringLiteral("Diagnose Code"), parent),
       m_db(db)
 {
     auto* layout = new QGridLayout(this);
-    m_code = Box(this, QStringLiteral("DiagnoseCode"), 20);
-    m_name = Box(this, QStringLiteral("DiagnoseName"), 100);
-    m_group = Box(this, QStringLiteral("GroupName"), 60);
+    m_code = ui::NamedLineEdit(this, QStringLiteral("DiagnoseCode"), 20);
+    m_name = ui::NamedLineEdit(this, QStringLiteral("DiagnoseName"), 100);
+    m_group = ui::NamedLineEdit(this, QStringLiteral("GroupName"), 60);
     m_detail = new QPlainTextEdit(this);
     m_detail->setObjectName(QStringLiteral("DiagnoseDetail"));
     m_detail->setTabChangesFocus(true);
