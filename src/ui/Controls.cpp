@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -61,6 +62,13 @@ QLineEdit* NamedLineEdit(QWidget* parent, const QString& name, int maxLength)
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     return box;
+}
+
+QPushButton* NamedButton(QWidget* parent, const QString& caption, const QString& name)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
 }
 
 QWidget* FindControl(const QWidget* screen, const QString& name)

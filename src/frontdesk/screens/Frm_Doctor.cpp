@@ -19,17 +19,6 @@
 
 namespace zemlo::frontdesk {
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-} // namespace
-
 Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& paths,
                        QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Doctor"), QStringLiteral("Doctor Profile"), parent),
@@ -103,13 +92,14 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
     layout->addWidget(m_notes, row, 0);
     ++row;
 
-    auto* search = Button(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
-    auto* print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
-    m_applyRateList =
-        Button(this, QStringLiteral("&Apply Rate List (F10)"), QStringLiteral("Cmd_ApplyRateList"));
+    auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
+    auto* print = ui::NamedButton(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
+    m_applyRateList = ui::NamedButton(this, QStringLiteral("&Apply Rate List (F10)"),
+                                      QStringLiteral("Cmd_ApplyRateList"));
     m_complimentButton =
-        Button(this, QStringLiteral("&Compliment"), QStringLiteral("Cmd_Compliment"));
-    m_assign = Button(this, QStringLiteral("Assign &To Doctors"), QStringLiteral("Cmd_AssignComp"));
+        ui::NamedButton(this, QStringLiteral("&Compliment"), QStringLiteral("Cmd_Compliment"));
+    m_assign = ui::NamedButton(this, QStringLiteral("Assign &To Doctors"),
+                               QStringLiteral("Cmd_AssignComp"));
     auto* commands = new QHBoxLayout;
     commands->addWidget(MakeCommandButton(Command::Save));
     commands->addWidget(MakeCommandButton(Command::Delete));
