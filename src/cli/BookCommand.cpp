@@ -2,15 +2,13 @@
 // line, booked through the booking rules (one transaction per visit).
 #include "Booking.h"
 #include "Command.h"
+#include "JsonLines.h"
 #include "LabDatabase.h"
 #include "Options.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -22,32 +20,6 @@ using frontdesk::Booking;
 using frontdesk::BookingEntry;
 using frontdesk::CodeEntry;
 
-// Keeps what the rules tell the operator, to report it as the line's reason.
-class CollectingPrompter final : public Prompter
-{
-public:
-    Answer show(const Message& message) override
-    {
-        if (!message.text.isEmpty())
-            m_texts << message.text.simplified();
-        return message.defaultAnswer;
-    }
-    void status(const QString&, StatusPicture) override {}
-    QString Take()
-    {
-        QStringList texts;
-        // "Please check your entries " follows the reason; the reason is enough.
-        for (const QString& t : std::as_const(m_texts))
-            if (t != QLatin1String("Please check your entries"))
-                texts << t;
-        m_texts.clear();
-        return texts.join(QStringLiteral("; "));
-    }
-
-private:
-    QStringList m_texts;
-};
-
 const QStringList kFields = {
     QStringLiteral("date"),       QStringLiteral("centre"),   QStringLiteral("prefix"),
     QStringLiteral("patient"),    QStringLiteral("sex"),      QStringLiteral("age_years"),
@@ -55,12 +27,6 @@ const QStringList kFields = {
     QStringLiteral("tests"),      QStringLiteral("mobile"),   QStringLiteral("email"),
     QStringLiteral("record_no"),  QStringLiteral("cr_no"),    QStringLiteral("sample"),
     QStringLiteral("sample_by"),  QStringLiteral("charges"),
-};
-
-// Why a line cannot be booked.
-struct LineError
-{
-    QString reason;
 };
 
 QString TextField(const QJsonObject& o, const QString& name)
@@ -169,31 +135,6 @@ void FillEntry(const Database& db, Booking& booking, const QJsonObject& o)
     }
 }
 
-std::unique_ptr<Database> OpenByUrl(const QString& url, QTextStream& err)
-{
-    QString why;
-    const std::optional<DatabaseConfig> config = DatabaseConfig::FromUrl(url, &why);
-    if (!config) {
-        err << "zemlo book: " << why << "\n";
-        return nullptr;
-    }
-    auto db = Database::Open(*config, &why);
-    if (!db) {
-        err << "zemlo book: cannot open " << config->Describe() << ": " << why << "\n";
-        return nullptr;
-    }
-    try {
-        why = db::LabDatabaseRefusal(*db);
-    } catch (const DbError& e) {
-        why = e.description();
-    }
-    if (!why.isEmpty()) {
-        err << "zemlo book: " << why << "\n";
-        return nullptr;
-    }
-    return db;
-}
-
 class BookCommand final : public Command
 {
 public:
@@ -237,7 +178,7 @@ public:
             return 2;
         }
         auto db = opts.has(QStringLiteral("database"))
-                      ? OpenByUrl(opts.value(QStringLiteral("database")), err)
+                      ? OpenLabDatabaseAt(name(), opts.value(QStringLiteral("database")), err)
                       : OpenLabDatabase(name(), opts.value(QStringLiteral("home")), err);
         if (!db)
             return 1;
@@ -250,62 +191,29 @@ public:
             err << "zemlo book: " << e.description() << "\n";
             return 1;
         }
-        CollectingPrompter prompter;
+        // "Please check your entries" follows the reason; the reason is enough.
+        CollectingPrompter prompter({QStringLiteral("Please check your entries")});
         ScopedPrompter installed(prompter);
         Booking booking(*db, session);
         booking.SetDrawCrNo(true);
         booking.Refresh();
 
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            err << "zemlo book: cannot read standard input\n";
-            return 1;
-        }
-        int lineNo = 0;
-        int failed = 0;
         const QDate today = QDate::currentDate();
-        while (!in.atEnd()) {
-            const QByteArray raw = in.readLine();
-            ++lineNo;
-            if (raw.trimmed().isEmpty())
-                continue;
-            auto fail = [&](const QString& reason) {
-                ++failed;
-                err << "zemlo book: line " << lineNo << ": " << reason << "\n";
-                err.flush();
-            };
-            QJsonParseError parseError;
-            const QJsonDocument doc = QJsonDocument::fromJson(raw, &parseError);
-            if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-                fail(parseError.error != QJsonParseError::NoError
-                         ? QStringLiteral("not JSON: %1").arg(parseError.errorString())
-                         : QStringLiteral("not a JSON object"));
-                continue;
-            }
+        return TakeJsonLines(name(), err, [&](int lineNo, const QJsonObject& line) {
             // Each line is a new visit on today's date unless it names one.
             booking.Clear();
             booking.entry().dated = today;
             prompter.Take();
-            try {
-                FillEntry(*db, booking, doc.object());
-            } catch (const LineError& e) {
-                fail(e.reason);
-                continue;
-            } catch (const DbError& e) {
-                fail(e.description());
-                continue;
-            }
+            FillEntry(*db, booking, line);
             if (!booking.Save().saved) {
                 const QString reason = prompter.Take();
-                fail(reason.isEmpty() ? QStringLiteral("not booked") : reason);
-                continue;
+                throw LineError{reason.isEmpty() ? QStringLiteral("not booked") : reason};
             }
             const frontdesk::SavedVisit& v = booking.lastSaved();
             out << lineNo << '\t' << v.bookingId << '\t' << v.regNo << '\t' << v.bookingCode << '\t'
                 << v.amount << '\t' << QString::number(v.drCut, 'g', 12) << '\n';
             out.flush();
-        }
-        return failed == 0 ? 0 : 1;
+        });
     }
 };
 

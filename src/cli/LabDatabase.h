@@ -11,6 +11,32 @@
 
 namespace zemlo::cli {
 
+namespace detail {
+
+// Opens `config` and refuses a database this program must not work on.
+inline std::unique_ptr<Database>
+OpenCheckedLabDatabase(const QString& prefix, const DatabaseConfig& config, QTextStream& err)
+{
+    QString why;
+    auto db = Database::Open(config, &why);
+    if (!db) {
+        err << prefix << "cannot open " << config.Describe() << ": " << why << "\n";
+        return nullptr;
+    }
+    try {
+        why = db::LabDatabaseRefusal(*db);
+    } catch (const DbError& e) {
+        why = e.description();
+    }
+    if (!why.isEmpty()) {
+        err << prefix << why << "\n";
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace detail
+
 // Refuses, with the reason on `err` after "zemlo <command>: ", a data
 // location outside the home, a database that cannot be opened, and one this
 // program must not work on (another program's, or a newer version's).
@@ -33,21 +59,22 @@ inline std::unique_ptr<Database> OpenLabDatabase(const QString& command, const Q
         err << prefix << why << "\n";
         return nullptr;
     }
-    auto db = Database::Open(config.database, &why);
-    if (!db) {
-        err << prefix << "cannot open " << config.database.Describe() << ": " << why << "\n";
-        return nullptr;
-    }
-    try {
-        why = db::LabDatabaseRefusal(*db);
-    } catch (const DbError& e) {
-        why = e.description();
-    }
-    if (!why.isEmpty()) {
+    return detail::OpenCheckedLabDatabase(prefix, config.database, err);
+}
+
+// The same for the database a --database URL names
+// (postgresql://user@host:port/name or a file), outside any installation.
+inline std::unique_ptr<Database> OpenLabDatabaseAt(const QString& command, const QString& url,
+                                                   QTextStream& err)
+{
+    const QString prefix = QStringLiteral("zemlo %1: ").arg(command);
+    QString why;
+    const std::optional<DatabaseConfig> config = DatabaseConfig::FromUrl(url, &why);
+    if (!config) {
         err << prefix << why << "\n";
         return nullptr;
     }
-    return db;
+    return detail::OpenCheckedLabDatabase(prefix, *config, err);
 }
 
 } // namespace zemlo::cli

@@ -3,14 +3,11 @@
 // (one transaction per receipt, the number drawn in it).
 #include "Command.h"
 #include "FinancialSession.h"
+#include "JsonLines.h"
 #include "LabDatabase.h"
 #include "Options.h"
 #include "ProgramSettings.h"
 #include "Receipts.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace zemlo::cli {
 
@@ -19,28 +16,6 @@ namespace {
 using frontdesk::ReceiptEntry;
 using frontdesk::ReceiptRecord;
 using frontdesk::Receipts;
-
-// Keeps what the rules tell the operator, to report it as the line's reason.
-class CollectingPrompter final : public Prompter
-{
-public:
-    Answer show(const Message& message) override
-    {
-        if (!message.text.isEmpty())
-            m_texts << message.text.simplified();
-        return message.defaultAnswer;
-    }
-    void status(const QString&, StatusPicture) override {}
-    QString Take()
-    {
-        const QString text = m_texts.join(QStringLiteral("; "));
-        m_texts.clear();
-        return text;
-    }
-
-private:
-    QStringList m_texts;
-};
 
 const QStringList kFields = {
     QStringLiteral("booking_id"),
@@ -51,11 +26,6 @@ const QStringList kFields = {
     QStringLiteral("discount_percent"),
     QStringLiteral("discount_amount"),
     QStringLiteral("discount_by"),
-};
-
-struct LineError
-{
-    QString reason;
 };
 
 double NumberField(const QJsonObject& o, const QString& name)
@@ -183,54 +153,19 @@ public:
         CollectingPrompter prompter;
         ScopedPrompter installed(prompter);
 
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            err << "zemlo receipt: cannot read standard input\n";
-            return 1;
-        }
-        int lineNo = 0;
-        int failed = 0;
         const QDate today = QDate::currentDate();
-        while (!in.atEnd()) {
-            const QByteArray raw = in.readLine();
-            ++lineNo;
-            if (raw.trimmed().isEmpty())
-                continue;
-            auto fail = [&](const QString& reason) {
-                ++failed;
-                err << "zemlo receipt: line " << lineNo << ": " << reason << "\n";
-                err.flush();
-            };
-            QJsonParseError parseError;
-            const QJsonDocument doc = QJsonDocument::fromJson(raw, &parseError);
-            if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-                fail(parseError.error != QJsonParseError::NoError
-                         ? QStringLiteral("not JSON: %1").arg(parseError.errorString())
-                         : QStringLiteral("not a JSON object"));
-                continue;
-            }
+        return TakeJsonLines(name(), err, [&](int lineNo, const QJsonObject& line) {
             prompter.Take();
-            ReceiptEntry entry;
-            try {
-                entry = EntryOf(*db, session, doc.object(), today);
-            } catch (const LineError& e) {
-                fail(e.reason);
-                continue;
-            } catch (const DbError& e) {
-                fail(e.description());
-                continue;
-            }
+            const ReceiptEntry entry = EntryOf(*db, session, line, today);
             ReceiptRecord saved;
             if (!Receipts::Save(*db, prompter, session, entry, &saved, today).saved) {
                 const QString reason = prompter.Take();
-                fail(reason.isEmpty() ? QStringLiteral("not saved") : reason);
-                continue;
+                throw LineError{reason.isEmpty() ? QStringLiteral("not saved") : reason};
             }
             out << lineNo << '\t' << saved.bookingId << '\t' << saved.receiptCode << '\t'
                 << saved.paid << '\t' << saved.discountAmount << '\t' << saved.extra << '\n';
             out.flush();
-        }
-        return failed == 0 ? 0 : 1;
+        });
     }
 };
 

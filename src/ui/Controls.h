@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace zemlo::ui {
@@ -23,6 +25,13 @@ enum class ControlType {
 };
 
 ControlType ControlTypeOf(const QWidget* control);
+
+// A text box of `parent` named `name` (the field it shows), holding at most
+// `maxLength` characters when that is above 0.
+QLineEdit* NamedLineEdit(QWidget* parent, const QString& name, int maxLength = 0);
+
+// A button of `parent` showing `caption`, named `name` ("Cmd_Print").
+QPushButton* NamedButton(QWidget* parent, const QString& caption, const QString& name);
 
 // The control of `screen` named `name` (ignoring case), or null. Parts of
 // compound widgets (a combo box's edit line) are never answered.

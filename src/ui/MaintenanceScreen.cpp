@@ -160,6 +160,17 @@ bool MaintenanceScreen::RefuseSave(const QString& field, const QString& message,
     return false;
 }
 
+bool MaintenanceScreen::AskModifyEntry() const
+{
+    Message ask;
+    ask.text = QStringLiteral("Entry Found !! \r\nChange/Modify Entry");
+    ask.title = QStringLiteral("Modify Entry");
+    ask.icon = MessageIcon::Question;
+    ask.buttons = MessageButtons::OkCancel;
+    ask.defaultAnswer = Answer::Cancel;
+    return CurrentPrompter().show(ask) == Answer::Ok;
+}
+
 bool MaintenanceScreen::guarded(bool (MaintenanceScreen::*work)())
 {
     if (!CanSave())

@@ -112,6 +112,9 @@ protected:
     {
         return RefuseSave(problem.field, problem.message, problem.icon);
     }
+    // A code typed for a new record names a stored one: "Entry Found !! "
+    // (OK/Cancel, Cancel first). Answers whether to open the stored record.
+    bool AskModifyEntry() const;
     // Shown after every refusal: "Please check your entries " unless set;
     // empty shows nothing.
     void SetRefusalNote(const QString& note) { m_refusalNote = note; }

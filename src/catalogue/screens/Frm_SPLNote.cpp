@@ -220,13 +220,7 @@ void Frm_SPLNote::OpenNote(const QString& code)
     }
     if (!note)
         return; // a new note under the typed code
-    Message ask;
-    ask.text = QStringLiteral("Entry Found !! \r\nChange/Modify Entry");
-    ask.title = QStringLiteral("Modify Entry");
-    ask.icon = MessageIcon::Question;
-    ask.buttons = MessageButtons::OkCancel;
-    ask.defaultAnswer = Answer::Cancel;
-    if (CurrentPrompter().show(ask) != Answer::Ok)
+    if (!AskModifyEntry())
         return;
     m_code->setText(note->code);
     m_heading->setText(note->heading);

@@ -1,5 +1,6 @@
 #include "Frm_Test.h"
 
+#include "Controls.h"
 #include "EditableGrid.h"
 #include "FieldLookups.h"
 #include "Frm_InputLsr.h"
@@ -67,13 +68,6 @@ TestParameter FromCells(const QStringList& c)
     return p;
 }
 
-QLineEdit* Box(QWidget* parent, const QString& name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
 QComboBox* YesNo(QWidget* parent, const QString& name)
 {
     auto* combo = new QComboBox(parent);
@@ -112,22 +106,22 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
         return label;
     };
 
-    m_code = Box(this, QStringLiteral("TestCode"));
+    m_code = ui::NamedLineEdit(this, QStringLiteral("TestCode"));
     m_code->setMaxLength(20);
-    m_initial = Box(this, QStringLiteral("TestInitial"));
-    m_name = Box(this, QStringLiteral("TestName"));
+    m_initial = ui::NamedLineEdit(this, QStringLiteral("TestInitial"));
+    m_name = ui::NamedLineEdit(this, QStringLiteral("TestName"));
     m_group = new QComboBox(this);
     m_group->setObjectName(QStringLiteral("GroupName"));
     m_group->setEditable(true);
     m_group->setInsertPolicy(QComboBox::NoInsert);
-    m_rate = Box(this, QStringLiteral("Rate"));
-    m_reportDays = Box(this, QStringLiteral("ReportDays"));
-    m_sno = Box(this, QStringLiteral("TestSno"));
+    m_rate = ui::NamedLineEdit(this, QStringLiteral("Rate"));
+    m_reportDays = ui::NamedLineEdit(this, QStringLiteral("ReportDays"));
+    m_sno = ui::NamedLineEdit(this, QStringLiteral("TestSno"));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("CompCategory"));
     m_printRef = YesNo(this, QStringLiteral("PrintRefValue"));
     m_printSeprate = YesNo(this, QStringLiteral("PrintSeprate"));
-    m_specialReport = Box(this, QStringLiteral("SpecialReport"));
+    m_specialReport = ui::NamedLineEdit(this, QStringLiteral("SpecialReport"));
     m_testId = new QLabel(this);
     m_testId->setObjectName(QStringLiteral("TestID"));
     m_testId->hide();

@@ -1,5 +1,6 @@
 #include "Frm_TestProfile.h"
 
+#include "Controls.h"
 #include "EditableGrid.h"
 #include "FieldLookups.h"
 #include "FormValues.h"
@@ -26,13 +27,6 @@ constexpr int kSNo = 0;
 constexpr int kId = 1;
 constexpr int kCode = 2;
 constexpr int kName = 3;
-
-QLineEdit* Box(QWidget* parent, const QString& name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
 
 QComboBox* YesNo(QWidget* parent, const QString& name)
 {
@@ -77,16 +71,16 @@ Frm_TestProfile::Frm_TestProfile(Database& db, const Session& session, PathValue
         layout->addWidget(control, row, column + 1, 1, span);
     };
 
-    m_code = Box(this, QStringLiteral("TestCode"));
+    m_code = ui::NamedLineEdit(this, QStringLiteral("TestCode"));
     m_code->setMaxLength(20);
-    m_initial = Box(this, QStringLiteral("TestInitial"));
-    m_name = Box(this, QStringLiteral("TestName"));
+    m_initial = ui::NamedLineEdit(this, QStringLiteral("TestInitial"));
+    m_name = ui::NamedLineEdit(this, QStringLiteral("TestName"));
     m_group = new QComboBox(this);
     m_group->setObjectName(QStringLiteral("GroupName"));
     m_group->setEditable(true);
     m_group->setInsertPolicy(QComboBox::NoInsert);
-    m_rate = Box(this, QStringLiteral("Rate"));
-    m_reportDays = Box(this, QStringLiteral("ReportDays"));
+    m_rate = ui::NamedLineEdit(this, QStringLiteral("Rate"));
+    m_reportDays = ui::NamedLineEdit(this, QStringLiteral("ReportDays"));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("CompCategory"));
     m_printSeprate = YesNo(this, QStringLiteral("PrintSeprate"));

@@ -13,6 +13,7 @@
 #include "Period.h"
 #include "PrintService.h"
 #include "SqlText.h"
+#include "TestRowsGrid.h"
 #include "TextReports.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ namespace zemlo::frontdesk {
 
 namespace {
 
-enum Col { SNo = 0, Id = 1, Code = 2, Name = 3, Days = 4, Rate = 5 };
+using enum testgrid::Col;
 
 const QString kColumns =
     QStringLiteral("SNo|550,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000");
@@ -97,7 +97,7 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
     m_dated->setFixedWidth(130);
-    m_billNo = box(QStringLiteral("BillNo"), 20);
+    m_billNo = ui::NamedLineEdit(this, QStringLiteral("BillNo"), 20);
     m_billNo->setFixedWidth(130);
     QFont strong = m_billNo->font();
     strong.setBold(true);
@@ -112,11 +112,11 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     m_centre->setEditable(true);
     m_centre->setInsertPolicy(QComboBox::NoInsert);
     m_centre->setMinimumWidth(160);
-    m_bookingCode = box(QStringLiteral("BookingCode"), 9);
+    m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"), 9);
     m_bookingCode->setFixedWidth(90);
-    m_regNo = box(QStringLiteral("RegNo"), 9);
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 9);
     m_regNo->setFixedWidth(90);
-    m_crNo = box(QStringLiteral("CRNo"), 15);
+    m_crNo = ui::NamedLineEdit(this, QStringLiteral("CRNo"), 15);
     m_crNo->setReadOnly(true);
     m_crNo->setFixedWidth(110);
     label(QStringLiteral("Centre"), m_centre, 1, 0);
@@ -133,7 +133,7 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     m_prefix->setEditable(true);
     m_prefix->setInsertPolicy(QComboBox::NoInsert);
     m_prefix->setMaximumWidth(90);
-    m_patient = box(QStringLiteral("Patient"), 60);
+    m_patient = ui::NamedLineEdit(this, QStringLiteral("Patient"), 60);
     m_sex = new QComboBox(this);
     m_sex->setObjectName(QStringLiteral("Sex"));
     m_sex->setEditable(true);
@@ -149,9 +149,9 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     name->addWidget(sexLabel);
     name->addWidget(m_sex);
     form->addLayout(name, 2, 1);
-    m_ageYear = box(QStringLiteral("AgeYear"), 3);
-    m_ageMonth = box(QStringLiteral("AgeMonth"), 2);
-    m_ageDay = box(QStringLiteral("AgeDay"), 2);
+    m_ageYear = ui::NamedLineEdit(this, QStringLiteral("AgeYear"), 3);
+    m_ageMonth = ui::NamedLineEdit(this, QStringLiteral("AgeMonth"), 2);
+    m_ageDay = ui::NamedLineEdit(this, QStringLiteral("AgeDay"), 2);
     label(QStringLiteral("Age"), m_ageYear, 2, 2);
     auto* age = new QHBoxLayout;
     for (auto [field, unit] :
@@ -163,30 +163,21 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     age->addStretch(1);
     form->addLayout(age, 2, 3);
 
-    m_doctorCode = box(QStringLiteral("DoctorCode"), 20);
+    m_doctorCode = ui::NamedLineEdit(this, QStringLiteral("DoctorCode"), 20);
     m_doctorCode->setMaximumWidth(100);
-    m_doctor = box(QStringLiteral("Doctor"), 60);
+    m_doctor = ui::NamedLineEdit(this, QStringLiteral("Doctor"), 60);
     label(QStringLiteral("Doctor"), m_doctorCode, 3, 0);
     auto* doctor = new QHBoxLayout;
     doctor->addWidget(m_doctorCode);
     doctor->addWidget(m_doctor, 1);
     form->addLayout(doctor, 3, 1);
-    m_sample = box(QStringLiteral("Sample"), 60);
+    m_sample = ui::NamedLineEdit(this, QStringLiteral("Sample"), 60);
     label(QStringLiteral("Sample"), m_sample, 3, 2);
     form->addWidget(m_sample, 3, 3);
     form->setColumnStretch(1, 3);
     form->setColumnStretch(3, 2);
 
-    m_grid = new ui::EditableGrid(this);
-    m_grid->setObjectName(QStringLiteral("Grd_Bill"));
-    m_grid->setColumns(kColumns);
-    m_grid->setEditorName(QStringLiteral("Txt_GrdBooking"));
-    m_grid->setEditableColumns(QList<int>{Code});
-    m_grid->setHeaderBold(true);
-    m_grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
-    m_grid->setMinimumHeight(200);
-    m_grid->installEventFilter(this);
-    m_grid->editor()->installEventFilter(this);
+    m_grid = MakeTestGrid(this, QStringLiteral("Grd_Bill"), kColumns, 200);
     const auto changed = [this] {
         readGrid();
         m_bill.Totals();
@@ -203,10 +194,10 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
 
     // Money, right under the grid's rates.
     auto* money = new QGridLayout;
-    m_amount = box(QStringLiteral("Amount"), 12);
-    m_discount = box(QStringLiteral("Discount"), 12);
-    m_advance = box(QStringLiteral("Advance"), 12);
-    m_net = box(QStringLiteral("Net"), 12);
+    m_amount = ui::NamedLineEdit(this, QStringLiteral("Amount"), 12);
+    m_discount = ui::NamedLineEdit(this, QStringLiteral("Discount"), 12);
+    m_advance = ui::NamedLineEdit(this, QStringLiteral("Advance"), 12);
+    m_net = ui::NamedLineEdit(this, QStringLiteral("Net"), 12);
     m_net->setReadOnly(true);
     m_net->setFont(strong);
     int r = 0;
@@ -241,14 +232,8 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     auto* lastYear = Button(this, QStringLiteral("Last Year Bill"), QStringLiteral("Cmd_LastYear"));
     connect(lastYear, &QPushButton::clicked, this, &Frm_Bill::LastYearBill);
     m_insertRow = Button(this, QStringLiteral("Insert Row"), QStringLiteral("Cmd_InsertRow"));
-    connect(m_insertRow, &QPushButton::clicked, this,
-            [this] { ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow())); });
     m_deleteRow = Button(this, QStringLiteral("Delete Row"), QStringLiteral("Cmd_DeleteRow"));
-    connect(m_deleteRow, &QPushButton::clicked, this, [this] {
-        const int at = m_grid->gridRow();
-        if (at >= 1 && at < m_grid->rows() - 1)
-            ui::GridRowKeys(Qt::Key_Delete, m_grid, at);
-    });
+    ConnectRowButtons(m_grid, m_insertRow, m_deleteRow);
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));
     buttons->addWidget(print);
@@ -327,15 +312,6 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
     setMinimumSize(900, 620);
 }
 
-QLineEdit* Frm_Bill::box(const QString& name, int maxLength)
-{
-    auto* b = new QLineEdit(this);
-    b->setObjectName(name);
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
-}
-
 // --- Entry to and from the controls ---
 
 void Frm_Bill::showEntry()
@@ -393,52 +369,12 @@ void Frm_Bill::readEntry()
 
 void Frm_Bill::showGrid()
 {
-    const std::vector<BookingRow>& rows = m_bill.entry().rows;
-    const int row = m_grid->gridRow();
-    const int col = m_grid->gridCol();
-    m_grid->clearRows(true);
-    m_grid->setRows(static_cast<int>(rows.size()) + 2);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const BookingRow& r = rows[static_cast<size_t>(i)];
-        const int g = i + 1;
-        m_grid->setCellText(g, SNo, QString::number(g));
-        m_grid->setCellText(g, Id, r.testId == 0 ? QString() : QString::number(r.testId));
-        m_grid->setCellText(g, Code, r.testCode);
-        m_grid->setCellText(g, Name, r.testName);
-        m_grid->setCellText(g, Days, r.reportDays);
-        m_grid->setCellText(g, Rate, r.rate);
-    }
-    const int spare = m_grid->rows() - 1;
-    if (!rows.empty()) {
-        m_grid->setCellText(spare, Days, QStringLiteral("Total"));
-        m_grid->setCellText(spare, Rate, m_bill.entry().amount);
-    }
-    for (int g = 1; g <= spare; ++g)
-        for (int c = 0; c < m_grid->cols(); ++c)
-            if (QTableWidgetItem* item = m_grid->item(g - 1, c)) {
-                QFont f = item->font();
-                f.setBold(g == spare);
-                item->setFont(f);
-                const bool right = c == Rate || (g == spare && c == Days);
-                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            }
-    m_grid->setGridCell(std::clamp(row, 1, spare), col < 0 ? Code : col);
+    ShowTestRows(m_grid, m_bill.entry().rows, m_bill.entry().amount);
 }
 
 void Frm_Bill::readGrid()
 {
-    std::vector<BookingRow> rows;
-    const int spare = m_grid->rows() - 1;
-    for (int g = 1; g < spare; ++g) {
-        BookingRow r;
-        r.testId = m_grid->cellText(g, Id).trimmed().toLongLong();
-        r.testCode = m_grid->cellText(g, Code).trimmed();
-        r.testName = m_grid->cellText(g, Name).trimmed();
-        r.reportDays = m_grid->cellText(g, Days).trimmed();
-        r.rate = m_grid->cellText(g, Rate).trimmed();
-        rows.push_back(r);
-    }
-    m_bill.entry().rows = std::move(rows);
+    m_bill.entry().rows = ReadTestRows(m_grid);
 }
 
 void Frm_Bill::syncMode()
@@ -473,8 +409,7 @@ void Frm_Bill::focusField(const QString& field)
 
 void Frm_Bill::focusGrid(int row)
 {
-    m_grid->setGridCell(std::clamp(row, 1, m_grid->rows() - 1), Code);
-    m_grid->placeEditor();
+    FocusTestRow(m_grid, row);
 }
 
 // --- Save and print ---
@@ -605,16 +540,8 @@ bool Frm_Bill::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_grid->editor())
             return gridEditorKey(key) || MaintenanceScreen::eventFilter(watched, event);
-        if (watched == m_grid) {
-            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-            if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
-                const int r = m_grid->gridRow();
-                if (key->key() == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1))
-                    ui::GridRowKeys(key->key(), m_grid, std::max(1, r));
-                return true;
-            }
-        }
+        if (watched == m_grid && TestRowKeys(m_grid, key, true, false))
+            return true;
         if (auto* field = qobject_cast<QWidget*>(watched); field && m_fields.contains(field))
             if (fieldKey(field, key->key(), key))
                 return true;
@@ -770,18 +697,11 @@ void Frm_Bill::moneyLeft(QLineEdit* field)
 
 bool Frm_Bill::gridEditorKey(QKeyEvent* event)
 {
+    if (TestRowKeys(m_grid, event, true, true))
+        return true;
     const int col = m_grid->gridCol();
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-        (key == Qt::Key_Insert || key == Qt::Key_Delete)) {
-        const int r = m_grid->gridRow();
-        if (key == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1)) {
-            m_grid->hideEditor();
-            ui::GridRowKeys(key, m_grid, std::max(1, r));
-        }
-        return true;
-    }
     if (key == Qt::Key_F1 && col == Code) {
         listTests(false);
         return true;

@@ -70,7 +70,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* box(const QString& name, int maxLength = 0);
     void showEntry();
     void readEntry();
     void showGrid();

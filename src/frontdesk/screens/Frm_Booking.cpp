@@ -19,6 +19,7 @@
 #include "SqlText.h"
 #include "TestPicker.h"
 #include "TestPrice.h"
+#include "TestRowsGrid.h"
 #include "TextReports.h"
 
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,8 +38,7 @@ namespace zemlo::frontdesk {
 
 namespace {
 
-// Grid columns.
-enum Col { SNo = 0, Id = 1, Code = 2, Name = 3, Days = 4, Rate = 5, OutId = 6 };
+using enum testgrid::Col;
 
 const QString kColumns = QStringLiteral(
     "SNo|550,ID|0,Test Code|1200,Test Name|3500,Report Days|1400,Rate|1000,OutID|700");
@@ -98,10 +97,10 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     // Row 0: date, time, CR No.
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
-    m_times = box(QStringLiteral("Times"));
+    m_times = ui::NamedLineEdit(this, QStringLiteral("Times"));
     m_times->setReadOnly(true);
     m_times->setMaximumWidth(90);
-    m_crNo = box(QStringLiteral("CRNo"), 15);
+    m_crNo = ui::NamedLineEdit(this, QStringLiteral("CRNo"), 15);
     m_findCr = new QPushButton(QStringLiteral("Find &CR"), this);
     m_findCr->setObjectName(QStringLiteral("Cmd_FindCR"));
     m_findCr->setAutoDefault(false);
@@ -124,8 +123,8 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_centre->setObjectName(QStringLiteral("CentreCode"));
     m_centre->setEditable(true);
     m_centre->setInsertPolicy(QComboBox::NoInsert);
-    m_bookingCode = box(QStringLiteral("BookingCode"), 9);
-    m_regNo = box(QStringLiteral("RegNo"), 9);
+    m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"), 9);
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 9);
     label(QStringLiteral("Centre / Department"), m_centre, 1, 0);
     m_centre->setMinimumWidth(220);
     auto* centreRow = new QHBoxLayout;
@@ -146,13 +145,13 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     form->addLayout(numbers, 1, 3);
 
     // Row 2: record no, patient.
-    m_careOf = box(QStringLiteral("Careof"), 50);
+    m_careOf = ui::NamedLineEdit(this, QStringLiteral("Careof"), 50);
     m_prefix = new QComboBox(this);
     m_prefix->setObjectName(QStringLiteral("Prefix"));
     m_prefix->setEditable(true);
     m_prefix->setInsertPolicy(QComboBox::NoInsert);
     m_prefix->setMaximumWidth(90);
-    m_patient = box(QStringLiteral("Patient"), 60);
+    m_patient = ui::NamedLineEdit(this, QStringLiteral("Patient"), 60);
     m_sex = new QComboBox(this);
     m_sex->setObjectName(QStringLiteral("Sex"));
     m_sex->setEditable(true);
@@ -172,9 +171,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     form->addWidget(m_careOf, 2, 3);
 
     // Row 3: age, charges.
-    m_ageYear = box(QStringLiteral("AgeYear"), 3);
-    m_ageMonth = box(QStringLiteral("AgeMonth"), 2);
-    m_ageDay = box(QStringLiteral("AgeDay"), 2);
+    m_ageYear = ui::NamedLineEdit(this, QStringLiteral("AgeYear"), 3);
+    m_ageMonth = ui::NamedLineEdit(this, QStringLiteral("AgeMonth"), 2);
+    m_ageDay = ui::NamedLineEdit(this, QStringLiteral("AgeDay"), 2);
     label(QStringLiteral("Age"), m_ageYear, 3, 0);
     auto* age = new QHBoxLayout;
     for (auto [field, unit] :
@@ -185,14 +184,14 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     }
     age->addStretch(1);
     form->addLayout(age, 3, 1);
-    m_collCharges = box(QStringLiteral("CollCharges"), 9);
+    m_collCharges = ui::NamedLineEdit(this, QStringLiteral("CollCharges"), 9);
     label(QStringLiteral("Charges"), m_collCharges, 3, 2);
     form->addWidget(m_collCharges, 3, 3);
 
     // Row 4: doctor.
-    m_doctorCode = box(QStringLiteral("DoctorCode"), 20);
+    m_doctorCode = ui::NamedLineEdit(this, QStringLiteral("DoctorCode"), 20);
     m_doctorCode->setMaximumWidth(110);
-    m_doctor = box(QStringLiteral("Doctor"), 60);
+    m_doctor = ui::NamedLineEdit(this, QStringLiteral("Doctor"), 60);
     m_patientType = new QComboBox(this);
     m_patientType->setObjectName(QStringLiteral("PatientType"));
     m_patientType->addItems({QStringLiteral("Referred"), QStringLiteral("Bill")});
@@ -202,7 +201,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     doctor->addWidget(m_doctor, 1);
     doctor->addWidget(m_patientType);
     form->addLayout(doctor, 4, 1);
-    m_sample = box(QStringLiteral("Sample"), 60);
+    m_sample = ui::NamedLineEdit(this, QStringLiteral("Sample"), 60);
     label(QStringLiteral("Sample"), m_sample, 4, 2);
     form->addWidget(m_sample, 4, 3);
 
@@ -221,10 +220,10 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     sampleBy->addWidget(m_sampleBy, 1);
     sampleBy->addWidget(addSampleBy);
     form->addLayout(sampleBy, 5, 1);
-    m_diagnose = box(QStringLiteral("Diagnose"), 100);
+    m_diagnose = ui::NamedLineEdit(this, QStringLiteral("Diagnose"), 100);
     label(QStringLiteral("Pre Diagnose"), m_diagnose, 5, 2);
     form->addWidget(m_diagnose, 5, 3);
-    m_remark = box(QStringLiteral("Remark"), 255);
+    m_remark = ui::NamedLineEdit(this, QStringLiteral("Remark"), 255);
     m_remark->setPlaceholderText(QStringLiteral("Remark"));
     form->addWidget(m_remark, 6, 1, 1, 3);
     form->setColumnStretch(1, 3);
@@ -243,15 +242,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     connect(m_search, &QPushButton::clicked, this, &Frm_Booking::Search);
     m_insertRow = new QPushButton(QStringLiteral("&Insert Row"), this);
     m_insertRow->setObjectName(QStringLiteral("Cmd_InsertRow"));
-    connect(m_insertRow, &QPushButton::clicked, this,
-            [this] { ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow())); });
     m_deleteRow = new QPushButton(QStringLiteral("D&elete Row"), this);
     m_deleteRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
-    connect(m_deleteRow, &QPushButton::clicked, this, [this] {
-        const int r = m_grid->gridRow();
-        if (r >= 1 && r < m_grid->rows() - 1)
-            ui::GridRowKeys(Qt::Key_Delete, m_grid, r);
-    });
+    ConnectRowButtons(m_grid, m_insertRow, m_deleteRow);
     auto* address = new QPushButton(QStringLiteral("Patient Add (&F12)"), this);
     address->setObjectName(QStringLiteral("Cmd_Address"));
     connect(address, &QPushButton::clicked, this, &Frm_Booking::EditAddress);
@@ -377,27 +370,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     setMinimumSize(1000, 660);
 }
 
-QLineEdit* Frm_Booking::box(const QString& name, int maxLength)
-{
-    auto* b = new QLineEdit(this);
-    b->setObjectName(name);
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
-}
-
 void Frm_Booking::buildGrid()
 {
-    m_grid = new ui::EditableGrid(this);
-    m_grid->setObjectName(QStringLiteral("Grd_Booking"));
-    m_grid->setColumns(kColumns);
-    m_grid->setEditorName(QStringLiteral("Txt_GrdBooking"));
-    m_grid->setEditableColumns(QList<int>{Code});
-    m_grid->setHeaderBold(true);
-    m_grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
-    m_grid->setMinimumHeight(220);
-    m_grid->installEventFilter(this);
-    m_grid->editor()->installEventFilter(this);
+    m_grid = MakeTestGrid(this, QStringLiteral("Grd_Booking"), kColumns, 220);
     const auto changed = [this] {
         readGrid();
         m_booking.ValidateGrid();
@@ -478,57 +453,15 @@ void Frm_Booking::readEntry()
     readGrid();
 }
 
-// Grid row i (from 1) is rows[i - 1]; the spare row follows the tests and
-// shows the total in its Rate cell.
 void Frm_Booking::showGrid()
 {
     const std::vector<BookingRow>& rows = m_booking.entry().rows;
-    const int row = m_grid->gridRow();
-    const int col = m_grid->gridCol();
-    m_grid->clearRows(true);
-    m_grid->setRows(static_cast<int>(rows.size()) + 2);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const BookingRow& r = rows[static_cast<size_t>(i)];
-        const int g = i + 1;
-        m_grid->setCellText(g, SNo, QString::number(g));
-        m_grid->setCellText(g, Id, r.testId == 0 ? QString() : QString::number(r.testId));
-        m_grid->setCellText(g, Code, r.testCode);
-        m_grid->setCellText(g, Name, r.testName);
-        m_grid->setCellText(g, Days, r.reportDays);
-        m_grid->setCellText(g, Rate, r.rate);
-        m_grid->setCellText(g, OutId, r.outId);
-    }
-    const int spare = m_grid->rows() - 1;
-    m_grid->setCellText(spare, Rate, rows.empty() ? QString() : TotalOf(rows).text);
-    m_grid->setCellText(spare, Days, rows.empty() ? QString() : QStringLiteral("Total"));
-    // The spare row reads as the total row; rates line up on the right.
-    for (int g = 1; g <= spare; ++g)
-        for (int c = 0; c < m_grid->cols(); ++c)
-            if (QTableWidgetItem* item = m_grid->item(g - 1, c)) {
-                QFont f = item->font();
-                f.setBold(g == spare);
-                item->setFont(f);
-                const bool right = c == Rate || (g == spare && c == Days);
-                item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            }
-    m_grid->setGridCell(std::clamp(row, 1, spare), col < 0 ? Code : col);
+    ShowTestRows(m_grid, rows, rows.empty() ? QString() : TotalOf(rows).text);
 }
 
 void Frm_Booking::readGrid()
 {
-    std::vector<BookingRow> rows;
-    const int spare = m_grid->rows() - 1;
-    for (int g = 1; g < spare; ++g) {
-        BookingRow r;
-        r.testId = m_grid->cellText(g, Id).trimmed().toLongLong();
-        r.testCode = m_grid->cellText(g, Code).trimmed();
-        r.testName = m_grid->cellText(g, Name).trimmed();
-        r.reportDays = m_grid->cellText(g, Days).trimmed();
-        r.rate = m_grid->cellText(g, Rate).trimmed();
-        r.outId = m_grid->cellText(g, OutId).trimmed();
-        rows.push_back(r); // a row put in by Insert Row stays, blank
-    }
-    m_booking.entry().rows = std::move(rows);
+    m_booking.entry().rows = ReadTestRows(m_grid);
 }
 
 // Fields locked and commands disabled while the opened visit has a printed
@@ -581,8 +514,7 @@ void Frm_Booking::focusField(const QString& field)
 
 void Frm_Booking::focusGrid(int row)
 {
-    m_grid->setGridCell(std::clamp(row, 1, m_grid->rows() - 1), Code);
-    m_grid->placeEditor();
+    FocusTestRow(m_grid, row);
 }
 
 // --- Save and delete ---
@@ -745,17 +677,8 @@ bool Frm_Booking::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_grid->editor())
             return gridEditorKey(key) || MaintenanceScreen::eventFilter(watched, event);
-        if (watched == m_grid) {
-            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-            if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
-                const int r = m_grid->gridRow();
-                if (key->key() == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1))
-                    if (m_insertRow->isEnabled())
-                        ui::GridRowKeys(key->key(), m_grid, std::max(1, r));
-                return true;
-            }
-        }
+        if (watched == m_grid && TestRowKeys(m_grid, key, m_insertRow->isEnabled(), false))
+            return true;
         if (auto* field = qobject_cast<QWidget*>(watched); field && m_fields.contains(field))
             if (fieldKey(field, key->key(), key))
                 return true;
@@ -1040,19 +963,11 @@ void Frm_Booking::listField(QWidget* field)
 
 bool Frm_Booking::gridEditorKey(QKeyEvent* event)
 {
+    if (TestRowKeys(m_grid, event, m_insertRow->isEnabled(), true))
+        return true;
     const int col = m_grid->gridCol();
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-        (key == Qt::Key_Insert || key == Qt::Key_Delete)) {
-        const int r = m_grid->gridRow();
-        if (m_insertRow->isEnabled() &&
-            (key == Qt::Key_Insert || (r >= 1 && r < m_grid->rows() - 1))) {
-            m_grid->hideEditor();
-            ui::GridRowKeys(key, m_grid, std::max(1, r));
-        }
-        return true;
-    }
     if (col == Code && key == Qt::Key_Space)
         return true; // a code has no blanks
     if (col == Days && ui::TypesCharacter(event) && !event->text().at(0).isDigit())

@@ -102,7 +102,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* box(const QString& name, int maxLength = 0);
     void buildGrid();
     void showEntry();
     void readEntry();

@@ -32,13 +32,6 @@ enum Column { ColTestId = 0, ColCode = 1, ColName = 2, ColRate = 3 };
 
 const QString kDigits = QStringLiteral("NUMWITHOUTDOT");
 
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
 bool IsEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -108,7 +101,8 @@ Frm_Centre::Frm_Centre(Database& db, PathValues paths, QWidget* parent)
     QLineEdit* report = addBox(QStringLiteral("ReportFileName"), 50);
     report->setReadOnly(true);
     report->setFocusPolicy(Qt::NoFocus);
-    auto* reportButton = Button(this, QStringLiteral("..."), QStringLiteral("Cmd_ReportFile"));
+    auto* reportButton =
+        ui::NamedButton(this, QStringLiteral("..."), QStringLiteral("Cmd_ReportFile"));
     reportButton->setFocusPolicy(Qt::NoFocus);
     reportButton->setMaximumWidth(32);
     label(QStringLiteral("Report File "), report, row, 0);
@@ -157,8 +151,8 @@ Frm_Centre::Frm_Centre(Database& db, PathValues paths, QWidget* parent)
     m_per->setMaximumWidth(70);
     auto* perLabel = new QLabel(QStringLiteral("Enter % To less or Add"), rates);
     perLabel->setBuddy(m_per);
-    auto* less = Button(rates, QStringLiteral("-"), QStringLiteral("Cmd_Less"));
-    auto* more = Button(rates, QStringLiteral("+"), QStringLiteral("Cmd_Add"));
+    auto* less = ui::NamedButton(rates, QStringLiteral("-"), QStringLiteral("Cmd_Less"));
+    auto* more = ui::NamedButton(rates, QStringLiteral("+"), QStringLiteral("Cmd_Add"));
     less->setMaximumWidth(36);
     more->setMaximumWidth(36);
     perRow->addWidget(perLabel);
@@ -166,15 +160,15 @@ Frm_Centre::Frm_Centre(Database& db, PathValues paths, QWidget* parent)
     perRow->addWidget(less);
     perRow->addWidget(more);
     perRow->addStretch();
-    auto* rateListButton =
-        Button(rates, QStringLiteral("Test Rate List (F2)"), QStringLiteral("Cmd_TestRateList"));
+    auto* rateListButton = ui::NamedButton(rates, QStringLiteral("Test Rate List (F2)"),
+                                           QStringLiteral("Cmd_TestRateList"));
     perRow->addWidget(rateListButton);
     rateLayout->addLayout(perRow, 3, 0, 1, 2);
     rateLayout->setRowStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* search = Button(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
-    auto* print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
+    auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
+    auto* print = ui::NamedButton(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
     buttons->addStretch();
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));
@@ -289,13 +283,7 @@ void Frm_Centre::OpenCentre(const QString& code)
     }
     if (!centre)
         return; // a new centre under the typed code
-    Message ask;
-    ask.text = QStringLiteral("Entry Found !! \r\nChange/Modify Entry");
-    ask.title = QStringLiteral("Modify Entry");
-    ask.icon = MessageIcon::Question;
-    ask.buttons = MessageButtons::OkCancel;
-    ask.defaultAnswer = Answer::Cancel;
-    if (CurrentPrompter().show(ask) != Answer::Ok)
+    if (!AskModifyEntry())
         return;
     showEntry(*centre);
     SetEditMode(centre->loadedCode);

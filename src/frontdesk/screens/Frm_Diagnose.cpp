@@ -1,5 +1,6 @@
 #include "Frm_Diagnose.h"
 
+#include "Controls.h"
 #include "FieldLookups.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
@@ -15,26 +16,14 @@
 
 namespace zemlo::frontdesk {
 
-namespace {
-
-QLineEdit* Box(QWidget* parent, const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-} // namespace
-
 Frm_Diagnose::Frm_Diagnose(Database& db, QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Diagnose"), QStringLiteral("Diagnose Code"), parent),
       m_db(db)
 {
     auto* layout = new QGridLayout(this);
-    m_code = Box(this, QStringLiteral("DiagnoseCode"), 20);
-    m_name = Box(this, QStringLiteral("DiagnoseName"), 100);
-    m_group = Box(this, QStringLiteral("GroupName"), 60);
+    m_code = ui::NamedLineEdit(this, QStringLiteral("DiagnoseCode"), 20);
+    m_name = ui::NamedLineEdit(this, QStringLiteral("DiagnoseName"), 100);
+    m_group = ui::NamedLineEdit(this, QStringLiteral("GroupName"), 60);
     m_detail = new QPlainTextEdit(this);
     m_detail->setObjectName(QStringLiteral("DiagnoseDetail"));
     m_detail->setTabChangesFocus(true);
@@ -110,13 +99,7 @@ bool Frm_Diagnose::OpenDiagnose(const QString& code)
     }
     if (!stored || (Mode() == ui::ScreenMode::Edit && LoadedKey().toLongLong() == stored->loadedId))
         return false;
-    Message ask;
-    ask.text = QStringLiteral("Entry Found !! \r\nChange/Modify Entry");
-    ask.title = QStringLiteral("Modify Entry");
-    ask.icon = MessageIcon::Question;
-    ask.buttons = MessageButtons::OkCancel;
-    ask.defaultAnswer = Answer::Cancel;
-    if (CurrentPrompter().show(ask) != Answer::Ok)
+    if (!AskModifyEntry())
         return false;
     showEntry(*stored);
     m_name->setFocus();

@@ -1,5 +1,6 @@
 #include "Frm_Doctor.h"
 
+#include "Controls.h"
 #include "DateBox.h"
 #include "FieldLookups.h"
 #include "KeyFilters.h"
@@ -18,25 +19,6 @@
 
 namespace zemlo::frontdesk {
 
-namespace {
-
-QLineEdit* Box(QWidget* parent, const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-} // namespace
-
 Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& paths,
                        QWidget* parent)
     : MaintenanceScreen(QStringLiteral("Frm_Doctor"), QStringLiteral("Doctor Profile"), parent),
@@ -52,27 +34,27 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
         return label;
     };
 
-    m_code = Box(this, QStringLiteral("DoctorCode"), 20);
+    m_code = ui::NamedLineEdit(this, QStringLiteral("DoctorCode"), 20);
     m_id = new QLabel(this);
     m_id->setObjectName(QStringLiteral("DoctorID"));
-    m_initial = Box(this, QStringLiteral("Initial"), 10);
+    m_initial = ui::NamedLineEdit(this, QStringLiteral("Initial"), 10);
     m_initial->setReadOnly(true);
     m_initial->setFocusPolicy(Qt::NoFocus);
     m_initial->setMaximumWidth(60);
-    m_name = Box(this, QStringLiteral("Doctor"), 60);
-    m_desgn = Box(this, QStringLiteral("Desgn"), 60);
-    m_add1 = Box(this, QStringLiteral("Add1"), 60);
-    m_add2 = Box(this, QStringLiteral("Add2"), 60);
-    m_location = Box(this, QStringLiteral("Location"), 40);
-    m_phone1 = Box(this, QStringLiteral("Phone1"), 20);
-    m_phone2 = Box(this, QStringLiteral("Phone2"), 20);
-    m_mobile = Box(this, QStringLiteral("Mobile"), 20);
+    m_name = ui::NamedLineEdit(this, QStringLiteral("Doctor"), 60);
+    m_desgn = ui::NamedLineEdit(this, QStringLiteral("Desgn"), 60);
+    m_add1 = ui::NamedLineEdit(this, QStringLiteral("Add1"), 60);
+    m_add2 = ui::NamedLineEdit(this, QStringLiteral("Add2"), 60);
+    m_location = ui::NamedLineEdit(this, QStringLiteral("Location"), 40);
+    m_phone1 = ui::NamedLineEdit(this, QStringLiteral("Phone1"), 20);
+    m_phone2 = ui::NamedLineEdit(this, QStringLiteral("Phone2"), 20);
+    m_mobile = ui::NamedLineEdit(this, QStringLiteral("Mobile"), 20);
     m_birthDay = new ui::DateBox(this);
     m_birthDay->setObjectName(QStringLiteral("BirthDay"));
     m_anniversary = new ui::DateBox(this);
     m_anniversary->setObjectName(QStringLiteral("Anniversary"));
-    m_compliment = Box(this, QStringLiteral("Compliment"), 30);
-    m_notes = Box(this, QStringLiteral("Notes"), 32767);
+    m_compliment = ui::NamedLineEdit(this, QStringLiteral("Compliment"), 30);
+    m_notes = ui::NamedLineEdit(this, QStringLiteral("Notes"), 32767);
     m_notes->hide();
     m_patientType = new QComboBox(this);
     m_patientType->setObjectName(QStringLiteral("PatientType"));
@@ -110,13 +92,14 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
     layout->addWidget(m_notes, row, 0);
     ++row;
 
-    auto* search = Button(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
-    auto* print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
-    m_applyRateList =
-        Button(this, QStringLiteral("&Apply Rate List (F10)"), QStringLiteral("Cmd_ApplyRateList"));
+    auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
+    auto* print = ui::NamedButton(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
+    m_applyRateList = ui::NamedButton(this, QStringLiteral("&Apply Rate List (F10)"),
+                                      QStringLiteral("Cmd_ApplyRateList"));
     m_complimentButton =
-        Button(this, QStringLiteral("&Compliment"), QStringLiteral("Cmd_Compliment"));
-    m_assign = Button(this, QStringLiteral("Assign &To Doctors"), QStringLiteral("Cmd_AssignComp"));
+        ui::NamedButton(this, QStringLiteral("&Compliment"), QStringLiteral("Cmd_Compliment"));
+    m_assign = ui::NamedButton(this, QStringLiteral("Assign &To Doctors"),
+                               QStringLiteral("Cmd_AssignComp"));
     auto* commands = new QHBoxLayout;
     commands->addWidget(MakeCommandButton(Command::Save));
     commands->addWidget(MakeCommandButton(Command::Delete));

@@ -1,5 +1,6 @@
 #include "Frm_DoctorRateList.h"
 
+#include "Controls.h"
 #include "DataAccess.h"
 #include "EditableGrid.h"
 #include "FieldLookups.h"
@@ -27,13 +28,6 @@ constexpr int kTestId = 0;
 constexpr int kCode = 1;
 constexpr int kName = 2;
 constexpr int kRate = 3;
-
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
 
 } // namespace
 
@@ -89,12 +83,14 @@ Frm_DoctorRateList::Frm_DoctorRateList(Database& db, const PathValues& paths, QW
     layout->setRowStretch(row, 1);
     ++row;
 
-    auto* insertRow = Button(this, QStringLiteral("&Insert Row"), QStringLiteral("Cmd_Insert"));
-    auto* deleteRow = Button(this, QStringLiteral("De&lete Row"), QStringLiteral("Cmd_DeleteRow"));
-    auto* newDoctors =
-        Button(this, QStringLiteral("New Doctor List"), QStringLiteral("Cmd_NewDoctorList"));
-    auto* search = Button(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
-    auto* print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
+    auto* insertRow =
+        ui::NamedButton(this, QStringLiteral("&Insert Row"), QStringLiteral("Cmd_Insert"));
+    auto* deleteRow =
+        ui::NamedButton(this, QStringLiteral("De&lete Row"), QStringLiteral("Cmd_DeleteRow"));
+    auto* newDoctors = ui::NamedButton(this, QStringLiteral("New Doctor List"),
+                                       QStringLiteral("Cmd_NewDoctorList"));
+    auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
+    auto* print = ui::NamedButton(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));

@@ -1,6 +1,7 @@
 #include "Frm_Receipt.h"
 
 #include "AmountInWords.h"
+#include "Controls.h"
 #include "DataAccess.h"
 #include "DateBox.h"
 #include "Desig.h"
@@ -59,13 +60,6 @@ QLabel* Figure(QWidget* parent, const QString& name)
     label->setFrameShape(QFrame::StyledPanel);
     label->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px 6px;"));
     return label;
-}
-
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 } // namespace
@@ -180,12 +174,12 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     outer->addLayout(options);
 
     auto* commands = new QHBoxLayout;
-    m_print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
+    m_print = ui::NamedButton(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
     connect(m_print, &QPushButton::clicked, this, &Frm_Receipt::Print);
-    auto* search = Button(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
+    auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
     connect(search, &QPushButton::clicked, this, &Frm_Receipt::TodayVisits);
-    auto* balances =
-        Button(this, QStringLiteral("&Balance Patient"), QStringLiteral("Cmd_BalancePatient"));
+    auto* balances = ui::NamedButton(this, QStringLiteral("&Balance Patient"),
+                                     QStringLiteral("Cmd_BalancePatient"));
     connect(balances, &QPushButton::clicked, this, &Frm_Receipt::BalancePatient);
     commands->addWidget(MakeCommandButton(Command::Save));
     commands->addWidget(m_print);
@@ -197,18 +191,20 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     outer->addLayout(commands);
 
     auto* receiptCommands = new QHBoxLayout;
-    auto* detail = Button(this, QStringLiteral("Show Detail"), QStringLiteral("Cmd_ShowDetail"));
+    auto* detail =
+        ui::NamedButton(this, QStringLiteral("Show Detail"), QStringLiteral("Cmd_ShowDetail"));
     connect(detail, &QPushButton::clicked, this, &Frm_Receipt::ShowDetail);
-    auto* update =
-        Button(this, QStringLiteral("Update Receipt No"), QStringLiteral("Cmd_UpdateReceiptNo"));
+    auto* update = ui::NamedButton(this, QStringLiteral("Update Receipt No"),
+                                   QStringLiteral("Cmd_UpdateReceiptNo"));
     connect(update, &QPushButton::clicked, this, &Frm_Receipt::UpdateReceiptNo);
-    auto* select =
-        Button(this, QStringLiteral("Selec&t Receipt"), QStringLiteral("Cmd_SelectReceipt"));
+    auto* select = ui::NamedButton(this, QStringLiteral("Selec&t Receipt"),
+                                   QStringLiteral("Cmd_SelectReceipt"));
     connect(select, &QPushButton::clicked, this, &Frm_Receipt::SelectReceipt);
-    auto* cancel =
-        Button(this, QStringLiteral("Receipt &Cancel"), QStringLiteral("Cmd_ReceiptCancel"));
+    auto* cancel = ui::NamedButton(this, QStringLiteral("Receipt &Cancel"),
+                                   QStringLiteral("Cmd_ReceiptCancel"));
     connect(cancel, &QPushButton::clicked, this, &Frm_Receipt::CancelReceipt);
-    auto* bill = Button(this, QStringLiteral("&Make Bill"), QStringLiteral("Cmd_MakeBill"));
+    auto* bill =
+        ui::NamedButton(this, QStringLiteral("&Make Bill"), QStringLiteral("Cmd_MakeBill"));
     bill->hide();
     receiptCommands->addWidget(detail);
     receiptCommands->addWidget(update);
