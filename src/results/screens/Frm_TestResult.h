@@ -93,7 +93,12 @@ private:
     bool resultKey(QKeyEvent* key);
     bool fieldKey(QObject* field, QKeyEvent* key);
     void openList(const ResultList& list, EntryMode mode);
-    void optionValues();
+    // The line's canned texts: "Option Values" (PgDn, several with
+    // "MULTI SELECTION BROWSE") or the pick list (a blank typed, with "SHOW
+    // AUTO HELP LIST"). Answers whether a list was shown.
+    bool helpTexts(bool optionValues);
+    // Puts a chosen text into the current line and runs Enter on it.
+    void takeHelpText(const QString& rtf, const QString& plain);
     void richText();
     void addLine();
     void removeLine();
