@@ -14,6 +14,7 @@
 #include "ScreenHarness.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -385,6 +386,54 @@ TEST_P(ResultScreens, TestWiseEntryOfOneTestForSeveralVisits)
                                   "ORDER BY BookingID")),
               (Table{{"1", "1"}, {"2", "1"}}));
     EXPECT_TRUE(screen.Sheet().lines.empty());
+}
+
+// Typing limits of test-wise entry: the result takes 20 characters, the
+// unit 10 and the range 15; with "&Move curser in all columns" the key
+// that fills the cell moves on. A longer text asks for the Insert key.
+TEST_P(ResultScreens, TestWiseTypingLimits)
+{
+    Frm_TestResultTestWise screen(db(), session());
+    Show(&screen);
+    static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+    auto* code = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("TestCode")));
+    QTest::keyClicks(code, QStringLiteral("CBC"));
+    Key(code, Qt::Key_Return);
+    ui::EditableGrid* grid = screen.Grid();
+    QLineEdit* editor = grid->editor();
+    const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    const int result = 7, unit = 9, normal = 10;
+    const int row = screen.RowOfLine(0);
+    struct Case
+    {
+        bool moveInAll;
+        int column;
+        int kept; // characters the cell holds
+        bool movesOn;
+    };
+    for (const Case& c :
+         {Case{false, result, 20, false}, Case{false, normal, 15, false},
+          Case{true, result, 20, true}, Case{true, unit, 10, true}, Case{true, normal, 15, true}}) {
+        SCOPED_TRACE(c.column);
+        static_cast<QCheckBox*>(Control(&screen, QStringLiteral("Chk_Moveinall")))
+            ->setChecked(c.moveInAll);
+        grid->setGridCell(row, c.column);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (c.movesOn) {
+            EXPECT_EQ(grid->cellText(row, c.column), typed.left(c.kept));
+            EXPECT_FALSE(grid->gridRow() == row && grid->gridCol() == c.column);
+        } else {
+            EXPECT_EQ(editor->text(), typed.left(c.kept));
+        }
+    }
+    grid->setGridCell(screen.RowOfLine(1), result);
+    editor->setText(typed);
+    prompter().clear();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Apostrophe);
+    EXPECT_EQ(editor->text(), typed.left(24));
+    EXPECT_EQ(prompter().statusTexts(), QStringList({"Press Insert Key For More Feeding"}));
 }
 
 // The platelets' canned texts: PgDn with "MULTI SELECTION BROWSE" takes

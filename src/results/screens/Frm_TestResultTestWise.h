@@ -57,6 +57,9 @@ private:
     void showVisitOf(int row);
     void goToVisit(bool byRegNo);
     bool resultKey(QKeyEvent* key);
+    // The lengths the result, unit and range take; answers whether the key
+    // was dealt with.
+    bool typingLimit(QKeyEvent* key);
     void openList(const ResultList& list, bool completed);
     void optionValues();
     void richText();
