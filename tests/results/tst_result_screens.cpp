@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -434,6 +435,31 @@ TEST_P(ResultScreens, TestWiseTypingLimits)
     QTest::keyClick(editor, Qt::Key_Apostrophe);
     EXPECT_EQ(editor->text(), typed.left(24));
     EXPECT_EQ(prompter().statusTexts(), QStringList({"Press Insert Key For More Feeding"}));
+}
+
+// The cell counter's values open the visit of the registration number and
+// fill the lines they name, flagged with highlighting off; refresh
+// releases them.
+TEST_P(ResultScreens, AnalyserValuesFillTheVisit)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    session().Settings.Set(QStringLiteral("HIGHLIGHT ABNORMAL VALUES"), 0);
+    db().Execute(QStringLiteral("UPDATE TestItem SET Formula = 'HGB' WHERE TestID = 10 AND "
+                                "ItemOrder = 1"));
+    Frm_TestResult screen(db(), session());
+    Show(&screen);
+    static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+    ASSERT_TRUE(screen.Viewdoc({{"HGB", "18.26"}, {"TLC", ""}, {"PLT", "Clumped"}}, 1));
+    EXPECT_EQ(screen.Visit().bookingId, 1);
+    EXPECT_EQ(screen.Visit().lines[0].value, "*18.3");
+    EXPECT_EQ(screen.Visit().lines[2].value, "Clumped");
+    EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(0), 5), "*18.3");
+    EXPECT_EQ(screen.AnalyserValues().size(), 3u);
+    screen.Refresh();
+    EXPECT_TRUE(screen.AnalyserValues().empty());
+    EXPECT_FALSE(screen.Viewdoc({{"HGB", "15"}}, 99));
+    QLocale::setDefault(before);
 }
 
 // The platelets' canned texts: PgDn with "MULTI SELECTION BROWSE" takes

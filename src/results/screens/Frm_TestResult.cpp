@@ -385,6 +385,20 @@ bool Frm_TestResult::OpenRegNo(qint64 regNo, const QDate& dated)
     return OpenVisit(*id);
 }
 
+bool Frm_TestResult::Viewdoc(const std::vector<AnalyserValue>& values, qint64 regNo)
+{
+    m_regNo->setText(QString::number(regNo));
+    onRegNo();
+    if (m_visit.bookingId == 0 || m_visit.lines.empty())
+        return false;
+    m_analyserValues = values;
+    syncFromGrid();
+    ApplyAnalyserValues(m_visit.lines, values);
+    showVisit();
+    moveToLine(1, 1);
+    return true;
+}
+
 bool Frm_TestResult::groupWise() const
 {
     return m_session.Settings.On(QStringLiteral("GROUP WISE RESULT ENTRY"));
@@ -967,6 +981,7 @@ void Frm_TestResult::RefreshScreen()
 {
     const QDate dated = m_dated->date();
     m_visit = VisitResults{};
+    m_analyserValues.clear();
     m_pendingBooking = 0;
     for (QLineEdit* box :
          {m_careOf, m_regNo, m_bookingCode, m_patient, m_doctor, m_diagnoseCode, m_diagnoseName})
