@@ -428,6 +428,20 @@ TEST_P(ResultScreens, TestWiseTypingLimits)
             EXPECT_EQ(editor->text(), typed.left(c.kept));
         }
     }
+    // Moving on from the last line's range makes the entry row a line of
+    // the same visit and test, numbered after it.
+    const ResultLine last = screen.Sheet().lines.back();
+    grid->setGridCell(screen.RowOfLine(screen.Sheet().lines.size() - 1), normal);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed.left(15));
+    ASSERT_EQ(screen.Sheet().lines.size(), 4u);
+    const ResultLine& added = screen.Sheet().lines.back();
+    EXPECT_EQ(added.bookingId, last.bookingId);
+    EXPECT_EQ(added.testId, last.testId);
+    EXPECT_EQ(added.itemOrder, last.itemOrder + 1);
+    EXPECT_EQ(grid->gridRow(), screen.RowOfLine(3));
+    EXPECT_EQ(grid->cellText(grid->gridRow(), 1), "101");
+
     grid->setGridCell(screen.RowOfLine(1), result);
     editor->setText(typed);
     prompter().clear();

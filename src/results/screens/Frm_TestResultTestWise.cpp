@@ -440,8 +440,33 @@ bool Frm_TestResultTestWise::typingLimit(QKeyEvent* key)
     } else {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(editor, &enter);
+        adoptEntryRow();
     }
     return true;
+}
+
+void Frm_TestResultTestWise::adoptEntryRow()
+{
+    const int row = m_grid->gridRow();
+    const int col = m_grid->gridCol();
+    const int above = lineOfRow(row - 1);
+    if (row != m_grid->rows() - 1 || lineOfRow(row) != -1 || above < 0 ||
+        !m_grid->cellText(row, 1).isEmpty())
+        return;
+    syncFromGrid();
+    const ResultLine& base = m_sheet.lines[static_cast<size_t>(above)];
+    ResultLine fresh;
+    fresh.bookingId = base.bookingId;
+    fresh.testId = base.testId;
+    fresh.profileId = base.profileId;
+    fresh.testName = base.testName;
+    fresh.itemOrder = base.itemOrder + 1;
+    const size_t at = static_cast<size_t>(above) + 1;
+    m_sheet.lines.insert(m_sheet.lines.begin() + static_cast<std::ptrdiff_t>(at), fresh);
+    showSheet();
+    m_placing = true;
+    m_grid->setGridCell(RowOfLine(at), col);
+    m_placing = false;
 }
 
 void Frm_TestResultTestWise::openList(const ResultList& list, bool completed)
