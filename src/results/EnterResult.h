@@ -6,6 +6,8 @@
 
 #include "ResultFormula.h"
 
+#include <QList>
+
 namespace zemlo::results {
 
 struct EnterOutcome
@@ -18,5 +20,20 @@ struct EnterOutcome
 
 EnterOutcome EnterResult(ResultLines& lines, size_t row, const EvaluationSettings& settings,
                          EntryKind kind, Prompter& prompter);
+
+// One value read from the cell counter: the analyser's code and its text.
+struct AnalyserValue
+{
+    QString code;
+    QString value;
+};
+
+// Puts the analyser values, in their order, into the first line whose
+// Formula is the code (case counting): LYMPH% and GRAN% rounded to whole
+// numbers, HGB with one decimal, PLTL with two (local digit grouping),
+// other codes as they come; an empty value leaves the line alone. A
+// numeric value outside a "low-high" range gets a leading "*", whatever
+// the highlighting setting says. Answers the lines filled.
+QList<size_t> ApplyAnalyserValues(ResultLines& lines, const std::vector<AnalyserValue>& values);
 
 } // namespace zemlo::results

@@ -7,6 +7,7 @@
 #include "ReferenceRange.h"
 #include "Sensitivity.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -316,6 +317,39 @@ TEST(EnterResult, SensitivityTestsAndTheAbnormalMark)
     EXPECT_EQ(FixedRuleFor(9999, 5881), FixedTestRule::DirectCalculation);
     EXPECT_EQ(FixedRuleFor(9999, 0), FixedTestRule::None);
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+// The cell counter's values: each goes to the first line its code names
+// (case counting), formatted by code and flagged outside a "low-high"
+// range even when highlighting is off; an empty value or an unknown code
+// changes nothing.
+TEST(AnalyserValues, FormattedFlaggedAndPlacedByCode)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto line = [](const char* formula, const char* normal) {
+        ResultLine l;
+        l.formula = QString::fromLatin1(formula);
+        l.normal = QString::fromLatin1(normal);
+        l.value = QStringLiteral("old");
+        return l;
+    };
+    ResultLines lines{line("LYMPH%", "20-40"), line("GRAN%", "40-70"), line("HGB", "13-17"),
+                      line("PLTL", ""),        line("WBC", "4-11"),    line("WBC", "4-11"),
+                      line("RBC", "4.5-5.5"),  line("MCV", "< 100"),   line("hct", "")};
+    const std::vector<AnalyserValue> values{{"LYMPH%", "41.4"}, {"GRAN%", "70.6"}, {"HGB", "12.96"},
+                                            {"PLTL", "2.5"},    {"WBC", "12"},     {"RBC", ""},
+                                            {"MCV", "120"},     {"HCT", "40"},     {"XYZ", "1"}};
+    const QList<size_t> filled = ApplyAnalyserValues(lines, values);
+    const QStringList expected{"*41", "*71", "13.0", "2.50", "*12", "old", "old", "120", "old"};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].value, expected[static_cast<qsizetype>(i)]) << i;
+    EXPECT_EQ(filled, (QList<size_t>{0, 1, 2, 3, 4, 7}));
+    // The second WBC line is not reached: the first one takes every WBC value.
+    ApplyAnalyserValues(lines, {{"WBC", "5"}});
+    EXPECT_EQ(lines[4].value, "5");
+    EXPECT_EQ(lines[5].value, "old");
+    QLocale::setDefault(before);
 }
 
 } // namespace

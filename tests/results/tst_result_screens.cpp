@@ -4,6 +4,8 @@
 // and its delta mark; and the work status update.
 #include "DateBox.h"
 #include "EditableGrid.h"
+#include "Frm_Browse.h"
+#include "Frm_Help.h"
 #include "Frm_TestResult.h"
 #include "Frm_TestResultTestWise.h"
 #include "Frm_UpdateStatus.h"
@@ -11,10 +13,15 @@
 #include "ResultsFixture.h"
 #include "ScreenHarness.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -382,6 +389,148 @@ TEST_P(ResultScreens, TestWiseEntryOfOneTestForSeveralVisits)
     EXPECT_TRUE(screen.Sheet().lines.empty());
 }
 
+// Typing limits of test-wise entry: the result takes 20 characters, the
+// unit 10 and the range 15; with "&Move curser in all columns" the key
+// that fills the cell moves on. A longer text asks for the Insert key.
+TEST_P(ResultScreens, TestWiseTypingLimits)
+{
+    Frm_TestResultTestWise screen(db(), session());
+    Show(&screen);
+    static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+    auto* code = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("TestCode")));
+    QTest::keyClicks(code, QStringLiteral("CBC"));
+    Key(code, Qt::Key_Return);
+    ui::EditableGrid* grid = screen.Grid();
+    QLineEdit* editor = grid->editor();
+    const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    const int result = 7, unit = 9, normal = 10;
+    const int row = screen.RowOfLine(0);
+    struct Case
+    {
+        bool moveInAll;
+        int column;
+        int kept; // characters the cell holds
+        bool movesOn;
+    };
+    for (const Case& c :
+         {Case{false, result, 20, false}, Case{false, normal, 15, false},
+          Case{true, result, 20, true}, Case{true, unit, 10, true}, Case{true, normal, 15, true}}) {
+        SCOPED_TRACE(c.column);
+        static_cast<QCheckBox*>(Control(&screen, QStringLiteral("Chk_Moveinall")))
+            ->setChecked(c.moveInAll);
+        grid->setGridCell(row, c.column);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (c.movesOn) {
+            EXPECT_EQ(grid->cellText(row, c.column), typed.left(c.kept));
+            EXPECT_FALSE(grid->gridRow() == row && grid->gridCol() == c.column);
+        } else {
+            EXPECT_EQ(editor->text(), typed.left(c.kept));
+        }
+    }
+    // Moving on from the last line's range makes the entry row a line of
+    // the same visit and test, numbered after it.
+    const ResultLine last = screen.Sheet().lines.back();
+    grid->setGridCell(screen.RowOfLine(screen.Sheet().lines.size() - 1), normal);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed.left(15));
+    ASSERT_EQ(screen.Sheet().lines.size(), 4u);
+    const ResultLine& added = screen.Sheet().lines.back();
+    EXPECT_EQ(added.bookingId, last.bookingId);
+    EXPECT_EQ(added.testId, last.testId);
+    EXPECT_EQ(added.itemOrder, last.itemOrder + 1);
+    EXPECT_EQ(grid->gridRow(), screen.RowOfLine(3));
+    EXPECT_EQ(grid->cellText(grid->gridRow(), 1), "101");
+
+    grid->setGridCell(screen.RowOfLine(1), result);
+    editor->setText(typed);
+    prompter().clear();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Apostrophe);
+    EXPECT_EQ(editor->text(), typed.left(24));
+    EXPECT_EQ(prompter().statusTexts(), QStringList({"Press Insert Key For More Feeding"}));
+}
+
+// The cell counter's values open the visit of the registration number and
+// fill the lines they name, flagged with highlighting off; refresh
+// releases them.
+TEST_P(ResultScreens, AnalyserValuesFillTheVisit)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    session().Settings.Set(QStringLiteral("HIGHLIGHT ABNORMAL VALUES"), 0);
+    db().Execute(QStringLiteral("UPDATE TestItem SET Formula = 'HGB' WHERE TestID = 10 AND "
+                                "ItemOrder = 1"));
+    Frm_TestResult screen(db(), session());
+    Show(&screen);
+    static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")))->setDate(kVisitDate);
+    ASSERT_TRUE(screen.Viewdoc({{"HGB", "18.26"}, {"TLC", ""}, {"PLT", "Clumped"}}, 1));
+    EXPECT_EQ(screen.Visit().bookingId, 1);
+    EXPECT_EQ(screen.Visit().lines[0].value, "*18.3");
+    EXPECT_EQ(screen.Visit().lines[2].value, "Clumped");
+    EXPECT_EQ(screen.Grid()->cellText(screen.RowOfLine(0), 5), "*18.3");
+    EXPECT_EQ(screen.AnalyserValues().size(), 3u);
+    screen.Refresh();
+    EXPECT_TRUE(screen.AnalyserValues().empty());
+    EXPECT_FALSE(screen.Viewdoc({{"HGB", "15"}}, 99));
+    QLocale::setDefault(before);
+}
+
+// The platelets' canned texts: PgDn with "MULTI SELECTION BROWSE" takes
+// three marked texts into the line and two new lines of the same test and
+// short name (a rich text becomes "(Insert)"); with "SHOW AUTO HELP LIST" a
+// blank typed on the line opens the pick list, and on a line without
+// canned texts the blank is typed.
+TEST_P(ResultScreens, OptionValuesMarkSeveralAndBlankOpensHelp)
+{
+    const QString rtf = QStringLiteral("{\\rtf1 Clumped platelets}");
+    db().Execute(QStringLiteral("UPDATE TestItem SET HelpCode = 'PLTH' WHERE TestID = 10 AND "
+                                "ItemOrder = 3"));
+    db().Execute(QStringLiteral("INSERT INTO TestHelp (TestID, HelpCode, SNo, HelpDesc, "
+                                "HelpDescRtf) VALUES (10, 'PLTH', 1, 'Adequate', NULL), "
+                                "(10, 'PLTH', 2, 'Reduced', NULL), (10, 'PLTH', 3, 'Clumped', ?)"),
+                 {rtf});
+    session().Settings.Set(QStringLiteral("MULTI SELECTION BROWSE"), 1);
+    session().Settings.Set(QStringLiteral("SHOW AUTO HELP LIST"), 1);
+    Frm_TestResult screen(db(), session());
+    OpenByRegNo(screen);
+    QLineEdit* editor = screen.Grid()->editor();
+    QTest::keyClick(editor, Qt::Key_Space); // HB has no canned texts
+    EXPECT_EQ(editor->text(), " ");
+    Enter(screen, {"13", "5000"});
+    QTimer::singleShot(0, [] {
+        auto* list = qobject_cast<ui::Frm_Help*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        list->choose(1);
+    });
+    QTest::keyClick(editor, Qt::Key_Space);
+    EXPECT_EQ(screen.Visit().lines[2].value, "Reduced");
+    QTest::keyClick(editor, Qt::Key_Escape); // back to the platelets
+
+    QTimer::singleShot(0, [] {
+        auto* list = qobject_cast<ui::Frm_Browse*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->windowTitle(), "Option Values");
+        for (int row : {0, 1, 2})
+            list->toggleMark(row);
+        list->okMarked();
+    });
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    const ResultLines& lines = screen.Visit().lines;
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[2].value, "Adequate");
+    for (size_t k : {3u, 4u}) {
+        EXPECT_EQ(lines[k].testId, 10);
+        EXPECT_EQ(lines[k].isn, "PLT");
+        EXPECT_EQ(lines[k].item, "");
+    }
+    EXPECT_EQ(lines[3].value, "Reduced");
+    EXPECT_EQ(lines[4].value, "(Insert)");
+    EXPECT_EQ(lines[4].valueDesc, rtf);
+    EXPECT_TRUE(lines[4].fill);
+    EXPECT_EQ(lines[5].testId, 20);
+}
+
 // The status screen lists the pending visit; a click marks it, and
 // "&Update" asks once and closes it; with nothing left the window closes.
 TEST_P(ResultScreens, UpdateStatusScreenMarksAndCloses)
@@ -401,6 +550,63 @@ TEST_P(ResultScreens, UpdateStatusScreenMarksAndCloses)
     EXPECT_FALSE(screen.isVisible());
     EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(IsOk), MIN(IsPrinted) FROM BookingItem")),
               (Table{{"1", "1"}}));
+}
+
+// "&Filter" keeps the rows like the green cells of the column (else the
+// current cell), on a date cell the rows within the period asked for;
+// "&Remove" shows them all again.
+TEST_P(ResultScreens, UpdateStatusFilterAndRemove)
+{
+    const QDate later = kVisitDate.addDays(3);
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                "Doctor) VALUES (2, 102, ?, 'SITA', 'SELF'), "
+                                "(3, 103, ?, 'GITA', 'DR A')"),
+                 {db().Bindable(later), db().Bindable(kVisitDate)});
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES "
+                                "(2, 102, 1, 40, 'TSH', 0, 0), (3, 103, 1, 40, 'TSH', 0, 0)"));
+    Frm_UpdateStatus screen(db(), session());
+    Show(&screen);
+    QTableWidget* grid = screen.Grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    auto visible = [&](int column) {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (!grid->isRowHidden(r))
+                texts << grid->item(r, column)->text();
+        return texts;
+    };
+    // Visits by BookingID descending: GITA, SITA, RAM.
+    grid->setCurrentCell(0, 4);
+    screen.Filter();
+    EXPECT_EQ(visible(3), QStringList({"GITA"}));
+    screen.RemoveFilter();
+    EXPECT_EQ(visible(3).size(), 3);
+    EXPECT_EQ(grid->currentRow(), 0);
+    for (int row : {1, 2}) {
+        grid->setCurrentCell(row, 3);
+        QTest::keyClick(grid, Qt::Key_Space, Qt::ControlModifier);
+    }
+    grid->setCurrentCell(0, 3);
+    screen.Filter();
+    EXPECT_EQ(visible(3), QStringList({"SITA", "RAM"}));
+    EXPECT_EQ(grid->currentRow(), 1);
+    screen.RemoveFilter();
+    // The period dialog opens with the cell's date; one day keeps that day.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->findChild<QPushButton*>(QStringLiteral("Cmd_OK"))->click();
+    });
+    grid->setCurrentCell(0, 1);
+    screen.Filter();
+    EXPECT_EQ(visible(3), QStringList({"GITA", "RAM"}));
+    // Marks survive the filter; "&Update" closes the marked visits.
+    screen.RemoveFilter();
+    screen.SelectAll();
+    prompter().answerNext(Answer::Yes);
+    screen.Update();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BookingItem WHERE IsOk = 0")),
+              (Table{{"0"}}));
 }
 
 ZEMLO_SCREEN_TEST(ResultScreens);

@@ -7,6 +7,7 @@
 #include "FieldLookups.h"
 #include "Frm_Browse.h"
 #include "Frm_Date.h"
+#include "Frm_Help.h"
 #include "Frm_InputLsr.h"
 #include "LookupSelection.h"
 #include "Period.h"
@@ -384,6 +385,20 @@ bool Frm_TestResult::OpenRegNo(qint64 regNo, const QDate& dated)
     return OpenVisit(*id);
 }
 
+bool Frm_TestResult::Viewdoc(const std::vector<AnalyserValue>& values, qint64 regNo)
+{
+    m_regNo->setText(QString::number(regNo));
+    onRegNo();
+    if (m_visit.bookingId == 0 || m_visit.lines.empty())
+        return false;
+    m_analyserValues = values;
+    syncFromGrid();
+    ApplyAnalyserValues(m_visit.lines, values);
+    showVisit();
+    moveToLine(1, 1);
+    return true;
+}
+
 bool Frm_TestResult::groupWise() const
 {
     return m_session.Settings.On(QStringLiteral("GROUP WISE RESULT ENTRY"));
@@ -550,24 +565,71 @@ bool Frm_TestResult::saveGroup()
     }
 }
 
-void Frm_TestResult::optionValues()
+bool Frm_TestResult::helpTexts(bool optionValues)
+{
+    const int i = lineOfRow(m_grid->gridRow());
+    if (i < 0)
+        return false;
+    const ResultLine first = m_visit.lines[static_cast<size_t>(i)];
+    if (first.testId == 0)
+        return false;
+    const ResultList list = VisitLists::OptionValues(first.testId, first.itemOrder);
+    bool shown = false;
+    if (optionValues) {
+        ui::LookupRequest request = Request(list);
+        request.multiSelect = m_session.Settings.On(QStringLiteral("MULTI SELECTION BROWSE"));
+        shown = ui::OpenLookupList(m_db, request, this);
+    } else {
+        ui::Frm_Help pick(this);
+        shown = pick.open(m_db, list.sql, list.params, list.defaultColumn);
+        if (shown)
+            pick.exec();
+    }
+    if (!shown)
+        return false;
+    const QVariantList rtfs = LookupSelection.Values(0);
+    const QVariantList plains = LookupSelection.Values(1);
+    if (LookupSelection.IsEmpty() && LookupSelection(1).isEmpty())
+        return true;
+    // Each further text goes into a new line of the same test and short
+    // name, inserted below the one filled before it.
+    for (qsizetype k = 0; k < plains.size(); ++k) {
+        if (k > 0) {
+            syncFromGrid();
+            const size_t at = static_cast<size_t>(i + k);
+            ResultLine fresh;
+            fresh.bookingId = first.bookingId;
+            fresh.testId = first.testId;
+            fresh.profileId = first.profileId;
+            fresh.isn = first.isn;
+            fresh.testName = first.testName;
+            fresh.printSeprate = first.printSeprate;
+            fresh.printRefValue = first.printRefValue;
+            fresh.itemOrder = m_visit.lines[at - 1].itemOrder + 1;
+            m_visit.lines.insert(m_visit.lines.begin() + static_cast<std::ptrdiff_t>(at), fresh);
+            for (size_t n = at + 1;
+                 n < m_visit.lines.size() && m_visit.lines[n].testId == first.testId; ++n)
+                m_visit.lines[n].itemOrder = m_visit.lines[n - 1].itemOrder + 1;
+            showVisit();
+            moveToLine(RowOfLine(at), 1);
+        }
+        takeHelpText(rtfs.value(k).toString(), plains.value(k).toString());
+    }
+    return true;
+}
+
+void Frm_TestResult::takeHelpText(const QString& rtf, const QString& plain)
 {
     const int i = lineOfRow(m_grid->gridRow());
     if (i < 0)
         return;
-    const ResultLine& l = m_visit.lines[static_cast<size_t>(i)];
-    if (l.testId == 0)
-        return;
-    if (!ui::OpenLookupList(m_db, Request(VisitLists::OptionValues(l.testId, l.itemOrder)), this) ||
-        (LookupSelection.IsEmpty() && LookupSelection(1).isEmpty()))
-        return;
     ResultLine& line = m_visit.lines[static_cast<size_t>(i)];
-    if (!LookupSelection(0).trimmed().isEmpty()) {
-        line.valueDesc = LookupSelection(0);
+    if (!rtf.trimmed().isEmpty()) {
+        line.valueDesc = rtf;
         line.fill = true;
         m_grid->editor()->setText(QStringLiteral("(Insert)"));
     } else {
-        m_grid->editor()->setText(LookupSelection(1));
+        m_grid->editor()->setText(plain);
     }
     enterResult();
 }
@@ -650,17 +712,21 @@ bool Frm_TestResult::resultKey(QKeyEvent* key)
         enterResult();
         return true;
     case Qt::Key_Space: {
-        const QString text = m_grid->editor()->text();
-        if (text.trimmed().isEmpty() || i < 0)
+        if (i < 0)
             return false;
-        if (const std::optional<QString> heading = PatientResults::ShortNoteHeading(m_db, text)) {
-            m_grid->editor()->setText(*heading);
-            return true;
-        }
+        const QString text = m_grid->editor()->text();
+        if (!text.trimmed().isEmpty())
+            if (const std::optional<QString> heading =
+                    PatientResults::ShortNoteHeading(m_db, text)) {
+                m_grid->editor()->setText(*heading);
+                return true;
+            }
+        if (m_session.Settings.On(QStringLiteral("SHOW AUTO HELP LIST")))
+            return helpTexts(false);
         return false;
     }
     case Qt::Key_PageDown:
-        optionValues();
+        helpTexts(true);
         return true;
     case Qt::Key_Insert:
         if (shiftCtrl) {
@@ -915,6 +981,7 @@ void Frm_TestResult::RefreshScreen()
 {
     const QDate dated = m_dated->date();
     m_visit = VisitResults{};
+    m_analyserValues.clear();
     m_pendingBooking = 0;
     for (QLineEdit* box :
          {m_careOf, m_regNo, m_bookingCode, m_patient, m_doctor, m_diagnoseCode, m_diagnoseName})

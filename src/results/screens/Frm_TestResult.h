@@ -7,6 +7,7 @@
 // Buttons of parts built elsewhere (report printing, history, images, the
 // cell counter, SMS sending) are hooks: each stays hidden until set.
 
+#include "EnterResult.h"
 #include "MaintenanceScreen.h"
 #include "ResultDesk.h"
 #include "ResultGrid.h"
@@ -70,6 +71,11 @@ public:
     const std::vector<std::pair<qint64, QString>>& Groups() const { return m_groups; }
     bool OpenGroup(int index);
     bool OpenRegNo(qint64 regNo, const QDate& dated);
+    // The cell counter's values for the visit of `regNo`: kept until
+    // refresh, the visit opened as by Enter in RegNo and the values put
+    // into the lines they name.
+    bool Viewdoc(const std::vector<AnalyserValue>& values, qint64 regNo);
+    const std::vector<AnalyserValue>& AnalyserValues() const { return m_analyserValues; }
 
     const VisitResults& Visit() const { return m_visit; }
     ui::EditableGrid* Grid() const { return m_grid; }
@@ -93,7 +99,12 @@ private:
     bool resultKey(QKeyEvent* key);
     bool fieldKey(QObject* field, QKeyEvent* key);
     void openList(const ResultList& list, EntryMode mode);
-    void optionValues();
+    // The line's canned texts: "Option Values" (PgDn, several with
+    // "MULTI SELECTION BROWSE") or the pick list (a blank typed, with "SHOW
+    // AUTO HELP LIST"). Answers whether a list was shown.
+    bool helpTexts(bool optionValues);
+    // Puts a chosen text into the current line and runs Enter on it.
+    void takeHelpText(const QString& rtf, const QString& plain);
     void richText();
     void addLine();
     void removeLine();
@@ -109,6 +120,7 @@ private:
 
     Database& m_db;
     const Session& m_session;
+    std::vector<AnalyserValue> m_analyserValues;
     VisitResults m_visit;
     // Grid row -> line index; -1 for the header and entry rows, kHeading
     // for a test's heading row.

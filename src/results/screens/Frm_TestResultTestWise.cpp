@@ -12,6 +12,7 @@
 #include "Session.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -406,6 +407,68 @@ bool Frm_TestResultTestWise::resultKey(QKeyEvent* key)
     return false;
 }
 
+bool Frm_TestResultTestWise::typingLimit(QKeyEvent* key)
+{
+    const int col = m_grid->gridCol();
+    const int limit = col == m_cols.result   ? 20
+                      : col == m_cols.unit   ? 10
+                      : col == m_cols.normal ? 15
+                                             : 0;
+    if (limit == 0)
+        return false;
+    QLineEdit* editor = m_grid->editor();
+    if (editor->text().size() > 24)
+        CurrentPrompter().status(QStringLiteral("Press Insert Key For More Feeding"),
+                                 StatusPicture::Busy);
+    if (key->key() == Qt::Key_Apostrophe)
+        return true;
+    if (key->key() == Qt::Key_Backspace)
+        return false;
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return false;
+    // A selection is replaced by the key, so it does not count.
+    const qsizetype kept = editor->text().size() - editor->selectedText().size();
+    if (!m_moveInAll->isChecked())
+        return kept >= limit;
+    if (kept + typed.size() < limit || (col == m_cols.result && resultKey(key)))
+        return false;
+    // The key that fills the cell moves on as Enter does.
+    editor->insert(typed);
+    if (col == m_cols.result) {
+        enterResult();
+    } else {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &enter);
+        adoptEntryRow();
+    }
+    return true;
+}
+
+void Frm_TestResultTestWise::adoptEntryRow()
+{
+    const int row = m_grid->gridRow();
+    const int col = m_grid->gridCol();
+    const int above = lineOfRow(row - 1);
+    if (row != m_grid->rows() - 1 || lineOfRow(row) != -1 || above < 0 ||
+        !m_grid->cellText(row, 1).isEmpty())
+        return;
+    syncFromGrid();
+    const ResultLine& base = m_sheet.lines[static_cast<size_t>(above)];
+    ResultLine fresh;
+    fresh.bookingId = base.bookingId;
+    fresh.testId = base.testId;
+    fresh.profileId = base.profileId;
+    fresh.testName = base.testName;
+    fresh.itemOrder = base.itemOrder + 1;
+    const size_t at = static_cast<size_t>(above) + 1;
+    m_sheet.lines.insert(m_sheet.lines.begin() + static_cast<std::ptrdiff_t>(at), fresh);
+    showSheet();
+    m_placing = true;
+    m_grid->setGridCell(RowOfLine(at), col);
+    m_placing = false;
+}
+
 void Frm_TestResultTestWise::openList(const ResultList& list, bool completed)
 {
     if (!ui::OpenLookupList(m_db, Request(list), this) || LookupSelection.IsEmpty())
@@ -419,8 +482,11 @@ bool Frm_TestResultTestWise::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return MaintenanceScreen::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == m_grid->editor())
+    if (watched == m_grid->editor()) {
+        if (typingLimit(key))
+            return true;
         return m_grid->gridCol() == m_cols.result ? resultKey(key) : false;
+    }
     if (key->key() == Qt::Key_Apostrophe)
         return true;
     if (!Plain(key))

@@ -57,6 +57,12 @@ private:
     void showVisitOf(int row);
     void goToVisit(bool byRegNo);
     bool resultKey(QKeyEvent* key);
+    // The lengths the result, unit and range take; answers whether the key
+    // was dealt with.
+    bool typingLimit(QKeyEvent* key);
+    // The entry row reached by moving on becomes a line of the visit and
+    // test above it, numbered after it.
+    void adoptEntryRow();
     void openList(const ResultList& list, bool completed);
     void optionValues();
     void richText();

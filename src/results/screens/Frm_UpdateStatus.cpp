@@ -1,5 +1,7 @@
 #include "Frm_UpdateStatus.h"
 
+#include "Frm_Date.h"
+#include "Period.h"
 #include "Prompter.h"
 #include "Session.h"
 
@@ -25,9 +27,11 @@ const int kMark = 6;
 const QColor kMarked(0, 255, 0);
 const QColor kCurrent(192, 192, 255);
 
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
 QString DateText(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return d.isValid() ? d.toString(kDateFormat) : QString();
 }
 
 } // namespace
@@ -85,6 +89,8 @@ Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget
            [this] { sortRows(Qt::AscendingOrder); });
     button(QStringLiteral("Cmd_Desc"), QStringLiteral("&Desc"),
            [this] { sortRows(Qt::DescendingOrder); });
+    button(QStringLiteral("Cmd_Filter"), QStringLiteral("&Filter"), [this] { Filter(); });
+    button(QStringLiteral("Cmd_Remove"), QStringLiteral("&Remove"), [this] { RemoveFilter(); });
     m_print = button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] {
         QStringList header;
         for (int c = 1; c < m_grid->columnCount(); ++c)
@@ -128,6 +134,8 @@ bool Frm_UpdateStatus::Reload()
     }
     m_grid->setSortingEnabled(false);
     m_grid->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowHidden(r, false);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const PendingVisit& v = rows[static_cast<size_t>(r)];
         const QStringList texts{QString::number(v.bookingId),
@@ -205,6 +213,54 @@ void Frm_UpdateStatus::search(const QString& text)
             return;
         }
     }
+}
+
+void Frm_UpdateStatus::Filter()
+{
+    const int row = m_grid->currentRow();
+    const int col = std::max(1, m_grid->currentColumn());
+    if (row < 0 || col == kMark)
+        return;
+    const QString current = m_grid->item(row, col)->text();
+    if (kHeader[col].contains(QLatin1String("DATE")) && !current.isEmpty()) {
+        const QDate cell = QDate::fromString(current, kDateFormat);
+        if (!ui::AskPeriod(this, cell, cell))
+            return;
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            const QDate d = QDate::fromString(m_grid->item(r, col)->text(), kDateFormat);
+            if (!d.isValid() || d < DateRangeFrom || d > DateRangeTo)
+                m_grid->setRowHidden(r, true);
+        }
+    } else {
+        QStringList keep;
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            if (m_grid->item(r, col)->background().color() == kMarked)
+                keep << m_grid->item(r, col)->text();
+        if (keep.isEmpty())
+            keep << current;
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            if (!keep.contains(m_grid->item(r, col)->text()))
+                m_grid->setRowHidden(r, true);
+    }
+    goToFirstVisible(col);
+}
+
+void Frm_UpdateStatus::RemoveFilter()
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowHidden(r, false);
+    m_grid->scrollToTop();
+    goToFirstVisible(std::max(1, m_grid->currentColumn()));
+}
+
+void Frm_UpdateStatus::goToFirstVisible(int column)
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (!m_grid->isRowHidden(r)) {
+            m_grid->setCurrentCell(r, column);
+            break;
+        }
+    showPosition();
 }
 
 void Frm_UpdateStatus::showPosition()

@@ -41,6 +41,12 @@ public:
     void Update();
     // The search box's text after typing into the grid.
     QString SearchText() const;
+    // "&Filter": on a date cell the period dialog opens with the cell's
+    // date and rows dated outside the chosen period are hidden; on any other
+    // cell the rows unlike the green cells of the column (else the current
+    // cell) are hidden. "&Remove" shows every row again.
+    void Filter();
+    void RemoveFilter();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +56,7 @@ private:
     void search(const QString& text);
     void showPosition();
     void sortRows(Qt::SortOrder order);
+    void goToFirstVisible(int column);
 
     Database& m_db;
     const Session& m_session;
