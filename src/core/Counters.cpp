@@ -20,21 +20,18 @@ struct Drawn
 Drawn DrawRow(Database& db, const QString& name)
 {
     Transaction tx(db);
-    QSqlQuery q =
-        db.Exec(QStringLiteral("UPDATE CounterProfile SET CounterValue = CounterValue + 1 "
-                               "WHERE UPPER(CounterName) = ? "
-                               "RETURNING CounterValue - 1 AS Drawn, Prefix, formatStr"),
-                {name.toUpper()});
-    if (!q.next())
+    // Every row is read, so the statement is done before commit.
+    const QVariantList row =
+        db.FirstRow(QStringLiteral("UPDATE CounterProfile SET CounterValue = CounterValue + 1 "
+                                   "WHERE UPPER(CounterName) = ? "
+                                   "RETURNING CounterValue - 1 AS Drawn, Prefix, formatStr"),
+                    {name.toUpper()});
+    if (row.isEmpty())
         throw DbError(QStringLiteral("Counter not found: %1").arg(name));
     Drawn d;
-    d.value = static_cast<qint64>(NzNumber(q.value(0)));
-    d.prefix = q.value(1);
-    d.formatStr = q.value(2);
-    // Read the rest of the answer so the statement is done before commit.
-    while (q.next()) {
-    }
-    q.finish();
+    d.value = static_cast<qint64>(NzNumber(row[0]));
+    d.prefix = row[1];
+    d.formatStr = row[2];
     tx.Commit();
     return d;
 }

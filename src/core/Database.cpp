@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -178,6 +179,7 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
 
 Database::~Database()
 {
+    m_cached.clear();
     {
         QSqlDatabase handle = QSqlDatabase::database(m_connectionName, false);
         if (handle.isOpen()) {
@@ -309,10 +311,64 @@ void Database::Control(const QString& sql) const
 
 int Database::Execute(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery query = Exec(sql, params);
+    if (params.isEmpty()) {
+        QSqlQuery query = Exec(sql, params);
+        const int affected = query.numRowsAffected();
+        query.finish();
+        return affected;
+    }
+    QSqlQuery& query = RunCached(sql, params);
     const int affected = query.numRowsAffected();
     query.finish();
     return affected;
+}
+
+QSqlQuery& Database::RunCached(const QString& sql, const QVariantList& params) const
+{
+    CountStatement();
+    auto found = m_cached.find(sql);
+    if (found == m_cached.end()) {
+        constexpr size_t kMostCached = 64;
+        if (m_cached.size() >= kMostCached)
+            m_cached.clear();
+        auto query = std::make_unique<QSqlQuery>(handle());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            Fail(ErrorText(query->lastError()));
+        found = m_cached.emplace(sql, std::move(query)).first;
+    }
+    QSqlQuery& query = *found->second;
+    BindAll(query, params);
+    if (!query.exec()) {
+        const QString why = ErrorText(query.lastError());
+        // Prepared anew next time: the failure may have been the
+        // statement's own (a table changed under it).
+        m_cached.erase(found);
+        Fail(why);
+    }
+    return query;
+}
+
+std::vector<QVariantList> Database::Rows(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery& query = RunCached(sql, params);
+    std::vector<QVariantList> rows;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << query.value(i);
+        rows.push_back(std::move(row));
+    }
+    query.finish();
+    return rows;
+}
+
+QVariantList Database::FirstRow(const QString& sql, const QVariantList& params) const
+{
+    std::vector<QVariantList> rows = Rows(sql, params);
+    return rows.empty() ? QVariantList() : std::move(rows.front());
 }
 
 void Database::ExecScript(const QStringList& statements) const
@@ -477,28 +533,68 @@ constexpr qint32 kNumberLockSpace = 0x5A4E; // "ZN"
 qint64 Database::NextNumber(const QString& table, const QString& column, const QString& where,
                             const QVariantList& params)
 {
+    return NextNumbers(table, {{column, where, params}}).front();
+}
+
+std::vector<qint64> Database::NextNumbers(const QString& table,
+                                          const std::vector<NumberDraw>& draws)
+{
     if (!IsIdentifier(table))
         throw DbError(QStringLiteral("Not a table name: %1").arg(table));
-    if (!IsIdentifier(column))
-        throw DbError(QStringLiteral("Not a field name: %1").arg(column));
-    if (!InTransaction())
-        throw DbError(QStringLiteral("A number for %1.%2 is drawn only inside the transaction "
-                                     "that writes it")
-                          .arg(table, column));
-    if (m_config.engine == Engine::Postgres) {
-        Exec(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS INTEGER), CAST(? AS INTEGER))"),
-             {kNumberLockSpace, LockKey(table + QLatin1Char('.') + column)})
-            .finish();
+    if (draws.empty())
+        return {};
+    for (const NumberDraw& d : draws) {
+        if (!IsIdentifier(d.column))
+            throw DbError(QStringLiteral("Not a field name: %1").arg(d.column));
+        if (!InTransaction())
+            throw DbError(QStringLiteral("A number for %1.%2 is drawn only inside the "
+                                         "transaction that writes it")
+                              .arg(table, d.column));
     }
-    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(QuoteIdentifier(column), table);
-    if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    QSqlQuery query = Exec(sql, params);
-    double highest = 0;
-    if (query.next() && !query.value(0).isNull())
-        highest = query.value(0).toDouble();
-    query.finish();
-    return static_cast<qint64>(std::floor(highest)) + 1;
+    if (m_config.engine == Engine::Postgres) {
+        // The locks in a statement of their own, taken left to right: the
+        // read below must see what was committed while one of them waited.
+        QStringList locks;
+        QVariantList keys;
+        for (const NumberDraw& d : draws) {
+            locks << QStringLiteral("pg_advisory_xact_lock(CAST(? AS INTEGER), CAST(? AS "
+                                    "INTEGER))");
+            keys << kNumberLockSpace << LockKey(table + QLatin1Char('.') + d.column);
+        }
+        FirstRow(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), keys);
+    }
+    QStringList highest;
+    QVariantList params;
+    for (const NumberDraw& d : draws) {
+        QString sql =
+            QStringLiteral("(SELECT MAX(%1) FROM %2").arg(QuoteIdentifier(d.column), table);
+        if (!d.where.trimmed().isEmpty())
+            sql += QStringLiteral(" WHERE ") + d.where;
+        highest << sql + QLatin1Char(')');
+        params += d.params;
+    }
+    // A plan PostgreSQL kept for any period (as it may for a statement kept
+    // prepared) could walk a whole month or year by date where the highest
+    // number is found through its own index: such a read is planned anew.
+    const bool samePlan = std::all_of(draws.begin(), draws.end(),
+                                      [](const NumberDraw& d) { return d.samePlanEveryRun; });
+    const QString sql = QStringLiteral("SELECT ") + highest.join(QStringLiteral(", "));
+    QVariantList row;
+    if (m_config.engine == Engine::Postgres && !samePlan) {
+        QSqlQuery query = Exec(sql, params);
+        if (query.next())
+            for (int i = 0; i < static_cast<int>(draws.size()); ++i)
+                row << query.value(i);
+        query.finish();
+    } else {
+        row = FirstRow(sql, params);
+    }
+    std::vector<qint64> next;
+    for (qsizetype i = 0; i < static_cast<qsizetype>(draws.size()); ++i) {
+        const double value = i >= row.size() || row[i].isNull() ? 0 : row[i].toDouble();
+        next.push_back(static_cast<qint64>(std::floor(value)) + 1);
+    }
+    return next;
 }
 
 QString Database::QuoteIdentifier(const QString& name)

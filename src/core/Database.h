@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace zemlo {
@@ -86,8 +87,20 @@ public:
     // Prepares `sql`, binds `params` in order and runs it. Throws DbError.
     // The returned query is positioned before its first row.
     QSqlQuery Exec(const QString& sql, const QVariantList& params = {}) const;
-    // Runs a statement and answers the number of rows it touched.
+    // Runs a statement and answers the number of rows it touched. With
+    // parameters, the statement is kept prepared on this connection (see
+    // Rows).
     int Execute(const QString& sql, const QVariantList& params = {}) const;
+    // Runs a statement and answers its rows, each as its values in column
+    // order, all read before this returns. The statement is kept prepared
+    // on this connection by its text, so the statements of a save that runs
+    // again and again are prepared once: on PostgreSQL one round trip
+    // instead of three, and after a few runs the server may keep one plan
+    // for every value (a statement whose best plan depends on its values,
+    // like a read over a period, belongs in Exec). Throws DbError.
+    std::vector<QVariantList> Rows(const QString& sql, const QVariantList& params = {}) const;
+    // The first row of Rows; empty when the statement answers none.
+    QVariantList FirstRow(const QString& sql, const QVariantList& params = {}) const;
     // A statement prepared once and run for many rows (the lines of one
     // save); each run counts as a statement for FailNthStatement. Throws
     // DbError.
@@ -107,6 +120,21 @@ public:
     // the record that carries it is written in the same transaction.
     qint64 NextNumber(const QString& table, const QString& column, const QString& where = {},
                       const QVariantList& params = {});
+    // Several next numbers of one table drawn together, each as NextNumber
+    // draws it, with its locks taken in the order given before any of the
+    // numbers is read: two statements in all instead of two for each.
+    struct NumberDraw
+    {
+        QString column;
+        QString where;
+        QVariantList params;
+        // The read may be kept prepared (see Rows) with one plan for every
+        // value: true only where the best plan is the same for every run
+        // (a day's range). Otherwise, on PostgreSQL, the read is planned
+        // anew for each run's values, a month's or a year's range included.
+        bool samePlanEveryRun = false;
+    };
+    std::vector<qint64> NextNumbers(const QString& table, const std::vector<NumberDraw>& draws);
 
     // A table or field name as SQL must write it. The few names that are
     // reserved words on one engine or the other ("By", "Values", ...) are
@@ -136,11 +164,11 @@ public:
     QVariant Bindable(const QVariant& value) const;
 
     // For tests of failures half-way through a save: the n-th statement
-    // run through Exec or Execute from now on (1 = the next) fails with a
+    // run through Exec, Execute or Rows from now on (1 = the next) fails with a
     // DbError instead of running; 0 turns it off. Transaction control
     // (begin, commit, rollback) is not counted.
     void FailNthStatement(int n);
-    // Statements run through Exec or Execute since the connection opened or
+    // Statements run through Exec, Execute or Rows since the connection opened or
     // FailNthStatement was last called, the failing one included.
     int StatementCount() const { return m_statements; }
 
@@ -162,6 +190,11 @@ private:
     // full disk, an I/O error or running out of memory).
     bool TransactionLost() const;
     [[noreturn]] void Fail(const QString& why) const;
+    // Binds and runs a statement of the connection's cache, preparing it
+    // the first time its text is run. Every user finishes the run before
+    // it returns, so a cached statement is never in use twice and never
+    // holds a read open.
+    QSqlQuery& RunCached(const QString& sql, const QVariantList& params) const;
 
     DatabaseConfig m_config;
     QString m_connectionName;
@@ -172,6 +205,9 @@ private:
     mutable QString m_lostError;
     mutable int m_statements = 0;
     int m_failAt = 0;
+    // Prepared statements by their text; emptied when it grows past a few
+    // dozen (a save uses about ten) and before the connection closes.
+    mutable std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_cached;
 };
 
 // A statement of Database::Prepare, bound anew for every run.

@@ -259,12 +259,12 @@ std::optional<FieldProblem> Booking::ValidSave() const
     std::optional<std::pair<bool, bool>> listed;
     auto lists = [&] {
         if (!listed) {
-            QSqlQuery q = m_db.Exec(
+            const QVariantList q = m_db.FirstRow(
                 QStringLiteral("SELECT (SELECT COUNT(*) FROM Centre WHERE UPPER(CentreCode) = ?), "
                                "(SELECT COUNT(*) FROM prefix WHERE UPPER(prefix) = ?)"),
                 {e.centreCode.trimmed().toUpper(), e.prefix.trimmed().toUpper()});
-            listed = q.next() ? std::pair{q.value(0).toInt() > 0, q.value(1).toInt() > 0}
-                              : std::pair{false, false};
+            listed = !q.isEmpty() ? std::pair{q[0].toInt() > 0, q[1].toInt() > 0}
+                                  : std::pair{false, false};
         }
         return *listed;
     };
@@ -478,7 +478,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     if (adding) {
         id = e.bookingId;
         if (id == 0 ||
-            m_db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {id}).next()) {
+            !m_db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {id})
+                 .isEmpty()) {
             id = DrawBookingId(m_db);
             freshId = true;
         }
@@ -543,16 +544,16 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     {
         QVariantList params{e.doctorId};
         params += ids;
-        QSqlQuery t = m_db.Exec(
+        const std::vector<QVariantList> tests = m_db.Rows(
             QStringLiteral("SELECT Test.TestID, Test.TestInitial, DoctorCategory.CompValue FROM "
                            "Test LEFT JOIN DoctorCategory ON DoctorCategory.CompID = Test.CompID "
                            "AND DoctorCategory.DoctorID = ? WHERE Test.TestID IN (%1)")
                 .arg(Marks(ids.size())),
             params);
-        while (t.next()) {
-            initials[t.value(0).toLongLong()] = t.value(1).toString();
-            if (!t.value(2).isNull())
-                percent[t.value(0).toLongLong()] = t.value(2).toDouble();
+        for (const QVariantList& t : tests) {
+            initials[t[0].toLongLong()] = t[1].toString();
+            if (!t[2].isNull())
+                percent[t[0].toLongLong()] = t[2].toDouble();
         }
     }
     double drCut = 0;

@@ -50,14 +50,46 @@ NumberPeriod RegNoPeriod(const Database& db)
 
 namespace {
 
-qint64 NextRegNo(Database& db, NumberPeriod period, const QDate& visitDate, const QDate& today)
+Database::NumberDraw RegNoDraw(const Database& db, NumberPeriod period, const QDate& visitDate,
+                               const QDate& today)
 {
     if (period == NumberPeriod::None)
         period = NumberPeriod::Day;
     const DateRange r = PeriodRange(period, visitDate, today);
-    return db.NextNumber(kBooking, QStringLiteral("RegNo"),
-                         QStringLiteral("Dated >= ? AND Dated < ?"),
-                         {db.Bindable(r.from), db.Bindable(r.to)});
+    return {QStringLiteral("RegNo"),
+            QStringLiteral("Dated >= ? AND Dated < ?"),
+            {db.Bindable(r.from), db.Bindable(r.to)},
+            period == NumberPeriod::Day};
+}
+
+qint64 NextRegNo(Database& db, NumberPeriod period, const QDate& visitDate, const QDate& today)
+{
+    const Database::NumberDraw d = RegNoDraw(db, period, visitDate, today);
+    return db.NextNumber(kBooking, d.column, d.where, d.params);
+}
+
+// What the Centre No of a centre whose counter type is known is drawn
+// from; nothing for a counter type that draws none (an empty one counts by
+// day).
+std::optional<Database::NumberDraw> CentreNoDraw(const Database& db, const QString& code,
+                                                 const QString& counterType, const QDate& visitDate,
+                                                 const QDate& today)
+{
+    const NumberPeriod period = PeriodOfLetter(counterType);
+    if (period == NumberPeriod::None)
+        return std::nullopt;
+    const DateRange r = PeriodRange(period, visitDate, today);
+    return Database::NumberDraw{
+        QStringLiteral("BookingCode"),
+        QStringLiteral("UPPER(CentreCode) = ? AND Dated >= ? AND Dated < ?"),
+        {code.trimmed().toUpper(), db.Bindable(r.from), db.Bindable(r.to)},
+        period == NumberPeriod::Day};
+}
+
+// The centre's first number of a period is its CounterStart, when set.
+qint64 CentreNoFrom(qint64 next, qint64 start, bool setCentreCounter)
+{
+    return next == 1 && setCentreCounter && start > 0 ? start : next;
 }
 
 // The next Centre No of a centre whose counter type and start are known.
@@ -65,18 +97,38 @@ std::optional<qint64> NextCentreNo(Database& db, const QString& code, const QStr
                                    qint64 start, const QDate& visitDate, const QDate& today,
                                    bool setCentreCounter)
 {
-    // An empty counter type counts by day; another letter draws nothing.
-    const NumberPeriod period = PeriodOfLetter(counterType);
-    if (period == NumberPeriod::None)
+    const std::optional<Database::NumberDraw> d =
+        CentreNoDraw(db, code, counterType, visitDate, today);
+    if (!d)
         return std::nullopt;
-    const DateRange r = PeriodRange(period, visitDate, today);
-    const qint64 next =
-        db.NextNumber(kBooking, QStringLiteral("BookingCode"),
-                      QStringLiteral("UPPER(CentreCode) = ? AND Dated >= ? AND Dated < ?"),
-                      {code.trimmed().toUpper(), db.Bindable(r.from), db.Bindable(r.to)});
-    if (next == 1 && setCentreCounter && start > 0)
-        return start;
-    return next;
+    return CentreNoFrom(db.NextNumber(kBooking, d->column, d->where, d->params), start,
+                        setCentreCounter);
+}
+
+// The year's CR Nos lie between year00001 and year99999: the highest of
+// them is found through the CRNo index, not by reading every visit of the
+// year. A CR No typed for a returning patient outside that range does not
+// move the sequence.
+qint64 FirstCrNoOfYear(const QDate& visitDate)
+{
+    return static_cast<qint64>(visitDate.year()) * 100000;
+}
+
+Database::NumberDraw CrNoDraw(const QDate& visitDate)
+{
+    const qint64 first = FirstCrNoOfYear(visitDate);
+    // Read through the CRNo index whatever the plan.
+    return {QStringLiteral("CRNo"),
+            QStringLiteral("CRNo > ? AND CRNo < ?"),
+            {first, first + 100000},
+            true};
+}
+
+qint64 CrNoFrom(qint64 next, const QDate& visitDate)
+{
+    const qint64 highest = next - 1;
+    const qint64 sequence = highest <= 0 ? 1 : highest % 100000 + 1;
+    return FirstCrNoOfYear(visitDate) + sequence;
 }
 
 } // namespace
@@ -107,40 +159,40 @@ NewVisitNumbers DrawNewVisitNumbers(Database& db, const QString& centre, const Q
                                     const QDate& today, bool setCentreCounter, bool drawCrNo)
 {
     NewVisitNumbers n;
-    QSqlQuery c = db.Exec(
+    const QVariantList c = db.FirstRow(
         QStringLiteral("SELECT CounterType, CounterStart, CentreCode, (SELECT MIN(RegType) FROM "
                        "MasterSetting) FROM Centre WHERE UPPER(CentreCode) = ? ORDER BY "
                        "CentreCode"),
         {centre.trimmed().toUpper()});
-    if (!c.next())
+    if (c.isEmpty())
         return n;
-    const QString counterType = c.value(0).toString();
-    const qint64 start = c.value(1).toLongLong();
-    n.centreCode = c.value(2).toString();
-    const NumberPeriod regPeriod = PeriodOfLetter(c.value(3).toString());
-    c.finish();
-    // The same order of locks as every other visit save: RegNo first.
-    n.regNo = NextRegNo(db, regPeriod, visitDate, today);
-    n.centreNo =
-        NextCentreNo(db, n.centreCode, counterType, start, visitDate, today, setCentreCounter);
+    const QString counterType = c[0].toString();
+    const qint64 start = c[1].toLongLong();
+    n.centreCode = c[2].toString();
+    const NumberPeriod regPeriod = PeriodOfLetter(c[3].toString());
+    // The same order of locks as every other visit save: RegNo first, then
+    // the Centre No, then the CR No; all three drawn together.
+    std::vector<Database::NumberDraw> draws{RegNoDraw(db, regPeriod, visitDate, today)};
+    const std::optional<Database::NumberDraw> centreDraw =
+        CentreNoDraw(db, n.centreCode, counterType, visitDate, today);
+    if (centreDraw)
+        draws.push_back(*centreDraw);
     if (drawCrNo)
-        n.crNo = DrawCrNo(db, visitDate);
+        draws.push_back(CrNoDraw(visitDate));
+    const std::vector<qint64> next = db.NextNumbers(kBooking, draws);
+    size_t i = 0;
+    n.regNo = next[i++];
+    if (centreDraw)
+        n.centreNo = CentreNoFrom(next[i++], start, setCentreCounter);
+    if (drawCrNo)
+        n.crNo = CrNoFrom(next[i++], visitDate);
     return n;
 }
 
 qint64 DrawCrNo(Database& db, const QDate& visitDate)
 {
-    // The year's numbers lie between year00001 and year99999: the highest
-    // of them is found through the CRNo index, not by reading every visit
-    // of the year. A CR No typed for a returning patient outside that range
-    // does not move the sequence.
-    const qint64 first = static_cast<qint64>(visitDate.year()) * 100000;
-    const qint64 highest =
-        db.NextNumber(kBooking, QStringLiteral("CRNo"), QStringLiteral("CRNo > ? AND CRNo < ?"),
-                      {first, first + 100000}) -
-        1;
-    const qint64 sequence = highest <= 0 ? 1 : highest % 100000 + 1;
-    return first + sequence;
+    const Database::NumberDraw d = CrNoDraw(visitDate);
+    return CrNoFrom(db.NextNumber(kBooking, d.column, d.where, d.params), visitDate);
 }
 
 qint64 DrawBookingId(Database& db)
@@ -151,10 +203,10 @@ qint64 DrawBookingId(Database& db)
     // is one whose work row outlived its visit.
     do
         id = DrawCounterValue(db, QStringLiteral("BookingID"));
-    while (db.Exec(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ? UNION ALL SELECT 1 "
-                                  "FROM Work WHERE BookingID = ?"),
-                   {id, id})
-               .next());
+    while (!db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ? UNION ALL SELECT "
+                                       "1 FROM Work WHERE BookingID = ?"),
+                        {id, id})
+                .isEmpty());
     tx.Commit();
     return id;
 }

@@ -138,8 +138,56 @@ TEST_P(Transactions, NextNumberIsMaxPlusOneInsideTheTransactionOnly)
               1);
     EXPECT_THROW(db().NextNumber(QStringLiteral("Slip; DROP TABLE Slip"), QStringLiteral("SlipNo")),
                  DbError);
+    // Several drawn together, each as if drawn alone, whichever way the
+    // read is planned.
+    for (const bool samePlan : {false, true}) {
+        const std::vector<qint64> next = db().NextNumbers(
+            QStringLiteral("Slip"), {{QStringLiteral("SlipNo"), QString(), {}, samePlan},
+                                     {QStringLiteral("SlipNo"),
+                                      QStringLiteral("Centre = ?"),
+                                      {QStringLiteral("C01")},
+                                      samePlan},
+                                     {QStringLiteral("SlipNo"),
+                                      QStringLiteral("Centre = ?"),
+                                      {QStringLiteral("C09")},
+                                      samePlan}});
+        EXPECT_EQ(next, (std::vector<qint64>{42, 8, 1})) << samePlan;
+    }
     tx.Commit();
     EXPECT_EQ(count(), 2);
+}
+
+// Statements kept prepared on the connection (Execute with values, Rows)
+// must run again after a unit that rolled back, after a run that failed,
+// after their table was made anew, and must count for FailNthStatement.
+TEST_P(Transactions, AStatementKeptPreparedRunsAgainWhateverHappenedToItsLastRun)
+{
+    const QString insert = QStringLiteral("INSERT INTO Slip (SlipNo, Centre) VALUES (?, ?)");
+    const QString read = QStringLiteral("SELECT SlipNo FROM Slip WHERE Centre = ? ORDER BY SlipNo");
+    {
+        Transaction tx(db());
+        db().Execute(insert, {1, QStringLiteral("C01")});
+        EXPECT_EQ(db().Rows(read, {QStringLiteral("C01")}).size(), 1u);
+    } // rolled back
+    EXPECT_EQ(db().Execute(insert, {1, QStringLiteral("C01")}), 1);
+
+    db().Execute(QStringLiteral("CREATE UNIQUE INDEX ix_Slip_SlipNo ON Slip (SlipNo)"));
+    EXPECT_THROW(db().Execute(insert, {1, QStringLiteral("C01")}), DbError);
+    EXPECT_EQ(db().Execute(insert, {2, QStringLiteral("C01")}), 1);
+    EXPECT_EQ(db().Rows(read, {QStringLiteral("C01")}), (std::vector<QVariantList>{{1}, {2}}));
+
+    db().Execute(QStringLiteral("DROP TABLE Slip"));
+    db().Execute(QStringLiteral("CREATE TABLE Slip (Note TEXT, Centre TEXT, SlipNo INTEGER)"));
+    EXPECT_EQ(db().Execute(insert, {3, QStringLiteral("C01")}), 1);
+    EXPECT_EQ(db().Rows(read, {QStringLiteral("C01")}), (std::vector<QVariantList>{{3}}));
+    EXPECT_EQ(db().FirstRow(read, {QStringLiteral("C02")}), QVariantList());
+
+    db().FailNthStatement(2);
+    EXPECT_EQ(db().Execute(insert, {4, QStringLiteral("C01")}), 1);
+    EXPECT_THROW(db().Rows(read, {QStringLiteral("C01")}), DbError);
+    EXPECT_EQ(db().StatementCount(), 2);
+    db().FailNthStatement(0);
+    EXPECT_EQ(db().Rows(read, {QStringLiteral("C01")}).size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(zemlo::test::TestEngines()),

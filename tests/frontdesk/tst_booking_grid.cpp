@@ -64,8 +64,31 @@ TEST(BookingGrid, ReportDaysBecomeTheDeliveryDate)
         ValidateGrid(rows, c.visit);
         EXPECT_EQ(rows[0].reportDays, QLatin1String(c.shown)) << c.name;
     }
-    EXPECT_EQ(DeliveryDate(QStringLiteral("01/01/2013"), QDate(2012, 12, 30)), QDate(2013, 1, 1));
-    EXPECT_FALSE(DeliveryDate(QStringLiteral("soon"), QDate(2012, 12, 30)));
+    // A date typed or shown in the grid, read back as the delivery date.
+    const struct
+    {
+        const char* text;
+        QDate date; // invalid: not a date
+    } typed[] = {
+        {"01/01/2013", QDate(2013, 1, 1)},
+        {"31/12/2013", QDate(2013, 12, 31)},
+        {"05/Jan/2013", QDate(2013, 1, 5)},
+        {"28/Feb/2013", QDate(2013, 2, 28)},
+        {"5/1/2013", QDate(2013, 1, 5)},
+        {"2013-01-05", QDate(2013, 1, 5)},
+        {" 05/01/2013 ", QDate(2013, 1, 5)},
+        {"31/02/2013", QDate()},
+        {"30/Feb/2013", QDate()},
+        {"05/Jax/2013", QDate()},
+        {"05/13/2013", QDate()},
+        {"soon", QDate()},
+    };
+    for (const auto& t : typed) {
+        const std::optional<QDate> d =
+            DeliveryDate(QString::fromLatin1(t.text), QDate(2012, 12, 30));
+        EXPECT_EQ(d.value_or(QDate()), t.date) << t.text;
+        EXPECT_EQ(d.has_value(), t.date.isValid()) << t.text;
+    }
 }
 
 } // namespace

@@ -318,7 +318,10 @@ TEST_P(BookingSave, ANewVisitFailingAnywhereLeavesNothing)
             EXPECT_EQ(VisitState(), before) << "statement " << n;
             EXPECT_EQ(b->entry().patient, QStringLiteral("NEW ONE")) << "statement " << n;
         });
-    EXPECT_GT(statements, 10);
+    // The checks' read, the id drawn and checked, the centre, the numbers,
+    // the tests' read and the writes of Booking, BookingItem, PatientTest
+    // and Work: every one of them was made to fail once.
+    EXPECT_GE(statements, 10);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tests FROM PatientTest WHERE BookingID = ?"),
                    {b->lastSaved().bookingId}),
               (Table{{"CBC,LFT,PRO"}}));
