@@ -1,5 +1,6 @@
 #include "Frm_TestResult.h"
 
+#include "Controls.h"
 #include "DateBox.h"
 #include "DeltaCheck.h"
 #include "EditableGrid.h"
@@ -11,6 +12,7 @@
 #include "Frm_InputLsr.h"
 #include "LookupSelection.h"
 #include "Period.h"
+#include "ResultScreenParts.h"
 #include "RtfCodec.h"
 #include "Session.h"
 
@@ -39,29 +41,6 @@ const QString kColumns = QStringLiteral(
     " |250,itemorder |450,TestID|0,ISN|0,Test Name|3800,Result|2500,Desc.|0,Ref.Value|0,"
     "Unit|1500,Normal |2300,Result|0,fill|0,Formula|0,ProfileID|0,|0,Previous|1300,Dated|1300");
 
-QLineEdit* Box(QWidget* parent, const QString& name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-ui::LookupRequest Request(const ResultList& list)
-{
-    ui::LookupRequest r;
-    r.sql = list.sql;
-    r.params = list.params;
-    r.caption = list.caption;
-    r.defaultColumn = list.defaultColumn;
-    r.columnWidths = list.widths;
-    return r;
-}
-
-bool Plain(const QKeyEvent* key)
-{
-    return !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 } // namespace
 
 const int Frm_TestResult::kHeading = -2;
@@ -86,15 +65,15 @@ void Frm_TestResult::build()
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
     m_dated->setDate(QDate::currentDate());
-    m_careOf = Box(this, QStringLiteral("Careof"));
-    m_regNo = Box(this, QStringLiteral("RegNo"));
+    m_careOf = ui::NamedLineEdit(this, QStringLiteral("Careof"));
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"));
     m_regNo->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_regNo));
-    m_bookingCode = Box(this, QStringLiteral("BookingCode"));
+    m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"));
     m_bookingCode->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_bookingCode));
-    m_patient = Box(this, QStringLiteral("Patient"));
-    m_doctor = Box(this, QStringLiteral("Doctor"));
+    m_patient = ui::NamedLineEdit(this, QStringLiteral("Patient"));
+    m_doctor = ui::NamedLineEdit(this, QStringLiteral("Doctor"));
     m_centre = new QLabel(QStringLiteral("."), this);
     m_centre->setObjectName(QStringLiteral("Lbl_Centre"));
     int col = 0;
@@ -186,9 +165,9 @@ void Frm_TestResult::build()
     connect(comment, &QPushButton::clicked, this, [this] { pickRemark(false); });
     remarkBar->addWidget(comment);
     remarkBar->addWidget(new QLabel(QStringLiteral("ICD :"), this));
-    m_diagnoseCode = Box(this, QStringLiteral("DiagnoseCode1"));
+    m_diagnoseCode = ui::NamedLineEdit(this, QStringLiteral("DiagnoseCode1"));
     m_diagnoseCode->setMaximumWidth(90);
-    m_diagnoseName = Box(this, QStringLiteral("DiagnoseName1"));
+    m_diagnoseName = ui::NamedLineEdit(this, QStringLiteral("DiagnoseName1"));
     remarkBar->addWidget(m_diagnoseCode);
     remarkBar->addWidget(m_diagnoseName, 1);
     auto* picker = new QPushButton(QStringLiteral("..."), this);
@@ -576,7 +555,7 @@ bool Frm_TestResult::helpTexts(bool optionValues)
     const ResultList list = VisitLists::OptionValues(first.testId, first.itemOrder);
     bool shown = false;
     if (optionValues) {
-        ui::LookupRequest request = Request(list);
+        ui::LookupRequest request = LookupOf(list);
         request.multiSelect = m_session.Settings.On(QStringLiteral("MULTI SELECTION BROWSE"));
         shown = ui::OpenLookupList(m_db, request, this);
     } else {
@@ -733,7 +712,7 @@ bool Frm_TestResult::resultKey(QKeyEvent* key)
             addLine();
             return true;
         }
-        if (Plain(key))
+        if (PlainKey(key))
             richText();
         return true;
     case Qt::Key_Delete:
@@ -763,7 +742,7 @@ bool Frm_TestResult::resultKey(QKeyEvent* key)
 
 void Frm_TestResult::openList(const ResultList& list, EntryMode mode)
 {
-    if (!ui::OpenLookupList(m_db, Request(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const qint64 id = LookupSelection(0).toLongLong();
     if (OpenVisit(id) && mode == EntryMode::Edit)
@@ -819,7 +798,7 @@ bool Frm_TestResult::fieldKey(QObject* field, QKeyEvent* key)
     const bool inListField = field == m_regNo || field == m_patient;
     if (key->key() == Qt::Key_Apostrophe)
         return true;
-    if (!Plain(key))
+    if (!PlainKey(key))
         return false;
     switch (key->key()) {
     case Qt::Key_F1:
@@ -892,7 +871,7 @@ bool Frm_TestResult::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == m_remark) {
-        if (key->key() == Qt::Key_PageDown && Plain(key)) {
+        if (key->key() == Qt::Key_PageDown && PlainKey(key)) {
             pickRemark(true);
             return true;
         }
@@ -903,7 +882,7 @@ bool Frm_TestResult::eventFilter(QObject* watched, QEvent* event)
 
 void Frm_TestResult::pickDiagnosis()
 {
-    if (!ui::OpenLookupList(m_db, Request(VisitLists::Diagnoses(m_diagnoseName->text())), this) ||
+    if (!ui::OpenLookupList(m_db, LookupOf(VisitLists::Diagnoses(m_diagnoseName->text())), this) ||
         LookupSelection.IsEmpty())
         return;
     m_diagnoseCode->setText(LookupSelection(0));
@@ -915,7 +894,7 @@ void Frm_TestResult::pickDiagnosis()
 void Frm_TestResult::pickRemark(bool shortNotes)
 {
     const ResultList list = shortNotes ? VisitLists::ShortNotes() : VisitLists::Remarks();
-    if (!ui::OpenLookupList(m_db, Request(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const QString detail = LookupSelection(2);
     QTextCursor cursor = m_remark->textCursor();

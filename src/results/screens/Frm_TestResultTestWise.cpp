@@ -1,5 +1,6 @@
 #include "Frm_TestResultTestWise.h"
 
+#include "Controls.h"
 #include "DateBox.h"
 #include "DeltaCheck.h"
 #include "EditableGrid.h"
@@ -8,6 +9,7 @@
 #include "Frm_Browse.h"
 #include "Frm_InputLsr.h"
 #include "LookupSelection.h"
+#include "ResultScreenParts.h"
 #include "RtfCodec.h"
 #include "Session.h"
 
@@ -30,29 +32,6 @@ const QString kColumns = QStringLiteral(
     " |300,B.Code|0,RegNo|700,BookingID|0,SNo|0,TestID|0,Test Name|3500,Result |2200,Desc|0,"
     "Unit|1500,Normal |2300,Result|0,fill|0,Formula|0,Testvalueduplicate|0,RefValue|0,"
     "Previous|1300,Dated|1300");
-
-QLineEdit* Box(QWidget* parent, const QString& name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-ui::LookupRequest Request(const ResultList& list)
-{
-    ui::LookupRequest r;
-    r.sql = list.sql;
-    r.params = list.params;
-    r.caption = list.caption;
-    r.defaultColumn = list.defaultColumn;
-    r.columnWidths = list.widths;
-    return r;
-}
-
-bool Plain(const QKeyEvent* key)
-{
-    return !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
 
 } // namespace
 
@@ -87,19 +66,19 @@ void Frm_TestResultTestWise::build()
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
     m_dated->setDate(QDate::currentDate());
-    m_testCode = Box(this, QStringLiteral("TestCode"));
+    m_testCode = ui::NamedLineEdit(this, QStringLiteral("TestCode"));
     m_testCode->setMaxLength(10);
     connect(m_testCode, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int at = m_testCode->cursorPosition();
         m_testCode->setText(t.toUpper());
         m_testCode->setCursorPosition(at);
     });
-    m_regNo = Box(this, QStringLiteral("RegNo"));
-    m_bookingCode = Box(this, QStringLiteral("BookingCode"));
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"));
+    m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"));
     m_centre = new QLabel(QStringLiteral("Centre"), this);
     m_centre->setObjectName(QStringLiteral("Lbl_CentreCode"));
-    m_patient = Box(this, QStringLiteral("Patient"));
-    m_doctor = Box(this, QStringLiteral("Doctor"));
+    m_patient = ui::NamedLineEdit(this, QStringLiteral("Patient"));
+    m_doctor = ui::NamedLineEdit(this, QStringLiteral("Doctor"));
     int col = 0;
     auto add = [&](const QString& caption, QWidget* w, int row, int span = 1) {
         auto* label = new QLabel(caption, this);
@@ -352,7 +331,7 @@ void Frm_TestResultTestWise::optionValues()
     if (i < 0)
         return;
     ResultLine& l = m_sheet.lines[static_cast<size_t>(i)];
-    if (!ui::OpenLookupList(m_db, Request(VisitLists::OptionValues(l.testId, l.itemOrder)), this))
+    if (!ui::OpenLookupList(m_db, LookupOf(VisitLists::OptionValues(l.testId, l.itemOrder)), this))
         return;
     if (!LookupSelection(0).trimmed().isEmpty()) {
         l.valueDesc = LookupSelection(0);
@@ -389,7 +368,7 @@ bool Frm_TestResultTestWise::resultKey(QKeyEvent* key)
         enterResult();
         return true;
     case Qt::Key_Insert:
-        if (Plain(key))
+        if (PlainKey(key))
             richText();
         return true;
     case Qt::Key_PageDown:
@@ -471,7 +450,7 @@ void Frm_TestResultTestWise::adoptEntryRow()
 
 void Frm_TestResultTestWise::openList(const ResultList& list, bool completed)
 {
-    if (!ui::OpenLookupList(m_db, Request(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const QDate dated = LookupSelection.Values(0).value(0).toDate();
     OpenTest(LookupSelection(1), dated.isValid() ? dated : m_dated->date(), completed);
@@ -489,7 +468,7 @@ bool Frm_TestResultTestWise::eventFilter(QObject* watched, QEvent* event)
     }
     if (key->key() == Qt::Key_Apostrophe)
         return true;
-    if (!Plain(key))
+    if (!PlainKey(key))
         return false;
     switch (key->key()) {
     case Qt::Key_F1:
