@@ -524,6 +524,16 @@ TEST_P(LabReport, TheDesignedReportPrintsOnItsOwnLayout)
     EXPECT_TRUE(m_display.printed[0].contains(QStringLiteral("Creatinine")));
     EXPECT_FALSE(m_display.printed[0].contains(QStringLiteral("Patient 102")));
     EXPECT_EQ(PrintedTests(101), (QStringList{"11", "12", "21", "31"}));
+
+    // A group that printed on its own template stays out of the designed
+    // layout as it stays out of the main report.
+    job.excludedGroups = {2};
+    prompter().answerNext(Answer::Ok);
+    EXPECT_EQ(printer.PrintRecord(job), PrintOutcome::Printed)
+        << prompter().texts().join('|').toStdString();
+    ASSERT_EQ(m_display.printed.size(), 2);
+    EXPECT_TRUE(m_display.printed[1].contains(QStringLiteral("Creatinine")));
+    EXPECT_FALSE(m_display.printed[1].contains(QStringLiteral("Haemoglobin")));
 }
 
 TEST_P(LabReport, WordExportFormExportsInsteadOfViewing)

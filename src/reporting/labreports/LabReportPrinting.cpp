@@ -159,7 +159,12 @@ PrintOutcome LabReportPrinter::PrintRecord(const PrintJob& job)
     const bool sequence = m_session.Settings.On(QStringLiteral("TEST RESULT SEQUENCE"));
     if (IsDesigned(name)) {
         name = kDesignedLayout;
-        query = DesignedReportQuery(job.bookingId, job.groupId, sequence);
+        query = job.groupId > 0
+                    ? DesignedReportQuery(job.bookingId, job.groupId, sequence)
+                    : DesignedReportQuery(LabReportFilter{.bookingIds = {job.bookingId},
+                                                          .testIds = job.testIds,
+                                                          .excludedGroups = job.excludedGroups,
+                                                          .testResultSequence = sequence});
     } else if (job.groupId > 0) {
         query = GroupReportQuery(job.bookingId, job.groupId, sequence);
     }

@@ -63,6 +63,10 @@ struct PrintJob
     bool wordExport = false;   // the second choice exports instead of viewing
     qint64 groupId = 0;        // a group's print narrows query and marks
     QList<qint64> markTests{}; // empty: the whole visit
+    // The tests and left-out groups the query was built with; the designed
+    // layout reads its own rows, narrowed the same way.
+    QList<qint64> testIds{};
+    QList<qint64> excludedGroups{};
 };
 
 enum class PrintOutcome { Printed, Viewed, Exported, Cancelled, Failed };
