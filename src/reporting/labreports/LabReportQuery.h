@@ -26,9 +26,9 @@ namespace zemlo::reporting {
 
 struct LabReportFilter
 {
-    QList<qint64> bookingIds;     // at least one
-    QList<qint64> testIds;        // only these tests (one booking)
-    QList<qint64> excludedGroups; // leave these groups out (one booking)
+    QList<qint64> bookingIds;        // at least one
+    QList<qint64> testIds;           // only these tests (one booking)
+    QList<qint64> excludedGroups;    // leave these groups out (one booking)
     bool testResultSequence = false; // "TEST RESULT SEQUENCE"
 };
 
