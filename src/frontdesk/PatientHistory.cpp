@@ -4,8 +4,8 @@
 #include "LabReportChecks.h"
 #include "LabReportPrinting.h"
 #include "LabReportQuery.h"
-#include "Prompter.h"
 #include "ProgramSettings.h"
+#include "Prompter.h"
 #include "ReportError.h"
 #include "ReportRenderer.h"
 #include "Session.h"
@@ -224,7 +224,8 @@ void PatientHistory::MarkAll()
 
 bool PatientHistory::IsMarked(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_marked.size()) && m_marked[static_cast<size_t>(row)];
+    return row >= 0 && row < static_cast<int>(m_marked.size()) &&
+           m_marked[static_cast<size_t>(row)];
 }
 
 QList<qint64> PatientHistory::MarkedVisits() const
