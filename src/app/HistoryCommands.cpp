@@ -45,8 +45,7 @@ void RegisterHistoryCommands(MainWindow& window, Installation& installation, Ses
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
 
-    window.registerCommand(QStringLiteral("mnuPatientHistory"), [w, &db, &session,
-                                                                 &installation] {
+    window.registerCommand(QStringLiteral("mnuPatientHistory"), [w, &db, &session, &installation] {
         auto* screen = new frontdesk::Frm_History(db, session, installation.paths);
         screen->hooks.openBooking = [w](qint64 bookingId) {
             if (auto* booking = OpenScreen<frontdesk::Frm_Booking>(w, QStringLiteral("mnuBooking")))
@@ -64,18 +63,17 @@ void RegisterHistoryCommands(MainWindow& window, Installation& installation, Ses
 
     // F9 on a result line: every result entry screen that opens gets the
     // history of the line's test.
-    QObject::connect(
-        window.mdiArea(), &QMdiArea::subWindowActivated, w, [w](QMdiSubWindow* sub) {
-            auto* results = sub ? qobject_cast<results::Frm_TestResult*>(sub->widget()) : nullptr;
-            if (!results || results->hooks.history)
-                return;
-            results->hooks.history = [w](const QString& patient, const QString& doctor,
-                                         qint64 testId, const QDate& from) {
-                if (auto* history = OpenScreen<frontdesk::Frm_History>(
-                        w, QStringLiteral("mnuPatientHistory")))
-                    history->ShowPatient(patient, doctor, testId, from);
-            };
-        });
+    QObject::connect(window.mdiArea(), &QMdiArea::subWindowActivated, w, [w](QMdiSubWindow* sub) {
+        auto* results = sub ? qobject_cast<results::Frm_TestResult*>(sub->widget()) : nullptr;
+        if (!results || results->hooks.history)
+            return;
+        results->hooks.history = [w](const QString& patient, const QString& doctor, qint64 testId,
+                                     const QDate& from) {
+            if (auto* history =
+                    OpenScreen<frontdesk::Frm_History>(w, QStringLiteral("mnuPatientHistory")))
+                history->ShowPatient(patient, doctor, testId, from);
+        };
+    });
 }
 
 } // namespace zemlo::app

@@ -24,7 +24,16 @@ namespace zemlo::frontdesk {
 namespace {
 
 // The grid's columns: the search's fields, then the mark.
-enum Column { ColBookingId, ColDated, ColCentre, ColRegNo, ColPatient, ColTests, ColDoctor, ColMark };
+enum Column {
+    ColBookingId,
+    ColDated,
+    ColCentre,
+    ColRegNo,
+    ColPatient,
+    ColTests,
+    ColDoctor,
+    ColMark
+};
 
 const QString kYes = QStringLiteral("YES");
 
@@ -104,8 +113,7 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellClicked, this,
-            [this](int row, int) { MarkRow(row + 1); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { MarkRow(row + 1); });
     outer->addWidget(m_grid, 1);
 
     auto* commands = new QHBoxLayout;
@@ -124,7 +132,8 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
     command(QStringLiteral("S&creen"), QStringLiteral("Cmd_Screen"), &Frm_History::ScreenReport);
     command(QStringLiteral("&Print"), QStringLiteral("Cmd_Print"), &Frm_History::PrintReport);
     command(QStringLiteral("Show &All"), QStringLiteral("Cmd_ShowAll"), &Frm_History::ShowAll);
-    auto* bill = ui::NamedButton(this, QStringLiteral("Make &Bill"), QStringLiteral("Cmd_MakeBill"));
+    auto* bill =
+        ui::NamedButton(this, QStringLiteral("Make &Bill"), QStringLiteral("Cmd_MakeBill"));
     bill->hide();
     commands->addWidget(bill);
     QPushButton* del = MakeCommandButton(Command::Delete);

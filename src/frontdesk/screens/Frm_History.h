@@ -16,8 +16,8 @@
 //   screen->ShowPatient(patient, doctor, testId, from);
 
 #include "MaintenanceScreen.h"
-#include "PatientHistory.h"
 #include "Paths.h"
+#include "PatientHistory.h"
 
 #include <functional>
 
