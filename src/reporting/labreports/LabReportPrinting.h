@@ -57,12 +57,12 @@ QString MainReportTemplate(const Database& db, const Session& session, qint64 bo
 
 struct PrintJob
 {
-    QString query;           // renderer query text (LabReportQuery.h)
-    qint64 bookingId = 0;    // the visit whose marks the print sets
-    QString templateName;    // "TestResultDesigned" turns into "TR"
-    bool wordExport = false; // the second choice exports instead of viewing
-    qint64 groupId = 0;      // a group's print narrows query and marks
-    QList<qint64> markTests; // empty: the whole visit
+    QString query{};           // renderer query text (LabReportQuery.h)
+    qint64 bookingId = 0;      // the visit whose marks the print sets
+    QString templateName{};    // "TestResultDesigned" turns into "TR"
+    bool wordExport = false;   // the second choice exports instead of viewing
+    qint64 groupId = 0;        // a group's print narrows query and marks
+    QList<qint64> markTests{}; // empty: the whole visit
 };
 
 enum class PrintOutcome { Printed, Viewed, Exported, Cancelled, Failed };
