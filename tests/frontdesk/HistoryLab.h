@@ -60,15 +60,16 @@ inline void MakeHistoryLab(Database& db, const PathValues& paths)
         db.Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Prefix, "
                                   "Patient, Sex, AgeYear, RegNo, CRNo, Doctor, CentreCode) "
                                   "VALUES (?, ?, ?, 'Mrs.', ?, 'Female', 41, ?, ?, ?, 'MAIN')"),
-                   {v.id, v.id + 100, db.Bindable(v.dated), QString::fromLatin1(v.patient),
-                    v.regNo, v.crNo, QString::fromLatin1(v.doctor)});
+                   {v.id, v.id + 100, db.Bindable(v.dated), QString::fromLatin1(v.patient), v.regNo,
+                    v.crNo, QString::fromLatin1(v.doctor)});
         QStringList names;
         int order = 0;
         for (const auto& [test, code] : v.tests) {
-            db.Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
-                                      "TestID, TestCode, IsOk, IsPrinted) VALUES (?, ?, ?, ?, ?, 0, "
-                                      "0)"),
-                       {v.id, v.id + 100, ++order, test, QString::fromLatin1(code)});
+            db.Execute(
+                QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                               "TestID, TestCode, IsOk, IsPrinted) VALUES (?, ?, ?, ?, ?, 0, "
+                               "0)"),
+                {v.id, v.id + 100, ++order, test, QString::fromLatin1(code)});
             names << QString::fromLatin1(code);
         }
         db.Execute(QStringLiteral("INSERT INTO PatientTest (BookingID, Tests) VALUES (?, ?)"),

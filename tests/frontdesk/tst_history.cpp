@@ -77,13 +77,15 @@ TEST_P(History, EachFilterAloneAndCombinedFindsItsVisitsOncePerVisit)
         QList<qint64> expected; // by date, then registration number
     };
     const std::vector<Case> cases = {
-        {"period only, each visit once whatever its tests and diagnoses", [](HistoryFilter&) {},
+        {"period only, each visit once whatever its tests and diagnoses",
+         [](HistoryFilter&) {},
          {1, 3, 2, 4}},
         {"apostrophe typed finds the stored grave accent, by prefix",
          [](HistoryFilter& f) { f.patient = QStringLiteral("o'neil"); },
          {1, 3, 2}},
         {"longer prefix", [](HistoryFilter& f) { f.patient = QStringLiteral("O'NEIL M"); }, {1, 2}},
-        {"underscore is no wildcard", [](HistoryFilter& f) { f.patient = QStringLiteral("o_neil"); },
+        {"underscore is no wildcard",
+         [](HistoryFilter& f) { f.patient = QStringLiteral("o_neil"); },
          {}},
         {"quote in a name is only a name",
          [](HistoryFilter& f) { f.patient = QStringLiteral("x' OR '1'='1"); },
@@ -93,7 +95,8 @@ TEST_P(History, EachFilterAloneAndCombinedFindsItsVisitsOncePerVisit)
         {"CR number with a decimal point",
          [](HistoryFilter& f) { f.crNo = QStringLiteral("101.0"); },
          {3}},
-        {"test code in any case", [](HistoryFilter& f) { f.testCode = QStringLiteral("sugar"); },
+        {"test code in any case",
+         [](HistoryFilter& f) { f.testCode = QStringLiteral("sugar"); },
          {1, 3}},
         {"diagnosis code in any case",
          [](HistoryFilter& f) { f.diagnoseCode = QStringLiteral("iron"); },
@@ -266,10 +269,10 @@ TEST_P(History, TestHistoryTemplateToPdf)
          {"PATIENT TEST HISTORY", "Mrs. O`NEIL MARY", "41 Yrs / Female", "Complete Blood Count",
           "02/Nov/2026", "20/Nov/2026", "Haemoglobin", "g/dL", "12-16", "4000-11000", "7000",
           "13.1", "Page 1 of 1"})
-        EXPECT_TRUE(out.contains(QLatin1String(expected))) << expected << "\n"
-                                                           << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(expected))) << expected << "\n" << out.toStdString();
     // Abnormal values are marked beside the value, without the stored star.
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+10\\.2\\b")))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+10\\.2\\b"))))
+        << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+12500\\b"))));
     EXPECT_FALSE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+13\\.1\\b"))));
 }
