@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zemlo::frontdesk {
 
@@ -36,6 +39,10 @@ enum Column {
 };
 
 const QString kYes = QStringLiteral("YES");
+
+// The columns' widths in twips; a column is widened when its header or a
+// value would otherwise be cut.
+constexpr int kWidths[] = {5, 1000, 1000, 700, 2200, 2500, 1800, 800};
 
 } // namespace
 
@@ -105,16 +112,18 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_History"));
-    m_grid->setColumns(QStringLiteral("BOOKINGID|5,DATED|1000,CENTRECODE|1000,REGNO|700,"
-                                      "PATIENT|2200,TESTS|2500,DOCTOR|1800,Send to print|800"));
+    m_grid->setColumns(QStringLiteral("BOOKINGID,DATED,CENTRECODE,REGNO,PATIENT,TESTS,DOCTOR,"
+                                      "Send to print"));
     m_grid->setEditableColumns(QList<int>());
     m_grid->setHeaderBold(true);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { MarkRow(row + 1); });
     outer->addWidget(m_grid, 1);
+    fitColumns();
 
     auto* commands = new QHBoxLayout;
     auto command = [this, commands](const QString& text, const QString& name,
@@ -216,6 +225,19 @@ void Frm_History::showRows()
         m_grid->setCellText(r + 1, ColDoctor, row.doctor);
     }
     showMarks();
+    fitColumns();
+}
+
+void Frm_History::fitColumns()
+{
+    for (int c = 0; c < m_grid->cols(); ++c) {
+        m_grid->setColumnWidthTwips(c, kWidths[c]);
+        if (c == ColBookingId)
+            continue;
+        const int designed = m_grid->columnWidth(c);
+        m_grid->resizeColumnToContents(c);
+        m_grid->setColumnWidth(c, std::max(designed, m_grid->columnWidth(c)));
+    }
 }
 
 void Frm_History::showMarks()

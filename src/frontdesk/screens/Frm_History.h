@@ -76,6 +76,7 @@ private:
     HistoryFilter filter() const;
     void showRows();
     void showMarks();
+    void fitColumns();
     void testCodeTyped();
     void listDoctors();
     void pickDiagnose();
