@@ -66,13 +66,13 @@ protected:
     {
         NewLabTest::SetUp();
         QString error;
-        ASSERT_TRUE(db::InstallShippedTemplates(paths(), nullptr, &error))
-            << error.toStdString();
-        Insert("Centre", {{"CentreCode", "MAIN"}, {"CentreName", "Main Laboratory"},
+        ASSERT_TRUE(db::InstallShippedTemplates(paths(), nullptr, &error)) << error.toStdString();
+        Insert("Centre", {{"CentreCode", "MAIN"},
+                          {"CentreName", "Main Laboratory"},
                           {"ReportFileName", " TestResult "}});
-        for (const auto& [id, name, sno] : {std::tuple{1, "BIOCHEMISTRY", 1},
-                                            std::tuple{2, "HAEMATOLOGY", 1},
-                                            std::tuple{3, "SEROLOGY", 2}})
+        for (const auto& [id, name, sno] :
+             {std::tuple{1, "BIOCHEMISTRY", 1}, std::tuple{2, "HAEMATOLOGY", 1},
+              std::tuple{3, "SEROLOGY", 2}})
             Insert("TestGroup", {{"GroupID", id}, {"GroupName", name}, {"GroupSNo", sno}});
         // TestID, name, group, order, new page, special template
         const struct
@@ -230,7 +230,8 @@ TEST_P(LabReport, QueryGivesTheChosenLinesInATotalOrder)
         {"the test order first under the sequence setting",
          {.bookingIds = {101}, .testResultSequence = true},
          {"101/11/2", "101/11/3", "101/12/1", "101/12/3", "101/21/1", "101/31/1"}},
-        {"chosen tests", {.bookingIds = {101}, .testIds = {31, 11}},
+        {"chosen tests",
+         {.bookingIds = {101}, .testIds = {31, 11}},
          {"101/11/2", "101/11/3", "101/31/1"}},
         {"groups left out", {.bookingIds = {101}, .excludedGroups = {1, 3}}, {"101/21/1"}},
         {"chosen tests without the groups left out",
@@ -254,14 +255,18 @@ TEST_P(LabReport, QueryGivesTheChosenLinesInATotalOrder)
 
 TEST_P(LabReport, QueryColumnsFollowTheContractAndTheVisitsNewPageChoice)
 {
-    const QStringList contract = QStringLiteral(
-        "BookingID GroupSNo GroupName TestID ItemOrder Item Unit Normal TestValueDesc RefValue "
-        "BookingCode Dated Prefix Patient Sex CareOf AgeDay AgeMonth AgeYear Doctor Initial Desgn "
-        "Sample SampleBy RegNo Diagnose Remark Tests Amount TPaid Balance CentreCode CentreName "
-        "Add1 Add2 Add3 Phone1 Phone2 Phone3 Signature1 Signature1Desc Signature2 Signature2Desc "
-        "Signature3 Signature3Desc Email Timings Fax PrintSeprate TestValue DiagnoseCode "
-        "DiagnoseName CRNo TestCode TestInitial TDiscount TestSno PtAdd1 PtAdd2 PtMob PtEmail")
-                                     .split(' ');
+    const QStringList contract =
+        QStringLiteral(
+            "BookingID GroupSNo GroupName TestID ItemOrder Item Unit Normal TestValueDesc RefValue "
+            "BookingCode Dated Prefix Patient Sex CareOf AgeDay AgeMonth AgeYear Doctor Initial "
+            "Desgn "
+            "Sample SampleBy RegNo Diagnose Remark Tests Amount TPaid Balance CentreCode "
+            "CentreName "
+            "Add1 Add2 Add3 Phone1 Phone2 Phone3 Signature1 Signature1Desc Signature2 "
+            "Signature2Desc "
+            "Signature3 Signature3Desc Email Timings Fax PrintSeprate TestValue DiagnoseCode "
+            "DiagnoseName CRNo TestCode TestInitial TDiscount TestSno PtAdd1 PtAdd2 PtMob PtEmail")
+            .split(' ');
     const report::ReportData data = Run(ReportQuery({.bookingIds = {101, 102}}));
     ASSERT_GE(data.columnCount(), contract.size());
     for (int c = 0; c < contract.size(); ++c)
@@ -279,15 +284,18 @@ TEST_P(LabReport, QueryColumnsFollowTheContractAndTheVisitsNewPageChoice)
 
 TEST_P(LabReport, ValidPrintOnlyReads)
 {
-    const Table results = Rows(QStringLiteral("SELECT * FROM TestResult ORDER BY BookingID, ItemOrder, TestID"));
-    const Table items = Rows(QStringLiteral("SELECT * FROM BookingItem ORDER BY BookingID, TestID"));
+    const Table results =
+        Rows(QStringLiteral("SELECT * FROM TestResult ORDER BY BookingID, ItemOrder, TestID"));
+    const Table items =
+        Rows(QStringLiteral("SELECT * FROM BookingItem ORDER BY BookingID, TestID"));
     EXPECT_TRUE(ValidPrint(db(), 101));
     EXPECT_FALSE(ValidPrint(db(), 103));
     db().FailNthStatement(1);
     EXPECT_FALSE(ValidPrint(db(), 101)) << "a failed read answers no";
     db().FailNthStatement(0);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM TestResult ORDER BY BookingID, ItemOrder, TestID")),
-              results);
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT * FROM TestResult ORDER BY BookingID, ItemOrder, TestID")),
+        results);
     EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM BookingItem ORDER BY BookingID, TestID")), items);
     EXPECT_TRUE(prompter().messages().empty());
 
@@ -510,7 +518,11 @@ TEST_P(LabReport, TheDesignedReportPrintsOnItsOwnLayout)
     EXPECT_EQ(printer.PrintRecord(job), PrintOutcome::Printed)
         << prompter().texts().join('|').toStdString();
     ASSERT_EQ(m_display.printed.size(), 1);
+    // The laboratory's own labels (CrSettings) over the visit's lines.
+    EXPECT_TRUE(m_display.printed[0].contains(QStringLiteral("Patient Name")));
+    EXPECT_TRUE(m_display.printed[0].contains(QStringLiteral("Test Value")));
     EXPECT_TRUE(m_display.printed[0].contains(QStringLiteral("Creatinine")));
+    EXPECT_FALSE(m_display.printed[0].contains(QStringLiteral("Patient 102")));
     EXPECT_EQ(PrintedTests(101), (QStringList{"11", "12", "21", "31"}));
 }
 

@@ -42,11 +42,12 @@ bool ValidPrint(const Database& db, qint64 bookingId)
 QString CentreResultFile(const Database& db, qint64 bookingId)
 {
     // Centre codes compare ignoring case, as the booking screen compares them.
-    return FirstText(db,
-                     QStringLiteral("SELECT MAX(TRIM(c.ReportFileName)) FROM Booking b "
-                                    "INNER JOIN Centre c ON UPPER(c.CentreCode) = UPPER(b.CentreCode) "
-                                    "WHERE b.BookingID = ?"),
-                     {bookingId});
+    return FirstText(
+        db,
+        QStringLiteral("SELECT MAX(TRIM(c.ReportFileName)) FROM Booking b "
+                       "INNER JOIN Centre c ON UPPER(c.CentreCode) = UPPER(b.CentreCode) "
+                       "WHERE b.BookingID = ?"),
+        {bookingId});
 }
 
 bool IsSpecialReport(const Database& db, qint64 bookingId)
@@ -76,9 +77,9 @@ bool ISReportReady(const Database& db, const QString& query)
         const report::BoundQuery bound = report::ParseReportQuery(db, query);
         if (bound.sql.trimmed().isEmpty())
             return false;
-        return db.Exec(QStringLiteral("SELECT 1 FROM (") + bound.sql +
-                           QStringLiteral(") q LIMIT 1"),
-                       bound.params)
+        return db
+            .Exec(QStringLiteral("SELECT 1 FROM (") + bound.sql + QStringLiteral(") q LIMIT 1"),
+                  bound.params)
             .next();
     } catch (const report::ReportError&) {
         return false;

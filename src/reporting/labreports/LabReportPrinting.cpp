@@ -70,8 +70,9 @@ void MarkVisits(Database& db, const QList<qint64>& bookingIds, const QList<qint6
 
     // A visit keeps one work row: a reprint brings it up to date.
     for (qint64 id : visits) {
-        if (db.Execute(QStringLiteral("UPDATE Work SET Dated = ?, Printing = ? WHERE BookingID = ?"),
-                       {today, user, id}) == 0)
+        if (db.Execute(
+                QStringLiteral("UPDATE Work SET Dated = ?, Printing = ? WHERE BookingID = ?"),
+                {today, user, id}) == 0)
             db.Execute(
                 QStringLiteral("INSERT INTO Work (BookingID, Printing, Dated) VALUES (?, ?, ?)"),
                 {id, user, today});
@@ -231,10 +232,9 @@ bool LabReportPrinter::PrintAndMark(const QString& templateName, const QString& 
     QString sql = query.trimmed();
     if (IsDesigned(name)) {
         name = kDesignedLayout;
-        sql = DesignedReportQuery(
-            LabReportFilter{.bookingIds = bookingIds,
-                            .testResultSequence =
-                                m_session.Settings.On(QStringLiteral("TEST RESULT SEQUENCE"))});
+        sql = DesignedReportQuery(LabReportFilter{
+            .bookingIds = bookingIds,
+            .testResultSequence = m_session.Settings.On(QStringLiteral("TEST RESULT SEQUENCE"))});
     }
     // Without rows of its own a template would print its stored query.
     if (sql.isEmpty() || bookingIds.isEmpty())

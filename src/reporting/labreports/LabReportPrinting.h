@@ -77,7 +77,8 @@ public:
 
     // The print-or-view step with its questions (reprint, print, view,
     // export). Viewing a first print enables the viewer's print and export
-    // buttons only for "Admin". Failures are shown and answer Failed.
+    // buttons only for "Admin". Failures are shown and answer Failed. An
+    // empty query or template name asks nothing and answers Cancelled.
     PrintOutcome PrintRecord(const PrintJob& job);
 
     // Prints without questions, then marks the visits (batch screen,
@@ -86,7 +87,8 @@ public:
     bool PrintAndMark(const QString& templateName, const QString& query,
                       const QList<qint64>& bookingIds);
     // Shows the report with the viewer's print and export buttons off;
-    // marks nothing. False when it failed (shown).
+    // marks nothing. False when it failed (shown). The template is shown as
+    // named: for the designed report pass "TR" and DesignedReportQuery.
     bool ShowOnly(const QString& templateName, const QString& query);
 
 private:

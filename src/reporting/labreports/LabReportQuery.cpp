@@ -58,8 +58,8 @@ Filter FilterOf(const LabReportFilter& f)
         out.In(QStringLiteral("v.TestID"), QStringLiteral("Test"), f.testIds, false);
     // A test without a group is never one of the groups left out.
     if (!f.excludedGroups.isEmpty())
-        out.In(QStringLiteral("COALESCE(v.GroupID, 0)"), QStringLiteral("Group"),
-               f.excludedGroups, true);
+        out.In(QStringLiteral("COALESCE(v.GroupID, 0)"), QStringLiteral("Group"), f.excludedGroups,
+               true);
     return out;
 }
 
@@ -78,7 +78,8 @@ QString RowsOf(const Filter& filter, bool testResultSequence, bool designed)
            QStringLiteral(") r LEFT JOIN Test t ON t.TestID = r.TestID");
     if (designed)
         sql += QStringLiteral(" LEFT JOIN CrSettings s ON s.CRsettingID = 1");
-    sql += QStringLiteral(" ORDER BY r.BookingID, COALESCE(r.GroupSNo, 0), COALESCE(r.GroupID, 0), ");
+    sql +=
+        QStringLiteral(" ORDER BY r.BookingID, COALESCE(r.GroupSNo, 0), COALESCE(r.GroupID, 0), ");
     if (testResultSequence)
         sql += QStringLiteral("COALESCE(r.TestSno, 0), ");
     sql += QStringLiteral("r.FirstLine, r.TestID, r.ItemOrder<Prm>") +
