@@ -193,6 +193,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     RegisterCatalogueCommands(window, installation, session);
     RegisterFrontDeskCommands(window, installation, session);
     RegisterResultCommands(window, installation, session);
+    RegisterHistoryCommands(window, installation, session);
     RegisterDoctorAccountCommands(window, installation, session);
 }
 

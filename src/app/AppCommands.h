@@ -25,6 +25,9 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
 // Result entry's screens (ResultCommands.cpp).
 void RegisterResultCommands(MainWindow& window, Installation& installation, Session& session);
 
+// Patient history (HistoryCommands.cpp).
+void RegisterHistoryCommands(MainWindow& window, Installation& installation, Session& session);
+
 // The doctor accounts' screens (DoctorAccountCommands.cpp).
 void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,
                                    Session& session);
