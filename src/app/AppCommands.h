@@ -29,6 +29,10 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
 void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,
                                    Session& session);
 
+// The laboratory report's printing screens (ReportPrintingCommands.cpp).
+void RegisterReportPrintingCommands(MainWindow& window, Installation& installation,
+                                    Session& session);
+
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.
 void PrintLetterHead(Installation& installation, QWidget* parent);
