@@ -125,12 +125,12 @@ void ReportPartly::loadRows()
         row.complete = item.value(2).toInt() == 1;
         row.newPage = Choice(item.value(3));
         row.footNote = Choice(item.value(4));
-        const std::vector<QVariantList> members = m_db.Rows(
-            QStringLiteral("SELECT p.TestProfileItemID, t.TestCode, t.PrintSeprate, "
-                           "t.PrintRefValue FROM TestProfile p INNER JOIN Test t ON "
-                           "p.TestProfileItemID = t.TestID WHERE p.TestID = ? "
-                           "ORDER BY p.ItemOrder, p.TestProfileItemID"),
-            {row.testId});
+        const std::vector<QVariantList> members =
+            m_db.Rows(QStringLiteral("SELECT p.TestProfileItemID, t.TestCode, t.PrintSeprate, "
+                                     "t.PrintRefValue FROM TestProfile p INNER JOIN Test t ON "
+                                     "p.TestProfileItemID = t.TestID WHERE p.TestID = ? "
+                                     "ORDER BY p.ItemOrder, p.TestProfileItemID"),
+                      {row.testId});
         if (members.empty() || !expand) {
             for (const QVariantList& m : members)
                 row.members << m.value(0).toLongLong();

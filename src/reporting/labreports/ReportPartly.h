@@ -51,7 +51,7 @@ struct PartlyRow
 {
     qint64 testId = 0; // the booked test, or a member listed in its profile's place
     QString testCode;
-    bool complete = false; // the booked item's results are complete (IsOk)
+    bool complete = false;                   // the booked item's results are complete (IsOk)
     QString newPage = QStringLiteral("No");  // "Yes" or "No"
     QString footNote = QStringLiteral("No"); // "Yes" or "No"
     bool selected = true;

@@ -49,8 +49,8 @@ QStringList ReportsBatch::Centres() const
 {
     QStringList centres;
     try {
-        for (const QVariantList& row : m_db.Rows(QStringLiteral(
-                 "SELECT DISTINCT CentreCode FROM Centre ORDER BY CentreCode")))
+        for (const QVariantList& row : m_db.Rows(
+                 QStringLiteral("SELECT DISTINCT CentreCode FROM Centre ORDER BY CentreCode")))
             if (!Text(row.value(0)).isEmpty())
                 centres << Text(row.value(0));
     } catch (const DbError& e) {
@@ -69,12 +69,11 @@ std::vector<BatchVisit> ReportsBatch::List(const QDate& dated, const QString& ce
                                 : QStringLiteral("MAX(COALESCE(bi.IsPrinted, 0)) = 1");
     std::vector<BatchVisit> visits;
     try {
-        for (const QVariantList& row :
-             m_db.Rows(kVisitColumns +
-                           QStringLiteral("WHERE b.Dated = ? AND b.CentreCode = ?") + kVisitGroup +
-                           QStringLiteral("HAVING MIN(COALESCE(bi.IsOk, 0)) = 1 AND ") + printed +
-                           QStringLiteral(" ORDER BY b.RegNo, b.BookingCode, b.BookingID"),
-                       {m_db.Bindable(dated), centre}))
+        for (const QVariantList& row : m_db.Rows(
+                 kVisitColumns + QStringLiteral("WHERE b.Dated = ? AND b.CentreCode = ?") +
+                     kVisitGroup + QStringLiteral("HAVING MIN(COALESCE(bi.IsOk, 0)) = 1 AND ") +
+                     printed + QStringLiteral(" ORDER BY b.RegNo, b.BookingCode, b.BookingID"),
+                 {m_db.Bindable(dated), centre}))
             visits.push_back(VisitOf(row));
     } catch (const DbError& e) {
         ShowError(e.description());

@@ -105,7 +105,8 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
     auto* defaultPrinter = ui::NamedButton(this, QStringLiteral("Default Printer"),
                                            QStringLiteral("Cmd_DefaultPrinter"));
     defaultPrinter->setAutoDefault(false);
-    connect(defaultPrinter, &QPushButton::clicked, this, [this] { ChoosePrinter(m_printer, this); });
+    connect(defaultPrinter, &QPushButton::clicked, this,
+            [this] { ChoosePrinter(m_printer, this); });
     printerRow->addWidget(defaultPrinter);
     printerRow->addStretch();
     outer->addLayout(printerRow);
@@ -121,7 +122,8 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
     button(QStringLiteral("Select &All"), QStringLiteral("Cmd_SelectAll"), [this] { SelectAll(); });
     button(QStringLiteral("S&creen"), QStringLiteral("Cmd_Screen"),
            [this] { Run(BatchMode::Screen); });
-    button(QStringLiteral("&Print"), QStringLiteral("Cmd_Print"), [this] { Run(BatchMode::Print); });
+    button(QStringLiteral("&Print"), QStringLiteral("Cmd_Print"),
+           [this] { Run(BatchMode::Print); });
     button(QStringLiteral("SpecialRpt"), QStringLiteral("Cmd_SpecialRpt"),
            [this] { PrintSpecial(); });
     button(QStringLiteral("&Refresh"), QStringLiteral("Cmd_Refresh"), [this] { Reload(); });
@@ -190,9 +192,9 @@ void Frm_Printing::Reload()
     const std::optional<QDate> dated = ReportsBatch::CheckDate(m_dated->text());
     if (!dated)
         return;
-    showVisits(m_batch.List(*dated, m_centre->currentText(),
-                            m_printed->isChecked() ? PrintedChoice::Printed
-                                                   : PrintedChoice::NotPrinted));
+    showVisits(
+        m_batch.List(*dated, m_centre->currentText(),
+                     m_printed->isChecked() ? PrintedChoice::Printed : PrintedChoice::NotPrinted));
 }
 
 void Frm_Printing::showVisits(const std::vector<BatchVisit>& visits)

@@ -101,8 +101,7 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Test"));
-    m_grid->setColumns(
-        QStringLiteral("TestCode|2200,NewPage|1000,FootNote|1000,Select|900"));
+    m_grid->setColumns(QStringLiteral("TestCode|2200,NewPage|1000,FootNote|1000,Select|900"));
     m_grid->setHeaderBold(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -132,9 +131,8 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     m_reportFile = new QComboBox(this);
     m_reportFile->setObjectName(QStringLiteral("ReportFile"));
     m_reportFile->setMinimumWidth(220);
-    connect(m_reportFile, &QComboBox::activated, this, [this] {
-        m_partly.PickTemplateFile(m_reportFile->currentText());
-    });
+    connect(m_reportFile, &QComboBox::activated, this,
+            [this] { m_partly.PickTemplateFile(m_reportFile->currentText()); });
     m_printer = new QComboBox(this);
     m_printer->setObjectName(QStringLiteral("Cmb_Printer"));
     m_printer->setMinimumWidth(220);
