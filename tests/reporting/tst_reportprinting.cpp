@@ -322,6 +322,8 @@ TEST_P(ReportPrinting, PartlyScreenPrintsThePickedTestsWithTheSwitchedNewPage)
     auto cell = [&](int row, int col) {
         return grid->visualItemRect(grid->item(row, col)).center();
     };
+    // A double click: the first click, then the second as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(0, 1));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell(0, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(1, 3));
     EXPECT_EQ(grid->rowTexts(1), (QStringList{"GLU", "Yes", "No", "Yes"}));

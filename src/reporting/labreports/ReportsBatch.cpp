@@ -16,13 +16,13 @@ QString Text(const QVariant& v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-const QString kVisitColumns =
-    QStringLiteral("SELECT b.BookingID, b.Dated, b.BookingCode, b.CareOf, b.RegNo, b.Patient, "
-                   "b.Doctor, MAX(COALESCE(bi.IsPrinted, 0)) FROM Booking b INNER JOIN "
-                   "BookingItem bi ON bi.BookingID = b.BookingID ");
+const QString kVisitColumns = QStringLiteral(
+    "SELECT b.BookingID, b.Dated, b.BookingCode, b.CareOf, b.RegNo, b.Patient, "
+    "b.Doctor, MAX(COALESCE(bi.IsPrinted, 0)), b.CentreCode FROM Booking b INNER JOIN "
+    "BookingItem bi ON bi.BookingID = b.BookingID ");
 const QString kVisitGroup =
     QStringLiteral(" GROUP BY b.BookingID, b.Dated, b.BookingCode, b.CareOf, b.RegNo, b.Patient, "
-                   "b.Doctor ");
+                   "b.Doctor, b.CentreCode ");
 
 BatchVisit VisitOf(const QVariantList& row)
 {
@@ -35,6 +35,7 @@ BatchVisit VisitOf(const QVariantList& row)
     v.patient = Text(row.value(5));
     v.doctor = Text(row.value(6));
     v.printed = row.value(7).toInt() == 1;
+    v.centreCode = Text(row.value(8));
     return v;
 }
 

@@ -40,6 +40,7 @@ struct BatchVisit
     QString patient;
     QString doctor;
     bool printed = false; // an item of the visit is printed
+    QString centreCode;
 };
 
 enum class BatchMode { Print, Screen };

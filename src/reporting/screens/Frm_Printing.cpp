@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zemlo::reporting {
 
@@ -84,17 +85,15 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Browse"));
-    m_grid->setColumns(QStringLiteral("BookingID|0,Dated|0,BookingCode|1100,CareOf|2000,RegNo|800,"
-                                      "Patient|2800,Doctor|2400,Printed|900,Send to print|1300"));
+    m_grid->setColumns(QStringLiteral("BookingID|0,Dated|0,BookingCode|1500,CareOf|2600,RegNo|800,"
+                                      "Patient|2800,Doctor|2600,Printed|900,Send to print|1300"));
     m_grid->setHeaderBold(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // No selection colour: the green of a chosen row must always show.
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: rgb(192,192,"
-                                         "255); color: black; }"));
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { ToggleMark(row); });
     outer->addWidget(m_grid, 1);
@@ -159,6 +158,11 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
 void Frm_Printing::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Centred in the main window's work area when it lives in one.
+    if (QWidget* frame = parentWidget())
+        if (QWidget* area = frame->parentWidget())
+            frame->move(std::max(0, (area->width() - frame->width()) / 2),
+                        std::max(0, (area->height() - frame->height()) / 2));
     Reload();
     m_dated->setFocus();
 }
@@ -231,7 +235,14 @@ void Frm_Printing::ToggleMark(int row)
         return;
     const bool on = mark->text() != kYes;
     mark->setText(on ? kYes : QString());
-    mark->setBackground(on ? QBrush(kMarked) : QBrush());
+    paintRow(row, on ? kMarked : QColor());
+}
+
+void Frm_Printing::paintRow(int row, const QColor& colour)
+{
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        if (QTableWidgetItem* item = m_grid->item(row, c))
+            item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
 }
 
 void Frm_Printing::SelectAll()
@@ -239,7 +250,7 @@ void Frm_Printing::SelectAll()
     for (int r = 0; r < m_grid->rowCount(); ++r)
         if (QTableWidgetItem* mark = m_grid->item(r, SendToPrint)) {
             mark->setText(kYes);
-            mark->setBackground(QBrush(kMarked));
+            paintRow(r, kMarked);
         }
 }
 
@@ -262,6 +273,7 @@ void Frm_Printing::Run(BatchMode mode)
         if (outcome.special.contains(m_grid->cellText(r + 1, BookingID).toLongLong()))
             if (QTableWidgetItem* mark = m_grid->item(r, SendToPrint)) {
                 mark->setText(QString());
+                paintRow(r, QColor());
                 mark->setBackground(QBrush(kSpecial));
             }
     if (outcome.done && mode == BatchMode::Print)
@@ -289,8 +301,12 @@ void Frm_Printing::FilterBy(QLineEdit* box)
         m_batch.Visit(LookupSelection.Values(0).value(0).toLongLong());
     if (!visit)
         return;
+    // The date and the centre follow the visit: it prints on its centre's
+    // template.
     m_quiet = true;
     m_dated->setDate(visit->dated);
+    if (m_centre->findText(visit->centreCode) >= 0)
+        m_centre->setCurrentIndex(m_centre->findText(visit->centreCode));
     m_quiet = false;
     showVisits({*visit});
 }

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 
+class QColor;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,7 @@ protected:
 
 private:
     void showVisits(const std::vector<BatchVisit>& visits);
+    void paintRow(int row, const QColor& colour);
 
     Database& m_db;
     ReportsBatch m_batch;

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zemlo::reporting {
 
@@ -28,17 +29,25 @@ enum Column { TestCode, NewPage, FootNote, Select };
 const QColor kSelected(0, 255, 0);
 const QString kYes = QStringLiteral("Yes");
 
-// The picture beside a test: a green dot when its results are complete,
-// an amber one while they are not.
+// The picture beside a test: a tick when its results are complete, a
+// dot-dot-dot while they are not; both read on a green or a white row.
 QIcon StatusIcon(bool complete)
 {
-    QPixmap pixmap(14, 14);
+    QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(complete ? QColor(0, 110, 0) : QColor(150, 90, 0), 1));
-    painter.setBrush(complete ? QColor(40, 170, 40) : QColor(240, 170, 30));
-    painter.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(complete ? QColor(0, 105, 40) : QColor(200, 110, 0));
+    painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (complete) {
+        const QPointF tick[] = {{4.2, 8.4}, {7, 11.2}, {11.8, 5.2}};
+        painter.drawPolyline(tick, 3);
+    } else {
+        for (qreal x : {4.5, 8.0, 11.5})
+            painter.drawPoint(QPointF(x, 8));
+    }
     return QIcon(pixmap);
 }
 
@@ -104,11 +113,10 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     m_grid->setColumns(QStringLiteral("TestCode|2200,NewPage|1000,FootNote|1000,Select|900"));
     m_grid->setHeaderBold(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // No selection colour: the green of a chosen row must always show.
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget::item:selected { border: 1px solid "
-                                         "rgb(0,0,160); color: black; }"));
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == TestCode || col == Select) {
@@ -181,6 +189,10 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
 void Frm_ReportPartly::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (QWidget* frame = parentWidget())
+        if (QWidget* area = frame->parentWidget())
+            frame->move(std::max(0, (area->width() - frame->width()) / 2),
+                        std::max(0, (area->height() - frame->height()) / 2));
     m_sms->setVisible(m_session.Settings.On(QStringLiteral("ACTIVE ISN")) && bool(sendSms));
     m_net->setVisible(bool(netReport));
     m_regNo->setFocus();
