@@ -44,6 +44,11 @@ public:
             m_db.FirstRow(QStringLiteral("SELECT COUNT(*) FROM BookingItem WHERE IsPrinted = 1"))
                 .value(0)
                 .toInt();
+        catalogueWhilePrinting =
+            m_db.FirstRow(QStringLiteral("SELECT PrintSeprate FROM Test WHERE TestID = ?"),
+                          {kGlucose})
+                .value(0)
+                .toString();
     }
     static QString Text(const report::RenderedReport& report)
     {
@@ -55,6 +60,7 @@ public:
     QStringList calls;
     bool failPrint = false;
     int markedWhilePrinting = -1;
+    QString catalogueWhilePrinting; // the glucose test's own new-page choice
 
 private:
     Database& m_db;
@@ -155,6 +161,8 @@ TEST_P(ReportPrinting, PartlyNewPageSwitchedForOnePrintKeepsTheCatalogueValue)
     EXPECT_EQ(partly.Print(QString()), PrintOutcome::Printed)
         << prompter().texts().join("|").toStdString();
     EXPECT_EQ(m_display->calls, QStringList{QStringLiteral("print [ASHA GLU Yes]")});
+    // Not even for the length of the print does the catalogue change.
+    EXPECT_EQ(m_display->catalogueWhilePrinting, QStringLiteral("No"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, PrintSeprate FROM Test WHERE TestID IN (?, ?) "
                                   "ORDER BY TestID"),
                    {kGlucose, kUrea}),
