@@ -196,6 +196,58 @@ TEST_P(ReportPrinting, PartlyRefusesWithoutAVisitOrWithoutATest)
     EXPECT_EQ(Marks(), (Table{{"1", "0", "0"}}));
 }
 
+// A booked profile is one line standing for its member tests, or, with
+// "PROFILE LIST ON PARTLY", its members one line each; "TEST RESULT
+// SEQUENCE" orders the lines by the catalogue's test order.
+TEST_P(ReportPrinting, PartlyListsProfilesAndOrdersTestsAsSet)
+{
+    const qint64 profile = 110;
+    db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestSno, "
+                                "PrintSeprate) VALUES (?, 'KFT', 'KFT', 1, 'Yes')"),
+                 {profile});
+    for (const auto& [order, member] : {std::pair{1, kUrea}, std::pair{2, kGlucose}})
+        db().Execute(QStringLiteral("INSERT INTO TestProfile (TestID, ItemOrder, "
+                                    "TestProfileItemID) VALUES (?, ?, ?)"),
+                     {profile, order, member});
+    // Booked as semen, then the profile.
+    AddVisit(1, QStringLiteral("ASHA"), {{kSemen}, {profile}});
+    db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, ItemOrder, TestID, Item, "
+                                "TestValue, Isfill) VALUES (1, 1, ?, 'Urea', '20', 1)"),
+                 {kUrea});
+    struct Case
+    {
+        int profileList;
+        int sequence;
+        QStringList lines; // code and new page
+        QList<qint64> tests;
+    };
+    const std::vector<Case> cases{
+        {0, 0, {"SEMEN No", "KFT Yes"}, {kSemen, kUrea, kGlucose}},
+        {1, 0, {"SEMEN No", "UREA No", "GLU No"}, {kSemen, kUrea, kGlucose}},
+        {0, 1, {"KFT Yes", "SEMEN No"}, {kUrea, kGlucose, kSemen}},
+    };
+    for (const Case& c : cases) {
+        session().Settings.Set(QStringLiteral("PROFILE LIST ON PARTLY"), c.profileList);
+        session().Settings.Set(QStringLiteral("TEST RESULT SEQUENCE"), c.sequence);
+        ReportPartly partly(db(), session(), paths());
+        ASSERT_TRUE(partly.Load(1, QDate::currentDate()));
+        QStringList lines;
+        for (const PartlyRow& row : partly.Rows())
+            lines << row.testCode + QLatin1Char(' ') + row.newPage;
+        EXPECT_EQ(lines, c.lines) << c.profileList << c.sequence;
+        EXPECT_EQ(partly.SelectedTests(), c.tests) << c.profileList << c.sequence;
+    }
+
+    // The template list: renderer files named for the test report, any case.
+    for (const char* name : {"TestResult.rpt", "TESTRESULT2.RPT", "testresultWide.Rpt", "Bill.rpt",
+                             "TestResult.ttx", "OldTestResult.rpt"}) {
+        QFile file(QDir(paths().ReportFolder).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ReportPartly::ReportFiles(paths().ReportFolder),
+              (QStringList{"TestResult.rpt", "TESTRESULT2.RPT", "testresultWide.Rpt"}));
+}
+
 // What "&Print" and "S&creen" refuse, with the exact message; nothing is
 // printed, shown or marked then.
 TEST_P(ReportPrinting, BatchRefusalsPrintNothing)

@@ -103,11 +103,13 @@ bool ReportPartly::Load(qint64 regNo, const QDate& dated)
 
 void ReportPartly::loadRows()
 {
-    // Ties on the booked order are broken by test, so the grid's order is
-    // the same on every engine.
+    // Ties are broken by test and a missing group or test order counts as
+    // 0, so the grid's order is the same on every engine (they sort nulls
+    // at opposite ends).
     const bool sequence = m_session.Settings.Value(QStringLiteral("TEST RESULT SEQUENCE")) == 1;
     const QString order =
-        sequence ? QStringLiteral(" ORDER BY g.GroupSNo, t.TestSno, bi.ItemOrder, bi.TestID")
+        sequence ? QStringLiteral(" ORDER BY COALESCE(g.GroupSNo, 0), COALESCE(t.TestSno, 0), "
+                                  "bi.ItemOrder, bi.TestID")
                  : QStringLiteral(" ORDER BY bi.BookingID, bi.ItemOrder, bi.TestID");
     const std::vector<QVariantList> items = m_db.Rows(
         QStringLiteral("SELECT bi.TestID, COALESCE(t.TestCode, bi.TestCode), bi.IsOk, "
