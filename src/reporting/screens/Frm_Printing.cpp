@@ -163,6 +163,11 @@ void Frm_Printing::showEvent(QShowEvent* event)
         if (QWidget* area = frame->parentWidget())
             frame->move(std::max(0, (area->width() - frame->width()) / 2),
                         std::max(0, (area->height() - frame->height()) / 2));
+    // Listed once when the window opens; showing it again after it was
+    // minimised keeps the operator's marks.
+    if (m_listed)
+        return;
+    m_listed = true;
     Reload();
     m_dated->setFocus();
 }

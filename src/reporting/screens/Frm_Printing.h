@@ -69,6 +69,7 @@ private:
     QComboBox* m_printer = nullptr;
     ui::EditableGrid* m_grid = nullptr;
     bool m_quiet = false; // the screen itself is setting the controls
+    bool m_listed = false;
 };
 
 } // namespace zemlo::reporting
