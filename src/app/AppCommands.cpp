@@ -195,6 +195,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     RegisterResultCommands(window, installation, session);
     RegisterHistoryCommands(window, installation, session);
     RegisterDoctorAccountCommands(window, installation, session);
+    RegisterReportPrintingCommands(window, installation, session);
 }
 
 } // namespace zemlo::app

@@ -32,6 +32,10 @@ void RegisterHistoryCommands(MainWindow& window, Installation& installation, Ses
 void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,
                                    Session& session);
 
+// The laboratory report's printing screens (ReportPrintingCommands.cpp).
+void RegisterReportPrintingCommands(MainWindow& window, Installation& installation,
+                                    Session& session);
+
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.
 void PrintLetterHead(Installation& installation, QWidget* parent);
