@@ -128,7 +128,11 @@ TEST_P(ResultScreens, ResultCellKeysHooksAndDelete)
     Frm_TestResult screen(db(), session());
     EXPECT_FALSE(Control(&screen, QStringLiteral("Cmd_Print"))->isVisibleTo(&screen));
     QList<qint64> printed;
-    screen.hooks.printReport = [&](qint64 booking, const QList<qint64>&) { printed << booking; };
+    screen.hooks.printReport = [](qint64, const QList<qint64>&) { return true; };
+    screen.hooks.printSaved = [&](qint64 booking, const QList<qint64>&) {
+        printed << booking;
+        return true;
+    };
     const QString rtf = QStringLiteral("{\\rtf1 Sugar traces only}");
     screen.textEditor = [rtf](const QString&) { return QStringList{rtf}; };
     OpenByRegNo(screen);
