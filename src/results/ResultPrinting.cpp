@@ -43,7 +43,8 @@ bool ResultPrinting::testResultSequence() const
 bool ResultPrinting::entryChecks(qint64 bookingId) const
 {
     const QVariantList row = m_db.FirstRow(
-        QStringLiteral("SELECT Dated, RegNo, CareOf FROM Booking WHERE BookingID = ?"), {bookingId});
+        QStringLiteral("SELECT Dated, RegNo, CareOf FROM Booking WHERE BookingID = ?"),
+        {bookingId});
     if (row.isEmpty())
         return false;
     VisitResults probe;
@@ -246,8 +247,7 @@ bool ResultPrinting::PrintWithPictures(qint64 bookingId)
         if (!readyToPrint(bookingId))
             return false;
         const bool printedBefore =
-            !m_db
-                 .FirstRow(QStringLiteral("SELECT 1 FROM BookingItem WHERE IsPrinted = 1 AND "
+            !m_db.FirstRow(QStringLiteral("SELECT 1 FROM BookingItem WHERE IsPrinted = 1 AND "
                                           "BookingID = ?"),
                            {bookingId})
                  .isEmpty();
