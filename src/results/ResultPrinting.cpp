@@ -132,6 +132,13 @@ bool ResultPrinting::printVisit(qint64 bookingId, const QList<qint64>& savedTest
         job.templateName = mainTemplate;
         job.wordExport = wordExport();
         job.markTests = savedTests;
+        // The designed report reads rows of its own: they too leave out
+        // the groups printed apart.
+        if (!printedApart.isEmpty() &&
+            mainTemplate.compare(QStringLiteral("TestResultDesigned"), Qt::CaseInsensitive) == 0) {
+            job.templateName = QStringLiteral("TR");
+            job.query = reporting::DesignedReportQuery(filter);
+        }
         return m_printer.PrintRecord(job) != PrintOutcome::Failed;
     } catch (const DbError& e) {
         ShowError(e.description());

@@ -56,7 +56,8 @@ protected:
     }
     Table WorkRows()
     {
-        return Rows(QStringLiteral("SELECT COUNT(*), COUNT(Printing) FROM Work WHERE BookingID = 1"));
+        return Rows(
+            QStringLiteral("SELECT COUNT(*), COUNT(Printing) FROM Work WHERE BookingID = 1"));
     }
 
     ResultPrinting& printing() { return *m_printing; }
@@ -143,8 +144,10 @@ TEST_P(ResultPrintingTest, SpecialGroupsPrintFirstAndLeaveTheMainReportOnlyOnceP
         }
         const ShownReport& main = m_display.reports.back();
         EXPECT_TRUE(main.printed);
-        EXPECT_TRUE(main.text.contains(QStringLiteral("Haemoglobin = 14.2"))) << main.text.toStdString();
-        EXPECT_EQ(main.text.contains(QStringLiteral("TSH")), c.tshInMain) << main.text.toStdString();
+        EXPECT_TRUE(main.text.contains(QStringLiteral("Haemoglobin = 14.2")))
+            << main.text.toStdString();
+        EXPECT_EQ(main.text.contains(QStringLiteral("TSH")), c.tshInMain)
+            << main.text.toStdString();
     }
 }
 
@@ -169,7 +172,7 @@ TEST_P(ResultPrintingTest, MarksTheSavedTestsAndAsksBeforeAReprint)
 }
 
 // "CUSTOMIZE TEST RESULT": the template handed on is "TestResultDesigned",
-// which prints as "TR".
+// which prints as "TR"; a special group printed apart stays out of it.
 TEST_P(ResultPrintingTest, CustomizedReportPrintsOnTheDesignedTemplate)
 {
     StoreResults(false);
@@ -178,6 +181,15 @@ TEST_P(ResultPrintingTest, CustomizedReportPrintsOnTheDesignedTemplate)
     prompter().answerNext(Answer::Yes);
     EXPECT_TRUE(printing().Print(1, {}));
     EXPECT_EQ(m_display.Titles(), (QStringList{"TR"}));
+
+    db().Execute(QStringLiteral("UPDATE Test SET SpecialReport = 'Special' WHERE TestID = 40"));
+    StoreResult(40, 1, "TSH", "2.5");
+    m_display.reports.clear();
+    prompter().answerNext(Answer::Ok);
+    prompter().answerNext(Answer::Ok);
+    EXPECT_TRUE(printing().Print(1, {}));
+    ASSERT_EQ(m_display.Titles(), (QStringList{"Special", "TR"}));
+    EXPECT_EQ(m_display.reports[1].text, "Haemoglobin = 14.2");
 }
 
 // A printer that fails leaves every test unmarked and no Work date, from
