@@ -226,6 +226,11 @@ void Frm_TestResult::build()
     });
     hookButton(QStringLiteral("Cmd_PrintPictures"), QStringLiteral("Prin&t"),
                [this] { hooks.printPictures(m_visit.bookingId); });
+    // Two buttons read "Print": say which report each one prints.
+    m_hookButtons.value(QStringLiteral("Cmd_Print"))
+        ->setToolTip(QStringLiteral("The visit's laboratory report"));
+    m_hookButtons.value(QStringLiteral("Cmd_PrintPictures"))
+        ->setToolTip(QStringLiteral("The report with the visit's pictures"));
     hookButton(QStringLiteral("Cmd_Export"), QStringLiteral("&Export"), [this] {
         if (m_visit.bookingId)
             hooks.exportReport(m_visit.bookingId);
