@@ -192,6 +192,44 @@ TEST_P(ResultPrintingTest, CustomizedReportPrintsOnTheDesignedTemplate)
     EXPECT_EQ(m_display.reports[1].text, "Haemoglobin = 14.2");
 }
 
+// "Print Group": a special group on its own template, any other group on
+// the centre's; either way only the group's lines.
+TEST_P(ResultPrintingTest, GroupPrintShowsOnlyTheGroup)
+{
+    db().Execute(QStringLiteral("UPDATE Test SET SpecialReport = 'Special' WHERE TestID = 40"));
+    StoreResults(true);
+    prompter().answerNext(Answer::Yes);
+    EXPECT_TRUE(printing().PrintGroup(1, 2));
+    prompter().answerNext(Answer::Yes);
+    EXPECT_TRUE(printing().PrintGroup(1, 1));
+    ASSERT_EQ(m_display.Titles(), (QStringList{"Special", "TestResult"}));
+    EXPECT_EQ(m_display.reports[0].text, "TSH = 2.5");
+    EXPECT_EQ(m_display.reports[1].text, "Haemoglobin = 14.2");
+    EXPECT_EQ(Marks(), (Table{{"10", "1"}, {"20", "1"}, {"30", "1"}, {"40", "1"}}));
+}
+
+// "PRINT+EXPORT WORD" offers the export as the second choice, and
+// "&Export" writes the centre's report as a document; neither marks.
+TEST_P(ResultPrintingTest, WordExportFormAndExportButton)
+{
+    StoreResults(false);
+    QStringList opened;
+    printing().Printer().Renderer().SetOpenDocument([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    session().Settings.Set(QStringLiteral("PRINT+EXPORT WORD"), 1);
+    prompter().answerNext(Answer::No);
+    EXPECT_TRUE(printing().Print(1, {}));
+    ASSERT_FALSE(prompter().messages().empty());
+    EXPECT_TRUE(prompter().messages()[0].text.contains(QStringLiteral("Export In Word Press")));
+    EXPECT_TRUE(printing().Export(1));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(QFile::exists(opened[1])) << opened[1].toStdString();
+    EXPECT_TRUE(m_display.reports.empty());
+    EXPECT_EQ(Marks(), kNothingPrinted);
+}
+
 // A printer that fails leaves every test unmarked and no Work date, from
 // the main report and from the picture report alike.
 TEST_P(ResultPrintingTest, PrinterFailureMarksNothing)
