@@ -4,6 +4,7 @@
 #include "Frm_TestResultTestWise.h"
 #include "Frm_UpdateStatus.h"
 #include "MainWindow.h"
+#include "ResultPrintHooks.h"
 #include "Session.h"
 #include "StartUp.h"
 
@@ -13,8 +14,12 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
 {
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
-    window.registerCommand(QStringLiteral("mnuResultPatientWise"), [w, &db, &session] {
-        w->openChild(new results::Frm_TestResult(db, session));
+    const PathValues paths = installation.paths;
+    window.registerCommand(QStringLiteral("mnuResultPatientWise"), [w, &db, &session, paths] {
+        auto* screen = new results::Frm_TestResult(db, session);
+        results::ConnectPrinting(screen->hooks,
+                                 std::make_shared<results::ResultPrinting>(db, session, paths));
+        w->openChild(screen);
     });
     window.registerCommand(QStringLiteral("mnuResultTestWise"), [w, &db, &session] {
         w->openChild(new results::Frm_TestResultTestWise(db, session));

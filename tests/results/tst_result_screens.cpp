@@ -9,7 +9,9 @@
 #include "Frm_TestResult.h"
 #include "Frm_TestResultTestWise.h"
 #include "Frm_UpdateStatus.h"
+#include "PrintFixture.h"
 #include "ResultDesk.h"
+#include "ResultPrintHooks.h"
 #include "ResultsFixture.h"
 #include "ScreenHarness.h"
 
@@ -128,7 +130,11 @@ TEST_P(ResultScreens, ResultCellKeysHooksAndDelete)
     Frm_TestResult screen(db(), session());
     EXPECT_FALSE(Control(&screen, QStringLiteral("Cmd_Print"))->isVisibleTo(&screen));
     QList<qint64> printed;
-    screen.hooks.printReport = [&](qint64 booking, const QList<qint64>&) { printed << booking; };
+    screen.hooks.printReport = [](qint64, const QList<qint64>&) { return true; };
+    screen.hooks.printSaved = [&](qint64 booking, const QList<qint64>&) {
+        printed << booking;
+        return true;
+    };
     const QString rtf = QStringLiteral("{\\rtf1 Sugar traces only}");
     screen.textEditor = [rtf](const QString&) { return QStringList{rtf}; };
     OpenByRegNo(screen);
@@ -607,6 +613,39 @@ TEST_P(ResultScreens, UpdateStatusFilterAndRemove)
     screen.Update();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BookingItem WHERE IsOk = 0")),
               (Table{{"0"}}));
+}
+
+// The save and "&Print" reach the printing rules: a saved visit prints on
+// its centre's template, is marked and leaves the screen; a printer that
+// fails leaves the visit unmarked and on the screen.
+TEST_P(ResultScreens, SaveAndPrintButtonReachThePrintingRules)
+{
+    MakePrintableVisit(db(), paths());
+    RecordingReportDisplay display;
+    report::ScopedReportDisplay installed(display);
+    Frm_TestResult screen(db(), session());
+    ConnectPrinting(screen.hooks, std::make_shared<ResultPrinting>(db(), session(), paths()));
+    OpenByRegNo(screen);
+    Enter(screen, {"13", "5000"});
+    prompter().answerNext(Answer::Yes);
+    EXPECT_TRUE(screen.Save());
+    ASSERT_EQ(display.Titles(), (QStringList{"TestResult"}));
+    EXPECT_TRUE(display.reports[0].text.contains(QStringLiteral("Haemoglobin = 13")))
+        << display.reports[0].text.toStdString();
+    EXPECT_EQ(screen.Visit().bookingId, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(IsPrinted) FROM BookingItem WHERE TestID = 10")),
+              (Table{{"1"}}));
+
+    db().Execute(QStringLiteral("UPDATE BookingItem SET IsPrinted = 0"));
+    display.failPrinting = true;
+    OpenByRegNo(screen);
+    auto* print = static_cast<QPushButton*>(Control(&screen, QStringLiteral("Cmd_Print")));
+    ASSERT_TRUE(print->isVisible());
+    prompter().answerNext(Answer::Yes);
+    print->click();
+    EXPECT_EQ(screen.Visit().bookingId, 1);
+    EXPECT_EQ(display.reports.size(), 1u);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MAX(IsPrinted) FROM BookingItem")), (Table{{"0"}}));
 }
 
 ZEMLO_SCREEN_TEST(ResultScreens);

@@ -199,8 +199,8 @@ void Frm_TestResult::build()
         m_hookButtons.insert(name, b);
     };
     hookButton(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] {
-        if (m_visit.bookingId)
-            hooks.printReport(m_visit.bookingId, m_visit.savedTests);
+        if (m_visit.bookingId && hooks.printReport(m_visit.bookingId, m_visit.savedTests))
+            afterPrint();
     });
     buttons->addWidget(MakeCommandButton(Command::Delete));
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
@@ -210,13 +210,31 @@ void Frm_TestResult::build()
     buttons->addWidget(search);
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     hookButton(QStringLiteral("Cmd_PrintGroup"), QStringLiteral("Print Group"), [this] {
-        if (m_visit.bookingId && saveGroup())
-            hooks.printReport(m_visit.bookingId, m_visit.savedTests);
+        if (m_visit.bookingId == 0 || m_group < 0 || !saveGroup())
+            return;
+        if (hooks.printGroup(m_visit.bookingId, m_groups[static_cast<size_t>(m_group)].first) &&
+            m_group + 1 < static_cast<int>(m_groups.size()))
+            OpenGroup(m_group + 1);
     });
-    hookButton(QStringLiteral("Cmd_Special"), QStringLiteral("Spe&cial Rpt"),
-               [this] { hooks.specialReport(m_visit.bookingId); });
-    hookButton(QStringLiteral("Cmd_Export"), QStringLiteral("&Export"),
-               [this] { hooks.exportReport(m_visit.bookingId); });
+    hookButton(QStringLiteral("Cmd_Special"), QStringLiteral("Spe&cial Rpt"), [this] {
+        if (m_visit.bookingId == 0)
+            return;
+        const qint64 group =
+            groupWise() && m_group >= 0 ? m_groups[static_cast<size_t>(m_group)].first : 0;
+        if (hooks.specialReport(m_visit.bookingId, group) && groupWise())
+            afterPrint();
+    });
+    hookButton(QStringLiteral("Cmd_PrintPictures"), QStringLiteral("Prin&t"),
+               [this] { hooks.printPictures(m_visit.bookingId); });
+    // Two buttons read "Print": say which report each one prints.
+    m_hookButtons.value(QStringLiteral("Cmd_Print"))
+        ->setToolTip(QStringLiteral("The visit's laboratory report"));
+    m_hookButtons.value(QStringLiteral("Cmd_PrintPictures"))
+        ->setToolTip(QStringLiteral("The report with the visit's pictures"));
+    hookButton(QStringLiteral("Cmd_Export"), QStringLiteral("&Export"), [this] {
+        if (m_visit.bookingId)
+            hooks.exportReport(m_visit.bookingId);
+    });
     hookButton(QStringLiteral("Cmd_Images"), QStringLiteral("&Images"),
                [this] { hooks.images(m_visit.bookingId); });
     hookButton(QStringLiteral("Cmd_Sms"), QStringLiteral("S&MS [F5]"), [this] {
@@ -264,7 +282,8 @@ void Frm_TestResult::applyHooks()
     const bool cell = m_session.Settings.On(QStringLiteral("CELL INTERFACING"));
     m_hookButtons.value(QStringLiteral("Cmd_Print"))->setVisible(bool(hooks.printReport));
     m_hookButtons.value(QStringLiteral("Cmd_PrintGroup"))
-        ->setVisible(bool(hooks.printReport) && groupWise());
+        ->setVisible(bool(hooks.printGroup) && groupWise());
+    m_hookButtons.value(QStringLiteral("Cmd_PrintPictures"))->setVisible(bool(hooks.printPictures));
     m_help->setVisible(!groupWise());
     m_groupList->setVisible(groupWise());
     m_hookButtons.value(QStringLiteral("Cmd_Special"))->setVisible(bool(hooks.specialReport));
@@ -542,6 +561,14 @@ bool Frm_TestResult::saveGroup()
         ShowMessage(e.description(), MessageIcon::Critical);
         return false;
     }
+}
+
+void Frm_TestResult::afterPrint()
+{
+    if (groupWise() && m_group >= 0)
+        OpenGroup(m_group);
+    else
+        Refresh();
 }
 
 bool Frm_TestResult::helpTexts(bool optionValues)
@@ -932,8 +959,10 @@ bool Frm_TestResult::SaveRecord()
     const QList<qint64> saved = m_visit.savedTests;
     const qint64 regNo = m_visit.regNo;
     const QDate dated = m_visit.dated;
-    if (hooks.printReport)
-        hooks.printReport(booking, saved);
+    // A visit that was not printed (no template, a failure) stays on the
+    // screen; the next one is offered once it printed.
+    if (hooks.printSaved && !hooks.printSaved(booking, saved))
+        return true;
     Refresh();
     m_dated->setDate(dated);
     if (nextVisit)

@@ -35,10 +35,20 @@ namespace zemlo::results {
 
 struct ResultScreenHooks
 {
-    // Report printing after a save, "&Print" and "Prin&t": the visit and
-    // the tests the save wrote.
-    std::function<void(qint64 bookingId, const QList<qint64>& tests)> printReport;
-    std::function<void(qint64 bookingId)> specialReport;
+    // Report printing: the visit and the tests the last save wrote. Each
+    // answers whether the print ran to its end; the screen then moves on
+    // (a refresh, the group again), else it keeps the visit as it is.
+    // "&Print":
+    std::function<bool(qint64 bookingId, const QList<qint64>& tests)> printReport;
+    // The print that follows a save:
+    std::function<bool(qint64 bookingId, const QList<qint64>& tests)> printSaved;
+    // "Print Group" (group-wise entry), after the group's save:
+    std::function<bool(qint64 bookingId, qint64 groupId)> printGroup;
+    // "Spe&cial Rpt": the group shown in group-wise entry, else 0 (every
+    // special group of the visit).
+    std::function<bool(qint64 bookingId, qint64 groupId)> specialReport;
+    // "Prin&t": the report with the visit's pictures.
+    std::function<bool(qint64 bookingId)> printPictures;
     std::function<void(qint64 bookingId)> exportReport;
     std::function<void(qint64 bookingId)> images;
     // "S&MS [F5]": the visit and its result SMS text.
@@ -114,6 +124,9 @@ private:
     bool groupWise() const;
     bool loadVisit(qint64 bookingId, const LoadOptions& options);
     bool saveGroup();
+    // After a print that ran to its end: group-wise entry opens the group
+    // again, otherwise the screen is cleared.
+    void afterPrint();
     void onRegNo();
     void onBookingCode();
     void onCareOf();
