@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 
+#include "ChildScreens.h"
 #include "Frm_Bill.h"
 #include "Frm_Booking.h"
 #include "Frm_Centre.h"
@@ -10,6 +11,7 @@
 #include "Frm_PanelBill.h"
 #include "Frm_Receipt.h"
 #include "Frm_Sample.h"
+#include "Frm_TestResult.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -61,8 +63,8 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
     window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
                            [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
 
-    // Booking. The receipt and doctor screens fill its hooks; result entry
-    // and outsourcing fill theirs once they exist.
+    // Booking. The receipt, doctor and result-entry screens fill its hooks;
+    // outsourcing fills its own once it exists.
     window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
         auto* screen = new frontdesk::Frm_Booking(db, session, installation.paths);
         frontdesk::BookingHooks& hooks = screen->hooks();
@@ -74,6 +76,15 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
                 screen);
         };
         hooks.Receipt = [w] { w->runCommand(QStringLiteral("mnuReceipt")); };
+        // Result entry: on the visit just saved, or empty for F2.
+        hooks.ShowTestResultForm = [w](const frontdesk::SavedVisit& v) {
+            auto* results =
+                OpenScreen<results::Frm_TestResult>(w, QStringLiteral("mnuResultPatientWise"));
+            if (results && v.bookingId > 0) {
+                results->Refresh();
+                results->OpenVisit(v.bookingId);
+            }
+        };
         hooks.NewDoctor = [w, &db, &session, &installation](const QString& code, const QString&) {
             frontdesk::Frm_Doctor* doctor = OpenDoctorScreen(w, db, session, installation);
             if (!code.trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include "Frm_Printing.h"
 #include "Frm_ReportPartly.h"
 #include "MainWindow.h"
+#include "ResultPrinting.h"
 #include "Session.h"
 #include "StartUp.h"
 
@@ -18,7 +19,13 @@ void RegisterReportPrintingCommands(MainWindow& window, Installation& installati
         w->openChild(new reporting::Frm_ReportPartly(db, session, *paths));
     });
     window.registerCommand(QStringLiteral("mnuReportsChart"), [w, &db, &session, paths] {
-        w->openChild(new reporting::Frm_Printing(db, session, *paths));
+        auto* screen = new reporting::Frm_Printing(db, session, *paths);
+        // A special visit prints from result entry's rules: its special
+        // groups on their own templates, then the rest of the visit.
+        screen->Rules().printSpecial = [&db, &session, paths](qint64 bookingId) {
+            results::ResultPrinting(db, session, *paths).Print(bookingId, {});
+        };
+        w->openChild(screen);
     });
 }
 

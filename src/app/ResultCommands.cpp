@@ -1,5 +1,8 @@
 #include "AppCommands.h"
 
+#include "ChildScreens.h"
+#include "Frm_Booking.h"
+#include "Frm_History.h"
 #include "Frm_TestResult.h"
 #include "Frm_TestResultTestWise.h"
 #include "Frm_UpdateStatus.h"
@@ -19,6 +22,19 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
         auto* screen = new results::Frm_TestResult(db, session);
         results::ConnectPrinting(screen->hooks,
                                  std::make_shared<results::ResultPrinting>(db, session, paths));
+        // F9: the patient's history of the line's test.
+        screen->hooks.history = [w](const QString& patient, const QString& doctor, qint64 testId,
+                                    const QDate& from) {
+            if (auto* history =
+                    OpenScreen<frontdesk::Frm_History>(w, QStringLiteral("mnuPatientHistory")))
+                history->ShowPatient(patient, doctor, testId, from);
+        };
+        // F12: the booking screen, on the visit when one is open.
+        screen->hooks.bookingForm = [w](qint64 bookingId) {
+            auto* booking = OpenScreen<frontdesk::Frm_Booking>(w, QStringLiteral("mnuBooking"));
+            if (booking && bookingId > 0)
+                booking->GetBooking(bookingId);
+        };
         w->openChild(screen);
     });
     window.registerCommand(QStringLiteral("mnuResultTestWise"), [w, &db, &session] {

@@ -3,11 +3,15 @@
 #include "DataAccess.h"
 #include "EditableGrid.h"
 #include "Frm_Authority.h"
+#include "Frm_Booking.h"
 #include "Frm_Date.h"
+#include "Frm_History.h"
 #include "Frm_Login.h"
 #include "Frm_Owner.h"
 #include "Frm_Password.h"
+#include "Frm_Printing.h"
 #include "Frm_Reminder.h"
+#include "Frm_TestResult.h"
 #include "Frm_User.h"
 #include "Frm_UserReport.h"
 #include "MainWindow.h"
@@ -340,6 +344,45 @@ TEST_F(Screens, CustomiseReportOpensTheLayoutScreenAndItsEditor)
     ASSERT_EQ(window.mdiArea()->subWindowList().size(), 3);
     EXPECT_EQ(window.mdiArea()->subWindowList()[2]->widget()->windowTitle(),
               QStringLiteral("Create Report Header"));
+}
+
+// Screens hand a visit to each other through the main window: result
+// entry's F9 and F12 open history and booking, booking's F2 comes back to
+// the result entry already open, and the batch printing screen hands its
+// special visits to result entry's printing.
+TEST_F(Screens, ScreensHandAVisitToEachOther)
+{
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    window.show();
+    const auto windows = [&] { return window.mdiArea()->subWindowList().size(); };
+    const auto active = [&] { return window.mdiArea()->activeSubWindow()->widget(); };
+
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuResultPatientWise")));
+    auto* results = qobject_cast<results::Frm_TestResult*>(active());
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(results->hooks.history && results->hooks.bookingForm);
+
+    results->hooks.history(QStringLiteral("Asha"), QString(), 0, QDate::currentDate());
+    ASSERT_EQ(windows(), 2);
+    EXPECT_NE(qobject_cast<frontdesk::Frm_History*>(active()), nullptr);
+
+    results->hooks.bookingForm(0);
+    ASSERT_EQ(windows(), 3);
+    auto* booking = qobject_cast<frontdesk::Frm_Booking*>(active());
+    ASSERT_NE(booking, nullptr);
+    ASSERT_TRUE(booking->hooks().ShowTestResultForm);
+    booking->hooks().ShowTestResultForm(frontdesk::SavedVisit());
+    EXPECT_EQ(windows(), 3);
+    EXPECT_EQ(active(), results);
+
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuReportsChart")));
+    QWidget* batch = nullptr;
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        if (qobject_cast<reporting::Frm_Printing*>(sub->widget()))
+            batch = sub->widget();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_TRUE(static_cast<reporting::Frm_Printing*>(batch)->Rules().printSpecial);
 }
 
 // Any screen that closes itself leaves no empty frame in the main window,
