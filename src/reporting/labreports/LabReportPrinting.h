@@ -57,12 +57,12 @@ QString MainReportTemplate(const Database& db, const Session& session, qint64 bo
 
 struct PrintJob
 {
-    QString query;        // renderer query text (LabReportQuery.h)
-    qint64 bookingId = 0; // the visit whose marks the print sets
-    QString templateName; // "TestResultDesigned" turns into "TR"
-    bool wordExport = false; // the second choice exports instead of viewing
-    qint64 groupId = 0;      // a group's print narrows query and marks
-    QList<qint64> markTests; // empty: the whole visit
+    QString query{};           // renderer query text (LabReportQuery.h)
+    qint64 bookingId = 0;      // the visit whose marks the print sets
+    QString templateName{};    // "TestResultDesigned" turns into "TR"
+    bool wordExport = false;   // the second choice exports instead of viewing
+    qint64 groupId = 0;        // a group's print narrows query and marks
+    QList<qint64> markTests{}; // empty: the whole visit
 };
 
 enum class PrintOutcome { Printed, Viewed, Exported, Cancelled, Failed };
@@ -77,7 +77,8 @@ public:
 
     // The print-or-view step with its questions (reprint, print, view,
     // export). Viewing a first print enables the viewer's print and export
-    // buttons only for "Admin". Failures are shown and answer Failed.
+    // buttons only for "Admin". Failures are shown and answer Failed. An
+    // empty query or template name asks nothing and answers Cancelled.
     PrintOutcome PrintRecord(const PrintJob& job);
 
     // Prints without questions, then marks the visits (batch screen,
@@ -86,7 +87,8 @@ public:
     bool PrintAndMark(const QString& templateName, const QString& query,
                       const QList<qint64>& bookingIds);
     // Shows the report with the viewer's print and export buttons off;
-    // marks nothing. False when it failed (shown).
+    // marks nothing. False when it failed (shown). The template is shown as
+    // named: for the designed report pass "TR" and DesignedReportQuery.
     bool ShowOnly(const QString& templateName, const QString& query);
 
 private:
