@@ -34,7 +34,6 @@ using reporting::LabReportPrinter;
 
 const QString kNotReady = QStringLiteral("Report Not Ready to Print ");
 const QString kNoTemplate = QStringLiteral("Centre Report File Not Found");
-const QString kDesigned = QStringLiteral("TestResultDesigned");
 
 struct VisitFacts
 {
@@ -160,23 +159,18 @@ public:
             }
         }
 
-        QString templateName = main;
-        QString query;
-        if (main.compare(kDesigned, Qt::CaseInsensitive) == 0) {
-            templateName = QStringLiteral("TR");
-            query = reporting::DesignedReportQuery(v.bookingId);
-        } else {
-            reporting::LabReportFilter filter;
-            filter.bookingIds = {v.bookingId};
-            filter.excludedGroups = printedGroups;
-            filter.testResultSequence = sequence;
-            query = reporting::ReportQuery(filter);
-        }
+        // The designed report ("TestResultDesigned") prints as the screens
+        // print it: the printer turns it into "TR" over the designed rows.
+        reporting::LabReportFilter filter;
+        filter.bookingIds = {v.bookingId};
+        filter.excludedGroups = printedGroups;
+        filter.testResultSequence = sequence;
+        const QString query = reporting::ReportQuery(filter);
 
         m_prompter.Take();
         if (reporting::ISReportReady(m_db, query)) {
             printer.Renderer().SetPrintToFile(file);
-            if (!printer.PrintAndMark(templateName, query, {v.bookingId})) {
+            if (!printer.PrintAndMark(main, query, {v.bookingId})) {
                 out.reason = Joined(out.reason, m_prompter.Take());
                 if (out.reason.isEmpty())
                     out.reason = QStringLiteral("not printed");

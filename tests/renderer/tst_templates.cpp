@@ -2,6 +2,7 @@
 // rpttestresult, the test definition listing and the rate list, rendered
 // over a small new laboratory on each database engine.
 #include "LabFixture.h"
+#include "LabReportQuery.h"
 #include "NewLab.h"
 #include "RendererFixture.h"
 #include "ReportRenderer.h"
@@ -143,16 +144,16 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
 // The designed report takes its letterhead, signature and footer from the
 // layout settings when they are written and switched on, and falls back to
 // the laboratory's profile and the centre's signatures when they are not;
-// the results read as in TestResult.
+// the results read as in TestResult, over the laboratory report's query.
 TEST_P(ShippedTemplates, TestResultDesignedUsesTheLaboratorysOwnDesign)
 {
-    const QString query =
-        QStringLiteral("SELECT * FROM rpttestresult WHERE BookingID = :id "
-                       "ORDER BY BookingID, GroupSNo, TestID, ItemOrder<Prm>id=101");
+    const QString query = reporting::ReportQuery({.bookingIds = {kVisitRamLal}});
     db().Execute(QStringLiteral("UPDATE CrSettings SET RptHeader = ?, crSig = ?, crFooter = ?, "
                                 "ShRptHeader = 'True', crSHSign = 'True', crSHFooter = 'True' "
                                 "WHERE CRsettingID = 1"),
-                 {PlainTextToRtf(QStringLiteral("Sunrise Diagnostic Centre")),
+                 {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\qc\\b\\fs36 "
+                                 "Sunrise Diagnostic Centre\\b0\\par\\fs18 14 Lake Road, Pune"
+                                 "\\par}"),
                   PlainTextToRtf(QStringLiteral("Dr. Meera Kapoor, MD")),
                   PlainTextToRtf(QStringLiteral("Home collection on call"))});
     const RenderedReport designed = Render(QStringLiteral("TestResultDesigned"), query);
@@ -166,8 +167,8 @@ TEST_P(ShippedTemplates, TestResultDesignedUsesTheLaboratorysOwnDesign)
                    QStringLiteral("Total Leucocyte Count 7200 /cumm 4000 - 11000"),
                    QStringLiteral("Total Cholesterol 245 H mg/dL < 200"),
                    QStringLiteral("*** End of Report ***"), QStringLiteral("Dr. Meera Kapoor, MD"),
-                   QStringLiteral("Flag: H above, L below"),
-                   QStringLiteral("Home collection on call"), QStringLiteral("Page 1 of 1")});
+                   QStringLiteral("Flag: H above, L below"), QStringLiteral("Page 1 of 1"),
+                   QStringLiteral("Home collection on call")});
     EXPECT_EQ(LineOf(lines, QStringLiteral("City Pathology Laboratory")), -1);
     EXPECT_EQ(LineOf(lines, QStringLiteral("Senior Technologist")), -1);
 
@@ -182,6 +183,14 @@ TEST_P(ShippedTemplates, TestResultDesignedUsesTheLaboratorysOwnDesign)
                 QStringLiteral("MD Pathology Senior Technologist"), QStringLiteral("Page 1 of 1")});
     EXPECT_EQ(LineOf(lines, QStringLiteral("Dr. Meera Kapoor")), -1);
     EXPECT_EQ(LineOf(lines, QStringLiteral("Home collection")), -1);
+
+    // Each step of the top margin keeps 5 mm free above the letterhead.
+    db().Execute(QStringLiteral("UPDATE CrSettings SET TopMargin = 3 WHERE CRsettingID = 1"));
+    const RenderedReport lowered = Render(QStringLiteral("TestResultDesigned"), query);
+    const DrawItem* before = TextItem(plain.pages[0], QStringLiteral("LABORATORY REPORT"));
+    const DrawItem* after = TextItem(lowered.pages[0], QStringLiteral("LABORATORY REPORT"));
+    ASSERT_TRUE(before && after);
+    EXPECT_NEAR(after->rect.top() - before->rect.top(), MmToDots(15), 1);
 }
 
 TEST_P(ShippedTemplates, TestDefinitionListing)
