@@ -171,8 +171,9 @@ TEST_P(ReportCommand, WritesTheVisitsReportAndMarksItPrinted)
     EXPECT_EQ(Marks(visit), QStringLiteral("4/4 work 1 Admin"));
 }
 
-// A visit without results, one whose centre names no template and one that
-// does not exist are refused; nothing is written and nothing marked.
+// A visit without results, one whose centre names no template, one whose
+// template cannot be read and one that does not exist are refused; nothing
+// is written and nothing marked.
 TEST_P(ReportCommand, RefusesWhatCannotBePrinted)
 {
     const qint64 visit = Book(QStringLiteral("NO RESULTS"), {QStringLiteral("HB")});
@@ -190,6 +191,15 @@ TEST_P(ReportCommand, RefusesWhatCannotBePrinted)
     run = Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains("Centre Report File Not Found")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Marks(visit), QStringLiteral("0/1 work 1 -"));
+
+    // A template the renderer cannot find: nothing written, nothing marked.
+    m_db->Execute(QStringLiteral(
+        "UPDATE Centre SET ReportFileName = 'NoSuchReport' WHERE CentreCode = 'LAB'"));
+    run = Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("NoSuchReport.rpt")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(Marks(visit), QStringLiteral("0/1 work 1 -"));
 
