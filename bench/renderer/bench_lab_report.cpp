@@ -48,6 +48,8 @@ using namespace zemlo::report;
 namespace {
 
 constexpr int kLines = 30;
+// Reports the last round of each batch wrote.
+std::map<std::string, int> g_written;
 
 struct Lab
 {
@@ -216,6 +218,7 @@ void BM_DayBatchOnePdfPerVisit(benchmark::State& state)
                               ++written;
                       });
     }
+    g_written["BM_DayBatchOnePdfPerVisit/real_time"] = written;
     state.counters["reports"] = written;
     state.counters["reports_per_second"] =
         benchmark::Counter(written, benchmark::Counter::kIsIterationInvariantRate);
@@ -234,6 +237,7 @@ void BM_DayBatchOneRun(benchmark::State& state)
         if (!printer.PrintAndMark(QStringLiteral("TestResult"), query, lab.visits))
             state.SkipWithError(qPrintable(quiet.texts().join(QLatin1Char('|'))));
     }
+    g_written["BM_DayBatchOneRun/real_time"] = static_cast<int>(lab.visits.size());
     state.counters["reports"] = static_cast<double>(lab.visits.size());
     state.counters["reports_per_second"] = benchmark::Counter(
         static_cast<double>(lab.visits.size()), benchmark::Counter::kIsIterationInvariantRate);
@@ -269,11 +273,9 @@ public:
             std::printf("30-line report: renderer %.2f ms, bare painter %.2f ms, ratio %.2f "
                         "(target at most 2)\n",
                         renderer * 1e3, plain * 1e3, renderer / plain);
-        const double n = static_cast<double>(TheLab().visits.size());
-        for (const char* name :
-             {"BM_DayBatchOnePdfPerVisit/real_time", "BM_DayBatchOneRun/real_time"})
-            if (const double s = m_real[name]; s > 0)
-                std::printf("%s: %.0f reports in %.2f s, %.1f ms a report\n", name, n, s,
+        for (const auto& [name, n] : g_written)
+            if (const double s = m_real[name]; s > 0 && n > 0)
+                std::printf("%s: %d reports in %.2f s, %.1f ms a report\n", name.c_str(), n, s,
                             s * 1e3 / n);
     }
 
