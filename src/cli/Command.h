@@ -15,6 +15,9 @@ public:
     virtual ~Command() = default;
     virtual QString name() const = 0;
     virtual QString summary() const = 0;
+    // The command lays out pages (fonts, PDF), so the program starts with
+    // a GUI application on the offscreen platform instead of a core one.
+    virtual bool drawsPages() const { return false; }
     // `args` are the words after the subcommand's name.
     virtual int execute(const QStringList& args, QTextStream& out, QTextStream& err) = 0;
 };
@@ -32,5 +35,6 @@ std::unique_ptr<Command> MakeAuditCommand();
 std::unique_ptr<Command> MakeBookCommand();
 std::unique_ptr<Command> MakeReceiptCommand();
 std::unique_ptr<Command> MakeResultsCommand();
+std::unique_ptr<Command> MakeReportCommand();
 
 } // namespace zemlo::cli

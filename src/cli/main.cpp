@@ -4,7 +4,9 @@
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace zemlo::cli {
 
@@ -21,6 +23,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeBookCommand());
     commands.push_back(MakeReceiptCommand());
     commands.push_back(MakeResultsCommand());
+    commands.push_back(MakeReportCommand());
     return commands;
 }
 
@@ -28,14 +31,28 @@ std::vector<std::unique_ptr<Command>> AllCommands()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    auto commands = zemlo::cli::AllCommands();
+    // Fonts and PDF pages need a GUI application; a program without
+    // screens runs it on the offscreen platform, with or without a display.
+    bool drawsPages = false;
+    if (argc > 1)
+        for (const auto& c : commands)
+            drawsPages =
+                drawsPages || (c->drawsPages() && c->name() == QString::fromLocal8Bit(argv[1]));
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsPages) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("zemlo"));
     QCoreApplication::setOrganizationName(QStringLiteral("ROre"));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QStringList args = QCoreApplication::arguments().mid(1);
-    auto commands = zemlo::cli::AllCommands();
     auto usage = [&](QTextStream& s) {
         qsizetype width = 0;
         for (const auto& c : commands)

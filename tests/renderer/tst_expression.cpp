@@ -87,6 +87,47 @@ TEST(RendererExpression, EvaluatesTheLanguage)
     }
 }
 
+// The direction of a result outside its range, for the flag column of the
+// laboratory report: the four range forms, bounds themselves inside, the
+// abnormal mark ignored, and texts or unreadable ranges never flagged.
+TEST(RendererExpression, RangeFlagSaysHighOrLow)
+{
+    const struct
+    {
+        const char* value;
+        const char* normal;
+        const char* flag;
+    } cases[] = {
+        {"*18.2", "13.0 - 17.0", "H"},
+        {"*10.2", "13.0 - 17.0", "L"},
+        {"13.0", "13.0 - 17.0", ""},
+        {"17", "13.0 - 17.0", ""},
+        {"*3.9", "4.5-11.0", "L"},
+        {"*-3", "-2 - 2", "L"},
+        {"*245", "< 200", "H"},
+        {"199", "< 200", ""},
+        {"*0.9", "<= 0.8", "H"},
+        {"*32", "> 40", "L"},
+        {"55", "> 40", ""},
+        {"*7.1", "Upto 6.5", "H"},
+        {" *12 ", "Male 13 - 17", ""},
+        {"*Reactive", "< 1", ""},
+        {"*12 mg", "13 - 17", ""},
+        {"", "13 - 17", ""},
+        {"*20", "Non-Reactive", ""},
+        {"*20", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " against " + c.normal);
+        MapContext ctx;
+        ctx.fields = {{QStringLiteral("TestValue"), QString::fromUtf8(c.value)},
+                      {QStringLiteral("Normal"), QString::fromUtf8(c.normal)}};
+        EXPECT_EQ(
+            ToText(Expression::Parse(QStringLiteral("RangeFlag(TestValue, Normal)")).Evaluate(ctx)),
+            QString::fromUtf8(c.flag));
+    }
+}
+
 TEST(RendererExpression, MistakesNameTheirColumn)
 {
     const struct

@@ -2,10 +2,12 @@
 // rpttestresult, the test definition listing and the rate list, rendered
 // over a small new laboratory on each database engine.
 #include "LabFixture.h"
+#include "LabReportQuery.h"
 #include "NewLab.h"
 #include "RendererFixture.h"
 #include "ReportRenderer.h"
 #include "ReportViewer.h"
+#include "RtfCodec.h"
 
 #include <QApplication>
 #include <QDate>
@@ -26,7 +28,7 @@ protected:
     {
         NewLabTest::SetUp();
         AddLabFixture(db());
-        for (const char* name : {"Test", "TestSkin", "TestResult"})
+        for (const char* name : {"Test", "TestSkin", "TestResult", "TestResultDesigned"})
             m_home.AddShippedTemplate(QLatin1String(name));
     }
     RenderedReport Render(const QString& name, const QString& query)
@@ -86,15 +88,15 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
                           QStringLiteral("Patient Mr. Ram Lal Reg. No 7"),
                           QStringLiteral("Age / Sex 45 Yrs / Male Centre No 15"),
                           QStringLiteral("Referred by Dr. R. K. Gupta Date 05/Mar/2024"),
-                          QStringLiteral("Investigation Result Unit Reference Range"),
+                          QStringLiteral("Investigation Result Flag Unit Reference Range"),
                           QStringLiteral("HAEMATOLOGY"),
                           QStringLiteral("Haemogram"),
-                          QStringLiteral("Haemoglobin 10.2 g/dL 13.0 - 17.0"),
+                          QStringLiteral("Haemoglobin 10.2 L g/dL 13.0 - 17.0"),
                           QStringLiteral("Total Leucocyte Count 7200 /cumm 4000 - 11000"),
                           QStringLiteral("Kindly correlate clinically."),
                           QStringLiteral("BIOCHEMISTRY"),
                           QStringLiteral("Lipid Profile"),
-                          QStringLiteral("Total Cholesterol 245 mg/dL < 200"),
+                          QStringLiteral("Total Cholesterol 245 H mg/dL < 200"),
                           QStringLiteral("Blood Sugar Fasting"),
                           QStringLiteral("Glucose Fasting 92 mg/dL 70 - 110"),
                           QStringLiteral("SEROLOGY"),
@@ -104,11 +106,13 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
                           QStringLiteral("*** End of Report ***"),
                           QStringLiteral("Dr. A. Sharma S. Verma"),
                           QStringLiteral("MD Pathology Senior Technologist"),
+                          QStringLiteral("Flag: H above, L below the patient's reference range"),
                           QStringLiteral("Page 1 of 1")});
     EXPECT_EQ(LineOf(first, QStringLiteral("Sita Devi")), -1);
     EXPECT_EQ(LineOf(first, QStringLiteral("LDL Cholesterol")), -1) << "a line left empty";
 
-    // Values outside the reference range print bold, without their mark.
+    // Values outside the reference range print bold, without their mark,
+    // and their flag says which way.
     const DrawItem* high = TextItem(report.pages[0], QStringLiteral("10.2"));
     const DrawItem* normal = TextItem(report.pages[0], QStringLiteral("7200"));
     ASSERT_TRUE(high && normal);
@@ -135,6 +139,58 @@ TEST_P(ShippedTemplates, TestResultIsALaboratoryReportPerVisit)
         QDir().mkpath(shots);
         viewer.grab().save(QDir(shots).filePath(QStringLiteral("viewer-testresult.png")));
     }
+}
+
+// The designed report takes its letterhead, signature and footer from the
+// layout settings when they are written and switched on, and falls back to
+// the laboratory's profile and the centre's signatures when they are not;
+// the results read as in TestResult, over the laboratory report's query.
+TEST_P(ShippedTemplates, TestResultDesignedUsesTheLaboratorysOwnDesign)
+{
+    const QString query = reporting::ReportQuery({.bookingIds = {kVisitRamLal}});
+    db().Execute(QStringLiteral("UPDATE CrSettings SET RptHeader = ?, crSig = ?, crFooter = ?, "
+                                "ShRptHeader = 'True', crSHSign = 'True', crSHFooter = 'True' "
+                                "WHERE CRsettingID = 1"),
+                 {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\qc\\b\\fs36 "
+                                 "Sunrise Diagnostic Centre\\b0\\par\\fs18 14 Lake Road, Pune"
+                                 "\\par}"),
+                  PlainTextToRtf(QStringLiteral("Dr. Meera Kapoor, MD")),
+                  PlainTextToRtf(QStringLiteral("Home collection on call"))});
+    const RenderedReport designed = Render(QStringLiteral("TestResultDesigned"), query);
+    QStringList lines = Lines(RenderedPages(designed).value(0));
+    ExpectInOrder(lines,
+                  {QStringLiteral("Sunrise Diagnostic Centre"), QStringLiteral("LABORATORY REPORT"),
+                   QStringLiteral("Patient Mr. Ram Lal Reg. No 7"),
+                   QStringLiteral("Referred by Dr. R. K. Gupta Date 05/Mar/2024"),
+                   QStringLiteral("Investigation Result Flag Unit Reference Range"),
+                   QStringLiteral("Haemoglobin 10.2 L g/dL 13.0 - 17.0"),
+                   QStringLiteral("Total Leucocyte Count 7200 /cumm 4000 - 11000"),
+                   QStringLiteral("Total Cholesterol 245 H mg/dL < 200"),
+                   QStringLiteral("*** End of Report ***"), QStringLiteral("Dr. Meera Kapoor, MD"),
+                   QStringLiteral("Flag: H above, L below"), QStringLiteral("Page 1 of 1"),
+                   QStringLiteral("Home collection on call")});
+    EXPECT_EQ(LineOf(lines, QStringLiteral("City Pathology Laboratory")), -1);
+    EXPECT_EQ(LineOf(lines, QStringLiteral("Senior Technologist")), -1);
+
+    db().Execute(QStringLiteral("UPDATE CrSettings SET crSHSign = 'False', crSHFooter = 'False', "
+                                "RptHeader = NULL WHERE CRsettingID = 1"));
+    const RenderedReport plain = Render(QStringLiteral("TestResultDesigned"), query);
+    lines = Lines(RenderedPages(plain).value(0));
+    ExpectInOrder(
+        lines, {QStringLiteral("City Pathology Laboratory"), QStringLiteral("LABORATORY REPORT"),
+                QStringLiteral("Haemoglobin 10.2 L g/dL 13.0 - 17.0"),
+                QStringLiteral("Dr. A. Sharma S. Verma"),
+                QStringLiteral("MD Pathology Senior Technologist"), QStringLiteral("Page 1 of 1")});
+    EXPECT_EQ(LineOf(lines, QStringLiteral("Dr. Meera Kapoor")), -1);
+    EXPECT_EQ(LineOf(lines, QStringLiteral("Home collection")), -1);
+
+    // Each step of the top margin keeps 5 mm free above the letterhead.
+    db().Execute(QStringLiteral("UPDATE CrSettings SET TopMargin = 3 WHERE CRsettingID = 1"));
+    const RenderedReport lowered = Render(QStringLiteral("TestResultDesigned"), query);
+    const DrawItem* before = TextItem(plain.pages[0], QStringLiteral("LABORATORY REPORT"));
+    const DrawItem* after = TextItem(lowered.pages[0], QStringLiteral("LABORATORY REPORT"));
+    ASSERT_TRUE(before && after);
+    EXPECT_NEAR(after->rect.top() - before->rect.top(), MmToDots(15), 1);
 }
 
 TEST_P(ShippedTemplates, TestDefinitionListing)

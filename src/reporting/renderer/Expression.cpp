@@ -6,7 +6,9 @@
 #include "ValueFormat.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zemlo::report {
@@ -158,7 +160,7 @@ const FunctionInfo kFunctions[] = {
     {"EndsWith", 2, 2},     {"Contains", 2, 2},  {"Format", 2, 2},       {"Val", 1, 1},
     {"Text", 1, 1},         {"PlainText", 1, 1}, {"Today", 0, 0},        {"Now", 0, 0},
     {"PageNumber", 0, 0},   {"PageCount", 0, 0}, {"RecordNumber", 0, 0}, {"Continued", 0, 0},
-    {"LayoutColour", 1, 1},
+    {"LayoutColour", 1, 1}, {"RangeFlag", 2, 2},
 };
 
 const FunctionInfo* FindFunction(const QString& name)
@@ -367,6 +369,54 @@ private:
 
 QVariant Eval(const ExprNode& node, const EvalContext& ctx);
 
+// The number that starts `text` after blanks and any of "=" (so "<= 5"
+// reads 5); nothing when no number starts there.
+std::optional<double> NumberAfter(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^[\s=]*(-?\d+(?:\.\d*)?|-?\.\d+))"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toDouble();
+}
+
+// "H" when the result lies above its range text, "L" when below, else "".
+// A range is "low - high" at the start of the text, "< limit", "> limit" or
+// "upto limit"; a result counts only when it is wholly a number once its
+// abnormal mark "*" is taken off.
+QString RangeFlag(const QString& result, const QString& normal)
+{
+    QString value = result;
+    value.remove(QLatin1Char('*'));
+    double v = 0;
+    if (!ParseNumber(value, &v))
+        return QString();
+    static const QRegularExpression between(
+        QStringLiteral(R"(^\s*(-?\d+(?:\.\d*)?|-?\.\d+)\s*-\s*(-?\d+(?:\.\d*)?|-?\.\d+))"));
+    if (const QRegularExpressionMatch m = between.match(normal); m.hasMatch()) {
+        if (v < m.captured(1).toDouble())
+            return QStringLiteral("L");
+        if (v > m.captured(2).toDouble())
+            return QStringLiteral("H");
+        return QString();
+    }
+    std::optional<double> limit;
+    if (const qsizetype at = normal.indexOf(QLatin1Char('<')); at >= 0) {
+        limit = NumberAfter(normal.mid(at + 1));
+        return limit && v > *limit ? QStringLiteral("H") : QString();
+    }
+    if (const qsizetype at = normal.indexOf(QLatin1Char('>')); at >= 0) {
+        limit = NumberAfter(normal.mid(at + 1));
+        return limit && v < *limit ? QStringLiteral("L") : QString();
+    }
+    if (const qsizetype at = normal.indexOf(QLatin1String("upto"), 0, Qt::CaseInsensitive);
+        at >= 0) {
+        limit = NumberAfter(normal.mid(at + 4));
+        return limit && v > *limit ? QStringLiteral("H") : QString();
+    }
+    return QString();
+}
+
 QString TextArg(const ExprNode& node, int i, const EvalContext& ctx)
 {
     return ToText(Eval(*node.args[static_cast<size_t>(i)], ctx));
@@ -428,6 +478,8 @@ QVariant Call(const ExprNode& node, const EvalContext& ctx)
         return RtfToPlainText(TextArg(node, 0, ctx));
     if (f == QLatin1String("LayoutColour"))
         return LayoutColour(TextArg(node, 0, ctx)).name();
+    if (f == QLatin1String("RangeFlag"))
+        return RangeFlag(TextArg(node, 0, ctx), TextArg(node, 1, ctx));
     if (f == QLatin1String("Today"))
         return QDate::currentDate();
     if (f == QLatin1String("Now"))

@@ -1,0 +1,274 @@
+// `zemlo report`: a demo laboratory's visit booked and given results with
+// `zemlo book` and `zemlo results import`, its report written as PDF and
+// read back with pdftotext; the marks it leaves, the visits it refuses,
+// special groups on their own template, and a day's batch.
+#include "DataAccess.h"
+#include "InstallationConfig.h"
+#include "NewDatabase.h"
+#include "RendererFixture.h"
+#include "TestDatabase.h"
+#include "Zemlo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace zemlo;
+using namespace zemlo::test;
+
+namespace {
+
+class ReportCommand : public testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QString url;
+        if (GetParam() == Engine::Postgres) {
+            m_pg = CreatePgDatabase();
+            url = m_pg.Describe();
+        }
+        db::NewDatabaseOptions options;
+        options.adminPassword = QStringLiteral("pw");
+        QString error;
+        ASSERT_TRUE(db::InitInstallation(m_home.path(), url, options, &error))
+            << error.toStdString();
+        const ZemloRun demo =
+            Zemlo({QStringLiteral("demo"), QStringLiteral("--home"), m_home.path(),
+                   QStringLiteral("--visits"), QStringLiteral("1"), QStringLiteral("--until"),
+                   QStringLiteral("2024-01-31"), QStringLiteral("--quiet")});
+        ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+        m_db = Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database, &error);
+        ASSERT_TRUE(m_db) << error.toStdString();
+        QSqlQuery q =
+            m_db->Exec(QStringLiteral("SELECT DoctorCode, Doctor FROM Doctor ORDER BY DoctorID"));
+        ASSERT_TRUE(q.next());
+        m_doctorCode = q.value(0).toString();
+        m_doctor = q.value(1).toString();
+    }
+    void TearDown() override
+    {
+        m_db.reset();
+        DropPgDatabase(m_pg.name);
+    }
+
+    // Books a visit of today at the laboratory and answers its BookingID.
+    qint64 Book(const QString& patient, const QStringList& tests)
+    {
+        const QByteArray line =
+            QStringLiteral("{\"centre\":\"LAB\",\"prefix\":\"Mrs.\",\"patient\":\"%1\","
+                           "\"sex\":\"F\",\"age_years\":32,\"doctor\":\"%2\",\"tests\":[\"%3\"],"
+                           "\"sample\":\"Blood\"}\n")
+                .arg(patient, m_doctorCode, tests.join(QStringLiteral("\",\"")))
+                .toUtf8();
+        const ZemloRun run =
+            Zemlo({QStringLiteral("book"), QStringLiteral("--home"), m_home.path()}, line);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out.split('\t').value(1).toLongLong();
+    }
+
+    // Saves results: rows of "test_code,parameter,value".
+    void Results(qint64 visit, const QStringList& rows)
+    {
+        const QString path = QDir(m_home.path()).filePath(QStringLiteral("results.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("booking_id,test_code,parameter,value\n");
+        for (const QString& r : rows)
+            f.write(QStringLiteral("%1,%2\n").arg(visit).arg(r).toUtf8());
+        f.close();
+        const ZemloRun run = Zemlo({QStringLiteral("results"), QStringLiteral("import"),
+                                    QStringLiteral("--home"), m_home.path(), path});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+
+    ZemloRun Report(const QStringList& args)
+    {
+        return Zemlo(
+            QStringList{QStringLiteral("report"), QStringLiteral("--home"), m_home.path()} + args);
+    }
+
+    // The visit's print marks: items printed, items in all, Work rows and
+    // who printed.
+    QString Marks(qint64 visit)
+    {
+        const auto count = [&](const QString& sql) { return LookupText(*m_db, sql, {visit}); };
+        const QString who = LookupText(
+            *m_db, QStringLiteral("SELECT MAX(Printing) FROM Work WHERE BookingID = ?"), {visit});
+        return QStringLiteral("%1/%2 work %3 %4")
+            .arg(count(QStringLiteral("SELECT COUNT(*) FROM BookingItem WHERE BookingID = ? AND "
+                                      "COALESCE(IsPrinted, 0) = 1")),
+                 count(QStringLiteral("SELECT COUNT(*) FROM BookingItem WHERE BookingID = ?")),
+                 count(QStringLiteral("SELECT COUNT(*) FROM Work WHERE BookingID = ?")),
+                 who.isEmpty() ? QStringLiteral("-") : who);
+    }
+
+    // Each text on a line of its own, in order.
+    static void ExpectInOrder(const QStringList& lines, const QStringList& texts)
+    {
+        int at = -1;
+        for (const QString& t : texts) {
+            const int found = LineOf(lines, t, at + 1);
+            EXPECT_GT(found, at) << "\"" << t.toStdString() << "\" missing or out of order in:\n"
+                                 << lines.join(QLatin1Char('\n')).toStdString();
+            if (found > at)
+                at = found;
+        }
+    }
+
+    QTemporaryDir m_home;
+    DatabaseConfig m_pg;
+    std::unique_ptr<Database> m_db;
+    QString m_doctorCode;
+    QString m_doctor;
+};
+
+} // namespace
+
+// The report of a visit with one low and one high value reads like the
+// laboratory's report: patient, doctor, each parameter with its value,
+// unit and this patient's range (a woman's), the abnormal values flagged,
+// page n of m; the visit is marked printed and keeps its one Work row.
+TEST_P(ReportCommand, WritesTheVisitsReportAndMarksItPrinted)
+{
+    const qint64 visit =
+        Book(QStringLiteral("ANITA DESAI"), {QStringLiteral("HB"), QStringLiteral("CHOL"),
+                                             QStringLiteral("HDL"), QStringLiteral("FBS")});
+    ASSERT_GT(visit, 0);
+    Results(visit,
+            {QStringLiteral("HB,Haemoglobin,10.2"), QStringLiteral("CHOL,Total Cholesterol,245"),
+             QStringLiteral("HDL,HDL Cholesterol,58"), QStringLiteral("FBS,FBS,92")});
+    EXPECT_EQ(Marks(visit), QStringLiteral("0/4 work 1 -"));
+
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("out/anita.pdf"));
+    const ZemloRun run =
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), pdf.toUtf8());
+
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_GE(pages.size(), 1);
+    const QStringList lines = Lines(pages[0]);
+    ExpectInOrder(
+        lines,
+        {QStringLiteral("LABORATORY REPORT"), QStringLiteral("Patient Mrs. ANITA DESAI"),
+         QStringLiteral("Age / Sex 32 Yrs / Female"), QStringLiteral("Referred by ") + m_doctor,
+         QStringLiteral("Investigation Result Flag Unit Reference Range"),
+         QStringLiteral("Haemoglobin 10.2 L g/dL 12.0-15.5"),
+         QStringLiteral("Total Cholesterol 245 H mg/dL < 200"),
+         QStringLiteral("HDL Cholesterol 58 mg/dL > 50"), QStringLiteral("*** End of Report ***"),
+         QStringLiteral("Page 1 of %1").arg(pages.size())});
+    EXPECT_GE(LineOf(lines, QStringLiteral("Glucose Fasting 92 mg/dL 70-100")), 0);
+    EXPECT_EQ(Marks(visit), QStringLiteral("4/4 work 1 Admin"));
+
+    // Printed again: the same one Work row.
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    EXPECT_EQ(Marks(visit), QStringLiteral("4/4 work 1 Admin"));
+}
+
+// A visit without results, one whose centre names no template, one whose
+// template cannot be read and one that does not exist are refused; nothing
+// is written and nothing marked.
+TEST_P(ReportCommand, RefusesWhatCannotBePrinted)
+{
+    const qint64 visit = Book(QStringLiteral("NO RESULTS"), {QStringLiteral("HB")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("none.pdf"));
+    ZemloRun run =
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("Report Not Ready to Print \n")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Marks(visit), QStringLiteral("0/1 work 1 -"));
+
+    Results(visit, {QStringLiteral("HB,Haemoglobin,13.1")});
+    m_db->Execute(
+        QStringLiteral("UPDATE Centre SET ReportFileName = NULL WHERE CentreCode = 'LAB'"));
+    run = Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("Centre Report File Not Found")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Marks(visit), QStringLiteral("0/1 work 1 -"));
+
+    // A template the renderer cannot find: nothing written, nothing marked.
+    m_db->Execute(QStringLiteral(
+        "UPDATE Centre SET ReportFileName = 'NoSuchReport' WHERE CentreCode = 'LAB'"));
+    run = Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("NoSuchReport.rpt")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Marks(visit), QStringLiteral("0/1 work 1 -"));
+
+    run = Report({QStringLiteral("--visit"), QStringLiteral("999999")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("there is no visit 999999")) << run.err.toStdString();
+}
+
+// A group whose test has a special template prints to a file of its own
+// and leaves the main report; the visit is marked once.
+TEST_P(ReportCommand, SpecialGroupPrintsOnItsOwnTemplate)
+{
+    m_db->Execute(
+        QStringLiteral("UPDATE Test SET SpecialReport = 'TestResult' WHERE TestCode = 'HB'"));
+    const qint64 visit =
+        Book(QStringLiteral("SPECIAL CASE"), {QStringLiteral("HB"), QStringLiteral("CHOL")});
+    Results(visit,
+            {QStringLiteral("HB,Haemoglobin,10.2"), QStringLiteral("CHOL,Total Cholesterol,150")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("special.pdf"));
+    const ZemloRun run =
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString group = QDir(m_home.path()).filePath(QStringLiteral("special-HAEMOGRAM.pdf"));
+    EXPECT_EQ(run.out, (pdf + QLatin1Char('\n') + group + QLatin1Char('\n')).toUtf8());
+
+    const QString main = PdfPages(pdf).join(QLatin1Char('\n'));
+    EXPECT_TRUE(main.contains(QStringLiteral("Total Cholesterol"))) << main.toStdString();
+    EXPECT_FALSE(main.contains(QStringLiteral("Haemoglobin"))) << main.toStdString();
+    const QString special = PdfPages(group).join(QLatin1Char('\n'));
+    EXPECT_TRUE(special.contains(QStringLiteral("Haemoglobin"))) << special.toStdString();
+    EXPECT_FALSE(special.contains(QStringLiteral("Total Cholesterol"))) << special.toStdString();
+    EXPECT_EQ(Marks(visit), QStringLiteral("2/2 work 1 Admin"));
+}
+
+// A day's batch: one PDF per complete visit, a line for each visit, the
+// incomplete and special ones skipped with their reason and left unmarked.
+TEST_P(ReportCommand, DayBatchWritesEachCompleteVisit)
+{
+    const qint64 done = Book(QStringLiteral("FIRST"), {QStringLiteral("HB")});
+    const qint64 waiting = Book(QStringLiteral("SECOND"), {QStringLiteral("HB")});
+    const qint64 special = Book(QStringLiteral("THIRD"), {QStringLiteral("CHOL")});
+    Results(done, {QStringLiteral("HB,Haemoglobin,16.2")});
+    Results(special, {QStringLiteral("CHOL,Total Cholesterol,150")});
+    m_db->Execute(
+        QStringLiteral("UPDATE Test SET SpecialReport = 'TestResult' WHERE TestCode = 'CHOL'"));
+
+    const QString folder = QDir(m_home.path()).filePath(QStringLiteral("day"));
+    const ZemloRun run = Report(
+        {QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate),
+         QStringLiteral("--centre"), QStringLiteral("lab"), QStringLiteral("--folder"), folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(QStringLiteral("-B%1.pdf").arg(done))) << files[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QByteArray::number(done) + '\t'));
+    EXPECT_TRUE(lines[0].endsWith(files[0].toUtf8())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QByteArray::number(waiting) + '\t'));
+    EXPECT_TRUE(lines[1].endsWith("skipped: results not complete")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QByteArray::number(special) + '\t'));
+    EXPECT_TRUE(lines[2].contains("skipped: a special report")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "1 reports written, 2 visits skipped");
+    EXPECT_TRUE(PdfPages(QDir(folder).filePath(files[0]))
+                    .join(QString())
+                    .contains(QStringLiteral("FIRST")));
+    EXPECT_EQ(Marks(done), QStringLiteral("1/1 work 1 Admin"));
+    EXPECT_EQ(Marks(waiting), QStringLiteral("0/1 work 1 -"));
+    EXPECT_EQ(Marks(special), QStringLiteral("0/1 work 1 -"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportCommand, testing::ValuesIn(TestEngines()), EngineParamName);
