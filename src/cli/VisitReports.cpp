@@ -129,7 +129,8 @@ public:
         }
 
         // The designed report ("TestResultDesigned") prints as the screens
-        // print it: the printer turns it into "TR" over the designed rows.
+        // print it: the printer turns it into "TR" over the designed rows,
+        // without the groups that printed apart.
         reporting::LabReportFilter filter;
         filter.bookingIds = {v.bookingId};
         filter.excludedGroups = printedGroups;
@@ -139,7 +140,7 @@ public:
         prompter.Take();
         if (reporting::ISReportReady(m_db, query)) {
             printer.Renderer().SetPrintToFile(file);
-            if (!printer.PrintAndMark(main, query, {v.bookingId})) {
+            if (!printer.PrintAndMark(main, query, {v.bookingId}, printedGroups)) {
                 out.reason = Joined(out.reason, prompter.Take());
                 if (out.reason.isEmpty())
                     out.reason = QStringLiteral("not printed");

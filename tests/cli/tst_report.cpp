@@ -232,6 +232,17 @@ TEST_P(ReportCommand, SpecialGroupPrintsOnItsOwnTemplate)
     EXPECT_TRUE(special.contains(QStringLiteral("Haemoglobin"))) << special.toStdString();
     EXPECT_FALSE(special.contains(QStringLiteral("Total Cholesterol"))) << special.toStdString();
     EXPECT_EQ(Marks(visit), QStringLiteral("2/2 work 1 Admin"));
+
+    // The laboratory's designed report leaves the group out as well.
+    m_db->Execute(QStringLiteral("UPDATE MasterList SET FldValue = '1' "
+                                 "WHERE UPPER(FldName) = 'CUSTOMIZE TEST RESULT'"));
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    const QString designed = PdfPages(pdf).join(QLatin1Char('\n'));
+    EXPECT_TRUE(designed.contains(QStringLiteral("Total Cholesterol"))) << designed.toStdString();
+    EXPECT_FALSE(designed.contains(QStringLiteral("Haemoglobin"))) << designed.toStdString();
 }
 
 // A day's batch: one PDF per complete visit, a line for each visit, the

@@ -511,6 +511,7 @@ TEST_P(LabReport, AGroupPrintPrintsAndMarksOnlyThatGroup)
 
 TEST_P(LabReport, TheDesignedReportPrintsOnItsOwnLayout)
 {
+    session().Settings.Set(QStringLiteral("CUSTOMIZE TEST RESULT"), 1);
     LabReportPrinter printer(db(), session(), paths());
     PrintJob job = FirstVisitJob();
     job.templateName = QStringLiteral("TestResultDesigned");

@@ -17,9 +17,12 @@ const QString kDesignedTemplate = QStringLiteral("TestResultDesigned");
 const QString kDesignedLayout = QStringLiteral("TR");
 const QString kReprintTitle = QStringLiteral("Reprint Report");
 
-bool IsDesigned(const QString& templateName)
+// "TestResultDesigned" prints as the designed layout while the laboratory
+// has it in force; otherwise it is a template of its own like any other.
+bool IsDesigned(const QString& templateName, const Session& session)
 {
-    return templateName.trimmed().compare(kDesignedTemplate, Qt::CaseInsensitive) == 0;
+    return session.Settings.On(QStringLiteral("CUSTOMIZE TEST RESULT")) &&
+           templateName.trimmed().compare(kDesignedTemplate, Qt::CaseInsensitive) == 0;
 }
 
 QString Marks(qsizetype n)
@@ -157,7 +160,7 @@ PrintOutcome LabReportPrinter::PrintRecord(const PrintJob& job)
     if (query.isEmpty() || name.isEmpty())
         return PrintOutcome::Cancelled;
     const bool sequence = m_session.Settings.On(QStringLiteral("TEST RESULT SEQUENCE"));
-    if (IsDesigned(name)) {
+    if (IsDesigned(name, m_session)) {
         name = kDesignedLayout;
         query = job.groupId > 0
                     ? DesignedReportQuery(job.bookingId, job.groupId, sequence)
@@ -231,14 +234,16 @@ PrintOutcome LabReportPrinter::PrintRecord(const PrintJob& job)
 }
 
 bool LabReportPrinter::PrintAndMark(const QString& templateName, const QString& query,
-                                    const QList<qint64>& bookingIds)
+                                    const QList<qint64>& bookingIds,
+                                    const QList<qint64>& excludedGroups)
 {
     QString name = templateName.trimmed();
     QString sql = query.trimmed();
-    if (IsDesigned(name)) {
+    if (IsDesigned(name, m_session)) {
         name = kDesignedLayout;
         sql = DesignedReportQuery(LabReportFilter{
             .bookingIds = bookingIds,
+            .excludedGroups = bookingIds.size() == 1 ? excludedGroups : QList<qint64>{},
             .testResultSequence = m_session.Settings.On(QStringLiteral("TEST RESULT SEQUENCE"))});
     }
     // Without rows of its own a template would print its stored query.

@@ -59,7 +59,7 @@ struct PrintJob
 {
     QString query{};           // renderer query text (LabReportQuery.h)
     qint64 bookingId = 0;      // the visit whose marks the print sets
-    QString templateName{};    // "TestResultDesigned" turns into "TR"
+    QString templateName{};    // "TestResultDesigned" turns into "TR" (setting on)
     bool wordExport = false;   // the second choice exports instead of viewing
     qint64 groupId = 0;        // a group's print narrows query and marks
     QList<qint64> markTests{}; // empty: the whole visit
@@ -88,8 +88,10 @@ public:
     // Prints without questions, then marks the visits (batch screen,
     // history, `zemlo report`). False, with nothing marked, when printing
     // or marking failed (the reason shown through the prompter).
+    // `excludedGroups` are the groups the query leaves out of a single
+    // visit; the designed layout leaves them out too.
     bool PrintAndMark(const QString& templateName, const QString& query,
-                      const QList<qint64>& bookingIds);
+                      const QList<qint64>& bookingIds, const QList<qint64>& excludedGroups = {});
     // Shows the report with the viewer's print and export buttons off;
     // marks nothing. False when it failed (shown). The template is shown as
     // named: for the designed report pass "TR" and DesignedReportQuery.
