@@ -270,11 +270,12 @@ TEST_P(History, TestHistoryTemplateToPdf)
           "02/Nov/2026", "20/Nov/2026", "Haemoglobin", "g/dL", "12-16", "4000-11000", "7000",
           "13.1", "Page 1 of 1"})
         EXPECT_TRUE(out.contains(QLatin1String(expected))) << expected << "\n" << out.toStdString();
-    // Abnormal values are marked beside the value, without the stored star.
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+10\\.2\\b"))))
+    // Abnormal values are flagged high or low beside the value, as on the
+    // laboratory report, without the stored star.
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\b10\\.2\\s+L\\b"))))
         << out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+12500\\b"))));
-    EXPECT_FALSE(out.contains(QRegularExpression(QStringLiteral("\\*\\s+13\\.1\\b"))));
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\b12500\\s+H\\b"))));
+    EXPECT_FALSE(out.contains(QRegularExpression(QStringLiteral("\\b13\\.1\\s+[HL*]"))));
 }
 
 } // namespace
