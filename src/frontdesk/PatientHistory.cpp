@@ -6,7 +6,7 @@
 #include "LabReportQuery.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
-#include "ReportError.h"
+#include "ReportFailures.h"
 #include "ReportRenderer.h"
 #include "Session.h"
 #include "SqlText.h"
@@ -252,17 +252,11 @@ bool PatientHistory::BookingSlip()
     const qint64 id = MarkedVisit();
     if (id == 0)
         return false;
-    try {
+    return reporting::ShowingReportErrors([&] {
         report::ReportRenderer renderer(m_db, m_paths);
         renderer.ShowReport(QStringLiteral("BookingSlip"), BookingSlipQuery(id),
                             m_paths.ReportFolder, false);
-        return true;
-    } catch (const report::ReportError& e) {
-        ShowError(e.description());
-    } catch (const DbError& e) {
-        ShowError(e.description());
-    }
-    return false;
+    });
 }
 
 QString PatientHistory::reportQuery(const QList<qint64>& visits) const
@@ -309,18 +303,12 @@ bool PatientHistory::ShowAll(qint64 testId)
     const QString query = TestHistoryQuery(MarkedVisits(), testId);
     if (!reporting::ISReportReady(m_db, query))
         return false;
-    try {
+    return reporting::ShowingReportErrors([&] {
         report::ReportRenderer renderer(m_db, m_paths);
         renderer.SetPrintButton(false);
         renderer.SetExportButton(false);
         renderer.ShowReport(kTestHistoryTemplate, query, m_paths.ReportFolder, false);
-        return true;
-    } catch (const report::ReportError& e) {
-        ShowError(e.description());
-    } catch (const DbError& e) {
-        ShowError(e.description());
-    }
-    return false;
+    });
 }
 
 } // namespace zemlo::frontdesk

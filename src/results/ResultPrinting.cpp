@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "ReportDisplay.h"
 #include "ReportError.h"
+#include "ReportFailures.h"
 #include "Session.h"
 #include "TestResultPictures.h"
 #include "VisitResults.h"
@@ -291,26 +292,19 @@ bool ResultPrinting::Export(qint64 bookingId)
 {
     if (bookingId == 0)
         return false;
-    try {
-        const QString templateName = reporting::CentreResultFile(m_db, bookingId);
-        if (templateName.isEmpty()) {
-            ShowStatus(NoTemplateMessage());
-            return false;
-        }
+    const QString templateName = reporting::CentreResultFile(m_db, bookingId);
+    if (templateName.isEmpty()) {
+        ShowStatus(NoTemplateMessage());
+        return false;
+    }
+    return reporting::ShowingReportErrors([&] {
         reporting::LabReportFilter filter;
         filter.bookingIds = {bookingId};
         filter.testResultSequence = testResultSequence();
         m_printer.Renderer().ExportReportDoc(templateName, reporting::ReportQuery(filter),
                                              templateName + QLatin1Char('-') +
                                                  QString::number(bookingId));
-        return true;
-    } catch (const report::ReportError& e) {
-        ShowError(e.description());
-        return false;
-    } catch (const DbError& e) {
-        ShowError(e.description());
-        return false;
-    }
+    });
 }
 
 } // namespace zemlo::results

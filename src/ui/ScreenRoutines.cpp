@@ -45,7 +45,8 @@ void CentreInMainWindow(QWidget* screen)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
         if (QMdiArea* area = sub->mdiArea()) {
             const QSize inner = area->viewport()->size();
-            sub->move(inner.width() / 2 - sub->width() / 2, inner.height() / 2 - sub->height() / 2);
+            sub->move(std::max(0, inner.width() / 2 - sub->width() / 2),
+                      std::max(0, inner.height() / 2 - sub->height() / 2));
             return;
         }
     }

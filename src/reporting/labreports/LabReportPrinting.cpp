@@ -4,6 +4,7 @@
 #include "LabReportQuery.h"
 #include "Prompter.h"
 #include "ReportError.h"
+#include "ReportFailures.h"
 #include "Session.h"
 
 #include <QSet>
@@ -249,33 +250,21 @@ bool LabReportPrinter::PrintAndMark(const QString& templateName, const QString& 
     // Without rows of its own a template would print its stored query.
     if (sql.isEmpty() || bookingIds.isEmpty())
         return false;
-    try {
+    return ShowingReportErrors([&] {
         m_renderer.ShowReport(name, sql, m_paths.ReportFolder, true);
         MarkPrinted(m_db, bookingIds, {}, m_session.UserCode, QDate::currentDate());
-        return true;
-    } catch (const report::ReportError& e) {
-        ShowError(e.description());
-    } catch (const DbError& e) {
-        ShowError(e.description());
-    }
-    return false;
+    });
 }
 
 bool LabReportPrinter::ShowOnly(const QString& templateName, const QString& query)
 {
     if (query.trimmed().isEmpty())
         return false;
-    try {
+    return ShowingReportErrors([&] {
         m_renderer.SetPrintButton(false);
         m_renderer.SetExportButton(false);
         m_renderer.ShowReport(templateName, query, m_paths.ReportFolder, false);
-        return true;
-    } catch (const report::ReportError& e) {
-        ShowError(e.description());
-    } catch (const DbError& e) {
-        ShowError(e.description());
-    }
-    return false;
+    });
 }
 
 } // namespace zemlo::reporting

@@ -7,6 +7,7 @@
 #include "LookupSelection.h"
 #include "Period.h"
 #include "PrintingParts.h"
+#include "ScreenRoutines.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -158,11 +159,7 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
 void Frm_Printing::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred in the main window's work area when it lives in one.
-    if (QWidget* frame = parentWidget())
-        if (QWidget* area = frame->parentWidget())
-            frame->move(std::max(0, (area->width() - frame->width()) / 2),
-                        std::max(0, (area->height() - frame->height()) / 2));
+    ui::CentreInMainWindow(this);
     // Listed once when the window opens; showing it again after it was
     // minimised keeps the operator's marks.
     if (m_listed)

@@ -5,6 +5,7 @@
 #include "EditableGrid.h"
 #include "LookupSelection.h"
 #include "PrintingParts.h"
+#include "ScreenRoutines.h"
 #include "Session.h"
 
 #include <QComboBox>
@@ -189,10 +190,7 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
 void Frm_ReportPartly::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QWidget* frame = parentWidget())
-        if (QWidget* area = frame->parentWidget())
-            frame->move(std::max(0, (area->width() - frame->width()) / 2),
-                        std::max(0, (area->height() - frame->height()) / 2));
+    ui::CentreInMainWindow(this);
     m_sms->setVisible(m_session.Settings.On(QStringLiteral("ACTIVE ISN")) && bool(sendSms));
     m_net->setVisible(bool(netReport));
     m_regNo->setFocus();

@@ -3,6 +3,7 @@
 #include "Frm_Date.h"
 #include "Period.h"
 #include "Prompter.h"
+#include "ScreenRoutines.h"
 #include "Session.h"
 
 #include <QHBoxLayout>
@@ -161,11 +162,7 @@ void Frm_UpdateStatus::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_print->setVisible(bool(printListing));
-    // Centred in the main window's work area when it lives in one.
-    if (QWidget* frame = parentWidget())
-        if (QWidget* area = frame->parentWidget())
-            frame->move(std::max(0, (area->width() - frame->width()) / 2),
-                        std::max(0, (area->height() - frame->height()) / 2));
+    ui::CentreInMainWindow(this);
     Reload();
 }
 
