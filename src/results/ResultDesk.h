@@ -11,6 +11,7 @@
 // per visit. So a test-wise save keeps the visit's other tests, its
 // rich texts, ISNs and profile rows, and the report order of its lines.
 
+#include "LookupList.h"
 #include "VisitResults.h"
 
 #include <QHash>
@@ -19,16 +20,8 @@
 
 namespace zemlo::results {
 
-// A list to open in the look-up window: its caption, query, the column
-// searched first and the widths (twips) of the columns to fix; 5 hides one.
-struct ResultList
-{
-    QString caption;
-    QString sql;
-    QVariantList params;
-    int defaultColumn = 0;
-    QHash<int, int> widths;
-};
+// A list to open in the look-up window.
+using ResultList = LookupList;
 
 // The lists of patient-wise entry. Each row starts with the BookingID.
 namespace VisitLists {

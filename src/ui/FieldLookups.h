@@ -10,6 +10,7 @@
 
 #include "Database.h"
 #include "Frm_Browse.h"
+#include "LookupList.h"
 
 class QWidget;
 
@@ -28,6 +29,18 @@ QString AttachedLookup(const QWidget* control);
 // look-up list opens (default column 2) and the answer is true; without
 // rows the status bar shows "No Record Found/Selected  !!  ", false.
 bool RunLookup(const Database& db, QWidget* screen, const QString& controlName = QString());
+
+// A rules' list as the look-up window takes it.
+inline LookupRequest LookupOf(const LookupList& list)
+{
+    LookupRequest r;
+    r.sql = list.sql;
+    r.params = list.params;
+    r.caption = list.caption;
+    r.defaultColumn = list.defaultColumn;
+    r.columnWidths = list.widths;
+    return r;
+}
 
 // The look-up list, modal. Answers whether a row (or rows) was chosen;
 // the choice is in LookupSelection (element 0 empty when none).

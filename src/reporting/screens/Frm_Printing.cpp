@@ -297,7 +297,7 @@ void Frm_Printing::FilterBy(QLineEdit* box)
         return;
     const VisitLookup list =
         ReportsBatch::FilterList(m_db, box->objectName(), box->text(), DateRangeFrom, DateRangeTo);
-    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const std::optional<BatchVisit> visit =
         m_batch.Visit(LookupSelection.Values(0).value(0).toLongLong());

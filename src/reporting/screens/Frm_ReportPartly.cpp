@@ -246,7 +246,7 @@ void Frm_ReportPartly::LoadVisit()
 void Frm_ReportPartly::ShowTodaysPatients()
 {
     const QDate dated = m_dated->date().isValid() ? m_dated->date() : QDate::currentDate();
-    if (!ui::OpenLookupList(m_db, LookupOf(ReportPartly::TodaysPatients(m_db, dated)), this) ||
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(ReportPartly::TodaysPatients(m_db, dated)), this) ||
         LookupSelection.IsEmpty())
         return;
     const QDate chosen = AsDate(LookupSelection.Values(1).value(0));

@@ -1,7 +1,6 @@
 #pragma once
 // Pieces both report printing screens use: the workstation's printers in
-// a combo box, the system's printer dialog over it, and a visit list as
-// the look-up window takes it.
+// a combo box and the system's printer dialog over it.
 
 #include "FieldLookups.h"
 #include "VisitLookup.h"
@@ -16,16 +15,5 @@ void FillPrinters(QComboBox* printers);
 // The system's printer dialog, opened on the combo's printer; the printer
 // chosen there becomes the combo's choice. False when cancelled.
 bool ChoosePrinter(QComboBox* printers, QWidget* parent);
-
-inline ui::LookupRequest LookupOf(const VisitLookup& list)
-{
-    ui::LookupRequest r;
-    r.sql = list.sql;
-    r.params = list.params;
-    r.caption = list.caption;
-    r.defaultColumn = list.defaultColumn;
-    r.columnWidths = list.widths;
-    return r;
-}
 
 } // namespace zemlo::reporting

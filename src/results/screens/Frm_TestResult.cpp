@@ -582,7 +582,7 @@ bool Frm_TestResult::helpTexts(bool optionValues)
     const ResultList list = VisitLists::OptionValues(first.testId, first.itemOrder);
     bool shown = false;
     if (optionValues) {
-        ui::LookupRequest request = LookupOf(list);
+        ui::LookupRequest request = ui::LookupOf(list);
         request.multiSelect = m_session.Settings.On(QStringLiteral("MULTI SELECTION BROWSE"));
         shown = ui::OpenLookupList(m_db, request, this);
     } else {
@@ -769,7 +769,7 @@ bool Frm_TestResult::resultKey(QKeyEvent* key)
 
 void Frm_TestResult::openList(const ResultList& list, EntryMode mode)
 {
-    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const qint64 id = LookupSelection(0).toLongLong();
     if (OpenVisit(id) && mode == EntryMode::Edit)
@@ -909,7 +909,8 @@ bool Frm_TestResult::eventFilter(QObject* watched, QEvent* event)
 
 void Frm_TestResult::pickDiagnosis()
 {
-    if (!ui::OpenLookupList(m_db, LookupOf(VisitLists::Diagnoses(m_diagnoseName->text())), this) ||
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(VisitLists::Diagnoses(m_diagnoseName->text())),
+                            this) ||
         LookupSelection.IsEmpty())
         return;
     m_diagnoseCode->setText(LookupSelection(0));
@@ -921,7 +922,7 @@ void Frm_TestResult::pickDiagnosis()
 void Frm_TestResult::pickRemark(bool shortNotes)
 {
     const ResultList list = shortNotes ? VisitLists::ShortNotes() : VisitLists::Remarks();
-    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const QString detail = LookupSelection(2);
     QTextCursor cursor = m_remark->textCursor();

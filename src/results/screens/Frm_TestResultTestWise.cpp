@@ -331,7 +331,8 @@ void Frm_TestResultTestWise::optionValues()
     if (i < 0)
         return;
     ResultLine& l = m_sheet.lines[static_cast<size_t>(i)];
-    if (!ui::OpenLookupList(m_db, LookupOf(VisitLists::OptionValues(l.testId, l.itemOrder)), this))
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(VisitLists::OptionValues(l.testId, l.itemOrder)),
+                            this))
         return;
     if (!LookupSelection(0).trimmed().isEmpty()) {
         l.valueDesc = LookupSelection(0);
@@ -450,7 +451,7 @@ void Frm_TestResultTestWise::adoptEntryRow()
 
 void Frm_TestResultTestWise::openList(const ResultList& list, bool completed)
 {
-    if (!ui::OpenLookupList(m_db, LookupOf(list), this) || LookupSelection.IsEmpty())
+    if (!ui::OpenLookupList(m_db, ui::LookupOf(list), this) || LookupSelection.IsEmpty())
         return;
     const QDate dated = LookupSelection.Values(0).value(0).toDate();
     OpenTest(LookupSelection(1), dated.isValid() ? dated : m_dated->date(), completed);
