@@ -23,6 +23,7 @@
 #include "LabReportQuery.h"
 #include "LayoutEngine.h"
 #include "NewDatabase.h"
+#include "PlainTextPdf.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
 #include "ReportData.h"
@@ -163,40 +164,10 @@ void BM_LabReport30LinesToPdf(benchmark::State& state)
 void BM_PlainPainter30LinesToPdf(benchmark::State& state)
 {
     Lab& lab = TheLab();
-    struct Text
-    {
-        QPointF at;
-        QString text;
-        QFont font;
-    };
-    std::vector<std::vector<Text>> pages;
-    for (const RenderedPage& page : lab.laidOut.pages) {
-        std::vector<Text> texts;
-        for (const DrawItem& item : page.items)
-            for (const TextLine& l : item.lines)
-                texts.push_back({item.rect.topLeft() + l.origin, l.text, item.font});
-        pages.push_back(std::move(texts));
-    }
-    for (auto _ : state) {
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(static_cast<int>(kDotsPerInch));
-        PreparePaper(writer, lab.laidOut);
-        QPainter painter(&writer);
-        painter.scale(writer.logicalDpiX() / kDotsPerInch, writer.logicalDpiY() / kDotsPerInch);
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            for (const Text& t : pages[p]) {
-                painter.setFont(t.font);
-                painter.drawText(t.at, t.text);
-            }
-        }
-        painter.end();
-        benchmark::DoNotOptimize(pdf.size());
-    }
+    const bench::PlainPages pages = bench::PlainTextOf(lab.laidOut);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            bench::DrawPlainPdf(pages, lab.laidOut, static_cast<int>(kDotsPerInch)));
     size_t strings = 0;
     for (const auto& p : pages)
         strings += p.size();

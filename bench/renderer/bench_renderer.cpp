@@ -4,6 +4,7 @@
 //
 //   bench_renderer            pages per second of each, and their ratio
 #include "LayoutEngine.h"
+#include "PlainTextPdf.h"
 #include "ReportPainter.h"
 #include "TemplateReader.h"
 
@@ -108,39 +109,9 @@ void BM_RendererGroupedReportToPdf(benchmark::State& state)
 void BM_PlainPainterSameTextToPdf(benchmark::State& state)
 {
     Fixture& f = Shared();
-    struct Text
-    {
-        QPointF at;
-        QString text;
-        QFont font;
-    };
-    std::vector<std::vector<Text>> pages;
-    for (const RenderedPage& page : f.laidOut.pages) {
-        std::vector<Text> texts;
-        for (const DrawItem& item : page.items)
-            for (const TextLine& l : item.lines)
-                texts.push_back({item.rect.topLeft() + l.origin, l.text, item.font});
-        pages.push_back(std::move(texts));
-    }
-    for (auto _ : state) {
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        PreparePaper(writer, f.laidOut);
-        QPainter painter(&writer);
-        painter.scale(writer.logicalDpiX() / kDotsPerInch, writer.logicalDpiY() / kDotsPerInch);
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            for (const Text& t : pages[p]) {
-                painter.setFont(t.font);
-                painter.drawText(t.at, t.text);
-            }
-        }
-        painter.end();
-        benchmark::DoNotOptimize(pdf.size());
-    }
+    const bench::PlainPages pages = bench::PlainTextOf(f.laidOut);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::DrawPlainPdf(pages, f.laidOut));
     state.counters["pages"] = static_cast<double>(pages.size());
     state.counters["pages_per_second"] = benchmark::Counter(
         static_cast<double>(pages.size()), benchmark::Counter::kIsIterationInvariantRate);
