@@ -431,3 +431,79 @@ TEST(RendererLayout, SuppressedPageFooterKeepsNoRoom)
     ASSERT_NE(foot, nullptr);
     EXPECT_NEAR(DotsToMm(foot->rect.top()), 210 - 10 - 6, 0.1);
 }
+
+// A group kept together moves to the next page whole when the rest of the
+// page cannot hold it but a fresh page can; otherwise pages fill as usual.
+// Each page is told by its first two lines.
+TEST(RendererLayout, GroupKeptTogether)
+{
+    struct Run
+    {
+        const char* dept;
+        const char* test;
+        int lines;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* keep; // the attribute's text; empty: not written
+        std::vector<Run> runs;
+        QStringList pageStarts;
+    };
+    // A5 with 10 mm margins and a 5 mm page footer: 185 mm of body, room
+    // for 18 bands of 10 mm. A test run is its header, lines and footer.
+    const Case cases[] = {
+        {"fits on the rest of the page",
+         "true",
+         {{"X", "A", 3}, {"X", "B", 4}},
+         {QStringLiteral("Dept X / Test A")}},
+        {"moves whole to a fresh page",
+         "true",
+         {{"X", "A", 10}, {"X", "B", 6}},
+         {QStringLiteral("Dept X / Test A"), QStringLiteral("Dept X (continued) / Test B")}},
+        {"outer header moves with its first test",
+         "true",
+         {{"X", "A", 12}, {"Y", "B", 3}},
+         {QStringLiteral("Dept X / Test A"), QStringLiteral("Dept Y / Test B")}},
+        {"taller than a page is cut",
+         "true",
+         {{"X", "A", 10}, {"X", "B", 20}},
+         {QStringLiteral("Dept X / Test A"), QStringLiteral("Dept X (continued) / b5")}},
+        {"at the top of a page stays",
+         "true",
+         {{"X", "A", 20}},
+         {QStringLiteral("Dept X / Test A"), QStringLiteral("Dept X (continued) / a17")}},
+        {"default cuts between lines",
+         "",
+         {{"X", "A", 10}, {"X", "B", 6}},
+         {QStringLiteral("Dept X / Test A"), QStringLiteral("Dept X (continued) / b5")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<QVariant>> rows;
+        for (const Run& r : c.runs)
+            for (int i = 1; i <= r.lines; ++i)
+                rows.push_back({QString::fromLatin1(r.dept), QString::fromLatin1(r.test),
+                                QString::fromLatin1(r.test).toLower() + QString::number(i)});
+        const ReportData data(
+            {QStringLiteral("Dept"), QStringLiteral("Test"), QStringLiteral("Item")}, {}, rows);
+        const QString keep =
+            *c.keep ? QStringLiteral(" keepTogether=\"%1\"").arg(c.keep) : QString();
+        const QString body = QStringLiteral(R"RPT(
+          <group by="Dept" repeatHeader="true"><header height="10">
+            <text x="0" y="0" w="80" h="5">Dept {Dept}{IIf(Continued(), ' (continued)', '')}</text></header></group>
+          <group by="Test"%1><header height="10"><text x="0" y="0" w="80" h="5">Test {Test}</text></header>
+            <footer height="10"><text x="0" y="0" w="80" h="5">End {Test}</text></footer></group>
+          <detail height="10"><field x="5" y="0" w="50" h="5" name="Item"/></detail>
+          <pageFooter height="5"><text x="0" y="0" w="50" h="4">Foot</text></pageFooter>)RPT")
+                                 .arg(keep);
+        const QStringList pages =
+            RenderedPages(RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {}));
+        QStringList starts;
+        for (const QString& p : pages) {
+            const QStringList lines = Lines(p);
+            starts << lines.value(0) + QStringLiteral(" / ") + lines.value(1);
+        }
+        EXPECT_EQ(starts, c.pageStarts);
+    }
+}

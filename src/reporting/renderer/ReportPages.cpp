@@ -1,5 +1,6 @@
 // Filling pages: page headers and footers, group headers kept with their
-// first detail and repeated on the pages a group runs onto, new pages
+// first detail and repeated on the pages a group runs onto, groups kept
+// whole on one page when asked and when they fit, new pages
 // asked for by bands and groups, bands cut where a page ends (between
 // text lines, never through one), and "page n of m" once the pages are
 // counted.
@@ -276,6 +277,21 @@ void ReportRun::RepeatGroupHeaders()
         }
         m_continued = false;
     }
+}
+
+// A group kept together starts on the next page when its whole run (with
+// the outer headers waiting for it) does not fit in what is left of this
+// page but fits in a page's body. A run taller than that is cut as any
+// other, and a run at the top of a page stays where it is.
+void ReportRun::KeepGroupTogether(int level)
+{
+    if (m_newPagePending || !m_pageHasBody)
+        return;
+    double need = GroupRunHeight(level, m_row);
+    for (const LaidBand& h : m_held)
+        need += h.height;
+    if (need > Remaining() + kEps && need <= m_bodyBottom - m_bodyTop + kEps)
+        NewPage();
 }
 
 void ReportRun::ClosePage()

@@ -299,6 +299,36 @@ void ReportRun::PlaceBands(const std::vector<Band>& bands, int level)
     }
 }
 
+// The height of the group run at `level` that starts at row `first`: its
+// header, the inner groups' headers and footers, the details and its
+// footer, each band as tall as it grows for its row.
+double ReportRun::GroupRunHeight(int level, int first)
+{
+    const int groups = static_cast<int>(m_t.groups.size());
+    const int end = m_groupEnd[static_cast<size_t>(level)][static_cast<size_t>(first)];
+    const int saved = m_row;
+    double height = 0;
+    auto add = [&](const std::vector<Band>& bands) {
+        for (const Band& b : bands) {
+            const LaidBand laid = LayoutBand(b, m_originX);
+            if (!laid.suppressed)
+                height += laid.height;
+        }
+    };
+    for (int r = first; r < end; ++r) {
+        m_row = r;
+        for (int l = level; l < groups; ++l)
+            if (m_groupStart[static_cast<size_t>(l)][static_cast<size_t>(r)] == r)
+                add(m_t.groups[static_cast<size_t>(l)].headers);
+        add(m_t.details);
+        for (int l = groups - 1; l >= level; --l)
+            if (m_groupEnd[static_cast<size_t>(l)][static_cast<size_t>(r)] == r + 1)
+                add(m_t.groups[static_cast<size_t>(l)].footers);
+    }
+    m_row = saved;
+    return height;
+}
+
 void ReportRun::RunRecords()
 {
     const int groups = static_cast<int>(m_t.groups.size());
@@ -330,6 +360,8 @@ void ReportRun::RunRecords()
                        g.newPageBefore.IsTrue(*this)) {
                 m_newPagePending = true;
             }
+            if (m_paged && g.keepTogether)
+                KeepGroupTogether(l);
             // A group's header goes with the group's first detail: Place
             // holds it until the detail comes (see Place).
             PlaceBands(g.headers, l);

@@ -59,6 +59,7 @@ private:
     void RunRecords();
     void PlaceBands(const std::vector<Band>& bands, int level = -1);
     bool GroupBreaks(int level, int row) const;
+    double GroupRunHeight(int level, int first);
 
     // Band layout (BandLayout.cpp)
     LaidBand LayoutBand(const Band& band, double originX);
@@ -80,6 +81,7 @@ private:
     void NewPage(bool newSegment = false);
     void ClosePage();
     void RepeatGroupHeaders();
+    void KeepGroupTogether(int level);
     double Remaining() const { return m_bodyBottom - m_y; }
     void ResolvePageCounts();
 

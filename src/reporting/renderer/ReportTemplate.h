@@ -125,6 +125,7 @@ struct Group
     bool repeatHeader = false;
     Expression newPageBefore;
     bool resetPageNumber = false;
+    bool keepTogether = false; // the whole run moves to the next page rather than be cut
     std::vector<Band> headers;
     std::vector<Band> footers;
 };

@@ -459,7 +459,7 @@ private:
     {
         CheckAttributes({QStringLiteral("name"), QStringLiteral("by"),
                          QStringLiteral("repeatHeader"), QStringLiteral("newPageBefore"),
-                         QStringLiteral("resetPageNumber")});
+                         QStringLiteral("resetPageNumber"), QStringLiteral("keepTogether")});
         Group g;
         g.line = m_xml.lineNumber();
         g.key = Expr(Required("by"), "by");
@@ -469,6 +469,7 @@ private:
         g.repeatHeader = Bool("repeatHeader", false);
         g.newPageBefore = OptionalExpr("newPageBefore");
         g.resetPageNumber = Bool("resetPageNumber", false);
+        g.keepTogether = Bool("keepTogether", false);
         while (NextChild()) {
             const QString n = m_xml.name().toString();
             if (n == QLatin1String("header"))
