@@ -25,15 +25,6 @@ QVariant Number(const QVariant& value, QMetaType::Type type)
     return value;
 }
 
-// The name as a centre's rate list carries it.
-QString RateListName(const QString& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral(" ");
-    QString text = name;
-    return text.replace(QLatin1Char('\''), QLatin1Char('`'));
-}
-
 // Another test (or profile) than `ownId` whose code is `code` without case.
 bool CodeTaken(const Database& db, const QString& code, qint64 ownId)
 {
@@ -356,8 +347,8 @@ std::optional<FieldProblem> TestMaster::Write(Transaction& tx)
                                   rows);
 
     // Every centre with a rate list of its own lists every test.
-    const QString name = RateListName(t.testName);
     if (adding) {
+        const QString name = RateListName(t.testName);
         QSqlQuery centres = m_db.Exec(QStringLiteral("SELECT DISTINCT CentreCode FROM Centre "
                                                      "WHERE Centretype <> 0 ORDER BY CentreCode"));
         QStringList codes;
@@ -371,9 +362,7 @@ std::optional<FieldProblem> TestMaster::Write(Transaction& tx)
                                   {QStringLiteral("TestName"), name},
                                   {QStringLiteral("Rate"), 0}});
     } else {
-        m_db.Execute(QStringLiteral("UPDATE CentreRate SET TestCode = ?, TestName = ? "
-                                    "WHERE TestID = ?"),
-                     {t.testCode, name, id});
+        RenameInCentreRates(m_db, id, t.testCode, t.testName);
     }
     return std::nullopt;
 }

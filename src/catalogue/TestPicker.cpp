@@ -65,8 +65,10 @@ bool TestPicker::OwnRateList(const Database& db, const QString& centre)
 
 std::vector<PickerGroup> TestPicker::GroupsFor(const Database& db, const QString& centre)
 {
+    // A centre on the main list offers what the laboratory offers; rows kept
+    // from a list of its own it no longer uses do not narrow that.
     QSqlQuery q =
-        IsLab(centre)
+        !OwnRateList(db, centre)
             ? db.Exec(QStringLiteral("SELECT g.GroupID, g.GroupName FROM TestGroup g WHERE EXISTS "
                                      "(SELECT 1 FROM Test t WHERE t.GroupID = g.GroupID) "
                                      "ORDER BY g.GroupSNo, g.GroupName"))

@@ -2,11 +2,11 @@
 // What the test picker of the booking screen offers for a centre, and the
 // tests the operator ticked in it.
 //
-// The laboratory itself ("LAB") sees every group that has tests; any other
-// centre sees only the groups with tests in its own rate list. A centre on
-// its own rate list (Centretype set) is offered its own rates; the
-// laboratory and a centre on the main list get the list prices. Centre codes
-// are compared without surrounding blanks and without letter case.
+// A centre on its own rate list (Centretype set, never "LAB") sees only the
+// groups with tests in that list, at its own rates; the laboratory itself
+// and a centre on the main list see every group that has tests, at the list
+// prices. Centre codes are compared without surrounding blanks and without
+// letter case.
 //
 //   for (const PickerGroup& g : TestPicker::GroupsFor(db, centre))
 //       for (const PickerTest& t : TestPicker::TestsOf(db, centre, g.groupId)) ...

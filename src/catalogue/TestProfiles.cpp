@@ -2,6 +2,7 @@
 
 #include "Counters.h"
 #include "RecordWriter.h"
+#include "TestRecord.h"
 
 #include <QSet>
 
@@ -278,6 +279,7 @@ std::optional<FieldProblem> TestProfiles::Write(Transaction& tx, ProfileEntry& e
     qint64 id = entry.testId;
     if (entry.editing()) {
         RecordWriter::UpdateByKey(tx, kTest, {{QStringLiteral("TestID"), id}}, owned);
+        RenameInCentreRates(db, id, code, entry.testName);
     } else {
         id = DrawCounterValue(db, QStringLiteral("TestID"));
         ColumnValues row = owned;
@@ -323,6 +325,10 @@ SaveResult TestProfiles::Delete(Database& db, Prompter& prompter, qint64 profile
             return Problem("TestCode", QStringLiteral("This is a test, not a profile"));
         RecordWriter::DeleteByKey(tx, kTest, {{QStringLiteral("TestID"), profileId}});
         RecordWriter::ReplaceChildren(tx, QStringLiteral("TestProfile"),
+                                      {{QStringLiteral("TestID"), profileId}}, {});
+        // A centre's rate list would go on pricing the code of a profile
+        // that is gone.
+        RecordWriter::ReplaceChildren(tx, QStringLiteral("CentreRate"),
                                       {{QStringLiteral("TestID"), profileId}}, {});
         return std::nullopt;
     });

@@ -25,6 +25,20 @@ std::optional<qint64> TestIdOfCode(const Database& db, const QString& code)
     return q.value(0).toLongLong();
 }
 
+QString RateListName(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral(" ");
+    QString text = name;
+    return text.replace(QLatin1Char('\''), QLatin1Char('`'));
+}
+
+void RenameInCentreRates(Database& db, qint64 testId, const QString& code, const QString& name)
+{
+    db.Execute(QStringLiteral("UPDATE CentreRate SET TestCode = ?, TestName = ? WHERE TestID = ?"),
+               {code, RateListName(name), testId});
+}
+
 bool IsProfile(const Database& db, qint64 testId)
 {
     QSqlQuery q = db.Exec(QStringLiteral("SELECT 1 FROM TestProfile WHERE TestID = ?"), {testId});
@@ -81,7 +95,6 @@ std::optional<TestRecord> LoadTest(const Database& db, qint64 testId)
     t.printSeprate = Text(q, "PrintSeprate");
     t.specialReport = Text(q, "SpecialReport");
     t.pCode = Text(q, "PCode");
-    const bool noCategory = q.value(QStringLiteral("CompID")).isNull();
 
     if (t.groupId != 0) {
         QSqlQuery g = db.Exec(QStringLiteral("SELECT GroupName FROM TestGroup WHERE GroupID = ?"),
@@ -89,9 +102,9 @@ std::optional<TestRecord> LoadTest(const Database& db, qint64 testId)
         if (g.next())
             t.groupName = g.value(0).toString();
     }
-    if (noCategory) {
-        t.compCategory = QStringLiteral("ROUTINE");
-    } else {
+    // No category (an empty CompID counts as 0) shows none: naming one here
+    // would give the test that category's cut on its next save.
+    if (t.compId != 0) {
         QSqlQuery c = db.Exec(
             QStringLiteral("SELECT CompCategory FROM Compliment WHERE CompID = ?"), {t.compId});
         if (c.next())

@@ -66,9 +66,18 @@ std::optional<qint64> TestIdOfCode(const Database& db, const QString& code);
 bool IsProfile(const Database& db, qint64 testId);
 
 // The test `testId` with its parameters in order, its group's name and
-// its compliment category ("ROUTINE" when CompID is empty); nothing when
+// its compliment category (none when CompID is empty or 0); nothing when
 // there is no such test. Throws DbError.
 std::optional<TestRecord> LoadTest(const Database& db, qint64 testId);
+
+// The name as the centres' rate lists carry it: an apostrophe as "`", an
+// empty name as one blank.
+QString RateListName(const QString& name);
+
+// The centres' rate-list rows of `testId` (a test or a profile) take its
+// code and name, so that a renamed code is still found when it is booked at
+// the centre's rate. Throws DbError.
+void RenameInCentreRates(Database& db, qint64 testId, const QString& code, const QString& name);
 
 // The parameters of `testId` in their order. Throws DbError.
 std::vector<TestParameter> LoadParameters(const Database& db, qint64 testId);

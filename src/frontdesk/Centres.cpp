@@ -260,6 +260,15 @@ std::optional<FieldProblem> Centres::ValidSave(const Database& db, const CentreE
                  return Problem("Email", QStringLiteral("Enter Valid Email Address"));
              return std::nullopt;
          }},
+        {"LabOnMainList",
+         [&]() -> std::optional<FieldProblem> {
+             // Visits of the laboratory itself are priced from the tests'
+             // own rates: a list of its own would never be read.
+             if (e.ownList && IsLabCentre(e.text(kCode)))
+                 return Problem("Opt_MainList",
+                                QStringLiteral("Lab Can Use Only The Main Lab Rate List"));
+             return std::nullopt;
+         }},
         {"OwnListHasRates",
          [&]() -> std::optional<FieldProblem> {
              if (!e.ownList)

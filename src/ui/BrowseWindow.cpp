@@ -21,6 +21,8 @@ namespace zemlo::ui {
 namespace {
 
 constexpr int kPanelTwips = 1650;
+// Around the grid and between the grid and the panel.
+constexpr int kMarginPx = 8;
 
 } // namespace
 
@@ -64,8 +66,8 @@ BrowseWindow::BrowseWindow(const QString& objectName, QWidget* parent) : QDialog
     m_panel->setContentsMargins(0, 0, 0, 0);
 
     auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 8, 4);
-    body->setSpacing(8);
+    body->setContentsMargins(kMarginPx, kMarginPx, kMarginPx, 4);
+    body->setSpacing(kMarginPx);
     body->addWidget(m_table, 1);
     body->addWidget(panelBox);
     auto* bottom = new QHBoxLayout;
@@ -128,7 +130,11 @@ void BrowseWindow::showRows(const RecordSet& rows, const QString& sql,
         heightPx = std::clamp(rowsPx + m_table->horizontalHeader()->sizeHint().height() + 110,
                               Px(5000), Px(9000));
     }
-    PlaceLookupWindow(this, m_table->totalWidthTwips() + 500 + kPanelTwips, heightPx);
+    // Beside the columns: 500 twips, or what the grid's frame and scroll bar
+    // and the margins take when that is more, so that no column is cut.
+    const int besidePx = m_table->besideColumnsPx() + 3 * kMarginPx;
+    PlaceLookupWindow(
+        this, m_table->totalWidthTwips() + std::max(500, Twips(besidePx)) + kPanelTwips, heightPx);
     if (fixedHeightTwips > 0)
         setFixedHeight(heightPx);
     updateStatus();

@@ -6,6 +6,7 @@
 #include "LookupSelection.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "SqlText.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -83,6 +84,17 @@ bool RunLookup(const Database& db, QWidget* screen, const QString& controlName)
     }
     window.exec();
     return true;
+}
+
+LookupRequest FieldSearch(const QString& columns, const QString& from, const QString& column,
+                          const QString& typed, const QString& orderBy, const QString& caption)
+{
+    LookupRequest r;
+    r.sql = QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(CAST(%3 AS VARCHAR)) LIKE ? ORDER BY %4")
+                .arg(columns, from, column, orderBy);
+    r.params = {LikePattern(typed).toUpper()};
+    r.caption = caption;
+    return r;
 }
 
 bool OpenLookupList(const Database& db, const LookupRequest& request, QWidget* parent)

@@ -42,6 +42,15 @@ inline LookupRequest LookupOf(const LookupList& list)
     return r;
 }
 
+// F3 on a filled field: "SELECT `columns` FROM `from` WHERE <`column`
+// holds the typed text> ORDER BY `orderBy`", the text a LikePattern bound
+// as a parameter and compared without case. A number or date column is
+// compared as its text (PostgreSQL has no UPPER of a number). `column` and
+// the other pieces are the program's own names, never typed text.
+LookupRequest FieldSearch(const QString& columns, const QString& from, const QString& column,
+                          const QString& typed, const QString& orderBy,
+                          const QString& caption = QString());
+
 // The look-up list, modal. Answers whether a row (or rows) was chosen;
 // the choice is in LookupSelection (element 0 empty when none).
 bool OpenLookupList(const Database& db, const LookupRequest& request, QWidget* parent = nullptr);

@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace zemlo::ui {
 
@@ -90,6 +92,12 @@ int LookupTable::totalWidthTwips() const
         if (w > kHiddenColumnTwips)
             total += w;
     return total;
+}
+
+int LookupTable::besideColumnsPx() const
+{
+    return 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
 }
 
 void LookupTable::applyRowHeights()

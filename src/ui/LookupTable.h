@@ -30,6 +30,9 @@ public:
     QList<int> columnWidthsTwips() const;
     void setColumnWidthsTwips(const QList<int>& widths);
     int totalWidthTwips() const;
+    // Pixels the grid needs beside its columns: its frame and a vertical
+    // scroll bar.
+    int besideColumnsPx() const;
     // Applies the heights the model holds for its rows.
     void applyRowHeights();
 

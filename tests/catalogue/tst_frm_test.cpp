@@ -6,6 +6,7 @@
 #include "Frm_Browse.h"
 #include "Frm_Test.h"
 #include "Frm_TestHelp.h"
+#include "LookupListModel.h"
 #include "NewLab.h"
 #include "ReportDisplay.h"
 #include "ScreenHarness.h"
@@ -13,9 +14,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,6 +51,17 @@ protected:
                          {++order, QLatin1String(item)});
     }
     Table TestRow() { return Rows(QStringLiteral("SELECT * FROM Test WHERE TestID = 5")); }
+    // A second test of the group, TSH, with one parameter and `compId`.
+    void AddTsh(const QVariant& compId)
+    {
+        db().Execute(QStringLiteral("INSERT INTO Test (DeptID, TestID, TestCode, TestName, "
+                                    "TestInitial, CompID, Rate, TestType, GroupID, PrintRefValue, "
+                                    "PrintSeprate) VALUES ('D001', 6, 'TSH', 'Thyroid', 'TSH', ?, "
+                                    "350, 1, 1, 'No', 'No')"),
+                     {compId});
+        db().Execute(QStringLiteral("INSERT INTO TestItem (TestID, TestCode, ItemOrder, Item) "
+                                    "VALUES (6, 'TSH', 1, 'TSH')"));
+    }
     Table HelpCodes()
     {
         return Rows(QStringLiteral("SELECT ItemOrder, HelpCode FROM TestItem WHERE TestID = 5 "
@@ -72,6 +86,60 @@ bool CreateHelp(Frm_Test& screen, const std::function<void(Frm_TestHelp*)>& acti
     screen.CreateHelp();
     QApplication::processEvents();
     return opened;
+}
+
+// The scripted prompter's answers, each message shown the way the program
+// shows it: a modal window over the screen, which takes the focus while it
+// is open.
+class ModalPrompter final : public Prompter
+{
+public:
+    explicit ModalPrompter(ScriptedPrompter& inner) : m_inner(inner) {}
+    Answer show(const Message& message) override
+    {
+        QWidget* window = QApplication::activeWindow();
+        QDialog box(window);
+        QTimer poll;
+        int ticks = 0;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (QApplication::activeWindow() == &box || ++ticks > 200)
+                box.accept();
+        });
+        poll.start(5);
+        box.exec();
+        // As a window manager does, the window under the box is active
+        // again once it closes.
+        if (window && window->isVisible()) {
+            window->activateWindow();
+            (void)QTest::qWaitForWindowActive(window);
+        }
+        return m_inner.show(message);
+    }
+    void status(const QString& text, StatusPicture picture) override
+    {
+        m_inner.status(text, picture);
+    }
+    QString chooseFile(const FileChoice& choice) override { return m_inner.chooseFile(choice); }
+    std::optional<QColor> chooseColour(const ColourChoice& choice) override
+    {
+        return m_inner.chooseColour(choice);
+    }
+    std::optional<QString> askText(const TextRequest& request) override
+    {
+        return m_inner.askText(request);
+    }
+
+private:
+    ScriptedPrompter& m_inner;
+};
+
+// Types a code over the one in the code box and presses Enter.
+void OpenByKeys(Frm_Test& screen, const QString& code)
+{
+    screen.codeBox()->setFocus();
+    screen.codeBox()->selectAll();
+    QTest::keyClicks(screen.codeBox(), code);
+    QTest::keyClick(screen.codeBox(), Qt::Key_Return);
 }
 
 class RecordingDisplay final : public report::ReportDisplay
@@ -407,6 +475,147 @@ TEST_P(TestScreen, PrintShowsTheTestSheet)
     for (const char* text : {"Liver function", "HAEMATOLOGY", "Bilirubin", "SGPT", "0.2-1.2"})
         EXPECT_TRUE(display.shown[0].contains(QLatin1String(text)))
             << text << " in " << display.shown[0].toStdString();
+}
+
+// With the type asked, every test opened shows its own category, none
+// when it has none (an empty CompID is 0), and saves what is shown.
+TEST_P(TestScreen, TheTypeShowsAndSavesTheTestsOwnCategory)
+{
+    session().Settings.Set(QStringLiteral("MULTI CUT SYSTEM"), 1);
+    session().Settings.Set(QStringLiteral("KORVEL SETTING"), 1);
+    db().Execute(QStringLiteral("INSERT INTO Compliment (CompID, CompCategory, CompValue) VALUES "
+                                "(1, 'ROUTINE', 10), (2, 'SPECIAL', 20)"));
+    db().Execute(QStringLiteral("UPDATE Test SET CompID = 2 WHERE TestID = 5"));
+    AddTsh(QVariant(QMetaType(QMetaType::Int)));
+    const auto compIds = [&] {
+        return Rows(QStringLiteral("SELECT TestCode, COALESCE(CompID, -1) FROM Test ORDER BY "
+                                   "TestID"));
+    };
+    Frm_Test screen(db(), session(), paths());
+    Show(&screen);
+    auto* type = screen.findChild<QComboBox*>(QStringLiteral("CompCategory"));
+    ASSERT_TRUE(type->isVisible());
+
+    OpenByKeys(screen, QStringLiteral("lft"));
+    EXPECT_EQ(type->currentText(), QStringLiteral("SPECIAL"));
+    OpenByKeys(screen, QStringLiteral("tsh"));
+    ASSERT_EQ(screen.LoadedKey().toLongLong(), 6);
+    EXPECT_EQ(type->currentText(), QString());
+    prompter().clear();
+    EXPECT_FALSE(screen.Save());
+    EXPECT_EQ(prompter().texts().value(0), QStringLiteral("Please Fill Test Type"));
+    EXPECT_EQ(compIds(), (Table{{"LFT", "2"}, {"TSH", "-1"}}));
+
+    type->setCurrentIndex(type->findText(QStringLiteral("ROUTINE")));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join('|').toStdString();
+    OpenByKeys(screen, QStringLiteral("LFT"));
+    EXPECT_EQ(type->currentText(), QStringLiteral("SPECIAL"));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(compIds(), (Table{{"LFT", "2"}, {"TSH", "1"}}));
+}
+
+// The messages of opening a test take the focus from the code box while
+// they are open: opening one test after another, by its code or from the
+// list, is never taken for giving the test on screen another's code.
+TEST_P(TestScreen, OpeningAnotherTestNeverSaysTheCodeExists)
+{
+    AddTsh(0);
+    ModalPrompter modal(prompter());
+    ScopedPrompter installed(modal);
+    Frm_Test screen(db(), session(), paths());
+    Show(&screen);
+    OpenByKeys(screen, QStringLiteral("LFT"));
+    ASSERT_EQ(screen.LoadedKey().toLongLong(), 5);
+    OpenByKeys(screen, QStringLiteral("TSH"));
+    EXPECT_EQ(screen.LoadedKey().toLongLong(), 6);
+    EXPECT_EQ(screen.codeBox()->text(), QStringLiteral("TSH"));
+    EXPECT_EQ(Text(&screen, QStringLiteral("TestName")), QStringLiteral("Thyroid"));
+
+    screen.codeBox()->setFocus();
+    WhenModal<ui::Frm_Browse>([](ui::Frm_Browse* list) { list->choose(0); }); // LFT
+    QTest::keyClick(screen.codeBox(), Qt::Key_F1);
+    EXPECT_EQ(screen.LoadedKey().toLongLong(), 5);
+    EXPECT_FALSE(prompter().texts().contains(QStringLiteral("Testcode Exist try another")))
+        << prompter().texts().join('|').toStdString();
+
+    // Another test's code typed over the one on screen and left by Tab is
+    // still refused.
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.codeBox()->setFocus();
+    screen.codeBox()->selectAll();
+    QTest::keyClicks(screen.codeBox(), QStringLiteral("TSH"));
+    QTest::keyClick(screen.codeBox(), Qt::Key_Tab);
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Testcode Exist try another"));
+    EXPECT_TRUE(screen.codeBox()->text().isEmpty());
+}
+
+// F3 in a named group lists its tests and opens the one chosen; F1 in a
+// field without a list of its own gives the field's look-up.
+TEST_P(TestScreen, F3InTheGroupAndF1InTheOtherFields)
+{
+    AddTsh(0);
+    db().Execute(QStringLiteral("INSERT INTO TestGroup (GroupName, GroupSNo) VALUES "
+                                "('SEROLOGY', 2)"));
+    db().Execute(QStringLiteral("INSERT INTO Help (frmName, Ctlname, sql) VALUES ('Frm_Test', "
+                                "'ReportDays', 'SELECT DISTINCT ReportDays FROM Test')"));
+    Frm_Test screen(db(), session(), paths());
+    Show(&screen);
+    auto* group = screen.findChild<QComboBox*>(QStringLiteral("GroupName"));
+    group->setCurrentText(QStringLiteral("haematology"));
+    group->setFocus();
+    QStringList listed;
+    WhenModal<ui::Frm_Browse>([&](ui::Frm_Browse* list) {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            listed << list->model()->rowTexts(r).value(0);
+        list->choose(1);
+    });
+    QTest::keyClick(group, Qt::Key_F3);
+    EXPECT_EQ(listed, (QStringList{"LFT", "TSH"}));
+    EXPECT_EQ(screen.LoadedKey().toLongLong(), 6);
+
+    // A group without tests lists nothing.
+    group->setCurrentText(QStringLiteral("SEROLOGY"));
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_F3);
+    EXPECT_EQ(screen.LoadedKey().toLongLong(), 6);
+
+    auto* days = screen.findChild<QLineEdit*>(QStringLiteral("ReportDays"));
+    days->setFocus();
+    bool looked = false;
+    WhenModal<ui::Frm_Browse>([&](ui::Frm_Browse* list) {
+        looked = true;
+        list->reject();
+    });
+    QTest::keyClick(days, Qt::Key_F1);
+    EXPECT_TRUE(looked);
+    auto* rate = screen.findChild<QLineEdit*>(QStringLiteral("Rate"));
+    rate->setFocus();
+    QTest::keyClick(rate, Qt::Key_F1);
+    EXPECT_EQ(prompter().lastStatus(), QStringLiteral("No help provide  !!  "));
+}
+
+// The foot note shows on the screen as it prints; Insert in it edits it.
+TEST_P(TestScreen, TheFootNoteShowsAndInsertEditsIt)
+{
+    Frm_Test screen(db(), session(), paths());
+    screen.setTextEditor([](const QString&) {
+        return QStringList{QStringLiteral("{\\rtf1 Fasting sample}"),
+                           QStringLiteral("Fasting sample")};
+    });
+    Show(&screen);
+    auto* note = screen.findChild<QTextEdit*>(QStringLiteral("ResultPass"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    OpenByKeys(screen, QStringLiteral("LFT"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("µ"));
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_Insert);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Fasting sample"));
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ResultPass FROM Test WHERE TestID = 5")),
+              (Table{{"{\\rtf1 Fasting sample}"}}));
+    EXPECT_TRUE(note->toPlainText().isEmpty());
 }
 
 ZEMLO_LAB_TEST(TestScreen);

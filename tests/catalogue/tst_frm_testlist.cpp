@@ -88,4 +88,20 @@ TEST_P(PickerScreen, ACentreOnItsOwnListSeesItsRatesAndEscHandsBackNothing)
     EXPECT_TRUE(picked.IsEmpty());
 }
 
+// A centre on the main list is offered what the laboratory is offered, at
+// the list prices, though its rate list holds nothing.
+TEST_P(PickerScreen, ACentreOnTheMainListSeesEveryGroupAtListPrices)
+{
+    db().Execute(QStringLiteral("INSERT INTO Centre (CentreCode, CentreName, Centretype) VALUES "
+                                "('NEW', 'New Centre', 0)"));
+    WhenModal<Frm_TestList>([](Frm_TestList* picker) {
+        ASSERT_EQ(picker->groupList()->count(), 2);
+        EXPECT_EQ(Shown(picker), (QStringList{"[ ] ESR 60.00", "[ ] HB 100.00"}));
+        Key(picker->groupList(), Qt::Key_Down);
+        EXPECT_EQ(Shown(picker), (QStringList{"[ ] UREA 120.00", "[ ] SUGAR 80.00"}));
+        Key(picker->testList(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Frm_TestList::PickTests(db(), QStringLiteral("new")).IsEmpty());
+}
+
 ZEMLO_LAB_TEST(PickerScreen);

@@ -238,4 +238,34 @@ TEST_P(Profiles, ADeleteTakesTheProfileAndItsMembersTogether)
     EXPECT_TRUE(Members().empty());
 }
 
+// A centre's rate list names a profile by its code, and a booking at that
+// centre looks the code up there: renaming the profile renames it in the
+// lists, and deleting the profile takes it out of them.
+TEST_P(Profiles, CentreRateListsFollowTheProfile)
+{
+    db().Execute(QStringLiteral("INSERT INTO CentreRate (CentreCode, TestID, TestCode, TestName, "
+                                "Rate) VALUES ('OWN', 20, 'LFT', 'LFT name', 300), "
+                                "('OWN', 11, 'SGOT', 'SGOT name', 90)"));
+    const auto rates = [&] {
+        return Rows(QStringLiteral("SELECT CentreCode, TestID, TestCode, TestName, Rate FROM "
+                                   "CentreRate ORDER BY TestID"));
+    };
+    const Table before = rates();
+    const ProfileEntry loaded = *TestProfiles::Load(db(), QStringLiteral("LFT"));
+    test::FailEachStatementInTurn(
+        db(),
+        [&] {
+            ProfileEntry p = loaded;
+            p.testCode = QStringLiteral("LIVER");
+            p.testName = QStringLiteral("Liver's Panel");
+            return Save(p).saved;
+        },
+        [&](int n) { EXPECT_EQ(rates(), before) << n; });
+    EXPECT_EQ(rates(), (Table{{"OWN", "11", "SGOT", "SGOT name", "90"},
+                              {"OWN", "20", "LIVER", "Liver`s Panel", "300"}}));
+
+    ASSERT_TRUE(TestProfiles::Delete(db(), prompter(), 20).saved);
+    EXPECT_EQ(rates(), (Table{{"OWN", "11", "SGOT", "SGOT name", "90"}}));
+}
+
 ZEMLO_LAB_TEST(Profiles);

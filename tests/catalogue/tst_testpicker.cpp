@@ -55,11 +55,14 @@ TEST_P(Picker, GroupsAndRatesFollowTheCentre)
         // Its own list: only its groups, only its tests, at its rates.
         {"OWN", {"Haematology"}, {"ESR 45", "HB 90"}, {}},
         {" own ", {"Haematology"}, {"ESR 45", "HB 90"}, {}},
-        // On the main list: only the groups of its rate list, at list prices.
-        {"MAIN", {"Biochemistry"}, {"ESR 60", "HB 100"}, {"UREA 120", "SUGAR 80"}},
-        {"Main  ", {"Biochemistry"}, {"ESR 60", "HB 100"}, {"UREA 120", "SUGAR 80"}},
-        // A centre without a rate list is offered nothing.
-        {"NOWHERE", {}, {"ESR 60", "HB 100"}, {"UREA 120", "SUGAR 80"}},
+        // On the main list: what the laboratory is offered, whatever rows its
+        // rate list kept, and so is a centre without any rate list.
+        {"MAIN", {"Haematology", "Biochemistry"}, {"ESR 60", "HB 100"}, {"UREA 120", "SUGAR 80"}},
+        {"Main  ", {"Haematology", "Biochemistry"}, {"ESR 60", "HB 100"}, {"UREA 120", "SUGAR 80"}},
+        {"NOWHERE",
+         {"Haematology", "Biochemistry"},
+         {"ESR 60", "HB 100"},
+         {"UREA 120", "SUGAR 80"}},
     };
     for (const auto& c : cases) {
         const QString centre = QString::fromLatin1(c.centre);

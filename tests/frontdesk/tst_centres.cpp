@@ -102,6 +102,8 @@ TEST_P(CentreRules, RefusalsInTheirOrder)
         {"Email", "north @lab.example", "Enter Valid Email Address", "Email"},
         {"Email", "@lab.example", "Enter Valid Email Address", "Email"},
         {"rates", "", "Rate List Cannot Be Blank", "Grd_Rate"},
+        // The laboratory's visits are priced from the tests' own rates.
+        {"CentreCode", " lab ", "Lab Can Use Only The Main Lab Rate List", "Opt_MainList"},
     };
     for (const auto& k : cases) {
         prompter().clear();
@@ -119,6 +121,8 @@ TEST_P(CentreRules, RefusalsInTheirOrder)
         EXPECT_EQ(r.problem->field, QLatin1String(k.focus));
     }
     EXPECT_TRUE(CentreRow(QStringLiteral("NCC")).empty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Centretype FROM Centre WHERE CentreCode = 'LAB'")),
+              (Table{{"0"}}));
     CentreEntry listed = NewCentre("NCC");
     listed.copyFrom = QStringLiteral("Own List Centre");
     EXPECT_TRUE(Centres::Save(db(), prompter(), listed).saved);

@@ -4,9 +4,11 @@
 #include "CentreFixture.h"
 #include "Centres.h"
 #include "EditableGrid.h"
+#include "Frm_Browse.h"
 #include "Frm_Centre.h"
 #include "Frm_Diagnose.h"
 #include "Frm_Sample.h"
+#include "LookupListModel.h"
 #include "RendererFixture.h"
 #include "ReportRenderer.h"
 #include "ScreenHarness.h"
@@ -176,6 +178,66 @@ TEST_P(CentreScreens, RefusalsKeepTheEntry)
     prompter().clear();
     EXPECT_FALSE(screen.Delete());
     EXPECT_EQ(prompter().texts(), QStringList{"You Can't Delete Lab "});
+}
+
+// The laboratory's visits are priced from the tests' own rates: its screen
+// offers no list of its own, even where an older database flagged one, and
+// saves it on the main list.
+TEST_P(CentreScreens, TheLabIsAlwaysOnTheMainList)
+{
+    db().Execute(QStringLiteral("UPDATE Centre SET Centretype = 1 WHERE CentreCode = 'LAB'"));
+    Frm_Centre screen(db(), paths());
+    Show(&screen);
+    auto* own = static_cast<QRadioButton*>(Control(&screen, QStringLiteral("Opt_OwnList")));
+    auto* code = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("CentreCode")));
+    prompter().answerNext(Answer::Ok);
+    Type(code, QStringLiteral("lab"));
+    Key(code, Qt::Key_Return);
+    ASSERT_EQ(screen.Mode(), ui::ScreenMode::Edit);
+    EXPECT_FALSE(own->isEnabled());
+    EXPECT_FALSE(own->isChecked());
+    EXPECT_FALSE(Control(&screen, QStringLiteral("Cmb_Ratelist"))->isEnabled());
+    EXPECT_TRUE(GridColumn(screen.rateGrid(), 1).isEmpty());
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Centretype FROM Centre WHERE CentreCode = 'LAB'")),
+              (Table{{"0"}}));
+
+    // Another centre opened next offers both lists again.
+    prompter().answerNext(Answer::Ok);
+    Type(code, QStringLiteral("OWN"));
+    Key(code, Qt::Key_Return);
+    EXPECT_TRUE(own->isEnabled());
+    EXPECT_TRUE(own->isChecked());
+}
+
+// F3 on a filled field lists the centres whose field holds the text, a
+// number field as well, and opens the one chosen.
+TEST_P(CentreScreens, F3ListsTheCentresWhoseFieldHoldsTheText)
+{
+    db().Execute(QStringLiteral("UPDATE Centre SET CounterStart = 250 WHERE CentreCode = 'MAIN'"));
+    Frm_Centre screen(db(), paths());
+    Show(&screen);
+    const struct
+    {
+        const char* field;
+        const char* typed;
+    } cases[] = {{"CounterStart", "25"}, {"CentreName", "main list"}};
+    for (const auto& c : cases) {
+        screen.Refresh();
+        auto* box = static_cast<QLineEdit*>(Control(&screen, QLatin1String(c.field)));
+        box->setText(QLatin1String(c.typed));
+        box->setFocus();
+        QStringList listed;
+        WhenModal<ui::Frm_Browse>([&](ui::Frm_Browse* list) {
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                listed << list->model()->rowTexts(r).value(0);
+            list->choose(0);
+        });
+        Key(box, Qt::Key_F3);
+        EXPECT_EQ(listed, QStringList{"MAIN"}) << c.field;
+        EXPECT_EQ(screen.Mode(), ui::ScreenMode::Edit) << c.field;
+        EXPECT_EQ(Text(&screen, QStringLiteral("CentreName")), "Main List Centre") << c.field;
+    }
 }
 
 // The profile, shipped to every laboratory, prints the centre's card and

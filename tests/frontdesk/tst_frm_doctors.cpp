@@ -247,6 +247,46 @@ TEST_P(DoctorScreens, RateListSavesADoctorsPrices)
     EXPECT_EQ(grid->cellText(1, 3), QStringLiteral("75"));
 }
 
+// A code typed over a row's test puts that test there at its own rate; the
+// row's own code typed again keeps its rate; a code refused leaves the row
+// as it was.
+TEST_P(DoctorScreens, ACodeTypedOverARowReplacesItsTest)
+{
+    const qint64 doctor = AddDoctor();
+    Frm_DoctorRateList screen(db(), paths());
+    Show(&screen);
+    TypeInto(&screen, "DoctorCode", QStringLiteral("1"));
+    Key(screen.codeBox(), Qt::Key_Return);
+    screen.UseMainRates();
+    ui::EditableGrid* grid = screen.grid();
+    const auto row = [&](int r) { return grid->rowTexts(r); };
+    ASSERT_EQ(row(1), (QStringList{"13", "ESR", "ESR", "0"}));
+    grid->setCellText(2, 3, QStringLiteral("75"));
+    const auto typeOver = [&](int r, const QString& code) {
+        grid->setGridCell(r, 1);
+        grid->placeEditor();
+        grid->editor()->selectAll();
+        QTest::keyClicks(grid->editor(), code);
+        Key(grid->editor(), Qt::Key_Return);
+    };
+
+    typeOver(2, QStringLiteral("hb"));
+    EXPECT_EQ(row(2), (QStringList{"11", "HB", "Haemoglobin", "75"}));
+    typeOver(1, QStringLiteral("NOPE"));
+    typeOver(1, QStringLiteral("tsh"));
+    EXPECT_EQ(prompter().texts(), (QStringList{"Testcode not found  ", "Test all ready in List"}));
+    EXPECT_EQ(row(1), (QStringList{"13", "ESR", "ESR", "0"}));
+
+    grid->removeGridRow(3);
+    typeOver(1, QStringLiteral("tsh"));
+    EXPECT_EQ(row(1), (QStringList{"12", "TSH", "Thyroid Stimulating Hormone", "350"}));
+    grid->hideEditor();
+    ASSERT_TRUE(screen.Save()) << prompter().texts().join("|").toStdString();
+    const QString id = QString::number(doctor);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, TestID, Rate FROM DoctorRate ORDER BY TestID")),
+              (Table{{id, "11", "75"}, {id, "12", "350"}}));
+}
+
 // The shipped templates print a doctor's card and price list over the
 // queries the screens hand them, with the values bound.
 TEST_P(DoctorScreens, TheShippedTemplatesPrintTheCardAndThePriceList)

@@ -14,9 +14,11 @@
 #include "Period.h"
 #include "ScreenHarness.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace zemlo;
 using namespace zemlo::test;
@@ -226,6 +228,26 @@ TEST_P(LookupList, CallerWidthsHideKeyColumnsAndRowsGrowForLongTexts)
     one.sql = QStringLiteral("SELECT Doctor FROM Tst_Doctor");
     ASSERT_TRUE(single.open(db(), one));
     EXPECT_EQ(single.table()->columnWidthsTwips(), QList<int>{3990});
+}
+
+// With more rows than it shows, the window still holds every column
+// beside the grid's frame and its scroll bar: nothing cut, nothing to
+// scroll sideways.
+TEST_P(LookupList, TheWindowHoldsEveryColumnAndTheScrollBar)
+{
+    for (int i = 13; i <= 60; ++i)
+        db().Execute(QStringLiteral("INSERT INTO Tst_Doctor VALUES (?, ?, ?, ?)"),
+                     {i, QStringLiteral("Doctor %1").arg(i), QDate(2013, 4, 1), 10.0 * i});
+    Frm_Browse list;
+    open(list, request());
+    QApplication::processEvents();
+    LookupTable* table = list.table();
+    ASSERT_TRUE(table->verticalScrollBar()->isVisible());
+    int columns = 0;
+    for (int c = 0; c < list.model()->dataColumns(); ++c)
+        columns += table->columnWidth(c);
+    EXPECT_GE(table->viewport()->width(), columns);
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_P(LookupList, FindSortFilterRemoveAndRefresh)

@@ -9,18 +9,22 @@
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
+#include "RtfCodec.h"
 #include "SqlText.h"
 #include "TextReports.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QTableWidgetItem>
+#include <QTextEdit>
 #include <algorithm>
 
 namespace zemlo::catalogue {
@@ -36,9 +40,19 @@ constexpr int kHelpCodeColumn = 14;
 
 // Every test with its group, for F1 in the code, the name and the grid's
 // name column.
+// F3 in the group lists the tests of the group named (the condition
+// filled in).
 const QString kTestList = QStringLiteral(
     "SELECT Test.TestCode, Test.TestID, Test.TestName, TestGroup.GroupName FROM Test LEFT JOIN "
-    "TestGroup ON TestGroup.GroupID = Test.GroupID ORDER BY Test.TestCode");
+    "TestGroup ON TestGroup.GroupID = Test.GroupID %1 ORDER BY Test.TestCode");
+
+// Whether the code box lost the focus to another field of the screen, not
+// to a message or a list opened over it.
+bool LeftForAnotherField(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
 
 // The test sheet's rows: the test, its group and its parameters in order.
 const QString kPrintQuery = QStringLiteral(
@@ -166,6 +180,20 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
     layout->addWidget(chooseReport, row, 6);
     ++row;
 
+    // The foot note as it prints; Insert (or "&Foot Note") edits it.
+    m_footNote = new QTextEdit(this);
+    m_footNote->setObjectName(QStringLiteral("ResultPass"));
+    m_footNote->setReadOnly(true);
+    m_footNote->setFocusPolicy(Qt::StrongFocus);
+    m_footNote->setTabChangesFocus(true);
+    m_footNote->setFixedHeight(m_footNote->fontMetrics().lineSpacing() * 4 + 12);
+    m_footNote->installEventFilter(this);
+    auto* footNoteLabel = new QLabel(QStringLiteral("Create Foot Note"), this);
+    footNoteLabel->setBuddy(m_footNote);
+    layout->addWidget(footNoteLabel, row, 0);
+    layout->addWidget(m_footNote, row, 1, 1, 6);
+    ++row;
+
     auto* buttons = new QHBoxLayout;
     auto* insertRow = new QPushButton(QStringLiteral("&Insert Row"), this);
     insertRow->setObjectName(QStringLiteral("Cmd_Insert"));
@@ -193,6 +221,9 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
     connect(workSheet, &QPushButton::clicked, this, &Frm_Test::EditWorkSheet);
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
     search->setObjectName(QStringLiteral("Cmd_Search"));
+    // A click on it leaves the focus in the code box: the list opens a test,
+    // it does not change the code of the one on screen.
+    search->setFocusPolicy(Qt::TabFocus);
     connect(search, &QPushButton::clicked, this, &Frm_Test::Search);
     auto* help = new QPushButton(QStringLiteral("&Create Help"), this);
     help->setObjectName(QStringLiteral("Cmd_Help"));
@@ -225,6 +256,7 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
         {m_code, m_initial, m_name, m_group, m_specialReport, m_grid->editor()});
 
     try {
+        ui::AttachLookups(m_db, this);
         QSqlQuery groups = m_db.Exec(
             QStringLiteral("SELECT DISTINCT GroupName FROM TestGroup ORDER BY GroupName"));
         while (groups.next())
@@ -260,6 +292,9 @@ void Frm_Test::OpenTest(const QString& code)
 {
     if (code.trimmed().isEmpty())
         return;
+    // The messages of the opening take the focus from the code box; that is
+    // no change of the code on screen.
+    const QScopedValueRollback<bool> opening(m_opening, true);
     try {
         const bool opened = m_master.Open(code);
         if (opened) {
@@ -287,15 +322,25 @@ void Frm_Test::showRecord()
     m_rate->setText(t.rate.isNull() ? QString() : t.rate.toString());
     m_reportDays->setText(t.reportDays.isNull() ? QString() : t.reportDays.toString());
     m_sno->setText(t.testSno.isNull() ? QString() : t.testSno.toString());
-    if (!t.compCategory.isEmpty())
-        m_category->setCurrentText(t.compCategory);
+    // A stored test shows its own category, none when it has none; a new
+    // one keeps the choice made for it.
+    if (m_master.mode() == TestMode::Editing)
+        m_category->setCurrentIndex(m_category->findText(t.compCategory));
     m_printRef->setCurrentText(t.printRefValue == QLatin1String("Yes") ? QStringLiteral("Yes")
                                                                        : QStringLiteral("No"));
     m_printSeprate->setCurrentText(t.printSeprate == QLatin1String("Yes") ? QStringLiteral("Yes")
                                                                           : QStringLiteral("No"));
     m_specialReport->setText(t.specialReport);
     m_testId->setText(QString::number(t.testId));
+    showFootNote();
     fillGrid();
+}
+
+void Frm_Test::showFootNote()
+{
+    const QString& note = m_master.record().resultPass;
+    if (!RtfToDocument(note, m_footNote->document()))
+        m_footNote->setPlainText(note);
 }
 
 void Frm_Test::fillGrid()
@@ -404,6 +449,7 @@ void Frm_Test::EditFootNote()
     const QStringList edited = m_textEditor(m_master.record().resultPass);
     if (!edited.isEmpty())
         m_master.record().resultPass = edited.value(0);
+    showFootNote();
 }
 
 // The work sheet is plain text: it keeps the editor's plain text, and
@@ -531,7 +577,7 @@ bool Frm_Test::gridEditorKey(const QKeyEvent* key)
     // F1 in the name column: the chosen test's code into the edit box,
     // where Enter brings its parameters.
     if (key->key() == Qt::Key_F1 && col == 2) {
-        if (ui::OpenLookupList(m_db, kTestList, {}, QString())) {
+        if (ui::OpenLookupList(m_db, kTestList.arg(QString()), {}, QString())) {
             m_grid->editor()->setText(LookupSelection(0));
             m_grid->editor()->setFocus();
         }
@@ -540,8 +586,35 @@ bool Frm_Test::gridEditorKey(const QKeyEvent* key)
     return false;
 }
 
+// F3 in a named group lists its tests; F1 in a field without a list of its
+// own gives the field's look-up.
+void Frm_Test::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return MaintenanceScreen::keyPressEvent(event);
+    if (event->key() == Qt::Key_F3 && focusWidget() == m_group) {
+        const QString group = m_group->currentText().trimmed();
+        if (!group.isEmpty())
+            listTests(kTestList.arg(QStringLiteral("WHERE UPPER(TestGroup.GroupName) = ?")),
+                      {group.toUpper()}, QString());
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        ui::RunLookup(m_db, this);
+        return;
+    }
+    MaintenanceScreen::keyPressEvent(event);
+}
+
 bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_footNote && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && !(key->modifiers() & Qt::ShiftModifier)) {
+            EditFootNote();
+            return true;
+        }
+    }
     if (watched == m_grid->editor() && event->type() == QEvent::KeyPress &&
         gridEditorKey(static_cast<QKeyEvent*>(event)))
         return true;
@@ -550,16 +623,16 @@ bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Space && watched == m_code)
             return true; // a code has no blanks
         if (key == Qt::Key_F1) {
-            listTests(kTestList, {}, QString());
+            listTests(kTestList.arg(QString()), {}, QString());
             return true;
         }
         if (key == Qt::Key_F3 && watched == m_name && !m_name->text().trimmed().isEmpty()) {
-            listTests(QStringLiteral("SELECT Test.TestCode, Test.TestName, TestGroup.GroupName "
-                                     "FROM Test INNER JOIN TestGroup ON Test.GroupID = "
-                                     "TestGroup.GroupID WHERE UPPER(Test.TestName) LIKE ? "
-                                     "ORDER BY Test.TestCode"),
-                      {LikePattern(m_name->text().trimmed()).toUpper()},
-                      QStringLiteral("Search List....."));
+            const ui::LookupRequest search = ui::FieldSearch(
+                QStringLiteral("Test.TestCode, Test.TestName, TestGroup.GroupName"),
+                QStringLiteral("Test INNER JOIN TestGroup ON Test.GroupID = TestGroup.GroupID"),
+                QStringLiteral("Test.TestName"), m_name->text(), QStringLiteral("Test.TestCode"),
+                QStringLiteral("Search List....."));
+            listTests(search.sql, search.params, search.caption);
             return true;
         }
     }
@@ -568,7 +641,8 @@ bool Frm_Test::eventFilter(QObject* watched, QEvent* event)
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 OpenTest(m_code->text());
-        } else if (event->type() == QEvent::FocusOut && Mode() == ui::ScreenMode::Edit) {
+        } else if (event->type() == QEvent::FocusOut && Mode() == ui::ScreenMode::Edit &&
+                   !m_opening && LeftForAnotherField(static_cast<QFocusEvent*>(event))) {
             m_master.record().testCode = m_code->text().trimmed().toUpper();
             try {
                 if (m_master.RefuseCodeOfAnother())

@@ -14,6 +14,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QTextEdit;
 
 namespace zemlo::ui {
 class EditableGrid;
@@ -66,9 +67,11 @@ protected:
     bool DeleteRecord() override;
     void RefreshScreen() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showRecord();
+    void showFootNote();
     void readRecord();
     void fillGrid();
     void renumber();
@@ -97,7 +100,9 @@ private:
     QComboBox* m_printSeprate = nullptr;
     QLineEdit* m_specialReport = nullptr;
     QLabel* m_testId = nullptr;
+    QTextEdit* m_footNote = nullptr;
     ui::EditableGrid* m_grid = nullptr;
+    bool m_opening = false; // OpenTest is at work
 };
 
 } // namespace zemlo::catalogue

@@ -236,8 +236,13 @@ void Frm_Centre::RefreshScreen()
 void Frm_Centre::showEntry(const CentreEntry& entry)
 {
     ui::WriteFormValues(this, entry.fields);
-    (entry.ownList ? m_ownList : m_mainList)->setChecked(true);
-    fillGrid(entry.rates);
+    // The laboratory's visits are priced from the tests' own rates: it is
+    // shown on the main list and cannot be given a list of its own.
+    const bool lab = IsLabCentre(entry.text(QStringLiteral("CentreCode")));
+    (entry.ownList && !lab ? m_ownList : m_mainList)->setChecked(true);
+    m_ownList->setEnabled(!lab);
+    m_copyList->setEnabled(!lab);
+    fillGrid(lab ? std::vector<CentreRateRow>() : entry.rates);
 }
 
 void Frm_Centre::fillGrid(const std::vector<CentreRateRow>& rows)
@@ -486,11 +491,10 @@ void Frm_Centre::listMatching(QWidget* control)
     if (!box || box->text().trimmed().isEmpty() || !Centres::FieldNames().contains(field))
         return;
     // The field is one of the screen's own column names, never typed text.
-    if (ui::OpenLookupList(m_db,
-                           QStringLiteral("SELECT CentreCode, CentreName, %1 FROM Centre WHERE "
-                                          "UPPER(%1) LIKE ? ORDER BY CentreCode")
-                               .arg(field),
-                           {LikePattern(box->text()).toUpper()}, QStringLiteral("Centre List"))) {
+    if (ui::OpenLookupList(m_db, ui::FieldSearch(QStringLiteral("CentreCode, CentreName, ") + field,
+                                                 QStringLiteral("Centre"), field, box->text(),
+                                                 QStringLiteral("CentreCode"),
+                                                 QStringLiteral("Centre List")))) {
         if (std::optional<CentreEntry> centre = Centres::Load(m_db, LookupSelection(0))) {
             showEntry(*centre);
             SetEditMode(centre->loadedCode);

@@ -184,13 +184,11 @@ bool Frm_Diagnose::eventFilter(QObject* watched, QEvent* event)
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (box && !box->text().trimmed().isEmpty()) {
             // The column is one of this screen's own, never typed text.
-            if (ui::OpenLookupList(m_db,
-                                   QStringLiteral("SELECT DiagnoseID, DiagnoseCode, DiagnoseName, "
-                                                  "GroupName FROM Diagnose WHERE UPPER(%1) LIKE ? "
-                                                  "ORDER BY DiagnoseCode")
-                                       .arg(box->objectName()),
-                                   {LikePattern(box->text()).toUpper()},
-                                   QStringLiteral(" Diagnose Code")))
+            if (ui::OpenLookupList(
+                    m_db, ui::FieldSearch(
+                              QStringLiteral("DiagnoseID, DiagnoseCode, DiagnoseName, GroupName"),
+                              QStringLiteral("Diagnose"), box->objectName(), box->text(),
+                              QStringLiteral("DiagnoseCode"), QStringLiteral(" Diagnose Code"))))
                 if (std::optional<DiagnoseEntry> d =
                         Diagnoses::LoadById(m_db, LookupSelection(0).toLongLong()))
                     showEntry(*d);

@@ -263,11 +263,11 @@ void Frm_Doctor::findByField(QLineEdit* box)
     const QString field = box->objectName();
     if (box->text().trimmed().isEmpty() || !IsIdentifier(field))
         return;
-    const QString sql = QStringLiteral("SELECT DoctorCode, Doctor, %1, DoctorID FROM Doctor WHERE "
-                                       "UPPER(%1) LIKE ? ORDER BY DoctorCode")
-                            .arg(field);
-    if (!ui::OpenLookupList(m_db, sql, {LikePattern(box->text()).toUpper()},
-                            QStringLiteral("Search List.....")))
+    if (!ui::OpenLookupList(
+            m_db,
+            ui::FieldSearch(QStringLiteral("DoctorCode, Doctor, %1, DoctorID").arg(field),
+                            QStringLiteral("Doctor"), field, box->text(),
+                            QStringLiteral("DoctorCode"), QStringLiteral("Search List....."))))
         return;
     try {
         if (const std::optional<DoctorEntry> d =

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidgetItem>
 
 namespace zemlo::frontdesk {
 
@@ -28,6 +29,10 @@ constexpr int kTestId = 0;
 constexpr int kCode = 1;
 constexpr int kName = 2;
 constexpr int kRate = 3;
+
+// The code of the test a row holds, kept beside the code cell: what the
+// cell shows again when a code typed over it is refused.
+constexpr int kRowCodeRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -161,7 +166,20 @@ void Frm_DoctorRateList::showRows(const std::vector<RateRow>& rows)
         m_grid->setCellText(i + 1, kCode, r.testCode);
         m_grid->setCellText(i + 1, kName, r.testName);
         m_grid->setCellText(i + 1, kRate, r.rate);
+        setRowCode(i + 1, r.testCode);
     }
+}
+
+void Frm_DoctorRateList::setRowCode(int row, const QString& code)
+{
+    if (QTableWidgetItem* item = m_grid->item(row - 1, kCode))
+        item->setData(kRowCodeRole, code);
+}
+
+QString Frm_DoctorRateList::rowCode(int row) const
+{
+    const QTableWidgetItem* item = m_grid->item(row - 1, kCode);
+    return item ? item->data(kRowCodeRole).toString() : QString();
 }
 
 std::vector<RateRow> Frm_DoctorRateList::gridRows() const
@@ -255,39 +273,47 @@ void Frm_DoctorRateList::Print()
     service.Run(request);
 }
 
+// A code typed over a row puts that test there at its own rate; the row's
+// own code typed again changes nothing; a code refused leaves the row as it
+// was.
 void Frm_DoctorRateList::onCellCommitted(int row, int col, const QString& text)
 {
-    if (col != kCode || text.trimmed().isEmpty())
+    if (col != kCode)
         return;
-    // A code typed over a test already on the row changes nothing.
-    if (m_grid->cellText(row, kTestId).toLongLong() != 0)
-        return;
-    const auto clearCode = [&] {
-        m_grid->setCellText(row, kCode, QString());
+    const QString typed = text.trimmed();
+    const QString before = rowCode(row);
+    const auto keepRow = [&] {
+        m_grid->setCellText(row, kCode, before);
         m_grid->setGridCell(row, kCode);
     };
+    if (typed.isEmpty() || typed.compare(before, Qt::CaseInsensitive) == 0) {
+        m_grid->setCellText(row, kCode, before);
+        return;
+    }
     for (int r = 1; r < m_grid->rows(); ++r) {
-        if (r != row && m_grid->cellText(r, kCode).trimmed().compare(text.trimmed(),
-                                                                     Qt::CaseInsensitive) == 0) {
+        if (r != row &&
+            m_grid->cellText(r, kCode).trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
             ShowMessage(QStringLiteral("Test all ready in List"));
-            clearCode();
+            keepRow();
             return;
         }
     }
     try {
-        const std::optional<RateRow> test = DoctorRateLists::FindTest(m_db, text);
+        const std::optional<RateRow> test = DoctorRateLists::FindTest(m_db, typed);
         if (!test) {
             ShowMessage(QStringLiteral("Testcode not found  "), MessageIcon::None,
                         QStringLiteral("Error"));
-            clearCode();
+            keepRow();
             return;
         }
         m_grid->setCellText(row, kTestId, QString::number(test->testId));
         m_grid->setCellText(row, kCode, test->testCode);
         m_grid->setCellText(row, kName, test->testName);
         m_grid->setCellText(row, kRate, test->rate);
+        setRowCode(row, test->testCode);
         m_grid->setGridCell(row, kRate);
     } catch (const DbError& e) {
+        keepRow();
         ShowError(e.description());
     }
 }

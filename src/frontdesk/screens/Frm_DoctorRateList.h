@@ -48,6 +48,8 @@ private:
     void showRows(const std::vector<RateRow>& rows);
     std::vector<RateRow> gridRows() const;
     void onCellCommitted(int row, int col, const QString& text);
+    void setRowCode(int row, const QString& code);
+    QString rowCode(int row) const;
 
     Database& m_db;
     PathValues m_paths;

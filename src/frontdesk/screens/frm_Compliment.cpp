@@ -164,12 +164,12 @@ bool frm_Compliment::eventFilter(QObject* watched, QEvent* event)
         }
         // F3: the classes whose category holds the typed text.
         if (key == Qt::Key_F3 && !m_category->text().trimmed().isEmpty()) {
-            if (ui::OpenLookupList(m_db,
-                                   QStringLiteral("SELECT CompID, CompCategory, CompValue FROM "
-                                                  "Compliment WHERE UPPER(CompCategory) LIKE ? "
-                                                  "ORDER BY CompCategory"),
-                                   {LikePattern(m_category->text()).toUpper()},
-                                   QStringLiteral("Search List....."))) {
+            if (ui::OpenLookupList(
+                    m_db,
+                    ui::FieldSearch(QStringLiteral("CompID, CompCategory, CompValue"),
+                                    QStringLiteral("Compliment"), QStringLiteral("CompCategory"),
+                                    m_category->text(), QStringLiteral("CompCategory"),
+                                    QStringLiteral("Search List.....")))) {
                 try {
                     if (const std::optional<ComplimentEntry> c =
                             Compliments::Load(m_db, LookupSelection(0).toLongLong()))
