@@ -39,9 +39,8 @@ const QString kColumns = QStringLiteral(
 constexpr int kHelpCodeColumn = 14;
 
 // Every test with its group, for F1 in the code, the name and the grid's
-// name column.
-// F3 in the group lists the tests of the group named (the condition
-// filled in).
+// name column (no condition); with the condition filled in, the tests of
+// the group F3 in the group names.
 const QString kTestList = QStringLiteral(
     "SELECT Test.TestCode, Test.TestID, Test.TestName, TestGroup.GroupName FROM Test LEFT JOIN "
     "TestGroup ON TestGroup.GroupID = Test.GroupID %1 ORDER BY Test.TestCode");
