@@ -334,7 +334,7 @@ public:
         for (const frontdesk::BookingRow& r : e.rows) {
             for (const QVariant& v :
                  {QVariant(id), QVariant(centreNo), QVariant(++order), QVariant(r.testId),
-                  QVariant(r.testCode), db.Bindable(day), QVariant(frontdesk::RateValue(r.rate)),
+                  QVariant(r.testCode), db.Bindable(day), frontdesk::RateValue(r.rate).ToVariant(),
                   QVariant(QMetaType(QMetaType::LongLong))})
                 m_item.addBindValue(v);
             Run(m_item);
@@ -396,7 +396,6 @@ void RegisterAll()
             (name + "/rules and hand").c_str(),
             [lab, name](benchmark::State& state) {
                 frontdesk::Booking booking(*lab->db, lab->session);
-                booking.SetDrawCrNo(true); // as the hand-written save does
                 booking.Refresh();
                 HandSave hand(*lab);
                 auto rules = [&] {

@@ -113,7 +113,8 @@ void FillEntry(const Database& db, Booking& booking, const QJsonObject& o)
     }
     e.sample = TextField(o, QStringLiteral("sample"));
     e.sampleBy = TextField(o, QStringLiteral("sample_by"));
-    e.collCharges = NumberField(o, QStringLiteral("charges"), false);
+    e.collCharges =
+        Money::FromDouble(NumberField(o, QStringLiteral("charges"), false)).value_or(Money());
 
     const QJsonValue tests = o.value(QStringLiteral("tests"));
     if (!tests.isArray() || tests.toArray().isEmpty())
@@ -195,7 +196,6 @@ public:
         CollectingPrompter prompter({QStringLiteral("Please check your entries")});
         ScopedPrompter installed(prompter);
         Booking booking(*db, session);
-        booking.SetDrawCrNo(true);
         booking.Refresh();
 
         const QDate today = QDate::currentDate();
@@ -211,7 +211,7 @@ public:
             }
             const frontdesk::SavedVisit& v = booking.lastSaved();
             out << lineNo << '\t' << v.bookingId << '\t' << v.regNo << '\t' << v.bookingCode << '\t'
-                << v.amount << '\t' << QString::number(v.drCut, 'g', 12) << '\n';
+                << v.amount << '\t' << v.drCut.ToString() << '\n';
             out.flush();
         });
     }

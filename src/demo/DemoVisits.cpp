@@ -3,6 +3,7 @@
 
 #include "DataAccess.h"
 #include "DemoPeople.h"
+#include "Money.h"
 #include "SqlText.h"
 
 #include <QSet>
@@ -353,7 +354,7 @@ void VisitGenerator::ChooseTests(Visit& v)
         if (v.doctor) {
             const auto pct = v.doctor->percentByCategory.find(o.compId);
             if (pct != v.doctor->percentByCategory.end())
-                v.drCut += *rate * pct->second / 100;
+                v.drCut += Money::FromDouble(*rate).value_or(Money()).Percent(pct->second).Rupees();
         }
         v.tests += (v.tests.isEmpty() ? QString() : QStringLiteral(",")) + o.code;
         v.testsInitial += (v.testsInitial.isEmpty() ? QString() : QStringLiteral(",")) + o.initial;

@@ -62,9 +62,10 @@ QString Text(const QSqlQuery& q, const char* name)
     return q.value(QLatin1String(name)).toString();
 }
 
-double Number(const QSqlQuery& q, const char* name)
+// Every figure is read to the paisa, so rows and their totals agree.
+Money Number(const QSqlQuery& q, const char* name)
 {
-    return q.value(QLatin1String(name)).toDouble();
+    return Money::FromVariant(q.value(QLatin1String(name)));
 }
 
 AccountLine LineOf(const QDate& dated, qint64 bookingId, qint64 bookingCode, const QString& patient,
@@ -87,6 +88,12 @@ AccountLine LineOf(const QDate& dated, qint64 bookingId, qint64 bookingCode, con
     return a;
 }
 
+// A line as a message names it.
+QString LineName(const AccountLine& a)
+{
+    return QStringLiteral("%1 (visit %2)").arg(a.patient).arg(a.bookingId);
+}
+
 void SortAccount(std::vector<AccountLine>& lines)
 {
     std::stable_sort(lines.begin(), lines.end(), [](const AccountLine& a, const AccountLine& b) {
@@ -98,11 +105,6 @@ void SortAccount(std::vector<AccountLine>& lines)
     });
 }
 
-QString Money(double x)
-{
-    return QLocale::c().toString(x, 'f', 2);
-}
-
 } // namespace
 
 QStringList StatementTypes()
@@ -112,7 +114,7 @@ QStringList StatementTypes()
 
 QString AccountTotals(const std::vector<AccountLine>& lines)
 {
-    double amount = 0, dis = 0, paid = 0, bal = 0;
+    Money amount, dis, paid, bal;
     for (const AccountLine& a : lines) {
         if (!a.ticked)
             continue;
@@ -121,10 +123,48 @@ QString AccountTotals(const std::vector<AccountLine>& lines)
         paid += a.paid;
         bal += a.bal;
     }
-    return QStringLiteral("Amount : ") + Money(amount) + QStringLiteral("      | Disc : ") +
-           Money(dis) + QStringLiteral("      | Net : ") + Money(amount - dis) +
-           QStringLiteral("      | Paid : ") + Money(paid) + QStringLiteral("      | Bal : ") +
-           Money(bal) + QStringLiteral("      (Rs.) ");
+    return QStringLiteral("Amount : ") + amount.ToString() + QStringLiteral("      | Disc : ") +
+           dis.ToString() + QStringLiteral("      | Net : ") + (amount - dis).ToString() +
+           QStringLiteral("      | Paid : ") + paid.ToString() + QStringLiteral("      | Bal : ") +
+           bal.ToString() + QStringLiteral("      (Rs.) ");
+}
+
+StatementTotals TotalsOf(const QString& statement, const std::vector<StatementVisit>& visits)
+{
+    const bool doctorsDiscount = statement == QStringLiteral("DrBilling");
+    StatementTotals t;
+    for (const StatementVisit& v : visits) {
+        t.amount += v.amount;
+        t.dis += doctorsDiscount ? v.shares.drDiscount : v.shares.discount;
+        t.net += v.shares.net;
+        t.paid += v.shares.paid;
+        t.bal += v.shares.balance;
+        t.drAmt += v.shares.drAmt;
+    }
+    return t;
+}
+
+StatementTotals TotalsOf(const std::vector<AccountLine>& lines)
+{
+    StatementTotals t;
+    for (const AccountLine& a : lines) {
+        t.amount += a.amount;
+        t.dis += a.dis;
+        t.net += a.amount - a.dis;
+        t.paid += a.paid;
+        t.bal += a.bal;
+        t.drAmt += a.drAmt;
+    }
+    return t;
+}
+
+QString TotalsText(const StatementTotals& t)
+{
+    return QStringLiteral("Amount : ") + t.amount.ToString() + QStringLiteral("      | Disc : ") +
+           t.dis.ToString() + QStringLiteral("      | Net : ") + t.net.ToString() +
+           QStringLiteral("      | Paid : ") + t.paid.ToString() +
+           QStringLiteral("      | Bal : ") + t.bal.ToString() +
+           QStringLiteral("      | DrAmt : ") + t.drAmt.ToString() + QStringLiteral("      (Rs.) ");
 }
 
 std::optional<FieldProblem> DoctorAccounts::ValidFilter(const QVariant& from, const QVariant& to,
@@ -340,7 +380,7 @@ std::vector<AccountLine> DoctorAccounts::Unsettled(const Database& db, qint64 do
         "SELECT l.BookingID, l.Dated, l.BookingCode, l.Patient, l.Tests, l.Amount, l.DrCut, "
         "l.TDiscount, l.DiscountBy, l.Tpaid FROM rptPatientLedger l WHERE "
         "COALESCE(l.DrAccView, 0) = 1 AND l.Dated BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM "
-        "DoctorRecord r WHERE r.BookingID = l.BookingID)");
+        "DoctorRecord r WHERE r.BookingID = l.BookingID AND r.DoctorID = l.DoctorID)");
     if (doctorId != 0) {
         sql += QStringLiteral(" AND l.DoctorID = ?");
         params << doctorId;
@@ -366,7 +406,7 @@ std::vector<AccountLine> DoctorAccounts::Settled(const Database& db, qint64 doct
     QString sql = QStringLiteral("SELECT r.BookingID, b.Dated, b.BookingCode, b.Patient, r.Tests, "
                                  "r.Amount, r.Dis, r.") +
                   Database::QuoteIdentifier(QStringLiteral("By")) +
-                  QStringLiteral(" AS DisBy, r.Paid, r.DrAmt FROM DoctorRecord r INNER JOIN "
+                  QStringLiteral(" AS DisBy, r.Paid, r.Bal, r.DrAmt FROM DoctorRecord r INNER JOIN "
                                  "Booking b ON b.BookingID = r.BookingID WHERE b.Dated BETWEEN ? "
                                  "AND ?");
     if (doctorId != 0) {
@@ -382,6 +422,8 @@ std::vector<AccountLine> DoctorAccounts::Settled(const Database& db, qint64 doct
                                Text(q, "Patient"), Text(q, "Tests"),
                                SettledMoney(Number(q, "Amount"), Number(q, "Dis"), Text(q, "DisBy"),
                                             Number(q, "Paid"), Number(q, "DrAmt")));
+        // The row as it was settled: its balance too, even when edited.
+        a.bal = Number(q, "Bal");
         a.ticked = true;
         a.settled = true;
         lines.push_back(a);
@@ -420,39 +462,72 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
         prompter.show(done);
         return true;
     }
+    QStringList skipped;
     const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
         Database& d = tx.database();
+        skipped.clear();
+        const QString by = Database::QuoteIdentifier(QStringLiteral("By"));
         for (const AccountLine& a : lines) {
-            // Only a visit of this doctor is settled to him.
-            QSqlQuery owner = d.Exec(
-                QStringLiteral("SELECT COUNT(*) FROM Booking WHERE BookingID = ? AND DoctorID = ?"),
-                {a.bookingId, doctorId});
-            const bool his = owner.next() && owner.value(0).toLongLong() > 0;
-            owner.finish();
-            if (!his)
+            if (a.settled && !a.ticked) {
+                // Back to the unsettled list: the doctor's own row goes,
+                // even when the visit has since been given to another
+                // doctor (it then waits in that doctor's list).
+                d.Execute(
+                    QStringLiteral("DELETE FROM DoctorRecord WHERE BookingID = ? AND DoctorID = ?"),
+                    {a.bookingId, doctorId});
                 continue;
-            if (!a.ticked && !a.settled)
-                continue;
-            d.Execute(QStringLiteral("DELETE FROM DoctorRecord WHERE BookingID = ?"),
-                      {a.bookingId});
+            }
             if (!a.ticked)
                 continue;
-            RecordWriter::Insert(tx, QStringLiteral("DoctorRecord"),
-                                 {{QStringLiteral("DoctorID"), doctorId},
-                                  {QStringLiteral("BookingID"), a.bookingId},
-                                  {QStringLiteral("Amount"), a.amount},
-                                  {QStringLiteral("Dis"), a.dis},
-                                  {QStringLiteral("By"), a.by},
-                                  {QStringLiteral("Paid"), a.paid},
-                                  {QStringLiteral("Bal"), a.bal},
-                                  {QStringLiteral("DrAmt"), a.drAmt},
-                                  {QStringLiteral("Tests"), a.tests}});
+            const ColumnValues figures{{QStringLiteral("Amount"), a.amount.ToVariant()},
+                                       {QStringLiteral("Dis"), a.dis.ToVariant()},
+                                       {QStringLiteral("By"), a.by},
+                                       {QStringLiteral("Paid"), a.paid.ToVariant()},
+                                       {QStringLiteral("Bal"), a.bal.ToVariant()},
+                                       {QStringLiteral("DrAmt"), a.drAmt.ToVariant()},
+                                       {QStringLiteral("Tests"), a.tests}};
+            if (a.settled) {
+                // The settled row as edited: the doctor's own row only.
+                const int changed = d.Execute(
+                    QStringLiteral("UPDATE DoctorRecord SET Amount = ?, Dis = ?, ") + by +
+                        QStringLiteral(" = ?, Paid = ?, Bal = ?, DrAmt = ?, Tests = ? WHERE "
+                                       "BookingID = ? AND DoctorID = ?"),
+                    {a.amount.ToVariant(), a.dis.ToVariant(), a.by, a.paid.ToVariant(),
+                     a.bal.ToVariant(), a.drAmt.ToVariant(), a.tests, a.bookingId, doctorId});
+                if (changed == 0)
+                    skipped << LineName(a);
+                continue;
+            }
+            // A new settlement: the doctor's visit, settled to nobody yet.
+            QSqlQuery free =
+                d.Exec(QStringLiteral("SELECT COUNT(*) FROM Booking b WHERE b.BookingID = ? AND "
+                                      "b.DoctorID = ? AND NOT EXISTS (SELECT 1 FROM DoctorRecord r "
+                                      "WHERE r.BookingID = b.BookingID)"),
+                       {a.bookingId, doctorId});
+            const bool settles = free.next() && free.value(0).toLongLong() > 0;
+            free.finish();
+            if (!settles) {
+                skipped << LineName(a);
+                continue;
+            }
+            ColumnValues row{{QStringLiteral("DoctorID"), doctorId},
+                             {QStringLiteral("BookingID"), a.bookingId}};
+            row.insert(row.end(), figures.begin(), figures.end());
+            RecordWriter::Insert(tx, QStringLiteral("DoctorRecord"), row);
         }
         return std::nullopt;
     });
     if (!r.saved)
         return false;
     prompter.show(done);
+    if (!skipped.isEmpty()) {
+        Message note;
+        note.text = QStringLiteral("Not settled (not this doctor's visit, or settled to another "
+                                   "doctor; unsettle it there first): ") +
+                    skipped.join(QStringLiteral(", "));
+        note.icon = MessageIcon::Information;
+        prompter.show(note);
+    }
     return true;
 }
 

@@ -60,8 +60,8 @@ struct StatementVisit
     QString patientType;
     QString tests;
     QString testsInitial;
-    double amount = 0;
-    double drCut = 0;
+    Money amount;
+    Money drCut;
     QString discountBy;
     Shares shares;
 };
@@ -71,10 +71,10 @@ struct DaySummary
 {
     QDate day;
     int cases = 0;
-    double amount = 0;
-    double discount = 0;
-    double paid = 0;
-    double drAmt = 0;
+    Money amount;
+    Money discount;
+    Money paid;
+    Money drAmt;
 };
 
 // One doctor of " DoctorCollect.".
@@ -83,12 +83,12 @@ struct DoctorCollection
     qint64 doctorId = 0;
     QString doctor;
     int patients = 0;
-    double amount = 0;
-    double discount = 0;
-    double net = 0;
-    double paid = 0;
-    double balance = 0;
-    double drAmt = 0;
+    Money amount;
+    Money discount;
+    Money net;
+    Money paid;
+    Money balance;
+    Money drAmt;
 };
 
 // A doctor with visits in a period.
@@ -106,13 +106,13 @@ struct AccountLine
     QDate dated;
     qint64 bookingCode = 0;
     QString patient;
-    double amount = 0;
-    double dis = 0;
+    Money amount;
+    Money dis;
     QString by;
-    double paid = 0;
-    double bal = 0;
-    double drAmt = 0;
-    double labAmt = 0;
+    Money paid;
+    Money bal;
+    Money drAmt;
+    Money labAmt;
     QString tests;
     bool ticked = false;
     bool settled = false; // listed from the settled account ("Saved List")
@@ -120,6 +120,23 @@ struct AccountLine
 
 // The totals line of ticked account lines.
 QString AccountTotals(const std::vector<AccountLine>& lines);
+
+// The totals of a statement on show: each the sum of the column it totals
+// (the "Dis" of "Dr.&Billing" shows, and so totals, only the discount the
+// doctor bore).
+struct StatementTotals
+{
+    Money amount;
+    Money dis;
+    Money net;
+    Money paid;
+    Money bal;
+    Money drAmt;
+};
+StatementTotals TotalsOf(const QString& statement, const std::vector<StatementVisit>& visits);
+StatementTotals TotalsOf(const std::vector<AccountLine>& lines);
+// "Amount : ... | Disc : ... | Net : ... | Paid : ... | Bal : ... | DrAmt : ... (Rs.) "
+QString TotalsText(const StatementTotals& t);
 
 class DoctorAccounts final
 {
@@ -152,19 +169,22 @@ public:
     static QString ReportQuery(const QString& statement, const StatementFilter& f);
 
     // The doctor-patient account of a doctor (0: every doctor) over a
-    // period: the visits not yet settled, and the settled ones with their
-    // stored figures. By date, then patient.
+    // period: the visits not settled to their present doctor, and the
+    // settled ones with their stored figures. By date, then patient.
     static std::vector<AccountLine> Unsettled(const Database& db, qint64 doctorId,
                                               const QDate& from, const QDate& to);
     static std::vector<AccountLine> Settled(const Database& db, qint64 doctorId, const QDate& from,
                                             const QDate& to);
 
     // "&Save list": in one transaction, the ticked visits are written with
-    // the figures shown (replacing a row a visit had) and the settled ones
-    // listed unticked are returned to the unsettled list; an unsettled
-    // visit listed unticked is left alone, even when another workstation
-    // settled it meanwhile.
-    // A visit that is not the doctor's is left alone. No doctor: " This
+    // the figures shown and the settled ones listed unticked are returned
+    // to the unsettled list; an unsettled visit listed unticked is left
+    // alone, even when another workstation settled it meanwhile.
+    // A visit is settled to one doctor: its present doctor, and only while
+    // no doctor holds it settled. A doctor's saved list edits and unsettles
+    // that doctor's own rows, also of a visit since given to another doctor
+    // (which then waits in the new doctor's unsettled list). Lines left
+    // alone for these reasons are named after the save. No doctor: " This
     // Doctor Not Exist" and nothing is written; nothing ticked on the
     // unsettled list: nothing is written. Reports "Save Records in Doctor
     // Account " after a save. Answers whether it saved.

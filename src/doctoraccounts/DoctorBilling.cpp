@@ -123,15 +123,16 @@ std::vector<BillingSummaryLine> DoctorBilling::Summary(const Database& db, const
         const qint64 id = q.value(0).toLongLong();
         const QString doctor = q.value(1).toString();
         const QString centre = perCentre ? q.value(2).toString() : QString();
+        const Money amount = Money::FromVariant(q.value(3));
         const Shares s =
-            DoctorShares({q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(),
-                          q.value(6).toString(), q.value(7).toDouble()});
+            DoctorShares({amount, Money::FromVariant(q.value(4)), Money::FromVariant(q.value(5)),
+                          q.value(6).toString(), Money::FromVariant(q.value(7))});
         BillingSummaryLine& l = lines[{doctor, id, centre}];
         l.doctorId = id;
         l.doctor = doctor;
         l.centre = centre;
         ++l.pCount;
-        l.amount += q.value(3).toDouble();
+        l.amount += amount;
         l.dis += s.discount;
         l.net += s.net;
         l.paid += s.paid;
@@ -140,7 +141,7 @@ std::vector<BillingSummaryLine> DoctorBilling::Summary(const Database& db, const
     }
     std::vector<BillingSummaryLine> out;
     for (const auto& [key, line] : lines)
-        if (!c.paidOnly || line.paid > 0)
+        if (!c.paidOnly || line.paid > Money())
             out.push_back(line);
     return out;
 }

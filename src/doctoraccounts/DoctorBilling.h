@@ -30,12 +30,12 @@ struct BillingSummaryLine
     QString doctor;
     QString centre; // empty unless per centre
     int pCount = 0;
-    double amount = 0;
-    double dis = 0;
-    double net = 0;
-    double paid = 0;
-    double bal = 0;
-    double drAmt = 0;
+    Money amount;
+    Money dis;
+    Money net;
+    Money paid;
+    Money bal;
+    Money drAmt;
 };
 
 class DoctorBilling final

@@ -11,7 +11,7 @@ Shares DoctorShares(const VisitMoney& v)
 {
     Shares s;
     s.discount = v.discount;
-    s.drDiscount = DoctorBore(v.discountBy) ? v.discount : 0;
+    s.drDiscount = DoctorBore(v.discountBy) ? v.discount : Money();
     s.labDiscount = v.discount - s.drDiscount;
     s.drAmt = v.drCut - s.drDiscount;
     s.labAmt = v.amount - s.drAmt - s.discount;
@@ -21,15 +21,14 @@ Shares DoctorShares(const VisitMoney& v)
     return s;
 }
 
-VisitMoney SettledMoney(double amount, double discount, const QString& by, double paid,
-                        double drAmt)
+VisitMoney SettledMoney(Money amount, Money discount, const QString& by, Money paid, Money drAmt)
 {
     VisitMoney v;
     v.amount = amount;
     v.discount = discount;
     v.discountBy = by;
     v.paid = paid;
-    v.drCut = drAmt + (DoctorBore(by) ? discount : 0);
+    v.drCut = drAmt + (DoctorBore(by) ? discount : Money());
     return v;
 }
 

@@ -12,6 +12,8 @@
 // A discount whose bearer was never said is the laboratory's, as on the
 // receipt screen.
 
+#include "Money.h"
+
 #include <QString>
 
 namespace zemlo::doctoraccounts {
@@ -20,23 +22,23 @@ namespace zemlo::doctoraccounts {
 // its live receipts, who bore them ("Lab" or "Doctor") and what was paid.
 struct VisitMoney
 {
-    double amount = 0;
-    double drCut = 0;
-    double discount = 0;
+    Money amount;
+    Money drCut;
+    Money discount;
     QString discountBy;
-    double paid = 0;
+    Money paid;
 };
 
 struct Shares
 {
-    double drAmt = 0;       // the doctor's share: the cut less a doctor-borne discount
-    double labAmt = 0;      // the laboratory's share: amount - drAmt - discount
-    double discount = 0;    // all discount
-    double drDiscount = 0;  // the discount the doctor bore
-    double labDiscount = 0; // the discount the laboratory bore
-    double net = 0;         // amount - discount
-    double paid = 0;        // what the patient paid
-    double balance = 0;     // what the patient still owes: net - paid
+    Money drAmt;       // the doctor's share: the cut less a doctor-borne discount
+    Money labAmt;      // the laboratory's share: amount - drAmt - discount
+    Money discount;    // all discount
+    Money drDiscount;  // the discount the doctor bore
+    Money labDiscount; // the discount the laboratory bore
+    Money net;         // amount - discount
+    Money paid;        // what the patient paid
+    Money balance;     // what the patient still owes: net - paid
 };
 
 // Whether the doctor bore the discount (letter case aside).
@@ -47,7 +49,6 @@ Shares DoctorShares(const VisitMoney& visit);
 // The money of a settled visit as its DoctorRecord row (or voucher line)
 // keeps it: the doctor's share stored rather than the cut, so the cut is
 // that share plus a discount the doctor bore.
-VisitMoney SettledMoney(double amount, double discount, const QString& by, double paid,
-                        double drAmt);
+VisitMoney SettledMoney(Money amount, Money discount, const QString& by, Money paid, Money drAmt);
 
 } // namespace zemlo::doctoraccounts

@@ -4,23 +4,20 @@
 #include "Prompter.h"
 #include "RecordWriter.h"
 
-#include <QLocale>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace zemlo::doctoraccounts {
 
 namespace {
 
 const QString kSaved = QStringLiteral("Save Records in Doctor Account ");
+const QString kNothingTicked = QStringLiteral("Nothing was saved: no line is ticked.");
+const QString kSkippedWhy = QStringLiteral("already in a voucher, or not this doctor's visit: ");
 
 QString PatientTypeOf(const QString& column)
 {
     return QStringLiteral("COALESCE(NULLIF(%1, ''), 'Referred')").arg(column);
-}
-
-QString DayText(const QDate& d)
-{
-    return QLocale::c().toString(d, QStringLiteral("dd/MM/yyyy"));
 }
 
 VoucherLine Line(qint64 bookingId, const QDate& dated, const QString& patient, const QString& tests,
@@ -93,8 +90,9 @@ std::vector<VoucherLine> DoctorVouchers::Unsaved(const Database& db, qint64 doct
     while (q.next())
         lines.push_back(Line(q.value(0).toLongLong(), AsDate(q.value(1)), q.value(2).toString(),
                              q.value(3).toString(),
-                             {q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(),
-                              q.value(7).toString(), q.value(8).toDouble()}));
+                             {Money::FromVariant(q.value(4)), Money::FromVariant(q.value(5)),
+                              Money::FromVariant(q.value(6)), q.value(7).toString(),
+                              Money::FromVariant(q.value(8))}));
     return lines;
 }
 
@@ -105,7 +103,8 @@ std::vector<VoucherLine> DoctorVouchers::Saved(const Database& db, qint64 doctor
     QVariantList params{doctorId, from, to};
     QString sql = QStringLiteral(
         "SELECT v.BookingID, v.BDate, v.Patient, v.Tests, v.Amt, v.DisAmt, v.DisBy, v.DrAmt, "
-        "v.IsChk FROM DrBillPayRec v LEFT JOIN Booking b ON b.BookingID = v.BookingID WHERE "
+        "v.IsChk, v.BalAmt, v.LabAmt, v.DrBillPayRecNo FROM DrBillPayRec v LEFT JOIN Booking b ON "
+        "b.BookingID = v.BookingID WHERE "
         "v.DoctorID = ? AND v.BDate BETWEEN ? AND ?");
     if (patientType != QStringLiteral("All")) {
         sql += QStringLiteral(" AND ") + PatientTypeOf(QStringLiteral("b.PatientType")) +
@@ -116,11 +115,17 @@ std::vector<VoucherLine> DoctorVouchers::Saved(const Database& db, qint64 doctor
     std::vector<VoucherLine> lines;
     QSqlQuery q = db.Exec(sql, params);
     while (q.next()) {
-        VoucherLine l = Line(q.value(0).toLongLong(), AsDate(q.value(1)), q.value(2).toString(),
-                             q.value(3).toString(),
-                             SettledMoney(q.value(4).toDouble(), q.value(5).toDouble(),
-                                          q.value(6).toString(), 0, q.value(7).toDouble()));
+        VoucherLine l =
+            Line(q.value(0).toLongLong(), AsDate(q.value(1)), q.value(2).toString(),
+                 q.value(3).toString(),
+                 SettledMoney(Money::FromVariant(q.value(4)), Money::FromVariant(q.value(5)),
+                              q.value(6).toString(), Money(), Money::FromVariant(q.value(7))));
         l.ticked = q.value(8).toString().compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
+        // The line as it was saved, an edited balance or laboratory share
+        // included.
+        l.bal = Money::FromVariant(q.value(9));
+        l.labAmt = Money::FromVariant(q.value(10));
+        l.voucherNo = q.value(11).toLongLong();
         lines.push_back(l);
     }
     return lines;
@@ -202,20 +207,25 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
         ShowProblem(prompter, *problem);
         return 0;
     }
-    Message done;
-    done.text = kSaved;
-    done.icon = MessageIcon::Information;
+    auto inform = [&](const QString& text) {
+        Message m;
+        m.text = text;
+        m.icon = MessageIcon::Information;
+        prompter.show(m);
+    };
     const bool anyTicked =
         std::any_of(e.lines.begin(), e.lines.end(), [](const VoucherLine& l) { return l.ticked; });
     if (!anyTicked) {
-        prompter.show(done);
+        inform(kNothingTicked);
         return 0;
     }
     qint64 number = 0;
     int rows = 0;
+    QStringList skipped;
     const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
         Database& d = tx.database();
         rows = 0;
+        skipped.clear();
         number = d.NextNumber(QStringLiteral("DrBillPayRec"), QStringLiteral("DrBillPayRecNo"));
         for (const VoucherLine& l : e.lines) {
             if (!l.ticked)
@@ -226,11 +236,14 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
                                       "b.DoctorID = ? AND NOT EXISTS (SELECT 1 FROM DrBillPayRec v "
                                       "WHERE v.BookingID = b.BookingID)"),
                        {l.bookingId, e.doctorId});
-            if (!q.next())
+            if (!q.next()) {
+                skipped << QStringLiteral("%1 (visit %2)").arg(l.patient).arg(l.bookingId);
                 continue;
+            }
             const QDate visitDay = AsDate(q.value(0));
             q.finish();
-            const Shares s = DoctorShares(SettledMoney(l.amount, l.dis, l.disBy, 0, l.drAmt));
+            // The figures as the line holds them: exact to the paisa, an
+            // edited balance or laboratory share kept.
             const qint64 id =
                 d.NextNumber(QStringLiteral("DrBillPayRec"), QStringLiteral("DrBillPayRecID"));
             RecordWriter::Insert(tx, QStringLiteral("DrBillPayRec"),
@@ -246,12 +259,12 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
                                   {QStringLiteral("Patient"), l.patient},
                                   {QStringLiteral("BDate"), visitDay},
                                   {QStringLiteral("Tests"), l.tests},
-                                  {QStringLiteral("Amt"), l.amount},
-                                  {QStringLiteral("DisAmt"), s.discount},
+                                  {QStringLiteral("Amt"), l.amount.ToVariant()},
+                                  {QStringLiteral("DisAmt"), l.dis.ToVariant()},
                                   {QStringLiteral("DisBy"), l.disBy},
-                                  {QStringLiteral("BalAmt"), s.net},
-                                  {QStringLiteral("DrAmt"), s.drAmt},
-                                  {QStringLiteral("LabAmt"), s.labAmt},
+                                  {QStringLiteral("BalAmt"), l.bal.ToVariant()},
+                                  {QStringLiteral("DrAmt"), l.drAmt.ToVariant()},
+                                  {QStringLiteral("LabAmt"), l.labAmt.ToVariant()},
                                   {QStringLiteral("IsChk"), QStringLiteral("YES")}});
             ++rows;
         }
@@ -261,31 +274,39 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
         return 0;
     if (written)
         *written = rows;
-    prompter.show(done);
-    return rows > 0 ? number : 0;
+    const QString names = skipped.join(QStringLiteral(", "));
+    if (rows == 0) {
+        inform(QStringLiteral("Nothing was saved: ") + kSkippedWhy + names);
+        return 0;
+    }
+    inform(kSaved);
+    if (!skipped.isEmpty())
+        inform(QStringLiteral("Not saved: ") + kSkippedWhy + names);
+    return number;
 }
 
-QString DoctorVouchers::ReportQuery(qint64 doctorId, const QString& patientType, const QDate& from,
-                                    const QDate& to)
+QString DoctorVouchers::ReportQuery(qint64 voucherNo)
 {
-    QString sql = QStringLiteral(
-        "SELECT v.DrBillPayRecNo, v.VouType, v.DoctorID, d.Doctor AS DoctorName, v.FDate, "
-        "v.TDate, v.PatientType, v.BookingID, b.RegNo, v.Patient, v.BDate, v.Tests, v.Amt, "
-        "v.DisAmt, v.DisBy, v.BalAmt, v.DrAmt, v.LabAmt, o.FirmName, o.OwnAdd1, o.OwnAdd2, "
-        "o.OwnPhone1 FROM DrBillPayRec v INNER JOIN Doctor d ON d.DoctorID = v.DoctorID LEFT "
-        "JOIN Booking b ON b.BookingID = v.BookingID LEFT JOIN (SELECT FirmName, OwnAdd1, "
-        "OwnAdd2, OwnPhone1 FROM Owner ORDER BY CCode LIMIT 1) o ON 1 = 1 WHERE v.DoctorID = "
-        ":doctor AND v.BDate BETWEEN :fromday AND :today");
-    QString values = QStringLiteral("doctor=%1,fromday=%2,today=%3")
-                         .arg(doctorId)
-                         .arg(DayText(from), DayText(to));
-    if (patientType != QStringLiteral("All")) {
-        sql += QStringLiteral(" AND ") + PatientTypeOf(QStringLiteral("b.PatientType")) +
-               QStringLiteral(" = :ptype");
-        values += QStringLiteral(",ptype=") + patientType;
-    }
-    return sql + QStringLiteral(" ORDER BY v.DrBillPayRecNo, v.BDate, v.DrBillPayRecID<Prm>") +
-           values;
+    if (voucherNo <= 0)
+        return {};
+    return QStringLiteral(
+               "SELECT v.DrBillPayRecNo, v.VouType, v.DoctorID, d.Doctor AS DoctorName, "
+               "d.DoctorCode AS DrCode, v.FDate, v.TDate, v.PatientType, v.BookingID, b.RegNo, "
+               "v.Patient, v.BDate, v.Tests, v.Amt, v.DisAmt, v.DisBy, v.BalAmt, v.DrAmt, "
+               "v.LabAmt, CASE WHEN v.VouType = 'Payment' THEN v.DrAmt ELSE v.LabAmt END AS "
+               "VoucherAmt, o.FirmName, o.OwnAdd1, o.OwnAdd2, o.OwnPhone1 FROM DrBillPayRec v "
+               "LEFT JOIN Doctor d ON d.DoctorID = v.DoctorID LEFT JOIN Booking b ON "
+               "b.BookingID = v.BookingID LEFT JOIN (SELECT FirmName, OwnAdd1, OwnAdd2, "
+               "OwnPhone1 FROM Owner ORDER BY CCode LIMIT 1) o ON 1 = 1 WHERE v.DrBillPayRecNo = "
+               ":voucher ORDER BY v.BDate, v.DrBillPayRecID<Prm>voucher=") +
+           QString::number(voucherNo);
+}
+
+bool DoctorVouchers::VoucherExists(const Database& db, qint64 voucherNo)
+{
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT COUNT(*) FROM DrBillPayRec WHERE DrBillPayRecNo = ?"), {voucherNo});
+    return q.next() && q.value(0).toLongLong() > 0;
 }
 
 } // namespace zemlo::doctoraccounts

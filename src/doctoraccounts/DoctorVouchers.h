@@ -35,13 +35,14 @@ struct VoucherLine
     QDate dated;
     QString patient;
     QString tests;
-    double amount = 0;
+    Money amount;
     QString disBy;
-    double dis = 0;
-    double bal = 0; // amount - dis
-    double drAmt = 0;
-    double labAmt = 0;
+    Money dis;
+    Money bal; // amount - dis
+    Money drAmt;
+    Money labAmt;
     bool ticked = false;
+    qint64 voucherNo = 0; // a saved line's voucher; 0 on the unsaved list
 };
 
 struct VoucherEntry
@@ -78,18 +79,22 @@ public:
 
     // ValidSave, then one transaction: the voucher number and each row's id
     // drawn under the numbering lock, one row per ticked visit that is the
-    // doctor's and in no voucher yet, the laboratory's share and balance
-    // worked out by DoctorShares from the line's amount, discount and
-    // doctor's share. Nothing ticked (or nothing new): nothing is written.
-    // Reports "Save Records in Doctor Account " after a save. Answers the
+    // doctor's and in no voucher yet, with the line's figures as they stand
+    // (an edited balance or laboratory share kept). Nothing ticked, or
+    // nothing new: nothing is written and the message says so, naming the
+    // visits left out. Reports "Save Records in Doctor Account " after a
+    // save that wrote lines, then names the visits it left out. Answers the
     // voucher number written, 0 when none was.
     static qint64 Save(Database& db, Prompter& prompter, const VoucherEntry& entry,
                        int* written = nullptr);
 
-    // The renderer query of "DoctorVoucher": the doctor's voucher lines of
-    // the period; empty when there are none.
-    static QString ReportQuery(qint64 doctorId, const QString& patientType, const QDate& from,
-                               const QDate& to);
+    // The renderer query of "DoctorVoucher": the lines of one voucher, with
+    // its number, type, doctor and doctor code, and per line the amount
+    // the voucher moves (the doctor's share on a "Payment", the
+    // laboratory's on a "Receipt"); empty for no voucher.
+    static QString ReportQuery(qint64 voucherNo);
+    // Whether a voucher of that number is stored.
+    static bool VoucherExists(const Database& db, qint64 voucherNo);
 };
 
 } // namespace zemlo::doctoraccounts

@@ -11,17 +11,15 @@ namespace zemlo::frontdesk {
 
 namespace {
 
-// A number typed into a money field: 0 for text that is not a number.
-double Money(const QString& text)
+// An amount typed into a money field: 0 for text that is not an amount.
+Money Typed(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return Money::Parse(text).value_or(Money());
 }
 
-QString MoneyText(double value)
+QString MoneyText(Money value)
 {
-    return QString::number(value, 'f', 2);
+    return value.ToString();
 }
 
 QString Upper(const QString& text)
@@ -110,7 +108,7 @@ qint64 HighestBillNumber(const Database& db, const BillYear& year)
     return FindHighestBill(db, year).running;
 }
 
-std::optional<double> NetAmount(double amount, double discount, double advance)
+std::optional<Money> NetAmount(Money amount, Money discount, Money advance)
 {
     if (amount < discount + advance)
         return std::nullopt;
@@ -221,7 +219,7 @@ void PatientBill::LoadVisitTests(qint64 bookingId)
         r.testName = NullToText(q.value(2));
         const QDate d = AsDate(q.value(3));
         r.reportDays = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        r.rate = MoneyText(q.value(4).toDouble());
+        r.rate = MoneyText(Money::FromVariant(q.value(4)));
         m_entry.rows.push_back(r);
     }
 }
@@ -359,7 +357,7 @@ PatientBill::CodeResult PatientBill::EnterTestCode(size_t row, const QString& ty
     r.testCode = code;
     r.testName = price->testName;
     r.reportDays = QString::number(price->reportDays);
-    r.rate = MoneyText(price->rate);
+    r.rate = MoneyText(Money::FromDouble(price->rate).value_or(Money()));
     return CodeResult::Priced;
 }
 
@@ -406,16 +404,16 @@ GridTotal PatientBill::Totals()
     }
     t.text = MoneyText(t.total);
     m_entry.amount = t.text;
-    if (const std::optional<double> net =
-            NetAmount(t.total, Money(m_entry.discount), Money(m_entry.advance)))
+    if (const std::optional<Money> net =
+            NetAmount(t.total, Typed(m_entry.discount), Typed(m_entry.advance)))
         m_entry.net = MoneyText(*net);
     return t;
 }
 
 bool PatientBill::WorkOutNet()
 {
-    const std::optional<double> net =
-        NetAmount(Money(m_entry.amount), Money(m_entry.discount), Money(m_entry.advance));
+    const std::optional<Money> net =
+        NetAmount(Typed(m_entry.amount), Typed(m_entry.discount), Typed(m_entry.advance));
     if (!net) {
         ShowMessage(kNetMessage, MessageIcon::Information);
         return false;
@@ -532,6 +530,12 @@ std::optional<FieldProblem> PatientBill::ValidSave() const
                  return Info("CentreCode", QStringLiteral("fill CentreCode "));
              return std::nullopt;
          }},
+        {"NetAddsUp",
+         [&]() -> std::optional<FieldProblem> {
+             if (NetAmount(TotalOf(e.rows).total, Typed(e.discount), Typed(e.advance)))
+                 return std::nullopt;
+             return Info("Discount", kNetMessage);
+         }},
         {"OneBillPerCentre",
          [&]() -> std::optional<FieldProblem> {
              if (m_mode != BillMode::Add)
@@ -624,6 +628,13 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
                         QStringLiteral("This visit already has a bill for this centre: Bill No. ") +
                             *no);
     }
+    // The figures stored are worked out here, from the tests billed: the
+    // net is always the amount less the discount and the advance.
+    const Money amount = TotalOf(e.rows).total;
+    const Money discount = Typed(e.discount), advance = Typed(e.advance);
+    const std::optional<Money> net = NetAmount(amount, discount, advance);
+    if (!net)
+        return Info("Discount", kNetMessage);
     const QVariantList values{TextOrNull(m_session.CompanyCode),
                               e.bookingCode,
                               db.Bindable(e.dated),
@@ -641,10 +652,10 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
                               e.regNo,
                               TextOrNull(e.bookingType),
                               e.crNo == 0 ? QVariant(QMetaType(QMetaType::LongLong)) : e.crNo,
-                              Money(e.amount),
-                              Money(e.discount),
-                              Money(e.advance),
-                              Money(e.net),
+                              amount.ToVariant(),
+                              discount.ToVariant(),
+                              advance.ToVariant(),
+                              (*net).ToVariant(),
                               billNo};
     if (m_mode == BillMode::Add) {
         QVariantList params{e.bookingId};
@@ -681,7 +692,7 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
                            "?, ?, ?)"),
             {e.bookingId, e.bookingCode, ++order, r.testId, r.testCode, TextOrNull(r.testName),
              delivery ? db.Bindable(*delivery) : QVariant(QMetaType(QMetaType::QDate)),
-             Money(r.rate)});
+             RateValue(r.rate).ToVariant()});
     }
     m_savedBillNo = billNo;
     m_savedBookingId = e.bookingId;

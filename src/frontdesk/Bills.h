@@ -91,7 +91,7 @@ struct HighestBill
 HighestBill FindHighestBill(const Database& db, const BillYear& year);
 qint64 HighestBillNumber(const Database& db, const BillYear& year);
 // Net amount: nothing when discount and advance exceed the amount.
-std::optional<double> NetAmount(double amount, double discount, double advance);
+std::optional<Money> NetAmount(Money amount, Money discount, Money advance);
 
 // A look-up list for the search window.
 struct BillList

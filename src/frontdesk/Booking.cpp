@@ -44,6 +44,38 @@ QString Marks(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
+// The doctor's cut of the rows: each test's rate times the doctor's
+// percentage for its category, rounded to the paisa, so the stored cut is
+// the sum of the figures a statement can show per test.
+Money DoctorCut(const std::vector<BookingRow>& rows, const std::map<qint64, double>& percent)
+{
+    Money cut;
+    for (const BookingRow& r : rows)
+        if (const auto it = percent.find(r.testId); r.testId != 0 && it != percent.end())
+            cut += RateValue(r.rate).Percent(it->second);
+    return cut;
+}
+
+// A visit's total may not fall below what its live receipts already took
+// (payments and discounts): its balance would turn negative and the money
+// taken would stand against nothing. Read inside the save's transaction.
+std::optional<FieldProblem> BelowReceipts(const Database& db, qint64 bookingId, Money amount)
+{
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT SUM(COALESCE(paid, 0) + COALESCE(DiscountAmount, "
+                                         "0)) FROM Receipt WHERE BookingID = ? AND "
+                                         "COALESCE(IsCancel, 0) = 0"),
+                          {bookingId});
+    const Money taken = q.next() ? Money::FromVariant(q.value(0)) : Money();
+    if (amount >= taken)
+        return std::nullopt;
+    return FieldProblem{QStringLiteral("Grd_Booking"),
+                        QStringLiteral("The receipts of this visit already come to %1 (paid and "
+                                       "discount); its total cannot be %2.\nCancel or adjust "
+                                       "the receipt first.")
+                            .arg(taken.ToString(), amount.ToString()),
+                        MessageIcon::Information};
+}
+
 // The test ids of the rows, in order, without repeats.
 QVariantList TestIds(const std::vector<BookingRow>& rows)
 {
@@ -206,7 +238,7 @@ CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
     r.testCode = LookupCode(typed);
     r.testName = priced->testName;
     r.reportDays = QString::number(priced->reportDays);
-    r.rate = QString::number(priced->rate);
+    r.rate = RateText(Money::FromDouble(priced->rate).value_or(Money()));
     return CodeEntry::Priced;
 }
 
@@ -215,11 +247,11 @@ GridTotal Booking::ValidateGrid()
     return frontdesk::ValidateGrid(m_entry.rows, m_entry.dated);
 }
 
-double Booking::CalcDrCut() const
+Money Booking::CalcDrCut() const
 {
     const QVariantList ids = TestIds(m_entry.rows);
     if (m_entry.doctorId == 0 || ids.isEmpty())
-        return 0;
+        return {};
     QVariantList params{m_entry.doctorId};
     params += ids;
     QSqlQuery q = m_db.Exec(
@@ -231,13 +263,7 @@ double Booking::CalcDrCut() const
     std::map<qint64, double> percent;
     while (q.next())
         percent.emplace(q.value(0).toLongLong(), q.value(1).toDouble());
-    double cut = 0;
-    for (const BookingRow& r : m_entry.rows) {
-        const auto it = percent.find(r.testId);
-        if (r.testId != 0 && it != percent.end())
-            cut += RateValue(r.rate) * it->second / 100.0;
-    }
-    return cut;
+    return DoctorCut(m_entry.rows, percent);
 }
 
 std::optional<FieldProblem> Booking::ValidSave() const
@@ -245,7 +271,9 @@ std::optional<FieldProblem> Booking::ValidSave() const
     const BookingEntry& e = m_entry;
     const SettingsValues& s = m_session.Settings;
     const bool adding = m_mode == BookingMode::Add;
-    const bool drawCr = adding && (s.On(QStringLiteral("USE AUTO CR NO")) || m_drawCrNo);
+    const bool autoCr = adding && s.On(QStringLiteral("USE AUTO CR NO"));
+    // A new patient (no CR No given) gets the next automatic number.
+    const bool drawCr = autoCr || (adding && e.crNo == 0);
     const QVariantList day{m_db.Bindable(e.dated), m_db.Bindable(e.dated.addDays(1))};
     auto info = [](const char* field, const char* text) {
         return FieldProblem{QString::fromLatin1(field), QString::fromLatin1(text),
@@ -333,6 +361,19 @@ std::optional<FieldProblem> Booking::ValidSave() const
                  return info("CRNo", "fill CRNo");
              return std::nullopt;
          }},
+        // A CR No typed for a new visit names a returning patient: one a
+        // stored visit has.
+        {"CrNoOfStoredPatient",
+         [&]() -> std::optional<FieldProblem> {
+             if (!adding || e.crNo == 0 || autoCr ||
+                 !m_db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE CRNo = ?"), {e.crNo})
+                      .isEmpty())
+                 return std::nullopt;
+             return plain("CRNo", QStringLiteral("CR No %1 belongs to no stored patient: find the "
+                                                 "patient with Find CR, or leave CR No empty "
+                                                 "for a new number.")
+                                      .arg(e.crNo));
+         }},
         {"CentreListed",
          [&]() -> std::optional<FieldProblem> {
              if (!e.centreCode.trimmed().isEmpty() && !lists().first)
@@ -387,8 +428,8 @@ std::optional<FieldProblem> Booking::ValidSave() const
                  return std::nullopt;
              QSqlQuery q = m_db.Exec(QStringLiteral("SELECT CounterValue FROM CounterProfile "
                                                     "WHERE UPPER(CounterName) = 'BOOKINGALERT'"));
-             const double alert = q.next() ? q.value(0).toDouble() : 0;
-             if (RateValue(TotalOf(e.rows).text) > alert)
+             const Money alert = q.next() ? Money::FromVariant(q.value(0)) : Money();
+             if (TotalOf(e.rows).amount > alert)
                  return FieldProblem{QStringLiteral("Mob"), kBookingAlertMessage,
                                      MessageIcon::Information};
              return std::nullopt;
@@ -485,7 +526,7 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         }
         const NewVisitNumbers numbers = DrawNewVisitNumbers(
             m_db, e.centreCode, e.dated, today, s.On(QStringLiteral("SET CENTRE COUNTER")),
-            s.On(QStringLiteral("USE AUTO CR NO")) || (m_drawCrNo && e.crNo == 0));
+            s.On(QStringLiteral("USE AUTO CR NO")) || e.crNo == 0);
         if (!numbers.centreNo)
             return FieldProblem{QStringLiteral("CentreCode"),
                                 QStringLiteral("CounterType not found"), MessageIcon::None};
@@ -510,6 +551,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         DrawRegNo(m_db, e.dated, today);
         DrawCentreNo(m_db, e.centreCode, e.dated, today, false, &centre);
         if (std::optional<FieldProblem> p = ValidSave())
+            return p;
+        if (std::optional<FieldProblem> p = BelowReceipts(m_db, id, TotalOf(e.rows).amount))
             return p;
         saved.regNo = e.regNo;
         saved.bookingCode = e.bookingCode;
@@ -556,11 +599,7 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
                 percent[t[0].toLongLong()] = t[2].toDouble();
         }
     }
-    double drCut = 0;
-    for (const BookingRow& r : e.rows)
-        if (const auto it = percent.find(r.testId);
-            r.testId != 0 && e.doctorId != 0 && it != percent.end())
-            drCut += RateValue(r.rate) * it->second / 100.0;
+    const Money drCut = e.doctorId != 0 ? DoctorCut(e.rows, percent) : Money();
     const GridTotal total = TotalOf(e.rows);
     ColumnValues values{
         {Col("Ccode"), Text(m_session.CompanyCode)},
@@ -579,19 +618,19 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         {Col("Sample"), Text(e.sample)},
         {Col("SampleBy"), Text(e.sampleBy)},
         {Col("CentreCode"), Text(centre)},
-        {Col("Amount"), RateValue(total.text)},
+        {Col("Amount"), total.amount.ToVariant()},
         {Col("Remark"), Text(e.remark)},
         {Col("RegNo"), saved.regNo},
         {Col("Diagnose"), Text(e.diagnose)},
         {Col("BookingType"), Text(e.bookingType)},
         {Col("CRNo"), NumberOrNull(saved.crNo)},
-        {Col("CollCharges"), e.collCharges},
+        {Col("CollCharges"), e.collCharges.ToVariant()},
         {Col("Add1"), Text(e.add1)},
         {Col("Add2"), Text(e.add2)},
         {Col("Mob"), Text(e.mob)},
         {Col("Email"), Text(e.email)},
         {Col("PatientType"), Text(e.patientType)},
-        {Col("DrCut"), drCut},
+        {Col("DrCut"), drCut.ToVariant()},
     };
     if (newWebNo)
         values.push_back({Col("WebReportNo"), webNo});
@@ -632,7 +671,7 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
              {Col("TestCode"), Text(r.testCode)},
              {Col("DelivaryDate"), due ? QVariant(*due) : QVariant(QMetaType(QMetaType::QDate))},
              {Col("Rate"), r.rate.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))
-                                                      : QVariant(RateValue(r.rate))},
+                                                      : RateValue(r.rate).ToVariant()},
              {Col("OutsourceLabID"), outsourced ? QVariant(r.outId.trimmed().toLongLong())
                                                 : QVariant(QMetaType(QMetaType::LongLong))},
              {Col("IsOk"), kept != flags.end() ? kept->second.first : 0},

@@ -83,7 +83,7 @@ struct BookingEntry
     QString patientType; // "Referred" or "Bill"; empty is "Referred"
     QString sample;
     QString sampleBy; // "Sample Taken From"
-    double collCharges = 0;
+    Money collCharges;
     QString diagnose; // "Pre Diagnose"
     QString remark;
     QString bookingType; // hidden list, normally empty
@@ -110,7 +110,7 @@ struct SavedVisit
     QString centreCode;
     qint64 doctorId = 0;
     QString amount; // as Booking.Amount stores it ("351")
-    double drCut = 0;
+    Money drCut;
     QString webReportNo;
 };
 
@@ -151,9 +151,6 @@ public:
     // Where the monthly audit file of visit changes is kept (USER
     // TRACKING); the default is the workstation's (DefaultAuditRoot).
     void SetAuditRoot(const QString& root) { m_auditRoot = root; }
-    // Draw a CR No for a new visit whose CR No is empty, as USE AUTO CR NO
-    // does (the batch command sets it: a new patient gets a new CR No).
-    void SetDrawCrNo(bool on) { m_drawCrNo = on; }
 
     // Clears the entry for a new visit: Add mode, sex "M", the first prefix,
     // centre "LAB", no tests, the time now; keeps the date the operator last
@@ -215,7 +212,7 @@ public:
     // percentage for the test's class (DoctorCategory) / 100; a test without
     // a class, or a doctor without that class, adds 0. Unrounded. Throws
     // DbError.
-    double CalcDrCut() const;
+    Money CalcDrCut() const;
 
     // --- Checks and save ---
     // The checks of an entry, first failure wins, in this order: mode set;
@@ -293,7 +290,6 @@ private:
     std::function<QDateTime()> m_now;
     QString m_auditRoot;
     QStringList m_auditLines; // of the save or deletion under way
-    bool m_drawCrNo = false;
     BookingMode m_mode = BookingMode::None;
     qint64 m_loadedId = 0;
     VisitLocks m_locks;

@@ -1,7 +1,6 @@
 #include "BookingGrid.h"
 
 #include <QLocale>
-#include <cmath>
 
 namespace zemlo::frontdesk {
 
@@ -77,17 +76,26 @@ bool BookingRow::IsBlank() const
            reportDays.trimmed().isEmpty() && rate.trimmed().isEmpty() && outId.trimmed().isEmpty();
 }
 
-double RateValue(const QString& rate)
+Money RateValue(const QString& rate)
 {
-    bool ok = false;
-    const double value = rate.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return Money::Parse(rate).value_or(Money());
 }
 
-QString FormatTotal(double total)
+QString RateText(Money rate)
 {
-    const double whole = std::round(total); // halves away from zero
-    const qint64 n = static_cast<qint64>(whole);
+    if (rate.Paise() % 100 == 0)
+        return QString::number(rate.Paise() / 100);
+    return rate.ToString();
+}
+
+Money WholeTotal(Money total)
+{
+    return total.Whole(Money::Halves::AwayFromZero);
+}
+
+QString FormatTotal(Money total)
+{
+    const qint64 n = WholeTotal(total).Paise() / 100;
     const QString digits = QString::number(n < 0 ? -n : n).rightJustified(2, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + digits : digits;
 }
@@ -120,11 +128,10 @@ GridTotal ValidateGrid(std::vector<BookingRow>& rows, const QDate& visitDate)
 
 GridTotal TotalOf(const std::vector<BookingRow>& rows)
 {
-    // The screen keeps the total as a single-precision number.
-    float total = 0;
+    Money total;
     for (const BookingRow& row : rows)
-        total += static_cast<float>(RateValue(row.rate));
-    return {total, FormatTotal(total)};
+        total += RateValue(row.rate);
+    return {total, WholeTotal(total), FormatTotal(total)};
 }
 
 } // namespace zemlo::frontdesk

@@ -13,6 +13,8 @@
 //   // rows[i].reportDays now holds the delivery date as text; show
 //   // i + 1 in "SNo" and t.text in the spare row's "Rate".
 
+#include "Money.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -36,16 +38,21 @@ struct BookingRow
 
 struct GridTotal
 {
-    double total = 0; // sum of the rows' rates
-    QString text;     // the total as the spare row shows it and Booking.Amount stores it
+    Money total;  // the exact sum of the rows' rates
+    Money amount; // the total as Booking.Amount stores it: whole rupees
+    QString text; // `amount` as the spare row shows it
 };
 
-// The numeric value of a rate cell: 0 for text that is not a number.
-double RateValue(const QString& rate);
+// The amount a rate cell holds: 0 for text that is not an amount.
+Money RateValue(const QString& rate);
 
-// The total as shown: rounded to a whole number (halves away from zero),
-// at least two digits: 351 for 350.5, "07" for 7.
-QString FormatTotal(double total);
+// A rate as a cell shows it: "380" for whole rupees, "126.50" otherwise.
+QString RateText(Money rate);
+
+// The total as stored: rounded to whole rupees (halves away from zero).
+Money WholeTotal(Money total);
+// The total as shown: at least two digits, 351 for 350.50, "07" for 7.
+QString FormatTotal(Money total);
 
 // The delivery date a "Report Days" cell stands for: a day count n is the
 // visit date plus n days, a date (dd/MM/yyyy, dd/MMM/yyyy or yyyy-MM-dd)

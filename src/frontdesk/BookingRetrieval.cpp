@@ -32,7 +32,7 @@ QVariant Field(const QSqlQuery& q, const char* name)
 // A number as the grid shows it: "" for Null.
 QString NumberText(const QVariant& v)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble());
+    return v.isNull() ? QString() : RateText(Money::FromVariant(v));
 }
 
 // The entry's centre as the lookups compare it: blank is the laboratory.
@@ -65,7 +65,7 @@ AuditVisit Booking::AuditOf(qint64 bookingId, qint64 regNo) const
     for (const BookingRow& r : e.rows)
         if (r.testId != 0)
             v.testCodes << r.testCode;
-    v.total = RateValue(TotalOf(e.rows).text);
+    v.total = TotalOf(e.rows).amount.Rupees();
     v.userCode = m_session.UserCode;
     v.userTracking = m_session.Settings.On(QStringLiteral("USER TRACKING"));
     return v;
@@ -117,7 +117,7 @@ OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
         e.patientType = Field(b, "PatientType").toString();
         e.sample = Field(b, "Sample").toString();
         e.sampleBy = Field(b, "SampleBy").toString();
-        e.collCharges = Field(b, "CollCharges").toDouble();
+        e.collCharges = Money::FromVariant(Field(b, "CollCharges"));
         e.diagnose = Field(b, "Diagnose").toString();
         e.remark = Field(b, "Remark").toString();
         e.bookingType = Field(b, "BookingType").toString();

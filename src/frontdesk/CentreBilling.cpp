@@ -76,7 +76,7 @@ std::optional<int> RecomputeDoctorCuts(Database& db, const Session& session,
         struct Visit
         {
             qint64 doctorId = 0;
-            double storedCut = 0;
+            Money storedCut;
             std::vector<BookingRow> rows;
         };
         std::map<qint64, Visit> visits;
@@ -84,7 +84,7 @@ std::optional<int> RecomputeDoctorCuts(Database& db, const Session& session,
                                              "WHERE BookingID <> 0"));
         while (q.next())
             visits[q.value(0).toLongLong()] =
-                Visit{q.value(1).toLongLong(), q.value(2).toDouble(), {}};
+                Visit{q.value(1).toLongLong(), Money::FromVariant(q.value(2)), {}};
         q = db.Exec(QStringLiteral("SELECT BookingID, TestID, Rate FROM BookingItem ORDER BY "
                                    "BookingID, ItemOrder"));
         while (q.next()) {
@@ -103,11 +103,11 @@ std::optional<int> RecomputeDoctorCuts(Database& db, const Session& session,
         for (auto& [id, visit] : visits) {
             booking.entry().doctorId = visit.doctorId;
             booking.entry().rows = std::move(visit.rows);
-            const double cut = booking.CalcDrCut();
-            if (std::abs(cut - visit.storedCut) < 1e-9)
+            const Money cut = booking.CalcDrCut();
+            if (cut == visit.storedCut)
                 continue;
             db.Execute(QStringLiteral("UPDATE Booking SET DrCut = ? WHERE BookingID = ?"),
-                       {cut, id});
+                       {cut.ToVariant(), id});
             ++changed;
         }
         tx.Commit();

@@ -1,12 +1,13 @@
 #include "Receipts.h"
 
+#include "Money.h"
 #include "RecordWriter.h"
 #include "Rights.h"
 #include "SqlText.h"
 
 #include <QLocale>
 #include <QSqlQuery>
-#include <cmath>
+#include <algorithm>
 
 namespace zemlo::frontdesk {
 
@@ -54,6 +55,21 @@ ReceiptRecord RecordOf(const QSqlQuery& q)
     return r;
 }
 
+// The stored date of a visit; invalid when there is no such visit.
+QDate VisitDay(const Database& db, qint64 bookingId)
+{
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT Dated FROM Booking WHERE BookingID = ?"), {bookingId});
+    return q.next() ? AsDate(q.value(0)) : QDate();
+}
+
+QString BeforeVisitMessage(const QDate& dated, const QDate& visitDay)
+{
+    return QStringLiteral("Invalid Date of Receipt Entry ") + QLatin1Char('\n') +
+           QStringLiteral("The receipt date %1 is before the visit's date %2.")
+               .arg(DayText(dated), DayText(visitDay));
+}
+
 // The year's numbers are those of the receipts dated in it.
 QVariantList YearSpan(const FinancialSession& year)
 {
@@ -62,37 +78,51 @@ QVariantList YearSpan(const FinancialSession& year)
 
 } // namespace
 
+namespace {
+
+Money Exact(double x)
+{
+    return Money::FromDouble(x).value_or(Money());
+}
+
+} // namespace
+
 double WholeAmount(double x)
 {
-    // The default rounding mode rounds halves to the even neighbour.
-    return std::nearbyint(x);
+    return Exact(x).Whole(Money::Halves::ToEven).Rupees();
 }
 
 double DiscountOfPercent(double total, double percent)
 {
-    return WholeAmount(total * percent / 100.0);
+    return Exact(total).PercentWhole(percent, Money::Halves::ToEven).Rupees();
 }
 
 double PercentOfDiscount(double total, double amount)
 {
     if (total < 1)
         return 0;
-    return WholeAmount(100.0 * amount / total);
+    return static_cast<double>(
+        Money::WholePercent(Exact(amount), Exact(total), Money::Halves::ToEven));
 }
 
 ReceiptFigures SettleReceipt(double total, double discount, double received)
 {
-    ReceiptFigures f;
-    f.total = total;
-    f.discountAmount = discount;
-    f.net = total - discount;
-    if (received > f.net) {
-        f.paid = std::max(0.0, f.net);
-        f.extra = received - f.paid;
-    } else {
-        f.paid = received;
+    // Worked in paise: what is kept as paid, the balance and the extra add
+    // up to the paisa with what was received.
+    const Money t = Exact(total), d = Exact(discount), in = Exact(received);
+    const Money net = t - d;
+    Money paid = in, extra;
+    if (in > net) {
+        paid = std::max(Money(), net);
+        extra = in - paid;
     }
-    f.balance = f.net - f.paid;
+    ReceiptFigures f;
+    f.total = t.Rupees();
+    f.discountAmount = d.Rupees();
+    f.net = net.Rupees();
+    f.paid = paid.Rupees();
+    f.extra = extra.Rupees();
+    f.balance = (net - paid).Rupees();
     return f;
 }
 
@@ -187,14 +217,28 @@ double Receipts::EarlierExtra(const Database& db, qint64 bookingId)
     return q.next() ? q.value(0).toDouble() : 0;
 }
 
+std::optional<BlockingReceipt>
+Receipts::ReceiptAhead(const Database& db, const FinancialSession& year, const QDate& today)
+{
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT ReceiptCode, Dated FROM Receipt WHERE Dated "
+                                         "BETWEEN ? AND ? AND ") +
+                              kLive + QStringLiteral(" ORDER BY ReceiptNo DESC LIMIT 1"),
+                          YearSpan(year));
+    if (!q.next() || AsDate(q.value(1)) <= today)
+        return std::nullopt;
+    return BlockingReceipt{q.value(0).toString(), AsDate(q.value(1))};
+}
+
 bool Receipts::LatestReceiptAhead(const Database& db, const FinancialSession& year,
                                   const QDate& today)
 {
-    QSqlQuery q = db.Exec(QStringLiteral("SELECT Dated FROM Receipt WHERE Dated BETWEEN ? AND ? "
-                                         "AND ") +
-                              kLive + QStringLiteral(" ORDER BY ReceiptNo DESC LIMIT 1"),
-                          YearSpan(year));
-    return q.next() && AsDate(q.value(0)) > today;
+    return ReceiptAhead(db, year, today).has_value();
+}
+
+QString Receipts::AheadMessage(const BlockingReceipt& r)
+{
+    return QStringLiteral("Invalid Date of Receipt Entry ") + QLatin1Char('\n') +
+           QStringLiteral("Receipt %1 is dated %2, after today.").arg(r.code, DayText(r.dated));
 }
 
 bool Receipts::HasLiveReceipt(const Database& db, qint64 bookingId)
@@ -312,23 +356,44 @@ std::optional<FieldProblem> Receipts::ValidSave(const Database& db, const Sessio
          }},
         {"LastReceiptNotAhead",
          [&]() -> std::optional<FieldProblem> {
-             if (!LatestReceiptAhead(db, year, today))
+             const std::optional<BlockingReceipt> ahead = ReceiptAhead(db, year, today);
+             if (!ahead)
+                 return std::nullopt;
+             return Problem(QStringLiteral("Dated"), AheadMessage(*ahead));
+         }},
+        // Money is received on or before the day it is entered, and never
+        // before the visit it is for.
+        {"NotAfterToday",
+         [&]() -> std::optional<FieldProblem> {
+             if (!e.dated.isValid() || e.dated <= today)
                  return std::nullopt;
              return Problem(QStringLiteral("Dated"),
-                            QStringLiteral("Invalid Date of Receipt Entry "));
+                            QStringLiteral("Invalid Date of Receipt Entry ") + QLatin1Char('\n') +
+                                QStringLiteral("The receipt date %1 is after today (%2).")
+                                    .arg(DayText(e.dated), DayText(today)));
+         }},
+        {"NotBeforeVisit",
+         [&]() -> std::optional<FieldProblem> {
+             const QDate visitDay = VisitDay(db, e.bookingId);
+             if (!e.dated.isValid() || !visitDay.isValid() || e.dated >= visitDay)
+                 return std::nullopt;
+             return Problem(QStringLiteral("Dated"), BeforeVisitMessage(e.dated, visitDay));
          }},
         {"NotBackDated",
          [&]() -> std::optional<FieldProblem> {
-             QSqlQuery q = db.Exec(QStringLiteral("SELECT MAX(Dated) FROM Receipt WHERE ") + kLive);
-             if (!q.next() || q.value(0).isNull())
+             QSqlQuery q =
+                 db.Exec(QStringLiteral("SELECT ReceiptCode, Dated FROM Receipt WHERE ") + kLive +
+                         QStringLiteral(" ORDER BY Dated DESC, ReceiptNo DESC LIMIT 1"));
+             if (!q.next() || q.value(1).isNull())
                  return std::nullopt;
-             const QDate latest = AsDate(q.value(0));
+             const QDate latest = AsDate(q.value(1));
              if (!e.dated.isValid() || e.dated >= latest)
                  return std::nullopt;
-             return Problem(QStringLiteral("Dated"),
-                            QStringLiteral("Maximum Receipt Date... ") + DayText(latest) +
-                                QLatin1Char('\n') +
-                                QStringLiteral(" Invalid Date of Receipt Entry "));
+             return Problem(
+                 QStringLiteral("Dated"),
+                 QStringLiteral("Maximum Receipt Date... ") + DayText(latest) + QLatin1Char('\n') +
+                     QStringLiteral(" Invalid Date of Receipt Entry ") + QLatin1Char('\n') +
+                     QStringLiteral("(receipt %1)").arg(q.value(0).toString()));
          }},
         // Numbers run within the financial year: a receipt dated outside
         // it would take a number of the wrong year.
@@ -424,10 +489,12 @@ std::optional<FieldProblem> Receipts::Write(Transaction& tx, const Session& sess
         return Problem(QStringLiteral("RegNo"),
                        QStringLiteral("Please check your Booking Entry!  Booking not exist for "
                                       "this date + SNo "));
-    const double amount = visit.value(0).toDouble();
+    const Money amount = Money::FromVariant(visit.value(0));
     const QDate bookingDate = AsDate(visit.value(1));
     const qint64 bookingCode = visit.value(2).toLongLong();
     visit.finish();
+    if (e.dated.isValid() && bookingDate.isValid() && e.dated < bookingDate)
+        return Problem(QStringLiteral("Dated"), BeforeVisitMessage(e.dated, bookingDate));
 
     QSqlQuery sums = db.Exec(QStringLiteral("SELECT SUM(COALESCE(paid, 0) + "
                                             "COALESCE(DiscountAmount, 0)), "
@@ -437,13 +504,14 @@ std::optional<FieldProblem> Receipts::Write(Transaction& tx, const Session& sess
                                  kLive,
                              {e.bookingId});
     sums.next();
-    const double balance = amount - sums.value(0).toDouble();
+    const Money balance = amount - Money::FromVariant(sums.value(0));
     const QString earlierBy = sums.value(1).toString();
     sums.finish();
-    if (e.discountAmount > balance)
+    if (Exact(e.discountAmount) > balance)
         return Problem(QStringLiteral("DiscountAmount"), QStringLiteral("Net Amount Not Correct "));
 
-    const ReceiptFigures f = SettleReceipt(balance, e.discountAmount, NzNumber(e.paid));
+    const ReceiptFigures f =
+        SettleReceipt(balance.Rupees(), e.discountAmount, Exact(NzNumber(e.paid)).Rupees());
     saved = ReceiptRecord();
     saved.bookingId = e.bookingId;
     saved.receiptNo = number;

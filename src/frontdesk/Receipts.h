@@ -102,6 +102,13 @@ struct ReceiptRecord
     QString remark;
 };
 
+// A stored receipt that stops a new one from being taken.
+struct BlockingReceipt
+{
+    QString code;
+    QDate dated;
+};
+
 // A visit with its dues (rptPatientLedger).
 struct VisitDues
 {
@@ -141,10 +148,14 @@ public:
     // The money the visit's live receipts took above what was due.
     static double EarlierExtra(const Database& db, qint64 bookingId);
 
-    // Whether the year's highest-numbered live receipt is dated after
+    // The year's highest-numbered live receipt when it is dated after
     // `today`: no receipt of the year can be taken then.
+    static std::optional<BlockingReceipt>
+    ReceiptAhead(const Database& db, const FinancialSession& year, const QDate& today);
     static bool LatestReceiptAhead(const Database& db, const FinancialSession& year,
                                    const QDate& today);
+    // "Invalid Date of Receipt Entry " with the receipt that blocks.
+    static QString AheadMessage(const BlockingReceipt& receipt);
 
     // Whether the visit has a live receipt.
     static bool HasLiveReceipt(const Database& db, qint64 bookingId);

@@ -3,6 +3,7 @@
 #include "Counters.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace zemlo::frontdesk {
 
@@ -105,10 +106,8 @@ std::optional<qint64> NextCentreNo(Database& db, const QString& code, const QStr
                         setCentreCounter);
 }
 
-// The year's CR Nos lie between year00001 and year99999: the highest of
-// them is found through the CRNo index, not by reading every visit of the
-// year. A CR No typed for a returning patient outside that range does not
-// move the sequence.
+// The CR No lock and the highest CR No of the year's first 99999: the year's
+// counter starts after it when it is made. Read through the CRNo index.
 qint64 FirstCrNoOfYear(const QDate& visitDate)
 {
     return static_cast<qint64>(visitDate.year()) * 100000;
@@ -117,21 +116,46 @@ qint64 FirstCrNoOfYear(const QDate& visitDate)
 Database::NumberDraw CrNoDraw(const QDate& visitDate)
 {
     const qint64 first = FirstCrNoOfYear(visitDate);
-    // Read through the CRNo index whatever the plan.
     return {QStringLiteral("CRNo"),
             QStringLiteral("CRNo > ? AND CRNo < ?"),
             {first, first + 100000},
             true};
 }
 
-qint64 CrNoFrom(qint64 next, const QDate& visitDate)
+// The automatic CR No comes from a counter of its own per year ("CRNo"
+// and the year), so a CR No typed for a patient never moves it. The
+// counter is made on the year's first draw, after the CR Nos already
+// stored for that year; a number a visit already holds is skipped. Runs
+// under the CR No lock (CrNoDraw), taken by the caller.
+qint64 CrNoFromCounter(Database& db, const QDate& visitDate, qint64 nextStored)
 {
-    const qint64 highest = next - 1;
-    const qint64 sequence = highest <= 0 ? 1 : highest % 100000 + 1;
-    return FirstCrNoOfYear(visitDate) + sequence;
+    const int year = visitDate.year();
+    const QString name = QStringLiteral("CRNo %1").arg(year);
+    if (db.FirstRow(QStringLiteral("SELECT 1 FROM CounterProfile WHERE UPPER(CounterName) = ?"),
+                    {name.toUpper()})
+            .isEmpty()) {
+        const qint64 highest = nextStored - 1;
+        const qint64 start = highest <= 0 ? 1 : highest - FirstCrNoOfYear(visitDate) + 1;
+        db.Execute(
+            QStringLiteral("INSERT INTO CounterProfile (CounterName, CounterValue) VALUES (?, ?)"),
+            {name, std::max<qint64>(start, 1)});
+    }
+    for (;;) {
+        const qint64 crNo = CrNoOfSequence(year, DrawCounterValue(db, name));
+        if (db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE CRNo = ?"), {crNo}).isEmpty())
+            return crNo;
+    }
 }
 
 } // namespace
+
+qint64 CrNoOfSequence(int year, qint64 sequence)
+{
+    qint64 scale = 100000;
+    while (sequence >= scale)
+        scale *= 10;
+    return year * scale + sequence;
+}
 
 qint64 DrawRegNo(Database& db, const QDate& visitDate, const QDate& today)
 {
@@ -185,14 +209,14 @@ NewVisitNumbers DrawNewVisitNumbers(Database& db, const QString& centre, const Q
     if (centreDraw)
         n.centreNo = CentreNoFrom(next[i++], start, setCentreCounter);
     if (drawCrNo)
-        n.crNo = CrNoFrom(next[i++], visitDate);
+        n.crNo = CrNoFromCounter(db, visitDate, next[i++]);
     return n;
 }
 
 qint64 DrawCrNo(Database& db, const QDate& visitDate)
 {
     const Database::NumberDraw d = CrNoDraw(visitDate);
-    return CrNoFrom(db.NextNumber(kBooking, d.column, d.where, d.params), visitDate);
+    return CrNoFromCounter(db, visitDate, db.NextNumber(kBooking, d.column, d.where, d.params));
 }
 
 qint64 DrawBookingId(Database& db)

@@ -10,8 +10,9 @@
 //    number of a period is 1, or with SET CENTRE COUNTER the centre's
 //    CounterStart (0 or missing counts as 1);
 //  - the CR No, with USE AUTO CR NO: the visit's year in four digits and a
-//    five-digit sequence of that year (202600001, 202600002, ...), after the
-//    highest CR No of that form.
+//    sequence of that year at least five digits wide (202600001, ...,
+//    202699999, 2026100000, ...), drawn from the year's own counter in
+//    CounterProfile ("CRNo 2026"), never from CR Nos typed since.
 //
 // Each Draw* runs only inside the transaction that writes the visit and
 // holds, until it ends, the lock Database::NextNumber takes (SQLite's write
@@ -72,6 +73,11 @@ struct NewVisitNumbers
 };
 NewVisitNumbers DrawNewVisitNumbers(Database& db, const QString& centre, const QDate& visitDate,
                                     const QDate& today, bool setCentreCounter, bool drawCrNo);
+
+// The CR No of a year's `sequence`: the year, then the sequence at least
+// five digits wide (2026 and 7 give 202600007, 2026 and 100000 give
+// 2026100000), so CR Nos never repeat however many a year has.
+qint64 CrNoOfSequence(int year, qint64 sequence);
 
 // The next automatic CR No of the visit's year. Inside a transaction;
 // throws DbError.

@@ -111,7 +111,7 @@ TEST_P(ZemloBook, BooksGoodLinesAndNamesTheBadOnes)
     const test::ZemloRun run =
         Zemlo({QStringLiteral("book"), QStringLiteral("--home"), m_home.path()}, input);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t351\t125.2\n12\t2\t2\t1\t201\t0\n"));
+    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t351\t125.20\n12\t2\t2\t1\t201\t0.00\n"));
     const QList<QByteArray> errors = run.err.trimmed().split('\n');
     const QList<QByteArray> expected = {
         "zemlo book: line 2: \"tests\" must list at least one test code",
@@ -138,7 +138,7 @@ TEST_P(ZemloBook, BooksIntoTheDatabaseNamed)
     const test::ZemloRun run = Zemlo({QStringLiteral("book"), QStringLiteral("--database"), url},
                                      "{\"patient\":\"ASHA\",\"tests\":[\"LFT\"]}\n");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t201\t0\n"));
+    EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t201\t0.00\n"));
 }
 
 // Four workstations booking at once never share a number.

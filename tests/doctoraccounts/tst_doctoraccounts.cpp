@@ -61,16 +61,16 @@ TEST_P(DoctorStatements, BillingOfOneDoctor)
     const auto visits = DoctorAccounts::Visits(db(), Filter({1}));
     ASSERT_EQ(Ids(visits), (QList<qint64>{1, 2}));
     const Shares& first = visits[0].shares;
-    EXPECT_EQ(first.drAmt, 100);
-    EXPECT_EQ(first.drDiscount, 100); // the "Dis" column: what the doctor bore
-    EXPECT_EQ(first.net, 900);
-    EXPECT_EQ(first.balance, 0);
+    EXPECT_EQ(first.drAmt, Money::FromRupees(100));
+    EXPECT_EQ(first.drDiscount, Money::FromRupees(100)); // the "Dis" column: what the doctor bore
+    EXPECT_EQ(first.net, Money::FromRupees(900));
+    EXPECT_EQ(first.balance, Money::FromRupees(0));
     const Shares& second = visits[1].shares;
-    EXPECT_EQ(second.drAmt, 100);
-    EXPECT_EQ(second.drDiscount, 0);
-    EXPECT_EQ(second.net, 450);
-    EXPECT_EQ(second.paid, 200);
-    EXPECT_EQ(second.balance, 250);
+    EXPECT_EQ(second.drAmt, Money::FromRupees(100));
+    EXPECT_EQ(second.drDiscount, Money());
+    EXPECT_EQ(second.net, Money::FromRupees(450));
+    EXPECT_EQ(second.paid, Money::FromRupees(200));
+    EXPECT_EQ(second.balance, Money::FromRupees(250));
     for (const StatementVisit& v : visits)
         EXPECT_EQ(v.shares.drAmt + v.shares.labAmt + v.shares.discount, v.amount) << v.bookingId;
 
@@ -86,6 +86,29 @@ TEST_P(DoctorStatements, BillingOfOneDoctor)
     StatementFilter otherCentre = Filter({1, 2, 3});
     otherCentre.centre = QStringLiteral("NONE");
     EXPECT_TRUE(DoctorAccounts::Visits(db(), otherCentre).empty());
+}
+
+// Every figure is read to the paisa, so the rows a statement shows add
+// up to its totals line, and each total adds the column it totals: the
+// "Disc" of "Dr.&Billing" is the discount the doctor bore.
+TEST_P(DoctorStatements, TotalsAddTheColumnsShown)
+{
+    // Cuts as older versions stored them, unrounded.
+    db().Execute(QStringLiteral("UPDATE Booking SET DrCut = 126.6654 WHERE BookingID = 1"));
+    db().Execute(QStringLiteral("UPDATE Booking SET DrCut = 33.3349 WHERE BookingID = 2"));
+    const auto visits = DoctorAccounts::Visits(db(), Filter({1}));
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_EQ(visits[0].shares.drAmt.ToString(), QStringLiteral("26.67"));
+    EXPECT_EQ(visits[1].shares.drAmt.ToString(), QStringLiteral("33.33"));
+    const StatementTotals billing = TotalsOf(QStringLiteral("DrBilling"), visits);
+    EXPECT_EQ(billing.dis, Money::FromRupees(100)); // 100 by the doctor; 50 by the lab not shown
+    EXPECT_EQ(billing.drAmt.ToString(), QStringLiteral("60.00"));
+    EXPECT_EQ(billing.net, Money::FromRupees(1350));
+    EXPECT_EQ(TotalsOf(QStringLiteral("DrBal"), visits).dis, Money::FromRupees(150));
+    EXPECT_EQ(TotalsText(billing),
+              QStringLiteral("Amount : 1500.00      | Disc : 100.00      | Net : 1350.00      | "
+                             "Paid : 1100.00      | Bal : 250.00      | DrAmt : 60.00      "
+                             "(Rs.) "));
 }
 
 // No doctor ticked: no statement and no query (never "IN ()").
@@ -108,25 +131,25 @@ TEST_P(DoctorStatements, SummaryAndCollectionAgreeWithBilling)
     ASSERT_EQ(days.size(), 4u);
     EXPECT_EQ(days[0].day, Day(1, 15));
     EXPECT_EQ(days[1].day, Day(1, 31));
-    EXPECT_EQ(days[1].drAmt, 100);
+    EXPECT_EQ(days[1].drAmt, Money::FromRupees(100));
     EXPECT_EQ(days[2].day, Day(2, 1));
     EXPECT_EQ(days[2].cases, 1);
-    EXPECT_EQ(days[2].amount, 500);
+    EXPECT_EQ(days[2].amount, Money::FromRupees(500));
 
     const auto doctors = DoctorAccounts::Collection(visits);
     ASSERT_EQ(doctors.size(), 3u);
     EXPECT_EQ(doctors[0].doctorId, 1);
     EXPECT_EQ(doctors[0].patients, 2);
-    EXPECT_EQ(doctors[0].amount, 1500);
-    EXPECT_EQ(doctors[0].drAmt, 200);
-    EXPECT_EQ(doctors[0].balance, 250);
+    EXPECT_EQ(doctors[0].amount, Money::FromRupees(1500));
+    EXPECT_EQ(doctors[0].drAmt, Money::FromRupees(200));
+    EXPECT_EQ(doctors[0].balance, Money::FromRupees(250));
     EXPECT_EQ(doctors[1].doctorId, 2);
-    EXPECT_EQ(doctors[1].drAmt, 80);
+    EXPECT_EQ(doctors[1].drAmt, Money::FromRupees(80));
     EXPECT_EQ(doctors[2].doctor, QStringLiteral("Dr B Rao"));
-    EXPECT_EQ(doctors[2].discount, 20);
-    EXPECT_EQ(doctors[2].paid, 150);
-    EXPECT_EQ(doctors[2].drAmt, 20);
-    double billed = 0, collected = 0;
+    EXPECT_EQ(doctors[2].discount, Money::FromRupees(20));
+    EXPECT_EQ(doctors[2].paid, Money::FromRupees(150));
+    EXPECT_EQ(doctors[2].drAmt, Money::FromRupees(20));
+    Money billed, collected;
     for (const StatementVisit& v : visits)
         billed += v.shares.drAmt;
     for (const DoctorCollection& d : doctors)
@@ -179,7 +202,7 @@ TEST_P(DoctorSettlement, SettleResaveAndReturn)
     auto lines = Unsettled(1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].bookingId, 1); // 31 Jan before 1 Feb
-    EXPECT_EQ(lines[0].labAmt, 800);
+    EXPECT_EQ(lines[0].labAmt, Money::FromRupees(800));
     lines[0].ticked = true;
     const bool ok = DoctorAccounts::SaveSettlement(db(), prompter(), 1, lines);
     ASSERT_TRUE(ok) << prompter().texts().join("|").toStdString();
@@ -192,16 +215,17 @@ TEST_P(DoctorSettlement, SettleResaveAndReturn)
     auto saved = Settled(1);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved[0].ticked);
-    EXPECT_EQ(saved[0].drAmt, 100);
-    EXPECT_EQ(saved[0].labAmt, 800); // not 1000 - 100 - 100 twice, nor 900 - 100 - 100
+    EXPECT_EQ(saved[0].drAmt, Money::FromRupees(100));
+    EXPECT_EQ(saved[0].labAmt,
+              Money::FromRupees(800)); // not 1000 - 100 - 100 twice, nor 900 - 100 - 100
     ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, saved));
     EXPECT_EQ(Records(), settled);
 
     // An edited doctor's share is what the account keeps.
-    saved[0].drAmt = 90;
+    saved[0].drAmt = Money::FromRupees(90);
     ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, saved));
-    EXPECT_EQ(Settled(1)[0].drAmt, 90);
-    EXPECT_EQ(Settled(1)[0].labAmt, 810);
+    EXPECT_EQ(Settled(1)[0].drAmt, Money::FromRupees(90));
+    EXPECT_EQ(Settled(1)[0].labAmt, Money::FromRupees(810));
 
     saved[0].ticked = false;
     ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, saved));
@@ -244,6 +268,59 @@ TEST_P(DoctorSettlement, RefusalsWriteNothing)
               (Table{{"1"}, {"2"}}));
 }
 
+// Settling keeps the doctor's amount to the paisa, as settled.
+TEST_P(DoctorSettlement, SettlingKeepsTheDoctorsAmount)
+{
+    db().Execute(QStringLiteral("UPDATE Booking SET Amount = 380, DrCut = 126.67 WHERE "
+                                "BookingID = 1"));
+    db().Execute(QStringLiteral("UPDATE Receipt SET DiscountAmount = 20.5, paid = 359.5 WHERE "
+                                "BookingID = 1"));
+    auto lines = Unsettled(1);
+    ASSERT_EQ(lines[0].bookingId, 1);
+    EXPECT_EQ(lines[0].drAmt.ToString(), QStringLiteral("106.17"));
+    lines[0].ticked = true;
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, lines));
+    EXPECT_EQ(Records(), (Table{{"1", "1", "380", "20.5", "359.5", "0", "106.17"}}));
+    const auto saved = Settled(1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].drAmt.ToString(), QStringLiteral("106.17"));
+    EXPECT_EQ(saved[0].labAmt.ToString(), QStringLiteral("253.33"));
+    EXPECT_EQ(saved[0].drAmt + saved[0].labAmt + saved[0].dis, saved[0].amount);
+}
+
+// A settled visit whose doctor was changed since: the old doctor's saved
+// list can return it, and it waits in the new doctor's unsettled list,
+// which cannot settle it while the old doctor still holds it.
+TEST_P(DoctorSettlement, AVisitGivenToAnotherDoctor)
+{
+    auto lines = Unsettled(1);
+    lines[0].ticked = true; // visit 1
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, lines));
+    db().Execute(QStringLiteral("UPDATE Booking SET DoctorID = 3 WHERE BookingID = 1"));
+
+    auto waiting = Unsettled(3);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].bookingId, 1);
+    waiting[0].ticked = true;
+    prompter().clear();
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 3, waiting));
+    EXPECT_EQ(prompter().texts().last(),
+              QStringLiteral("Not settled (not this doctor's visit, or settled to another "
+                             "doctor; unsettle it there first): Patient 1 (visit 1)"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, BookingID FROM DoctorRecord")),
+              (Table{{"1", "1"}}));
+
+    auto old = Settled(1);
+    ASSERT_EQ(old.size(), 1u);
+    old[0].ticked = false;
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, old));
+    EXPECT_TRUE(Records().empty());
+    ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 3, waiting));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, BookingID FROM DoctorRecord")),
+              (Table{{"3", "1"}}));
+    EXPECT_TRUE(Settled(1).empty());
+}
+
 TEST_P(DoctorSettlement, AFailureHalfWayChangesNothing)
 {
     auto first = Unsettled(1);
@@ -264,9 +341,10 @@ TEST_P(DoctorSettlement, AFailureHalfWayChangesNothing)
 
 TEST(DoctorAccountTotals, TickedLinesOnly)
 {
+    const auto R = [](qint64 rupees) { return Money::FromRupees(rupees); };
     std::vector<AccountLine> lines(2);
-    lines[0] = {1, {}, 1, "A", 1000, 100, "Lab", 900, 0, 200, 700, "", true};
-    lines[1] = {2, {}, 2, "B", 500, 0, "", 0, 500, 50, 450, "", false};
+    lines[0] = {1, {}, 1, "A", R(1000), R(100), "Lab", R(900), R(0), R(200), R(700), "", true};
+    lines[1] = {2, {}, 2, "B", R(500), R(0), "", R(0), R(500), R(50), R(450), "", false};
     EXPECT_EQ(AccountTotals(lines),
               QStringLiteral("Amount : 1000.00      | Disc : 100.00      | Net : 900.00      | "
                              "Paid : 900.00      | Bal : 0.00      (Rs.) "));

@@ -88,10 +88,10 @@ TEST_P(DoctorReports, BalanceAndSummary)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].doctorId, 1);
     EXPECT_EQ(lines[0].pCount, 3);
-    EXPECT_EQ(lines[0].amount, 1800);
-    EXPECT_EQ(lines[0].drAmt, 230);
+    EXPECT_EQ(lines[0].amount, Money::FromRupees(1800));
+    EXPECT_EQ(lines[0].drAmt, Money::FromRupees(230));
     EXPECT_EQ(lines[1].doctorId, 2);
-    EXPECT_EQ(lines[2].drAmt, 20);
+    EXPECT_EQ(lines[2].drAmt, Money::FromRupees(20));
     BillingChoice paid = Choice(0);
     paid.paidOnly = true;
     const auto paying = DoctorBilling::Summary(db(), paid, true);
@@ -151,11 +151,47 @@ TEST_P(DoctorReports, StatementsAndSettledAccount)
     e.lines = DoctorVouchers::Unsaved(db(), 3, e.patientType, e.from, e.to);
     e.lines[0].ticked = true;
     ASSERT_EQ(DoctorVouchers::Save(db(), prompter(), e), 1);
-    const auto voucher =
-        Run(DoctorVouchers::ReportQuery(3, QStringLiteral("Referred"), e.from, e.to));
+    const auto voucher = Run(DoctorVouchers::ReportQuery(1));
     EXPECT_EQ(Column(voucher, "DrAmt"), (QStringList{"20"}));
     EXPECT_EQ(Column(voucher, "LabAmt"), (QStringList{"360"}));
-    EXPECT_EQ(Run(DoctorVouchers::ReportQuery(3, QStringLiteral("Bill"), e.from, e.to)).size(), 0);
+    EXPECT_EQ(Run(DoctorVouchers::ReportQuery(2)).size(), 0);
+}
+
+// The "DoctorVoucher" print is one voucher: its own lines, number, type,
+// doctor code and the amount it moves (the doctor's share on a payment,
+// the laboratory's on a receipt); another voucher of the doctor stays out.
+TEST_P(DoctorReports, TheVoucherPrintIsOneVoucher)
+{
+    VoucherEntry e;
+    e.doctorId = 1;
+    e.doctor = QStringLiteral("Dr A Sharma");
+    e.vouType = QStringLiteral("Payment");
+    e.patientType = QStringLiteral("All");
+    e.from = Day(1, 1);
+    e.to = Day(2, 28);
+    e.lines = DoctorVouchers::Unsaved(db(), 1, e.patientType, e.from, e.to);
+    ASSERT_EQ(e.lines.size(), 2u);
+    e.lines[0].ticked = true;
+    ASSERT_EQ(DoctorVouchers::Save(db(), prompter(), e), 1);
+    e.vouType = QStringLiteral("Receipt");
+    e.lines[0].ticked = false;
+    e.lines[1].ticked = true;
+    ASSERT_EQ(DoctorVouchers::Save(db(), prompter(), e), 2);
+    EXPECT_TRUE(DoctorVouchers::VoucherExists(db(), 2));
+    EXPECT_FALSE(DoctorVouchers::VoucherExists(db(), 3));
+    EXPECT_TRUE(DoctorVouchers::ReportQuery(0).isEmpty());
+    const auto payment = Run(DoctorVouchers::ReportQuery(1));
+    EXPECT_EQ(Column(payment, "BookingID"), (QStringList{"1"}));
+    EXPECT_EQ(Column(payment, "VoucherAmt"), (QStringList{"100"}));
+    const auto receipt = Run(DoctorVouchers::ReportQuery(2));
+    EXPECT_EQ(Column(receipt, "BookingID"), (QStringList{"2"}));
+    EXPECT_EQ(Column(receipt, "DrBillPayRecNo"), (QStringList{"2"}));
+    EXPECT_EQ(Column(receipt, "VoucherAmt"), (QStringList{"350"}));
+    ASSERT_EQ(receipt.size(), 1);
+    EXPECT_EQ(receipt.Value(0, receipt.FieldIndex(QStringLiteral("VouType"))).toString(),
+              QStringLiteral("Receipt"));
+    EXPECT_EQ(receipt.Value(0, receipt.FieldIndex(QStringLiteral("DrCode"))).toString(),
+              QStringLiteral("A1"));
 }
 
 ZEMLO_LAB_TEST(DoctorReports);

@@ -97,12 +97,22 @@ TEST_P(DoctorScreens, VoucherScreenPaysAVisitOnce)
     EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("360.00"));
     screen.ClickCell(1, 11);
     EXPECT_EQ(grid->cellText(1, 11), QStringLiteral("YES"));
+    // A laboratory share typed is kept; the figures saved are the lines',
+    // never read back from what a cell shows.
+    screen.ClickCell(1, 10);
+    ASSERT_TRUE(grid->editorVisible());
+    grid->editor()->setText(QStringLiteral("350.5"));
+    Key(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("350.50"));
+    grid->setCellText(1, 9, QStringLiteral("999"));
     Click(&screen, "Cmd_Save");
     EXPECT_EQ(LastMessage(), QStringLiteral("Save Records in Doctor Account "));
     EXPECT_EQ(Rows(QStringLiteral("SELECT DrBillPayRecNo, BookingID, DrAmt, LabAmt FROM "
                                   "DrBillPayRec")),
-              (Table{{"1", "5", "20", "360"}}));
-    Click(&screen, "Cmd_Save"); // again: nothing more
+              (Table{{"1", "5", "20", "350.5"}}));
+    Click(&screen, "Cmd_Save"); // again: nothing more, and it says so
+    EXPECT_EQ(LastMessage(), QStringLiteral("Nothing was saved: already in a voucher, or not this "
+                                            "doctor's visit: Patient 5 (visit 5)"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DrBillPayRec")), (Table{{"1"}}));
     Click(&screen, "Cmd_Screen");
     ASSERT_EQ(m_reports.size(), 1u);
@@ -214,8 +224,8 @@ TEST_P(DoctorScreens, NavigatorListsTheAccountOfTheDoctorPicked)
     std::vector<AccountLine> lines = DoctorAccounts::Unsettled(db(), 1, Day(2, 1), Day(2, 1));
     ASSERT_EQ(lines.size(), 1u);
     lines[0].ticked = true;
-    lines[0].drAmt = 90;
-    lines[0].labAmt = 360;
+    lines[0].drAmt = Money::FromRupees(90);
+    lines[0].labAmt = Money::FromRupees(360);
     ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 1, lines));
     unsaved->click();
     EXPECT_EQ(grid->rows(), 2);

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+using namespace zemlo;
 using namespace zemlo::doctoraccounts;
+
+namespace {
+
+Money M(double rupees)
+{
+    return *Money::FromDouble(rupees);
+}
+
+} // namespace
 
 TEST(DoctorShares, ShareTable)
 {
@@ -25,24 +35,26 @@ TEST(DoctorShares, ShareTable)
          400},
         {"BearerReadWithoutCaseOrBlanks", 1000, 200, 100, " doctor ", 900, 100, 800, 100, 900, 0},
         {"UnpaidVisit", 300, 30, 0, "Lab", 0, 30, 270, 0, 300, 300},
+        // A 33.333 % cut of 380 as booking stores it: the shares are exact.
+        {"CutToThePaisa", 380, 126.67, 20.5, "Doctor", 100, 106.17, 253.33, 20.5, 359.5, 259.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Shares s =
-            DoctorShares({c.amount, c.cut, c.discount, QString::fromLatin1(c.by), c.paid});
-        EXPECT_EQ(s.drAmt, c.drAmt);
-        EXPECT_EQ(s.labAmt, c.labAmt);
-        EXPECT_EQ(s.drDiscount, c.drDiscount);
-        EXPECT_EQ(s.drDiscount + s.labDiscount, c.discount);
-        EXPECT_EQ(s.net, c.net);
-        EXPECT_EQ(s.balance, c.balance);
+        const Shares s = DoctorShares(
+            {M(c.amount), M(c.cut), M(c.discount), QString::fromLatin1(c.by), M(c.paid)});
+        EXPECT_EQ(s.drAmt, M(c.drAmt));
+        EXPECT_EQ(s.labAmt, M(c.labAmt));
+        EXPECT_EQ(s.drDiscount, M(c.drDiscount));
+        EXPECT_EQ(s.drDiscount + s.labDiscount, M(c.discount));
+        EXPECT_EQ(s.net, M(c.net));
+        EXPECT_EQ(s.balance, M(c.balance));
         // The shares make up the amount.
-        EXPECT_EQ(s.drAmt + s.labAmt + s.discount, c.amount);
+        EXPECT_EQ(s.drAmt + s.labAmt + s.discount, M(c.amount));
 
         // Settled: the stored doctor's share gives back the same split, and
         // the laboratory's share is not cut by the discount twice.
-        const Shares settled = DoctorShares(
-            SettledMoney(c.amount, c.discount, QString::fromLatin1(c.by), c.paid, s.drAmt));
+        const Shares settled = DoctorShares(SettledMoney(
+            M(c.amount), M(c.discount), QString::fromLatin1(c.by), M(c.paid), s.drAmt));
         EXPECT_EQ(settled.drAmt, s.drAmt);
         EXPECT_EQ(settled.labAmt, s.labAmt);
         EXPECT_EQ(settled.balance, s.balance);
@@ -53,8 +65,9 @@ TEST(DoctorShares, ShareTable)
 // the same amount; the sum still holds.
 TEST(DoctorShares, EditedSettledShareStillAddsUp)
 {
-    const Shares s = DoctorShares(SettledMoney(1000, 100, QStringLiteral("Lab"), 900, 150));
-    EXPECT_EQ(s.drAmt, 150);
-    EXPECT_EQ(s.labAmt, 750);
-    EXPECT_EQ(s.drAmt + s.labAmt + s.discount, 1000);
+    const Shares s =
+        DoctorShares(SettledMoney(M(1000), M(100), QStringLiteral("Lab"), M(900), M(150)));
+    EXPECT_EQ(s.drAmt, M(150));
+    EXPECT_EQ(s.labAmt, M(750));
+    EXPECT_EQ(s.drAmt + s.labAmt + s.discount, M(1000));
 }

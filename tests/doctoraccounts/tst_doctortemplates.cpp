@@ -122,10 +122,12 @@ TEST_P(DoctorTemplates, SettledAccountBillAndVoucher)
     e.lines = DoctorVouchers::Unsaved(db(), 3, e.patientType, e.from, e.to);
     e.lines[0].ticked = true;
     ASSERT_EQ(DoctorVouchers::Save(db(), prompter(), e), 1);
-    const QString voucher =
-        Render(QStringLiteral("DoctorVoucher"),
-               DoctorVouchers::ReportQuery(3, QStringLiteral("Referred"), e.from, e.to));
-    EXPECT_TRUE(voucher.contains(QStringLiteral("Grand total 400.00 20.00 20.00 360.00")))
+    const QString voucher = Render(QStringLiteral("DoctorVoucher"), DoctorVouchers::ReportQuery(1));
+    EXPECT_TRUE(voucher.contains(QStringLiteral("Voucher No 1 Payment"))) << voucher.toStdString();
+    EXPECT_TRUE(voucher.contains(QStringLiteral("Dr B Rao [B1]"))) << voucher.toStdString();
+    EXPECT_TRUE(voucher.contains(QStringLiteral("Total 400.00 20.00 20.00 360.00")))
+        << voucher.toStdString();
+    EXPECT_TRUE(voucher.contains(QStringLiteral("Paid to the doctor 20.00")))
         << voucher.toStdString();
 
     for (const char* name : {"DoctorWiseBalance", "DrBillingSummery"}) {

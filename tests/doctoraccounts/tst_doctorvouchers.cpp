@@ -48,10 +48,10 @@ TEST_P(DoctorVoucherSave, OneLinePerVisitAndPaidOnce)
 {
     VoucherEntry e = Entry(3, QStringLiteral("Dr B Rao"), QStringLiteral("Referred"));
     ASSERT_EQ(e.lines.size(), 1u);
-    EXPECT_EQ(e.lines[0].dis, 20);
-    EXPECT_EQ(e.lines[0].bal, 380);
-    EXPECT_EQ(e.lines[0].drAmt, 20);
-    EXPECT_EQ(e.lines[0].labAmt, 360);
+    EXPECT_EQ(e.lines[0].dis, Money::FromRupees(20));
+    EXPECT_EQ(e.lines[0].bal, Money::FromRupees(380));
+    EXPECT_EQ(e.lines[0].drAmt, Money::FromRupees(20));
+    EXPECT_EQ(e.lines[0].labAmt, Money::FromRupees(360));
     TickAll(e);
     int written = 0;
     EXPECT_EQ(DoctorVouchers::Save(db(), prompter(), e, &written), 1);
@@ -61,14 +61,17 @@ TEST_P(DoctorVoucherSave, OneLinePerVisitAndPaidOnce)
     EXPECT_EQ(Lines(), saved);
     EXPECT_TRUE(DoctorVouchers::Unsaved(db(), 3, QStringLiteral("All"), e.from, e.to).empty());
 
-    // Saving again, or saving the saved list, adds nothing.
+    // Saving again, or saving the saved list, adds nothing, and says so.
     EXPECT_EQ(DoctorVouchers::Save(db(), prompter(), e, &written), 0);
     EXPECT_EQ(written, 0);
+    EXPECT_EQ(prompter().texts().last(),
+              QStringLiteral("Nothing was saved: already in a voucher, or not this doctor's "
+                             "visit: Patient 5 (visit 5)"));
     VoucherEntry again = e;
     again.lines = DoctorVouchers::Saved(db(), 3, QStringLiteral("All"), e.from, e.to);
     ASSERT_EQ(again.lines.size(), 1u);
     EXPECT_TRUE(again.lines[0].ticked);
-    EXPECT_EQ(again.lines[0].labAmt, 360);
+    EXPECT_EQ(again.lines[0].labAmt, Money::FromRupees(360));
     EXPECT_EQ(DoctorVouchers::Save(db(), prompter(), again, &written), 0);
     EXPECT_EQ(Lines(), saved);
     EXPECT_EQ(DoctorVouchers::ProposedNumber(db()), 2);
@@ -84,7 +87,7 @@ TEST_P(DoctorVoucherSave, TypesAndNamesakes)
         DoctorVouchers::Unsaved(db(), 1, QStringLiteral("Bill"), Day(1, 1), Day(2, 28));
     ASSERT_EQ(bill.size(), 1u);
     EXPECT_EQ(bill[0].bookingId, 2);
-    EXPECT_EQ(bill[0].labAmt, 350);
+    EXPECT_EQ(bill[0].labAmt, Money::FromRupees(350));
     const auto all = DoctorVouchers::Unsaved(db(), 1, QStringLiteral("All"), Day(1, 1), Day(2, 28));
     ASSERT_EQ(all.size(), 2u); // visit 4 has DrAccView 0
     EXPECT_EQ(all[0].bookingId, 1);
@@ -103,6 +106,38 @@ TEST_P(DoctorVoucherSave, TypesAndNamesakes)
     EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID, DoctorID FROM DrBillPayRec ORDER BY "
                                   "BookingID")),
               (Table{{"1", "1"}, {"2", "1"}}));
+}
+
+// A voucher keeps its figures exactly as the lines hold them: shares of a
+// cut rounded to the paisa add up to 760.00 (not 759.99), an edited
+// laboratory share is kept, and what was left out is named.
+TEST_P(DoctorVoucherSave, ExactSharesAndEditedLinesAreKept)
+{
+    db().Execute(QStringLiteral("UPDATE Booking SET Amount = 1000, DrCut = 126.67 WHERE "
+                                "BookingID = 1"));
+    db().Execute(QStringLiteral("UPDATE Receipt SET DiscountAmount = 113.33, DiscountBy = 'Lab' "
+                                "WHERE BookingID = 1"));
+    VoucherEntry e = Entry(1, QStringLiteral("Dr A Sharma"), QStringLiteral("All"));
+    ASSERT_EQ(e.lines.size(), 2u);
+    EXPECT_EQ(e.lines[0].labAmt.ToString(), QStringLiteral("760.00"));
+    EXPECT_EQ(e.lines[0].drAmt.ToString(), QStringLiteral("126.67"));
+    e.lines[0].ticked = true;
+    e.lines[1].labAmt = *Money::Parse(u"300.50"); // typed over the grid
+    e.lines[1].ticked = true;
+    e.lines.push_back(e.lines[0]); // listed twice: written once
+    ASSERT_EQ(DoctorVouchers::Save(db(), prompter(), e), 1);
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{QStringLiteral("Save Records in Doctor Account "),
+                           QStringLiteral("Not saved: already in a voucher, or not this "
+                                          "doctor's visit: Patient 1 (visit 1)")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID, Amt, DisAmt, BalAmt, DrAmt, LabAmt FROM "
+                                  "DrBillPayRec ORDER BY BookingID")),
+              (Table{{"1", "1000", "113.33", "886.67", "126.67", "760"},
+                     {"2", "500", "50", "450", "100", "300.5"}}));
+    const auto saved = DoctorVouchers::Saved(db(), 1, QStringLiteral("All"), e.from, e.to);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].labAmt.ToString(), QStringLiteral("300.50"));
+    EXPECT_EQ(saved[0].voucherNo, 1);
 }
 
 TEST_P(DoctorVoucherSave, ChecksInOrderAndNothingTicked)
@@ -148,7 +183,7 @@ TEST_P(DoctorVoucherSave, ChecksInOrderAndNothingTicked)
     }
     VoucherEntry none = Entry(1, QStringLiteral("Dr A Sharma"), QStringLiteral("All"));
     EXPECT_EQ(DoctorVouchers::Save(db(), prompter(), none), 0);
-    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Save Records in Doctor Account "));
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Nothing was saved: no line is ticked."));
     EXPECT_TRUE(Lines().empty());
 }
 

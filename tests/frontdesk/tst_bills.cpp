@@ -225,7 +225,7 @@ TEST_P(BillSave, CentreRatesReportDaysAndNet)
     EXPECT_EQ(bill->EnterTestCode(2, "CBC"), PatientBill::CodeResult::AlreadyBooked);
     EXPECT_EQ(bill->EnterTestCode(2, "NOPE"), PatientBill::CodeResult::NotFound);
     const GridTotal t = bill->Totals();
-    EXPECT_EQ(t.total, 330);
+    EXPECT_EQ(t.total, Money::FromRupees(330));
     EXPECT_EQ(bill->entry().rows[0].reportDays,
               QStringLiteral("10/06/2013")); // centre rate: 0 days
     EXPECT_EQ(bill->entry().rows[1].reportDays, QStringLiteral("12/06/2013")); // LFT: 2 days
@@ -240,6 +240,31 @@ TEST_P(BillSave, CentreRatesReportDaysAndNet)
     bill->entry().advance = QStringLiteral("150");
     EXPECT_TRUE(bill->WorkOutNet());
     EXPECT_EQ(bill->entry().net, QStringLiteral("50.00"));
+}
+
+// The stored net is always the amount less the discount and the advance,
+// whatever the net field held; a discount and advance above the amount are
+// refused at the save with the entry kept.
+TEST_P(BillSave, TheNetIsTheAmountLessDiscountAndAdvance)
+{
+    const qint64 visit = Book({"CBC", "LFT"});
+    auto bill = BillFor(visit);
+    const QString amount = bill->Totals().total.ToString();
+    bill->entry().discount = QStringLiteral("300");
+    bill->entry().advance = QStringLiteral("100");
+    bill->entry().net = QStringLiteral("999"); // stale
+    prompter().clear();
+    EXPECT_FALSE(bill->Save().saved);
+    EXPECT_EQ(prompter().texts().value(0), kNetMessage);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM Bill"), QStringLiteral("0"));
+    EXPECT_EQ(bill->entry().discount, QStringLiteral("300"));
+
+    bill->entry().advance = QStringLiteral("20.25");
+    bill->entry().net = QStringLiteral("999");
+    ASSERT_TRUE(bill->Save().saved) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Amount, Discount, Advance, Net FROM Bill")),
+              (Table{{QStringLiteral("350"), "300", "20.25", "29.75"}}));
+    EXPECT_EQ(amount, QStringLiteral("350.00"));
 }
 
 ZEMLO_LAB_TEST(BillSave);

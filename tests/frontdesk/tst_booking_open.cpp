@@ -242,6 +242,37 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
               (Table{{"1"}}));
 }
 
+// A visit's total never falls below what its live receipts took: the
+// balance would turn negative. A cancelled receipt takes nothing.
+TEST_P(BookingOpen, AnEditBelowWhatWasPaidIsRefused)
+{
+    const qint64 id = Book({QStringLiteral("CBC"), QStringLiteral("LFT")}); // 350
+    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptNo, paid, DiscountAmount, "
+                                "IsCancel) VALUES (?, 1, 200, 50, 0), (?, 2, 900, 0, 1)"),
+                 {id, id});
+    const Table before = VisitState();
+    auto b = NewBooking();
+    ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
+    b->entry().rows.erase(b->entry().rows.begin() + 1); // 100 left
+    prompter().clear();
+    const SaveResult r = b->Save();
+    EXPECT_FALSE(r.saved);
+    ASSERT_TRUE(r.problem);
+    EXPECT_EQ(r.problem->field, QStringLiteral("Grd_Booking"));
+    EXPECT_EQ(r.problem->message,
+              QStringLiteral("The receipts of this visit already come to 250.00 (paid and "
+                             "discount); its total cannot be 100.00.\nCancel or adjust the "
+                             "receipt first."));
+    EXPECT_EQ(VisitState(), before);
+    EXPECT_EQ(b->mode(), BookingMode::Edit) << "the entry is kept";
+
+    // Down to exactly what was taken is allowed.
+    b->entry().rows[0].rate = QStringLiteral("250");
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT Balance FROM rptPatientLedger WHERE BookingID = ?"), {id}),
+              QStringLiteral("0"));
+}
+
 TEST_P(BookingOpen, AWebReportNumberIsMadeOnlyWhenThereIsNone)
 {
     session().Settings.Set(QStringLiteral("WEB REPORTING"), 1);

@@ -4,6 +4,7 @@
 #include "BookingLab.h"
 #include "Counters.h"
 #include "RecordWriter.h"
+#include "VisitNumbers.h"
 
 using namespace zemlo;
 using namespace zemlo::frontdesk;
@@ -101,6 +102,84 @@ TEST_P(BookingSave, AutoCrNoIsTheYearAndASequence)
     EXPECT_EQ(last().crNo, 202600003);
 }
 
+// The automatic CR No has a counter of its own: a number typed into a
+// stored visit never moves it, a number already held is skipped, and the
+// sequence widens past 99999 instead of starting again.
+TEST_P(BookingSave, AutoCrNoComesFromItsOwnCounter)
+{
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202600001);
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, CRNo) VALUES (900, ?, "
+                                "202600050), (901, ?, 202600003)"),
+                 {QDate(2026, 12, 1), QDate(2026, 12, 2)});
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202600002);
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202600004); // 202600003 is held
+    db().Execute(QStringLiteral("UPDATE CounterProfile SET CounterValue = 99999 WHERE "
+                                "CounterName = 'CRNo 2026'"));
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 202699999);
+    Book({QStringLiteral("CBC")});
+    EXPECT_EQ(last().crNo, 2026100000);
+    EXPECT_EQ(CrNoOfSequence(2026, 7), 202600007);
+    EXPECT_EQ(CrNoOfSequence(2026, 1234567), 20261234567);
+}
+
+// Without USE AUTO CR NO a new patient's empty CR No is drawn; a CR No
+// typed must be a stored patient's.
+TEST_P(BookingSave, ATypedCrNoNamesAStoredPatient)
+{
+    session().Settings.Set(QStringLiteral("USE AUTO CR NO"), 0);
+    Book({QStringLiteral("CBC")});
+    const qint64 stored = last().crNo;
+    EXPECT_EQ(stored, 202600001);
+    const Table before = VisitState();
+    auto b = NewBooking();
+    b->entry().patient = QStringLiteral("NEW");
+    b->entry().crNo = 202600099;
+    b->EnterTestCode(0, QStringLiteral("CBC"));
+    const SaveResult r = b->Save();
+    ASSERT_TRUE(r.problem);
+    EXPECT_EQ(r.problem->field, QStringLiteral("CRNo"));
+    EXPECT_EQ(r.problem->message,
+              QStringLiteral("CR No 202600099 belongs to no stored patient: find the patient "
+                             "with Find CR, or leave CR No empty for a new number."));
+    EXPECT_EQ(VisitState(), before);
+    b->entry().crNo = stored;
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(b->lastSaved().crNo, stored);
+}
+
+// The doctor's cut is rounded to the paisa where it is computed: a
+// 33.333 % cut of 380 is stored as 126.67, and the total is exact.
+TEST_P(BookingSave, TheCutIsStoredToThePaisa)
+{
+    db().Execute(QStringLiteral("UPDATE DoctorCategory SET CompValue = 33.333 WHERE CompID = 1"));
+    auto b = NewBooking();
+    b->entry().patient = QStringLiteral("RAVI");
+    b->entry().doctorCode = QStringLiteral("D001");
+    b->entry().doctorId = kDoctor;
+    b->EnterTestCode(0, QStringLiteral("CBC"));
+    b->entry().rows[0].rate = QStringLiteral("380");
+    EXPECT_EQ(b->CalcDrCut(), Money::FromPaise(12667));
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Money::FromVariant(
+                  db().FirstRow(QStringLiteral("SELECT DrCut FROM Booking WHERE BookingID = ?"),
+                                {b->lastSaved().bookingId})
+                      .value(0)),
+              Money::FromPaise(12667));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DrCut FROM Booking WHERE BookingID = ?"),
+                   {b->lastSaved().bookingId}),
+              (Table{{"126.67"}}));
+    // Rates of 0.10 add up exactly: 30 of them are 3, not 2.9999999.
+    std::vector<BookingRow> rows(30);
+    for (BookingRow& r : rows)
+        r.rate = QStringLiteral("0.10");
+    EXPECT_EQ(TotalOf(rows).total, Money::FromRupees(3));
+    EXPECT_EQ(TotalOf(rows).text, QStringLiteral("03"));
+}
+
 // The numbers shown are proposals: a visit saved meanwhile by another
 // workstation takes them, and this save draws the next ones instead of
 // refusing or losing the entry.
@@ -176,7 +255,7 @@ TEST_P(BookingSave, ANewVisitIsWrittenWhole)
     EXPECT_EQ(b->entry().rows.size(), 3u);
     e.rows.push_back({}); // a blank row is skipped
     // 100 in class 1 at 30 % and 250 in class 2 at 40 %; GLU has no class.
-    EXPECT_DOUBLE_EQ(b->CalcDrCut(), 130.0);
+    EXPECT_EQ(b->CalcDrCut(), Money::FromRupees(130));
     ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
     const qint64 id = b->lastSaved().bookingId;
     EXPECT_EQ(b->lastSaved().amount, QStringLiteral("353"));

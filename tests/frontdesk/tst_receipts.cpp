@@ -178,8 +178,8 @@ TEST_P(ReceiptSave, NumbersRunWithinTheFinancialYear)
     EXPECT_EQ(next.receiptCode, m_year.Tag + QStringLiteral("0042"));
 }
 
-// A receipt dated before the latest live receipt is refused; a cancelled
-// later receipt does not block it.
+// A receipt dated before the latest live receipt is refused, naming that
+// receipt; a cancelled later receipt does not block it.
 TEST_P(ReceiptSave, BackDatedReceipts)
 {
     Visit(1, 1000);
@@ -191,16 +191,48 @@ TEST_P(ReceiptSave, BackDatedReceipts)
     EXPECT_EQ(r.problem->message,
               QStringLiteral("Maximum Receipt Date... ") +
                   QLocale::c().toString(m_year.SDOFY.addDays(10), QStringLiteral("dd/MMM/yyyy")) +
-                  QStringLiteral("\n Invalid Date of Receipt Entry "));
+                  QStringLiteral("\n Invalid Date of Receipt Entry \n(receipt ") + Code(1) +
+                  QStringLiteral(")"));
     ASSERT_TRUE(Receipts::Cancel(db(), prompter(), session(), 1, Code(1), QStringLiteral("x")));
     EXPECT_TRUE(Save(Entry(1, 100, 0, 9)).saved);
+}
 
-    // A live receipt dated after today blocks every save of the year.
-    const SaveResult ahead = Save(Entry(1, 100, 0, 31));
-    ASSERT_TRUE(ahead.saved);
-    const SaveResult blocked = Save(Entry(1, 100, 0, 31));
+// Money is received on or before the day it is entered and never before
+// its visit; a live receipt stored with a later date (another desk's
+// clock) blocks the year's receipts and is named.
+TEST_P(ReceiptSave, ReceiptDatesBetweenTheVisitAndToday)
+{
+    Visit(1, 1000);
+    db().Execute(QStringLiteral("UPDATE Booking SET Dated = ? WHERE BookingID = 1"),
+                 {m_year.SDOFY.addDays(5)});
+    const auto day = [&](int n) {
+        return QLocale::c().toString(m_year.SDOFY.addDays(n), QStringLiteral("dd/MMM/yyyy"));
+    };
+    const SaveResult future = Save(Entry(1, 100, 0, 31));
+    ASSERT_TRUE(future.problem);
+    EXPECT_EQ(future.problem->field, QStringLiteral("Dated"));
+    EXPECT_EQ(future.problem->message,
+              QStringLiteral("Invalid Date of Receipt Entry \nThe receipt date ") + day(31) +
+                  QStringLiteral(" is after today (") + day(30) + QStringLiteral(")."));
+    const SaveResult early = Save(Entry(1, 100, 0, 4));
+    ASSERT_TRUE(early.problem);
+    EXPECT_EQ(early.problem->message,
+              QStringLiteral("Invalid Date of Receipt Entry \nThe receipt date ") + day(4) +
+                  QStringLiteral(" is before the visit's date ") + day(5) + QStringLiteral("."));
+    EXPECT_TRUE(Stored(1).empty());
+    EXPECT_TRUE(Save(Entry(1, 100, 0, 5)).saved);
+    EXPECT_TRUE(Save(Entry(1, 100, 0, 30)).saved);
+
+    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptCode, ReceiptNo, Dated, "
+                                "paid, DiscountAmount, IsCancel) VALUES (1, 'T990099', 99, ?, 0, "
+                                "0, 0)"),
+                 {m_year.SDOFY.addDays(40)});
+    const SaveResult blocked = Save(Entry(1, 100, 0, 30));
     ASSERT_TRUE(blocked.problem);
-    EXPECT_EQ(blocked.problem->message, QStringLiteral("Invalid Date of Receipt Entry "));
+    EXPECT_EQ(blocked.problem->message,
+              QStringLiteral("Invalid Date of Receipt Entry \nReceipt T990099 is dated ") +
+                  day(40) + QStringLiteral(", after today."));
+    EXPECT_EQ(Stored(1).size(), 3u);
 }
 
 TEST_P(ReceiptSave, ZeroPaidNeedsTheSetting)

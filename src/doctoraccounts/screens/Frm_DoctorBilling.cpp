@@ -25,9 +25,9 @@ namespace zemlo::doctoraccounts {
 
 namespace {
 
-QString Figure(double x)
+QString Figure(Money x)
 {
-    return QLocale::c().toString(x, 'f', 2);
+    return x.ToString();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -42,9 +41,9 @@ QList<int> Figures()
     return {Amount, Dis, Paid, Bal, DrAmt, LabAmt};
 }
 
-QString Figure(double x)
+QString Figure(Money x)
 {
-    return QLocale::c().toString(x, 'f', 2);
+    return x.ToString();
 }
 
 } // namespace
@@ -127,6 +126,8 @@ Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWid
     connect(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
     connect(m_grid, &QTableWidget::cellClicked, this,
             [this](int row, int col) { ClickRow(row + 1, col); });
+    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
+            [this](int row, int col, const QString& text) { figureEdited(row, col, text); });
 
     m_from->setDate(QDate::currentDate());
     m_to->setDate(QDate::currentDate());
@@ -171,25 +172,73 @@ void Frm_DoctorPatient::LoadList()
     m_listedSaved = m_saved->isChecked();
     m_grid->hideEditor();
     m_grid->clearRows(false);
-    m_grid->setRows(static_cast<int>(list.size()) + 1);
-    int r = 1;
-    for (const AccountLine& a : list) {
-        m_grid->setCellText(r, BookingID, QString::number(a.bookingId));
-        m_grid->setCellText(r, Date, a.dated.toString(QStringLiteral("dd/MM/yyyy")));
-        m_grid->setCellText(r, Code, QString::number(a.bookingCode));
-        m_grid->setCellText(r, Patient, a.patient);
-        m_grid->setCellText(r, Amount, Figure(a.amount));
-        m_grid->setCellText(r, Dis, Figure(a.dis));
-        m_grid->setCellText(r, By, a.by);
-        m_grid->setCellText(r, Paid, Figure(a.paid));
-        m_grid->setCellText(r, Bal, Figure(a.bal));
-        m_grid->setCellText(r, DrAmt, Figure(a.drAmt));
-        m_grid->setCellText(r, LabAmt, Figure(a.labAmt));
-        m_grid->setCellText(r, Tests, a.tests);
-        m_grid->setCellText(r, IsOk, a.ticked ? QStringLiteral("YES") : QString());
-        paint(r);
-        ++r;
+    m_lines = list;
+    for (AccountLine& a : m_lines)
+        a.settled = m_listedSaved;
+    m_grid->setRows(static_cast<int>(m_lines.size()) + 1);
+    for (int r = 1; r <= static_cast<int>(m_lines.size()); ++r)
+        showLine(r);
+    showTotals();
+}
+
+void Frm_DoctorPatient::showLine(int row)
+{
+    const AccountLine& a = m_lines[static_cast<size_t>(row - 1)];
+    m_grid->setCellText(row, BookingID, QString::number(a.bookingId));
+    m_grid->setCellText(row, Date, a.dated.toString(QStringLiteral("dd/MM/yyyy")));
+    m_grid->setCellText(row, Code, QString::number(a.bookingCode));
+    m_grid->setCellText(row, Patient, a.patient);
+    m_grid->setCellText(row, Amount, Figure(a.amount));
+    m_grid->setCellText(row, Dis, Figure(a.dis));
+    m_grid->setCellText(row, By, a.by);
+    m_grid->setCellText(row, Paid, Figure(a.paid));
+    m_grid->setCellText(row, Bal, Figure(a.bal));
+    m_grid->setCellText(row, DrAmt, Figure(a.drAmt));
+    m_grid->setCellText(row, LabAmt, Figure(a.labAmt));
+    m_grid->setCellText(row, Tests, a.tests);
+    m_grid->setCellText(row, IsOk, a.ticked ? QStringLiteral("YES") : QString());
+    paint(row);
+}
+
+AccountLine* Frm_DoctorPatient::lineAt(int row)
+{
+    if (row < 1 || row > static_cast<int>(m_lines.size()))
+        return nullptr;
+    return &m_lines[static_cast<size_t>(row - 1)];
+}
+
+// A figure typed goes into the line as typed (the settled row keeps what
+// the operator settled); text that is not an amount puts the figure back.
+void Frm_DoctorPatient::figureEdited(int row, int col, const QString& text)
+{
+    AccountLine* a = lineAt(row);
+    if (!a || !Figures().contains(col))
+        return;
+    if (const std::optional<Money> typed = Money::Parse(text)) {
+        switch (col) {
+        case Amount:
+            a->amount = *typed;
+            break;
+        case Dis:
+            a->dis = *typed;
+            break;
+        case Paid:
+            a->paid = *typed;
+            break;
+        case Bal:
+            a->bal = *typed;
+            break;
+        case DrAmt:
+            a->drAmt = *typed;
+            break;
+        case LabAmt:
+            a->labAmt = *typed;
+            break;
+        default:
+            break;
+        }
     }
+    showLine(row);
     showTotals();
 }
 
@@ -200,44 +249,18 @@ void Frm_DoctorPatient::paint(int row)
                                                                   : QBrush(Qt::black));
 }
 
-std::vector<AccountLine> Frm_DoctorPatient::lines() const
-{
-    std::vector<AccountLine> out;
-    for (int r = 1; r < m_grid->rows(); ++r) {
-        AccountLine a;
-        a.bookingId = m_grid->cellText(r, BookingID).toLongLong();
-        if (a.bookingId == 0)
-            continue;
-        a.dated = QDate::fromString(m_grid->cellText(r, Date), QStringLiteral("dd/MM/yyyy"));
-        a.bookingCode = m_grid->cellText(r, Code).toLongLong();
-        a.patient = m_grid->cellText(r, Patient);
-        a.amount = m_grid->cellText(r, Amount).toDouble();
-        a.dis = m_grid->cellText(r, Dis).toDouble();
-        a.by = m_grid->cellText(r, By);
-        a.paid = m_grid->cellText(r, Paid).toDouble();
-        a.bal = m_grid->cellText(r, Bal).toDouble();
-        a.drAmt = m_grid->cellText(r, DrAmt).toDouble();
-        a.labAmt = m_grid->cellText(r, LabAmt).toDouble();
-        a.tests = m_grid->cellText(r, Tests);
-        a.ticked =
-            m_grid->cellText(r, IsOk).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
-        a.settled = m_listedSaved;
-        out.push_back(a);
-    }
-    return out;
-}
-
 void Frm_DoctorPatient::showTotals()
 {
-    m_totals->setText(AccountTotals(lines()));
+    m_totals->setText(AccountTotals(m_lines));
 }
 
 void Frm_DoctorPatient::ClickRow(int row, int col)
 {
-    if (row < 1 || row >= m_grid->rows() || m_grid->cellText(row, BookingID).isEmpty())
+    AccountLine* a = lineAt(row);
+    if (!a)
         return;
-    m_grid->setCellText(row, IsOk,
-                        m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
+    a->ticked = !a->ticked;
+    m_grid->setCellText(row, IsOk, a->ticked ? QStringLiteral("YES") : QString());
     paint(row);
     showTotals();
     // The last row is ticked but never edited.
@@ -247,18 +270,18 @@ void Frm_DoctorPatient::ClickRow(int row, int col)
 
 void Frm_DoctorPatient::SelectAll()
 {
-    for (int r = 1; r < m_grid->rows(); ++r)
-        if (!m_grid->cellText(r, BookingID).isEmpty()) {
-            m_grid->setCellText(r, IsOk, QStringLiteral("YES"));
-            paint(r);
-        }
+    for (int r = 1; r <= static_cast<int>(m_lines.size()); ++r) {
+        m_lines[static_cast<size_t>(r - 1)].ticked = true;
+        m_grid->setCellText(r, IsOk, QStringLiteral("YES"));
+        paint(r);
+    }
     showTotals();
 }
 
 bool Frm_DoctorPatient::SaveList()
 {
     m_grid->hideEditor();
-    const bool saved = DoctorAccounts::SaveSettlement(m_db, CurrentPrompter(), doctorId(), lines());
+    const bool saved = DoctorAccounts::SaveSettlement(m_db, CurrentPrompter(), doctorId(), m_lines);
     if (saved)
         LoadList();
     else if (doctorId() == 0)

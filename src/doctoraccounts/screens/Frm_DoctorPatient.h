@@ -42,7 +42,10 @@ protected:
 
 private:
     qint64 doctorId() const;
-    std::vector<AccountLine> lines() const;
+    void showLine(int row);
+    // The line of a grid row (from 1); nothing for another row.
+    AccountLine* lineAt(int row);
+    void figureEdited(int row, int col, const QString& text);
     void showTotals();
     void paint(int row);
 
@@ -54,6 +57,9 @@ private:
     ui::EditableGrid* m_grid = nullptr;
     QLabel* m_totals = nullptr;
     bool m_listedSaved = false; // the grid holds the settled list
+    // The lines listed, in grid order: what is totalled and saved. The grid
+    // only shows them; a figure typed is read once, into its line.
+    std::vector<AccountLine> m_lines;
 };
 
 } // namespace zemlo::doctoraccounts

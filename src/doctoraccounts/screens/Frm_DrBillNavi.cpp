@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -26,23 +25,14 @@ namespace zemlo::doctoraccounts {
 
 namespace {
 
-QString Figure(double x)
+QString Figure(Money x)
 {
-    return QLocale::c().toString(x, 'f', 2);
+    return x.ToString();
 }
 
 QString DayText(const QDate& d)
 {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString Totals(double amount, double dis, double net, double paid, double bal, double drAmt)
-{
-    return QStringLiteral("Amount : ") + Figure(amount) + QStringLiteral("      | Disc : ") +
-           Figure(dis) + QStringLiteral("      | Net : ") + Figure(net) +
-           QStringLiteral("      | Paid : ") + Figure(paid) + QStringLiteral("      | Bal : ") +
-           Figure(bal) + QStringLiteral("      | DrAmt : ") + Figure(drAmt) +
-           QStringLiteral("      (Rs.) ");
 }
 
 const QHash<QString, QString>& Templates()
@@ -371,10 +361,9 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
     if (name != QStringLiteral("DoctorCollect") && !filterOk())
         return;
     std::vector<QStringList> rows;
-    double amount = 0, dis = 0, net = 0, paid = 0, bal = 0, drAmt = 0;
     if (name == QStringLiteral("SavedList") || name == QStringLiteral("UnSaved")) {
-        if (!listAccount(name == QStringLiteral("SavedList"), rows, amount, dis, net, paid, bal,
-                         drAmt))
+        StatementTotals totals;
+        if (!listAccount(name == QStringLiteral("SavedList"), rows, totals))
             return;
         m_browse->setRows(static_cast<int>(rows.size()) + 1);
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -382,7 +371,7 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
             for (int c = 0; c < rows[r].size(); ++c)
                 m_browse->setCellText(r + 1, c, rows[r][c]);
         }
-        m_totals->setText(Totals(amount, dis, net, paid, bal, drAmt));
+        m_totals->setText(TotalsText(totals));
         return;
     }
     const StatementFilter f = filter();
@@ -394,14 +383,6 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
     } catch (const DbError& e) {
         ShowError(e.description());
         return;
-    }
-    for (const StatementVisit& v : visits) {
-        amount += v.amount;
-        dis += v.shares.discount;
-        net += v.shares.net;
-        paid += v.shares.paid;
-        bal += v.shares.balance;
-        drAmt += v.shares.drAmt;
     }
     if (name == QStringLiteral("DrBilling")) {
         setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|0,Patient|2000,Tests|2000,"
@@ -447,7 +428,7 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
         for (int c = 0; c < rows[r].size(); ++c)
             m_browse->setCellText(r + 1, c, rows[r][c]);
     }
-    m_totals->setText(Totals(amount, dis, net, paid, bal, drAmt));
+    m_totals->setText(TotalsText(TotalsOf(name, visits)));
 }
 
 qint64 Frm_DrBillNavi::doctorId() const
@@ -460,8 +441,8 @@ qint64 Frm_DrBillNavi::doctorId() const
 // The settled or unsettled visits of the doctor in the Doctor box, as the
 // doctor-patient account lists them. False when there is no doctor or the
 // database failed.
-bool Frm_DrBillNavi::listAccount(bool settled, std::vector<QStringList>& rows, double& amount,
-                                 double& dis, double& net, double& paid, double& bal, double& drAmt)
+bool Frm_DrBillNavi::listAccount(bool settled, std::vector<QStringList>& rows,
+                                 StatementTotals& totals)
 {
     std::vector<AccountLine> lines;
     try {
@@ -477,13 +458,8 @@ bool Frm_DrBillNavi::listAccount(bool settled, std::vector<QStringList>& rows, d
     setColumns(QStringLiteral("SNo|500,Date|1200,BookingID|0,Code|600,Patient|2000,Amount|1000,"
                               "Dis|900,By|800,Paid|1000,Bal|1000,DrAmt|1000,LabAmt|1000,"
                               "Tests|2500"));
+    totals = TotalsOf(lines);
     for (const AccountLine& a : lines) {
-        amount += a.amount;
-        dis += a.dis;
-        net += a.amount - a.dis;
-        paid += a.paid;
-        bal += a.bal;
-        drAmt += a.drAmt;
         rows.push_back({QString(), DayText(a.dated), QString::number(a.bookingId),
                         QString::number(a.bookingCode), a.patient, Figure(a.amount), Figure(a.dis),
                         a.by, Figure(a.paid), Figure(a.bal), Figure(a.drAmt), Figure(a.labAmt),

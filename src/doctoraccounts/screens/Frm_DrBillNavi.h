@@ -67,8 +67,7 @@ private:
     void allCentersChanged();
     void setColumns(const QString& columns);
     qint64 doctorId() const;
-    bool listAccount(bool settled, std::vector<QStringList>& rows, double& amount, double& dis,
-                     double& net, double& paid, double& bal, double& drAmt);
+    bool listAccount(bool settled, std::vector<QStringList>& rows, StatementTotals& totals);
 
     QString m_firmName;
     QString m_userCode;

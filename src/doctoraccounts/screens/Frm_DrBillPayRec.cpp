@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -29,9 +28,9 @@ QList<int> Figures()
     return {Amount, Dis, Bal, DrAmt, LabAmt};
 }
 
-QString Figure(double x)
+QString Figure(Money x)
 {
-    return QLocale::c().toString(x, 'f', 2);
+    return x.ToString();
 }
 
 } // namespace
@@ -136,7 +135,7 @@ Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const 
     connect(m_grid, &QTableWidget::cellClicked, this,
             [this](int row, int col) { ClickCell(row + 1, col); });
     connect(m_grid, &ui::EditableGrid::cellCommitted, this,
-            [this](int row, int col, const QString&) { figureEdited(row, col); });
+            [this](int row, int col, const QString& text) { figureEdited(row, col, text); });
 
     Refresh();
     if (VoucherTypes().contains(vouType)) {
@@ -160,6 +159,7 @@ void Frm_DrBillPayRec::Refresh()
     m_to->setDate(QDate::currentDate());
     m_unsaved->setChecked(true);
     m_grid->clearRows(false);
+    m_lines.clear();
     m_vouType->setFocus();
 }
 
@@ -190,48 +190,42 @@ VoucherEntry Frm_DrBillPayRec::entry() const
     e.patientType = m_patientType->currentText();
     e.from = m_from->date();
     e.to = m_to->date();
-    for (int r = 1; r < m_grid->rows(); ++r) {
-        VoucherLine l;
-        l.bookingId = m_grid->cellText(r, PatientID).toLongLong();
-        if (l.bookingId == 0)
-            continue;
-        l.dated = QDate::fromString(m_grid->cellText(r, Date), QStringLiteral("dd/MM/yyyy"));
-        l.patient = m_grid->cellText(r, Patient);
-        l.tests = m_grid->cellText(r, Tests);
-        l.amount = m_grid->cellText(r, Amount).toDouble();
-        l.disBy = m_grid->cellText(r, DisBy);
-        l.dis = m_grid->cellText(r, Dis).toDouble();
-        l.bal = m_grid->cellText(r, Bal).toDouble();
-        l.drAmt = m_grid->cellText(r, DrAmt).toDouble();
-        l.labAmt = m_grid->cellText(r, LabAmt).toDouble();
-        l.ticked =
-            m_grid->cellText(r, IsOk).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
-        e.lines.push_back(l);
-    }
+    e.lines = m_lines;
     return e;
+}
+
+void Frm_DrBillPayRec::showLine(int row)
+{
+    const VoucherLine& l = m_lines[static_cast<size_t>(row - 1)];
+    m_grid->setCellText(row, SNo, QString::number(row));
+    m_grid->setCellText(row, PatientID, QString::number(l.bookingId));
+    m_grid->setCellText(row, Date, l.dated.toString(QStringLiteral("dd/MM/yyyy")));
+    m_grid->setCellText(row, Patient, l.patient);
+    m_grid->setCellText(row, Tests, l.tests);
+    m_grid->setCellText(row, Amount, Figure(l.amount));
+    m_grid->setCellText(row, DisBy, l.disBy);
+    m_grid->setCellText(row, Dis, Figure(l.dis));
+    m_grid->setCellText(row, Bal, Figure(l.bal));
+    m_grid->setCellText(row, DrAmt, Figure(l.drAmt));
+    m_grid->setCellText(row, LabAmt, Figure(l.labAmt));
+    m_grid->setCellText(row, IsOk, l.ticked ? QStringLiteral("YES") : QString());
 }
 
 void Frm_DrBillPayRec::showLines(const std::vector<VoucherLine>& lines)
 {
     m_grid->hideEditor();
     m_grid->clearRows(false);
-    m_grid->setRows(static_cast<int>(lines.size()) + 1);
-    int r = 1;
-    for (const VoucherLine& l : lines) {
-        m_grid->setCellText(r, SNo, QString::number(r));
-        m_grid->setCellText(r, PatientID, QString::number(l.bookingId));
-        m_grid->setCellText(r, Date, l.dated.toString(QStringLiteral("dd/MM/yyyy")));
-        m_grid->setCellText(r, Patient, l.patient);
-        m_grid->setCellText(r, Tests, l.tests);
-        m_grid->setCellText(r, Amount, Figure(l.amount));
-        m_grid->setCellText(r, DisBy, l.disBy);
-        m_grid->setCellText(r, Dis, Figure(l.dis));
-        m_grid->setCellText(r, Bal, Figure(l.bal));
-        m_grid->setCellText(r, DrAmt, Figure(l.drAmt));
-        m_grid->setCellText(r, LabAmt, Figure(l.labAmt));
-        m_grid->setCellText(r, IsOk, l.ticked ? QStringLiteral("YES") : QString());
-        ++r;
-    }
+    m_lines = lines;
+    m_grid->setRows(static_cast<int>(m_lines.size()) + 1);
+    for (int r = 1; r <= static_cast<int>(m_lines.size()); ++r)
+        showLine(r);
+}
+
+VoucherLine* Frm_DrBillPayRec::lineAt(int row)
+{
+    if (row < 1 || row > static_cast<int>(m_lines.size()))
+        return nullptr;
+    return &m_lines[static_cast<size_t>(row - 1)];
 }
 
 void Frm_DrBillPayRec::LoadList()
@@ -250,11 +244,13 @@ void Frm_DrBillPayRec::LoadList()
 
 void Frm_DrBillPayRec::ClickCell(int row, int col)
 {
-    if (row < 1 || row >= m_grid->rows() || m_grid->cellText(row, PatientID).isEmpty())
+    VoucherLine* l = lineAt(row);
+    if (!l)
         return;
-    if (col == IsOk)
-        m_grid->setCellText(
-            row, IsOk, m_grid->cellText(row, IsOk).isEmpty() ? QStringLiteral("YES") : QString());
+    if (col == IsOk) {
+        l->ticked = !l->ticked;
+        m_grid->setCellText(row, IsOk, l->ticked ? QStringLiteral("YES") : QString());
+    }
     if (Figures().contains(col)) {
         m_grid->setGridCell(row, col);
         m_grid->placeEditor();
@@ -263,25 +259,52 @@ void Frm_DrBillPayRec::ClickCell(int row, int col)
     }
 }
 
-// An edited figure keeps the line adding up: the laboratory's share and
-// the balance follow the amount, the discount and the doctor's share.
-void Frm_DrBillPayRec::figureEdited(int row, int col)
+// A figure typed goes into the line; text that is not an amount puts the
+// line's figure back. An edited amount, discount or doctor's share keeps
+// the line adding up: the balance and the laboratory's share follow them.
+// A balance or laboratory share typed is kept as typed.
+void Frm_DrBillPayRec::figureEdited(int row, int col, const QString& text)
 {
-    if (col != Amount && col != Dis && col != DrAmt && col != LabAmt && col != Bal)
+    VoucherLine* l = lineAt(row);
+    if (!l || !Figures().contains(col))
         return;
-    const double amount = m_grid->cellText(row, Amount).toDouble();
-    const double dis = m_grid->cellText(row, Dis).toDouble();
-    const Shares s = DoctorShares(SettledMoney(amount, dis, m_grid->cellText(row, DisBy), 0,
-                                               m_grid->cellText(row, DrAmt).toDouble()));
-    m_grid->setCellText(row, Bal, Figure(s.net));
-    m_grid->setCellText(row, LabAmt, Figure(s.labAmt));
+    const std::optional<Money> typed = Money::Parse(text);
+    if (typed) {
+        switch (col) {
+        case Amount:
+            l->amount = *typed;
+            break;
+        case Dis:
+            l->dis = *typed;
+            break;
+        case DrAmt:
+            l->drAmt = *typed;
+            break;
+        case Bal:
+            l->bal = *typed;
+            break;
+        case LabAmt:
+            l->labAmt = *typed;
+            break;
+        default:
+            break;
+        }
+        if (col == Amount || col == Dis || col == DrAmt) {
+            const Shares s =
+                DoctorShares(SettledMoney(l->amount, l->dis, l->disBy, Money(), l->drAmt));
+            l->bal = s.net;
+            l->labAmt = s.labAmt;
+        }
+    }
+    showLine(row);
 }
 
 void Frm_DrBillPayRec::SelectAll()
 {
-    for (int r = 1; r < m_grid->rows(); ++r)
-        if (!m_grid->cellText(r, PatientID).isEmpty())
-            m_grid->setCellText(r, IsOk, QStringLiteral("YES"));
+    for (int r = 1; r <= static_cast<int>(m_lines.size()); ++r) {
+        m_lines[static_cast<size_t>(r - 1)].ticked = true;
+        m_grid->setCellText(r, IsOk, QStringLiteral("YES"));
+    }
 }
 
 bool Frm_DrBillPayRec::SaveList()
@@ -301,6 +324,8 @@ bool Frm_DrBillPayRec::SaveList()
     return written > 0;
 }
 
+// The voucher of the saved line the cursor is on, else the one whose
+// number is shown (the voucher just saved): one voucher per print.
 void Frm_DrBillPayRec::ShowVoucher()
 {
     const VoucherEntry e = entry();
@@ -308,12 +333,15 @@ void Frm_DrBillPayRec::ShowVoucher()
         Inform(QStringLiteral("Please Select Doctor"));
         return;
     }
+    qint64 number = m_number->text().toLongLong();
+    if (const VoucherLine* l = lineAt(m_grid->gridRow()); l && l->voucherNo != 0)
+        number = l->voucherNo;
     try {
-        if (DoctorVouchers::Saved(m_db, e.doctorId, e.patientType, e.from, e.to).empty())
+        if (!DoctorVouchers::VoucherExists(m_db, number))
             return;
         reporting::ReportRequest request;
         request.name = QStringLiteral("DoctorVoucher");
-        request.query = DoctorVouchers::ReportQuery(e.doctorId, e.patientType, e.from, e.to);
+        request.query = DoctorVouchers::ReportQuery(number);
         if (!Report(request))
             Inform(QStringLiteral("Unable to Load Report."));
     } catch (const DbError&) {

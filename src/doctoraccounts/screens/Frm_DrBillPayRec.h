@@ -47,10 +47,16 @@ protected:
 private:
     VoucherEntry entry() const;
     void showLines(const std::vector<VoucherLine>& lines);
-    void figureEdited(int row, int col);
+    void showLine(int row);
+    // The line of a grid row (from 1); nothing for another row.
+    VoucherLine* lineAt(int row);
+    void figureEdited(int row, int col, const QString& text);
     void pickDoctor();
 
     qint64 m_doctorId = 0;
+    // The lines listed, in grid order: what is saved and printed. The grid
+    // only shows them; a figure typed is read once, into its line.
+    std::vector<VoucherLine> m_lines;
     QLineEdit* m_number = nullptr;
     QComboBox* m_vouType = nullptr;
     QLineEdit* m_doctor = nullptr;

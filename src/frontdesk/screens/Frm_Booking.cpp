@@ -54,9 +54,9 @@ QString NumberText(qint64 n)
     return n == 0 ? QString() : QString::number(n);
 }
 
-QString AmountText(double n)
+QString AmountText(Money n)
 {
-    return n == 0 ? QString() : QString::number(n);
+    return n.IsZero() ? QString() : RateText(n);
 }
 
 bool IsEnter(int key)
@@ -447,7 +447,7 @@ void Frm_Booking::readEntry()
     e.patientType = m_patientType->isVisibleTo(this) ? m_patientType->currentText() : e.patientType;
     e.sample = m_sample->text().trimmed();
     e.sampleBy = m_sampleBy->currentText().trimmed();
-    e.collCharges = m_collCharges->text().trimmed().toDouble();
+    e.collCharges = Money::Parse(m_collCharges->text()).value_or(Money());
     e.diagnose = m_diagnose->text().trimmed();
     e.remark = m_remark->text().trimmed();
     readGrid();

@@ -709,14 +709,16 @@ void Frm_Receipt::datedLeft()
         return;
     m_checkingDate = true;
     const auto done = qScopeGuard([this] { m_checkingDate = false; });
+    std::optional<BlockingReceipt> ahead;
     try {
-        if (!Receipts::LatestReceiptAhead(m_db, m_session.financialSession, QDate::currentDate()))
+        ahead = Receipts::ReceiptAhead(m_db, m_session.financialSession, QDate::currentDate());
+        if (!ahead)
             return;
     } catch (const DbError& e) {
         ShowError(e.description());
         return;
     }
-    ShowMessage(QStringLiteral("Invalid Date of Receipt Entry "), MessageIcon::Information);
+    ShowMessage(Receipts::AheadMessage(*ahead), MessageIcon::Information);
     Refresh();
 }
 
