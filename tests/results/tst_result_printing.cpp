@@ -171,6 +171,25 @@ TEST_P(ResultPrintingTest, MarksTheSavedTestsAndAsksBeforeAReprint)
     EXPECT_EQ(WorkRows(), (Table{{"1", "1"}}));
 }
 
+// A sensitive organism's word carries a "*" on the entry screen; the
+// report prints the word alone.
+TEST_P(ResultPrintingTest, ASensitivityWordPrintsWithoutItsMark)
+{
+    QFile file(QDir(paths().ReportFolder).filePath(QStringLiteral("TestResult.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<report name=\"TestResult\" title=\"TestResult\"><detail height=\"6\">"
+               "<text x=\"0\" y=\"0\" w=\"180\" h=\"5\">{Item}: {TestValue} [{Normal}]</text>"
+               "</detail></report>");
+    file.close();
+    StoreResults(false);
+    db().Execute(QStringLiteral("UPDATE TestResult SET Normal = '*Sensitive' WHERE TestID = 10"));
+    prompter().answerNext(Answer::Yes);
+    EXPECT_TRUE(printing().Print(1, {}));
+    ASSERT_EQ(m_display.reports.size(), 1u);
+    EXPECT_TRUE(m_display.reports[0].text.contains(QStringLiteral("Haemoglobin: 14.2 [Sensitive]")))
+        << m_display.reports[0].text.toStdString();
+}
+
 // "CUSTOMIZE TEST RESULT": the template handed on is "TestResultDesigned",
 // which prints as "TR"; a special group printed apart stays out of it.
 TEST_P(ResultPrintingTest, CustomizedReportPrintsOnTheDesignedTemplate)

@@ -306,6 +306,9 @@ TEST_P(ResultScreens, PreviousResultAndDeltaMark)
                                 "Sex, AgeYear, RegNo, CRNo) VALUES (2, 90, ?, 'RAM', 'Male', 40, "
                                 "1, 555)"),
                  {db().Bindable(kVisitDate.addDays(-30))});
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES (2, 90, 1, 10, 'CBC', "
+                                "1, 1)"));
     db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, BookingCode, RegNo, Dated, "
                                 "ItemOrder, TestID, Item, TestValue, Isfill) VALUES (2, 90, 1, ?, "
                                 "1, 10, 'Haemoglobin', '12.5', 1)"),
