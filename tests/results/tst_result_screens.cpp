@@ -651,4 +651,36 @@ TEST_P(ResultScreens, SaveAndPrintButtonReachThePrintingRules)
     EXPECT_EQ(Rows(QStringLiteral("SELECT MAX(IsPrinted) FROM BookingItem")), (Table{{"0"}}));
 }
 
+// "&Save" with nothing typed goes on to the print step: a new visit is
+// "Report Not Ready to Print " and stays; a completed one prints.
+TEST_P(ResultScreens, SaveWithNothingChangedSaysSoOrPrints)
+{
+    MakePrintableVisit(db(), paths());
+    RecordingReportDisplay display;
+    report::ScopedReportDisplay installed(display);
+    Frm_TestResult screen(db(), session());
+    ConnectPrinting(screen.hooks, std::make_shared<ResultPrinting>(db(), session(), paths()));
+    OpenByRegNo(screen);
+    screen.Save();
+    EXPECT_TRUE(prompter().texts().contains(QStringLiteral("Report Not Ready to Print ")))
+        << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(screen.Visit().bookingId, 1);
+    EXPECT_TRUE(display.reports.empty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult")), (Table{{"0"}}));
+
+    Enter(screen, {"13"});
+    prompter().answerNext(Answer::Yes);
+    ASSERT_TRUE(screen.Save());
+    ASSERT_EQ(display.reports.size(), 1u);
+    db().Execute(QStringLiteral("UPDATE BookingItem SET IsPrinted = 0"));
+    OpenByRegNo(screen);
+    prompter().clear();
+    prompter().answerNext(Answer::Yes);
+    screen.Save();
+    EXPECT_FALSE(prompter().texts().contains(QStringLiteral("Report Not Ready to Print ")));
+    EXPECT_EQ(display.reports.size(), 2u);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(IsPrinted) FROM BookingItem WHERE TestID = 10")),
+              (Table{{"1"}}));
+}
+
 ZEMLO_SCREEN_TEST(ResultScreens);
