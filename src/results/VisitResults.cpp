@@ -416,6 +416,12 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
         if (id != 0 && !ids.contains(id))
             ids << id;
     }
+    // An empty list stands as -1, which no test is: "IN ()" is no SQL on
+    // PostgreSQL.
+    if (plain.isEmpty())
+        plain << -1;
+    if (profiles.isEmpty())
+        profiles << -1;
     QVariantList params{visit.bookingId};
     for (qint64 id : plain)
         params << id;
