@@ -5,6 +5,7 @@
 #include "JsonLines.h"
 #include "LabDatabase.h"
 #include "Options.h"
+#include "ProfileOverlap.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 
@@ -19,6 +20,7 @@ namespace {
 using frontdesk::Booking;
 using frontdesk::BookingEntry;
 using frontdesk::CodeEntry;
+using frontdesk::ProfileOverlap;
 
 const QStringList kFields = {
     QStringLiteral("date"),       QStringLiteral("centre"),   QStringLiteral("prefix"),
@@ -128,6 +130,8 @@ void FillEntry(const Database& db, Booking& booking, const QJsonObject& o)
             break;
         case CodeEntry::AlreadyBooked:
             throw LineError{QStringLiteral("test \"%1\" is listed twice").arg(code)};
+        case CodeEntry::InProfile:
+            throw LineError{ProfileOverlap(db, code, e.rows, e.rows.size()).value_or(code)};
         case CodeEntry::NotFound:
         case CodeEntry::NotValid:
         case CodeEntry::Empty:

@@ -29,10 +29,11 @@ public:
             out << "zemlo results import [--home DIR] FILE.csv\n"
                    "  Saves results as result entry does. The first row names the columns:\n"
                    "  booking_id (or date as yyyy-mm-dd and reg_no), test_code, parameter (the\n"
-                   "  parameter's name or formula code) and value. Each visit is saved in one\n"
-                   "  transaction, with calculated lines worked out and abnormal values marked;\n"
-                   "  its tests that received a value are completed. A bad row is reported\n"
-                   "  with its line number and left out, the others are saved; the exit\n"
+                   "  parameter's name, formula code or short name) and value. Each visit is\n"
+                   "  saved in one transaction, with calculated lines worked out (a value\n"
+                   "  given for one is kept) and abnormal values marked; its tests that\n"
+                   "  received a value are completed. Warnings and bad rows are reported as\n"
+                   "  FILE:LINE: reason; a bad row is left out, the others are saved; the exit\n"
                    "  status is 1 when any row failed.\n";
             return 0;
         }
@@ -57,14 +58,18 @@ public:
             LoadSettings(*db, session);
             session.UserCode = QStringLiteral("import");
             const results::ImportReport report = results::ImportResults(*db, session, file);
-            for (const QString& w : report.warnings)
-                err << path << ": " << w << "\n";
-            for (const results::ImportProblem& p : report.problems) {
+            // Warnings and errors read alike, FILE:LINE: what, as a
+            // compiler's do, so an editor can jump to the line.
+            auto tell = [&](const results::ImportProblem& p) {
                 err << path;
                 if (p.line > 0)
                     err << ":" << p.line;
                 err << ": " << p.reason << "\n";
-            }
+            };
+            for (const results::ImportProblem& w : report.warnings)
+                tell(w);
+            for (const results::ImportProblem& p : report.problems)
+                tell(p);
             out << report.rowsSaved << " results saved for " << report.visitsSaved << " visits";
             if (!report.ok())
                 out << "; " << report.problems.size() << " rows failed";

@@ -112,7 +112,7 @@ void VisitGenerator::WriteResults(const Visit& v, const std::vector<bool>& done)
             continue;
         }
         if (const auto drawn =
-                DrawValue(ParseRange(line.normal), m_rng.Chance(kInsideRange), m_rng))
+                DrawValue(ReadReferenceRange(line.normal), m_rng.Chance(kInsideRange), m_rng))
             keep(line, std::max(0.0, *drawn));
     }
 

@@ -21,12 +21,12 @@ QString NormalText(const QStringList& ranges, RangeColumn column)
     return ranges.isEmpty() ? QString() : ranges.first().trimmed();
 }
 
-std::optional<double> DrawValue(const Range& range, bool inside, Random& rng)
+std::optional<double> DrawValue(const ReferenceRange& range, bool inside, Random& rng)
 {
     switch (range.form) {
-    case Range::None:
+    case ReferenceRange::Form::None:
         return std::nullopt;
-    case Range::Between: {
+    case ReferenceRange::Form::Between: {
         const double span = range.high - range.low;
         if (span <= 0)
             return std::nullopt;
@@ -36,10 +36,10 @@ std::optional<double> DrawValue(const Range& range, bool inside, Random& rng)
             return std::max(range.low * 0.3, range.low - span * rng.Uniform(0.08, 0.5));
         return range.high + span * rng.Uniform(0.08, 0.8);
     }
-    case Range::Below:
-    case Range::Upto:
+    case ReferenceRange::Form::Below:
+    case ReferenceRange::Form::Upto:
         return inside ? range.high * rng.Uniform(0.35, 0.95) : range.high * rng.Uniform(1.08, 1.8);
-    case Range::Above:
+    case ReferenceRange::Form::Above:
         return inside ? range.low * rng.Uniform(1.08, 1.7) : range.low * rng.Uniform(0.5, 0.92);
     }
     return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<double> Evaluate(const QString& formula,
         }
         if (const auto v = operand(t))
             return QString::number(*v, 'f', 6);
-        if (results::WholeNumber(t))
+        if (ReadResultValue(t).IsPlainNumber())
             return t;
         return std::nullopt;
     };
@@ -75,10 +75,11 @@ std::optional<double> Evaluate(const QString& formula,
         return std::nullopt;
     case results::FormulaReading::PlainCode: {
         const std::optional<QString> v = valueOf(formula);
-        return v ? results::WholeNumber(*v) : std::nullopt;
+        const ResultValue read = v ? ReadResultValue(*v) : ResultValue();
+        return read.IsPlainNumber() ? std::optional<double>(read.number) : std::nullopt;
     }
     default:
-        return r.value;
+        return r.value.ToDouble();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "DemoRandom.h"
 #include "ReferenceRange.h"
+#include "ResultValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,12 +24,9 @@ RangeColumn NormalColumn(int ageDay, int ageMonth, int ageYear, const QString& s
 // The range text of `column`, or the default when that field is empty.
 QString NormalText(const QStringList& ranges, RangeColumn column);
 
-using results::ParseRange;
-using results::Range;
-
 // A value for the range: inside it when `inside`, else beyond a bound.
 // Nothing for a range of no numeric form.
-std::optional<double> DrawValue(const Range& range, bool inside, Random& rng);
+std::optional<double> DrawValue(const ReferenceRange& range, bool inside, Random& rng);
 
 // True when a formula text calculates rather than names a line.
 bool IsCalculation(const QString& formula);

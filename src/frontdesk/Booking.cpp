@@ -2,6 +2,7 @@
 
 #include "AuditFile.h"
 #include "Counters.h"
+#include "ProfileOverlap.h"
 #include "RecordWriter.h"
 #include "TestPrice.h"
 #include "VisitNumbers.h"
@@ -221,6 +222,10 @@ CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
                 ShowMessage(QStringLiteral("Test all ready booked"));
                 return CodeEntry::AlreadyBooked;
             }
+    if (const std::optional<QString> overlap = ProfileOverlap(m_db, typed, rows, row)) {
+        ShowMessage(*overlap);
+        return CodeEntry::InProfile;
+    }
     const QString centre =
         m_entry.centreCode.trimmed().isEmpty() ? kLab : m_entry.centreCode.trimmed();
     const std::optional<TestPrice> priced = LookupTestRate(

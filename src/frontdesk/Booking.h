@@ -119,6 +119,8 @@ enum class CodeEntry {
     Priced,        // the row holds the test
     NotFound,      // "Testcode not found  " shown; the row unchanged
     AlreadyBooked, // "Test all ready booked" shown; the row unchanged
+    InProfile,     // a booked profile holds it, or it is a profile holding a booked
+                   // test (ProfileOverlap.h); the message shown, the row unchanged
     NotValid,      // "This is not valid code" shown; the row unchanged
     Empty          // nothing typed
 };

@@ -1,9 +1,9 @@
 #include "DeltaCheck.h"
 
-#include "ReferenceRange.h"
+#include "Decimal.h"
+#include "ResultValue.h"
 
 #include <QSqlQuery>
-#include <cmath>
 #include <map>
 
 namespace zemlo::results {
@@ -15,12 +15,13 @@ QString Key(qint64 testId, const QString& item)
     return QString::number(testId) + QLatin1Char('|') + item.trimmed().toUpper();
 }
 
-std::optional<double> Number(const QString& value)
+// A value that states one number: a qualified one (">600") does not.
+std::optional<Decimal> Number(const QString& value)
 {
-    QString t = value.trimmed();
-    if (t.startsWith(QLatin1Char('*')))
-        t = t.mid(1);
-    return WholeNumber(t);
+    const ResultValue v = ReadResultValue(value);
+    if (!v.IsNumber() || v.qualifier != ValueQualifier::None)
+        return std::nullopt;
+    return Decimal::FromDigits(v.digits);
 }
 
 } // namespace
@@ -71,7 +72,12 @@ void FillPreviousResults(const Database& db, VisitResults& visit)
         QStringLiteral("SELECT tr.TestID, tr.Item, tr.TestValue, b.Dated, b.BookingID "
                        "FROM TestResult tr INNER JOIN Booking b ON b.BookingID = tr.BookingID "
                        "WHERE %1 AND (b.Dated < ? OR (b.Dated = ? AND b.BookingID < ?)) "
-                       "AND tr.TestID IN (%2) AND tr.TestValue IS NOT NULL "
+                       "AND tr.TestID IN (%2) AND tr.TestValue IS NOT NULL AND tr.Isfill = 1 "
+                       // Only a test that was completed: its lines hold what
+                       // was reported, not defaults of an entry left half-done.
+                       "AND EXISTS (SELECT 1 FROM BookingItem bi WHERE bi.BookingID = "
+                       "tr.BookingID AND bi.IsOk = 1 AND bi.TestID = "
+                       "COALESCE(NULLIF(tr.TestProfileTestID, 0), tr.TestID)) "
                        "ORDER BY b.Dated DESC, b.BookingID DESC")
             .arg(patient, in),
         params);
@@ -97,12 +103,14 @@ bool DeltaExceeded(const ResultLine& line)
 {
     if (!line.previous || !line.deltaLimit)
         return false;
-    const std::optional<double> now = Number(line.value);
-    const std::optional<double> before = Number(line.previous->value);
-    if (!now || !before)
+    const std::optional<Decimal> now = Number(line.value);
+    const std::optional<Decimal> before = Number(line.previous->value);
+    const std::optional<Decimal> limit = Decimal::FromDouble(*line.deltaLimit);
+    if (!now || !before || !limit)
         return false;
-    // Single precision, as values are weighed against their ranges.
-    return static_cast<float>(std::fabs(*now - *before)) > static_cast<float>(*line.deltaLimit);
+    // Exact decimals: 4.2 after 4.1 moved by 0.1, not by a hair more.
+    const std::optional<Decimal> moved = *now > *before ? now->Minus(*before) : before->Minus(*now);
+    return moved && *moved > *limit;
 }
 
 } // namespace zemlo::results

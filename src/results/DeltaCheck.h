@@ -7,6 +7,8 @@
 // same name (ignoring letter case and blanks around it), the same sex and
 // an age in years no more than one apart, on a visit without a CR No.
 // Earlier: an earlier date, or the same date and a smaller BookingID.
+// Only a filled line (Isfill 1) of a test completed on its visit (IsOk 1,
+// the profile's own booked row for a profile's line) counts as a result.
 
 #include "VisitResults.h"
 
@@ -16,7 +18,8 @@ namespace zemlo::results {
 void FillPreviousResults(const Database& db, VisitResults& visit);
 
 // Whether the line's value moved from its previous one by more than its
-// limit; both must be numbers (a "*" mark aside).
+// limit; both must be plain numbers as the value reader reads them (a "*"
+// mark, digit grouping and a unit aside; a qualified value is no number).
 bool DeltaExceeded(const ResultLine& line);
 
 } // namespace zemlo::results

@@ -1,7 +1,9 @@
 #include "EnterResult.h"
 
 #include "FixedTests.h"
+#include "Prompter.h"
 #include "ReferenceRange.h"
+#include "ResultValue.h"
 #include "Sensitivity.h"
 
 #include <QLocale>
@@ -28,15 +30,36 @@ EnterOutcome EnterResult(ResultLines& lines, size_t row, const EvaluationSetting
             !line.value.trimmed().isEmpty() && !line.value.contains(QLatin1Char(':')))
             line.value += QStringLiteral(":1");
     }
-    ResultLine& line = lines[row];
+    FinishEntry(lines[row], settings, kind, prompter);
+    return {};
+}
+
+void FinishEntry(ResultLine& line, const EvaluationSettings& settings, EntryKind kind,
+                 Prompter& prompter)
+{
+    const FixedTestRule rule = kind == EntryKind::PatientWise
+                                   ? FixedRuleFor(line.testId, line.profileId)
+                                   : FixedTestRule::None;
     if (rule == FixedTestRule::ZoneSensitivity || rule == FixedTestRule::CalculatedSensitivity) {
         const QString word = InterpretSensitivity(line.unit, line.value);
         if (!word.isEmpty())
             line.normal = word;
+        else if (IsSensitivityWord(line.normal))
+            line.normal.clear();
+    }
+    if (ReadResultValue(line.value).strayComma) {
+        Message m;
+        m.text = NotANumberMessage(line.value.trimmed());
+        m.icon = MessageIcon::Information;
+        prompter.show(m);
     }
     if (settings.highlightAbnormal)
         line.value = FlagAbnormal(line.value, line.normal);
-    return {};
+}
+
+QString NotANumberMessage(const QString& value)
+{
+    return QStringLiteral("\"%1\" is not a number").arg(value);
 }
 
 namespace {
@@ -64,15 +87,14 @@ QString AnalyserText(const QString& code, const QString& value)
     return value;
 }
 
+// The cell counter weighs its values against a "low-high" range only.
 bool OutsideRange(const QString& value, const QString& normal)
 {
-    const qsizetype dash = normal.indexOf(QLatin1Char('-'));
-    const std::optional<double> v = Number(value);
-    if (dash < 0 || !v)
+    const ReferenceRange range = ReadReferenceRange(normal);
+    if (range.form != ReferenceRange::Form::Between)
         return false;
-    const std::optional<double> low = Number(normal.left(dash));
-    const std::optional<double> high = Number(normal.mid(dash + 1));
-    return low && high && (*v < *low || *v > *high);
+    const RangeSide side = CompareToRange(ReadResultValue(value), range);
+    return side == RangeSide::Low || side == RangeSide::High;
 }
 
 } // namespace

@@ -21,6 +21,16 @@ struct EnterOutcome
 EnterOutcome EnterResult(ResultLines& lines, size_t row, const EvaluationSettings& settings,
                          EntryKind kind, Prompter& prompter);
 
+// What follows the formula: the sensitivity word of the zone-size tests
+// (a word that the value no longer supports is taken away), the abnormal
+// mark, and a warning for a value that a stray comma made text: typed as
+// 1,2 it reads "1,2" is not a number.
+void FinishEntry(ResultLine& line, const EvaluationSettings& settings, EntryKind kind,
+                 Prompter& prompter);
+
+// The message for a value whose comma is not digit grouping.
+QString NotANumberMessage(const QString& value);
+
 // One value read from the cell counter: the analyser's code and its text.
 struct AnalyserValue
 {

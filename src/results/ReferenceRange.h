@@ -1,20 +1,11 @@
 #pragma once
-// Reference ranges: which range field of a parameter fits the patient, how
-// a range text is read, and when a result lies outside it.
-//
-// Range texts are free text. Four forms are understood, tried in order:
-//   "low - high"  a number, a hyphen and a number at the start of the text
-//                 ("4.5-11.0", "12 - 16", "-2 - 2"); a hyphen anywhere else
-//                 ("Non-Reactive", "Adult: 0.5-1.5") makes no numeric range
-//   "< limit"     a value above the limit is outside
-//   "> limit"     a value below the limit is outside
-//   "UPTO limit"  (any case) as "<"
-// Value and bounds are compared in single precision, the precision result
-// arithmetic works in, so a value typed like a bound equals it.
+// Reference ranges: which range field of a parameter fits the patient,
+// and the abnormal mark of a result outside its range. How a value and a
+// range text are read is ResultValue.h: the one reader the report's H/L
+// column, the delta check and the import use too.
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace zemlo::results {
 
@@ -27,26 +18,9 @@ QString GetNormalCol(int ageDay, int ageMonth, int ageYear, const QString& sex);
 // The range fields of TestItem in their stored order.
 const QStringList& NormalColumns();
 
-// A number read the way a leading-number reader does: leading blanks
-// skipped, the number ends where it cannot go on; no number reads 0.
-double LeadingNumber(const QString& text);
-// The value of a text that is wholly a number (blanks around allowed, no
-// exponent); nothing for anything else ("NIL", "12 mg", "").
-std::optional<double> WholeNumber(const QString& text);
-
-struct Range
-{
-    enum Form { None, Between, Below, Above, Upto } form = None;
-    double low = 0;
-    double high = 0;
-};
-Range ParseRange(const QString& normal);
-
-// Whether `result` lies outside `normal`. Every "*" of the result is
-// ignored. A result that is wholly a number is always weighed, 0 and
-// negative values included. Otherwise: against "low - high" a text counts
-// only when it starts with a number above 0 ("NIL" never is outside it);
-// against the other forms a text that is not wholly a number is outside.
+// Whether `result` lies outside `normal`: a number (0 and negative values
+// included, "*" marks ignored) below or above the range, a qualified value
+// whose every possible value is. Text ("NIL", "1,2") is never outside.
 bool IsAbnormal(const QString& result, const QString& normal);
 
 // `result` with "*" in front when it lies outside `normal` and has none

@@ -27,6 +27,14 @@ QString Marks(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
+// Whether a line belongs to the booked test `testId`: its own line, or a
+// line of the profile it is. A member's line of another booked profile
+// belongs to that profile, even when its test is also booked plain.
+bool OfBookedTest(const ResultLine& line, qint64 testId)
+{
+    return line.profileId != 0 ? line.profileId == testId : line.testId == testId;
+}
+
 const QString kVisitColumns =
     QStringLiteral("SELECT b.BookingID, b.Dated, b.CentreCode, b.BookingCode, b.RegNo, b.CareOf, "
                    "b.Patient, b.Doctor FROM Booking b ");
@@ -269,13 +277,17 @@ TestSheetLoad TestWiseResults::Load(const Database& db, const SettingsValues& se
     // leave out, so the test itself is always found.
     SettingsValues all = settings;
     all.Set(QStringLiteral("SHOW OUT SOURCE TEST"), 1);
+    // Only the test itself is loaded, so that a test before it without
+    // parameters (which ends a patient-wise load) does not hide it.
+    LoadOptions only;
+    only.testId = sheet.testId;
     for (qint64 id : bookings) {
-        std::optional<VisitResults> visit = PatientResults::Load(db, all, id);
+        std::optional<VisitResults> visit = PatientResults::Load(db, all, id, only);
         if (!visit)
             continue;
         ResultLines mine;
         for (const ResultLine& l : visit->lines)
-            if (l.testId == sheet.testId || l.profileId == sheet.testId)
+            if (OfBookedTest(l, sheet.testId))
                 mine.push_back(l);
         if (mine.empty())
             continue;
@@ -317,7 +329,7 @@ QList<qint64> TestWiseResults::Save(Database& db, Prompter& prompter, const Sess
         ResultLines merged;
         bool placed = false;
         for (const ResultLine& l : visit->lines) {
-            if (l.testId == sheet.testId || l.profileId == sheet.testId) {
+            if (OfBookedTest(l, sheet.testId)) {
                 if (!placed)
                     merged.insert(merged.end(), edited.begin(), edited.end());
                 placed = true;

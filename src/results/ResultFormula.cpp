@@ -2,10 +2,8 @@
 
 #include "FixedTests.h"
 #include "Prompter.h"
-#include "ReferenceRange.h"
+#include "ResultValue.h"
 #include "Session.h"
-
-#include <cmath>
 
 namespace zemlo::results {
 
@@ -22,19 +20,19 @@ void Inform(Prompter& prompter, const QString& text)
 }
 
 // The text offered in "Calculated Value " for a finished calculation.
-QString OfferedText(const QString& resultText, float value)
+QString OfferedText(const QString& resultText, const Decimal& value)
 {
     if (resultText.size() < 4)
         return resultText;
     const qsizetype dot = resultText.indexOf(QLatin1Char('.'));
     if (dot < 0)
-        return FixedDecimals(value, 2);
+        return value.ToFixed(2);
     const qsizetype fromRight = resultText.size() - dot;
     if (fromRight == 1)
         return resultText;
     if (fromRight == 2)
-        return FixedDecimals(value, 1);
-    return resultText.contains(QLatin1String(".00")) ? resultText : FixedDecimals(value, 2);
+        return value.ToFixed(1);
+    return resultText.contains(QLatin1String(".00")) ? resultText : value.ToFixed(2);
 }
 
 int DecimalsOf(const QString& text)
@@ -56,34 +54,13 @@ EvaluationSettings EvaluationSettings::From(const SettingsValues& settings)
     return s;
 }
 
-QString SingleText(float value)
-{
-    const double v = value;
-    if (v == 0)
-        return QStringLiteral("0");
-    const int before =
-        std::fabs(v) < 1 ? 1 : static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
-    QString text = QString::number(v, 'f', std::max(0, 7 - before));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
+namespace {
 
-QString FixedDecimals(double value, int decimals)
+// The result (without a leading "*") of the nearest line at or above
+// `row`, in the same visit, whose formula cell is `code`; a number stands
+// for itself.
+std::optional<QString> FindOperand(const ResultLines& lines, size_t row, const QString& code)
 {
-    return QString::number(value, 'f', decimals);
-}
-
-std::optional<QString> GetColvalue(const ResultLines& lines, size_t row, const QString& colString,
-                                   Prompter& prompter)
-{
-    const QString code = colString.trimmed();
     const qint64 visit = lines.at(row).bookingId;
     for (size_t j = row + 1; j-- > 0;) {
         const ResultLine& line = lines[j];
@@ -96,56 +73,48 @@ std::optional<QString> GetColvalue(const ResultLines& lines, size_t row, const Q
             return value;
         }
     }
-    if (WholeNumber(code))
+    if (ReadResultValue(code).IsPlainNumber())
         return code;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> GetColvalue(const ResultLines& lines, size_t row, const QString& colString,
+                                   Prompter& prompter)
+{
+    const QString code = colString.trimmed();
+    if (std::optional<QString> value = FindOperand(lines, row, code))
+        return value;
     Inform(prompter, QStringLiteral("Check formula for  ") + code);
     return std::nullopt;
 }
 
-std::optional<float> Applyopration(float running, const QString& strcolvalue, QChar opration,
-                                   EntryKind kind, QString* failure)
+std::optional<Decimal> Applyopration(const Decimal& running, const QString& strcolvalue,
+                                     QChar opration, EntryKind kind, QString* failure)
 {
-    const std::optional<double> operand = WholeNumber(strcolvalue);
-    if (!operand)
+    const ResultValue read = ReadResultValue(strcolvalue);
+    if (!read.IsPlainNumber())
         return std::nullopt;
-    const float b = static_cast<float>(*operand);
-    float r = 0;
+    const std::optional<Decimal> b = Decimal::FromDigits(read.digits);
+    if (!b)
+        return std::nullopt;
     switch (opration.toLatin1()) {
     case '+':
-        r = running + b;
-        break;
+        return running.Plus(*b, failure);
     case '-':
-        r = running - b;
-        break;
+        return running.Minus(*b, failure);
     case '*':
-        r = running * b;
-        break;
+        return running.Times(*b, failure);
     case '/':
-        if (b == 0) {
-            if (failure)
-                *failure = QStringLiteral("Division by zero");
-            return std::nullopt;
-        }
-        r = running / b;
-        break;
+        return running.Divide(*b, failure);
     case '^':
-        r = kind == EntryKind::TestWise ? 0.0f : std::pow(running, b);
-        break;
+        if (kind == EntryKind::TestWise)
+            return Decimal();
+        return running.Power(*b, failure);
     default:
-        r = 0;
-        break;
+        return Decimal();
     }
-    if (std::isnan(r)) {
-        if (failure)
-            *failure = QStringLiteral("Invalid procedure call or argument");
-        return std::nullopt;
-    }
-    if (std::isinf(r)) {
-        if (failure)
-            *failure = QStringLiteral("Overflow");
-        return std::nullopt;
-    }
-    return r;
 }
 
 FormulaReading ReadFormula(const QString& formula, const OperandValue& operand, EntryKind kind)
@@ -161,7 +130,7 @@ FormulaReading ReadFormula(const QString& formula, const OperandValue& operand, 
         return reading;
     }
 
-    float running = 0;
+    Decimal running;
     QChar pending = QLatin1Char('+');
     QString current;
     // Combines one operand; false when the reading must give up.
@@ -173,7 +142,7 @@ FormulaReading ReadFormula(const QString& formula, const OperandValue& operand, 
         if (!value)
             return false;
         reading.lastValue = *value;
-        const std::optional<float> r =
+        const std::optional<Decimal> r =
             Applyopration(running, *value, pending, kind, &reading.failure);
         if (!r)
             return false;
@@ -182,7 +151,9 @@ FormulaReading ReadFormula(const QString& formula, const OperandValue& operand, 
     };
     auto finish = [&](FormulaReading::End end) {
         reading.end = end;
-        reading.value = running;
+        // Nine decimals are more than any result shows, and few enough to
+        // drop what a chain of quotients leaves behind (1/3*3 is 1).
+        reading.value = running.Rounded(9);
         return reading;
     };
 
@@ -250,26 +221,19 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
         return {FormulaOutcome::Stop, {}, message, false};
     };
 
-    if (r.end == FormulaReading::PlainCode) {
-        // A code names this line for others; the bench offers its value.
-        if (patientWise)
-            return {};
-        const std::optional<QString> value = GetColvalue(lines, row, formula, prompter);
-        const std::optional<float> v =
-            value ? Applyopration(0, *value, QLatin1Char('+'), kind) : std::nullopt;
-        if (!v)
-            return {};
-        r.value = *v;
-        r.end = FormulaReading::Computed;
-    }
+    // A code names this line for others: the typed value stands.
+    if (r.end == FormulaReading::PlainCode)
+        return {};
     if (r.end == FormulaReading::Failed) {
         if (!r.failure.isEmpty())
             Inform(prompter, r.failure);
         return {};
     }
-    const QString value = SingleText(r.value);
+    const QString value = r.value.ToText();
     if (r.end == FormulaReading::Comparison) {
-        const float limit = static_cast<float>(LeadingNumber(r.target));
+        const ResultValue target = ReadResultValue(r.target);
+        const Decimal limit =
+            target.IsNumber() ? Decimal::FromDigits(target.digits).value_or(Decimal()) : Decimal();
         if (r.comparison == QLatin1Char('=')) {
             if (r.value < limit)
                 return stop(QStringLiteral("Your input ") + value + QStringLiteral("  < ") +
@@ -287,7 +251,7 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
         return {FormulaOutcome::Nothing, {}, {}, true};
     }
     if (!patientWise)
-        return answered(offer(value.size() < 4 ? value : FixedDecimals(r.value, 2)), false);
+        return answered(offer(value.size() < 4 ? value : r.value.ToFixed(2)), false);
     const bool bracket = r.end == FormulaReading::Bracket;
     if (direct) {
         if (value.size() < 2)
@@ -295,8 +259,7 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
         return {FormulaOutcome::NewText, value, {}, bracket};
     }
     if (bracket) {
-        const std::optional<QString> answer =
-            offer(value.size() >= 4 ? FixedDecimals(r.value, 2) : value);
+        const std::optional<QString> answer = offer(value.size() >= 4 ? r.value.ToFixed(2) : value);
         if (answer && answer->contains(QLatin1String(".#INF")))
             return {};
         return answered(answer, true);
@@ -305,13 +268,28 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
         return {}; // nothing after the last operator: nothing to compute
     const int d = DecimalsOf(r.lastValue);
     const QString resultText =
-        settings.resultCalculation && d >= 1 && d <= 3 ? FixedDecimals(r.value, d) : value;
+        settings.resultCalculation && d >= 1 && d <= 3 ? r.value.ToFixed(d) : value;
     std::optional<QString> answer = offer(OfferedText(resultText, r.value));
     if (answer && resultText.size() < 4 && answer->trimmed() == QLatin1String("0"))
         answer = QString();
     if (answer && answer->contains(QLatin1String(".#INF")))
         answer = QStringLiteral("0");
     return answered(answer, false);
+}
+
+std::optional<Decimal> FormulaValue(const ResultLines& lines, size_t row, EntryKind kind)
+{
+    const QString formula = lines.at(row).formula.trimmed();
+    if (formula.size() < 2)
+        return std::nullopt;
+    const FormulaReading r = ReadFormula(
+        formula, [&](const QString& code) { return FindOperand(lines, row, code.trimmed()); },
+        kind);
+    if (r.end != FormulaReading::Computed && r.end != FormulaReading::Bracket)
+        return std::nullopt;
+    if (r.end == FormulaReading::Computed && r.endsInOperator)
+        return std::nullopt;
+    return r.value;
 }
 
 } // namespace zemlo::results

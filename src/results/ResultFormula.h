@@ -5,7 +5,11 @@
 // "TC-HDL-TG/5" is ((TC - HDL) - TG) / 5. Operands are looked up from the
 // line itself upwards, within the same visit; a line below is never used.
 // A comparison ("N+L+M+E+B=100", "<", ">") checks the typed values instead
-// of computing one. Arithmetic is single precision throughout.
+// of computing one. Arithmetic is exact decimal (Decimal.h): a
+// differential of 60.5 + 30.2 + 5.1 + 3.1 + 1.1 comes to 100 exactly.
+// Operand values are read by the one value reader (ResultValue.h): digit
+// grouping counts ("8,000"), a qualified value (">600"), a unit or text
+// is no operand.
 //
 // An operand that names no line warns and computes nothing; one whose line
 // holds no number computes nothing. Results are written with fixed
@@ -13,6 +17,7 @@
 // prompter: "Calculated Value " offers the value, and Cancel keeps the
 // typed text.
 
+#include "Decimal.h"
 #include "ResultLine.h"
 
 #include <QChar>
@@ -27,8 +32,9 @@ class SettingsValues;
 namespace zemlo::results {
 
 // Patient-wise entry holds one visit; test-wise (the bench) holds one test
-// of many visits and has simpler rules: "+", "-", "*", "/" only, a code
-// alone offers its value, no "RESULT CALCULATION" formatting, no ratio.
+// of many visits and has simpler rules: "+", "-", "*", "/" only, no
+// "RESULT CALCULATION" formatting, no ratio. In both a formula that is only
+// a code names its line for others and leaves the typed value as it is.
 enum class EntryKind { PatientWise, TestWise };
 
 struct EvaluationSettings
@@ -59,11 +65,11 @@ std::optional<QString> GetColvalue(const ResultLines& lines, size_t row, const Q
                                    Prompter& prompter);
 
 // `running` combined with the number `strcolvalue` by `opration`. Nothing
-// when the value is not a number, and, with `failure` set, for a division
-// by zero or a result that is no finite number.
-std::optional<float> Applyopration(float running, const QString& strcolvalue, QChar opration,
-                                   EntryKind kind = EntryKind::PatientWise,
-                                   QString* failure = nullptr);
+// when the value is not a plain number, and, with `failure` set, for a
+// division by zero or a result out of range.
+std::optional<Decimal> Applyopration(const Decimal& running, const QString& strcolvalue,
+                                     QChar opration, EntryKind kind = EntryKind::PatientWise,
+                                     QString* failure = nullptr);
 
 // The plain reading of a formula, left to right, for any source of
 // operand values: `operand` answers the value text of a code (nothing when
@@ -77,7 +83,7 @@ struct FormulaReading
         Bracket,    // completed by a final bracketed operand
         Comparison, // stopped at "=", "<" or ">"
     } end = Failed;
-    float value = 0;
+    Decimal value;
     QChar comparison;            // Comparison: '=', '<' or '>'
     QString target;              // Comparison: the text after it
     QString lastValue;           // the value text of the last operand combined
@@ -93,10 +99,10 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
                                 const EvaluationSettings& settings, EntryKind kind,
                                 Prompter& prompter);
 
-// A single-precision value as text: up to seven significant digits, no
-// exponent, no trailing zeros ("14", "1.5", "0.3333333").
-QString SingleText(float value);
-// Fixed decimals, a point, no digit grouping ("10500.00").
-QString FixedDecimals(double value, int decimals);
+// The value a formula's line would show, without asking or warning: the
+// reading of `lines[row]`'s formula with operands from the lines above.
+// Nothing for a plain code, a comparison or a reading that fails.
+std::optional<Decimal> FormulaValue(const ResultLines& lines, size_t row,
+                                    EntryKind kind = EntryKind::PatientWise);
 
 } // namespace zemlo::results

@@ -2,13 +2,14 @@
 
 #include "EnterResult.h"
 #include "Prompter.h"
-#include "ReferenceRange.h"
+#include "ResultValue.h"
 #include "Session.h"
 #include "VisitResults.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <functional>
 #include <map>
 
 namespace zemlo::results {
@@ -36,8 +37,9 @@ struct CsvRecord
 };
 
 // RFC 4180 records: quoted fields may hold commas, quotes ("") and line
-// breaks; a record's line is the one it starts on.
-std::vector<CsvRecord> ReadCsv(QIODevice& input, QString* error)
+// breaks; a record's line is the one it starts on. A quote left open
+// swallows the rest of the file: the problem names the line it opened on.
+std::vector<CsvRecord> ReadCsv(QIODevice& input, ImportProblem* error)
 {
     QTextStream in(&input);
     const QString text = in.readAll();
@@ -46,6 +48,7 @@ std::vector<CsvRecord> ReadCsv(QIODevice& input, QString* error)
     QString field;
     bool quoted = false, wasQuoted = false;
     int line = 1;
+    int quoteLine = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
@@ -65,6 +68,7 @@ std::vector<CsvRecord> ReadCsv(QIODevice& input, QString* error)
         }
         if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = true;
+            quoteLine = line;
         } else if (c == QLatin1Char(',')) {
             current.fields << field;
             field.clear();
@@ -82,7 +86,7 @@ std::vector<CsvRecord> ReadCsv(QIODevice& input, QString* error)
         }
     }
     if (quoted) {
-        *error = QStringLiteral("a quoted field is not closed");
+        *error = {quoteLine, QStringLiteral("a quoted field is not closed")};
         return {};
     }
     if (!field.isEmpty() || !current.fields.isEmpty()) {
@@ -110,16 +114,104 @@ struct Visit
     std::vector<Row> rows;
 };
 
+// The booked row a line belongs to: its profile's, or its own test's.
+qint64 BookedTest(const ResultLine& line)
+{
+    return line.profileId != 0 ? line.profileId : line.testId;
+}
+
+// The line of booked test `testId` that `parameter` names: by the
+// parameter's name first, then its formula code, then its short name
+// (ISN); the first line of the test that matches.
+std::optional<size_t> ParameterLine(const ResultLines& lines, qint64 testId,
+                                    const QString& parameter)
+{
+    const std::function<QString(const ResultLine&)> keys[] = {
+        [](const ResultLine& l) { return l.item; },
+        [](const ResultLine& l) { return l.formula; },
+        [](const ResultLine& l) { return l.isn; },
+    };
+    for (const auto& key : keys)
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (BookedTest(lines[i]) == testId &&
+                key(lines[i]).trimmed().compare(parameter, Qt::CaseInsensitive) == 0 &&
+                !parameter.isEmpty())
+                return i;
+    return std::nullopt;
+}
+
+enum class FormulaKind { None, Calculation, Check };
+
+// A formula that computes a value, one that checks the values above it
+// ("N+L+M+E+B=100"), or a code that only names its line.
+FormulaKind KindOfFormula(const QString& formula)
+{
+    const QString f = formula.trimmed();
+    if (f.size() < 2)
+        return FormulaKind::None;
+    const FormulaReading r = ReadFormula(f, [](const QString&) { return QStringLiteral("1"); });
+    switch (r.end) {
+    case FormulaReading::PlainCode:
+        return FormulaKind::None;
+    case FormulaReading::Comparison:
+        return FormulaKind::Check;
+    default:
+        return FormulaKind::Calculation;
+    }
+}
+
+// The message when the formula of `lines[row]` gives another value than
+// the line holds: compared at the decimals the line's value is written
+// with, a ratio's ":1" aside.
+std::optional<QString> FormulaDisagrees(const ResultLines& lines, size_t row)
+{
+    const std::optional<Decimal> computed = FormulaValue(lines, row);
+    if (!computed)
+        return std::nullopt;
+    QString held = lines[row].value.trimmed();
+    if (held.endsWith(QLatin1String(":1")))
+        held.chop(2);
+    const ResultValue read = ReadResultValue(held);
+    if (read.IsPlainNumber()) {
+        const qsizetype dot = read.digits.indexOf(QLatin1Char('.'));
+        const int decimals = dot < 0 ? 0 : static_cast<int>(read.digits.size() - dot - 1);
+        const std::optional<Decimal> value = Decimal::FromDigits(read.digits);
+        if (value && computed->Rounded(decimals) == *value)
+            return std::nullopt;
+    }
+    return QStringLiteral("\"%1\" is %2 but its formula gives %3; %2 is kept")
+        .arg(lines[row].item.trimmed(), lines[row].value.trimmed(), computed->ToText());
+}
+
+// The CSV line a message about `lines[row]` names: the row that gave its
+// value, else the nearest given line of the same test above it (the last
+// value a calculation took), else the test's first given line.
+int WarningLine(const ResultLines& lines, const std::map<size_t, int>& given, size_t row)
+{
+    if (const auto it = given.find(row); it != given.end())
+        return it->second;
+    std::optional<int> above, first;
+    for (const auto& [index, line] : given) {
+        if (BookedTest(lines[index]) != BookedTest(lines[row]))
+            continue;
+        if (!first)
+            first = line;
+        if (index < row)
+            above = line;
+    }
+    return above.value_or(first.value_or(given.begin()->second));
+}
+
 } // namespace
 
 ImportReport ImportResults(Database& db, const Session& session, QIODevice& input)
 {
     ImportReport report;
-    QString error;
+    ImportProblem error;
     std::vector<CsvRecord> records = ReadCsv(input, &error);
-    if (!error.isEmpty() || records.empty()) {
+    if (!error.reason.isEmpty() || records.empty()) {
         report.problems.push_back(
-            {0, error.isEmpty() ? QStringLiteral("the file is empty") : error});
+            error.reason.isEmpty() ? ImportProblem{0, QStringLiteral("the file is empty")} : error);
         return report;
     }
     QHash<QString, int> column;
@@ -141,6 +233,11 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
                      : QStringLiteral("the header has no column %1").arg(name)});
             return report;
         }
+
+    // An analyser's file may carry an outsourced test's results too:
+    // every booked test is loaded, whatever the entry screen leaves out.
+    SettingsValues everyTest = session.Settings;
+    everyTest.Set(QStringLiteral("SHOW OUT SOURCE TEST"), 1);
 
     // The rows, checked and gathered by visit in the order visits appear.
     std::vector<Visit> visits;
@@ -195,8 +292,7 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
                 bookingId = *found;
             }
             if (!loaded.contains(bookingId)) {
-                std::optional<VisitResults> v =
-                    PatientResults::Load(db, session.Settings, bookingId);
+                std::optional<VisitResults> v = PatientResults::Load(db, everyTest, bookingId);
                 if (!v) {
                     fail(rec.line, QStringLiteral("no visit with booking_id %1 and tests booked")
                                        .arg(bookingId));
@@ -254,15 +350,7 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
         std::map<size_t, int> given; // line index -> CSV line
         QList<qint64> touched;
         for (const Row& row : visit.rows) {
-            std::optional<size_t> at;
-            for (size_t i = 0; i < v.lines.size() && !at; ++i) {
-                const ResultLine& l = v.lines[i];
-                if (l.testId != row.testId && l.profileId != row.testId)
-                    continue;
-                if (l.item.trimmed().compare(row.parameter, Qt::CaseInsensitive) == 0 ||
-                    l.formula.trimmed().compare(row.parameter, Qt::CaseInsensitive) == 0)
-                    at = i;
-            }
+            const std::optional<size_t> at = ParameterLine(v.lines, row.testId, row.parameter);
             if (!at) {
                 fail(row.line, QStringLiteral("test has no parameter \"%1\"").arg(row.parameter));
                 continue;
@@ -275,7 +363,7 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
             }
             given.emplace(*at, row.line);
             v.lines[*at].value = row.value;
-            const qint64 booked = v.lines[*at].profileId ? v.lines[*at].profileId : row.testId;
+            const qint64 booked = BookedTest(v.lines[*at]);
             if (!touched.contains(booked))
                 touched << booked;
         }
@@ -292,23 +380,32 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
         std::optional<QString> stop;
         for (size_t i = 0; i < v.lines.size() && !stop; ++i) {
             ResultLine& l = v.lines[i];
-            const qint64 booked = l.profileId ? l.profileId : l.testId;
-            if (!touched.contains(booked))
+            if (!touched.contains(BookedTest(l)))
                 continue;
-            const bool calculates = ReadFormula(l.formula.trimmed(), [](const QString&) {
-                                        return std::nullopt;
-                                    }).end != FormulaReading::PlainCode;
-            if (!given.contains(i) && !calculates)
+            const FormulaKind formula = KindOfFormula(l.formula);
+            if (!given.contains(i) && formula == FormulaKind::None)
                 continue;
+            const int line = WarningLine(v.lines, given, i);
             prompter.messages.clear();
-            const EnterOutcome outcome =
-                EnterResult(v.lines, i, settings, EntryKind::PatientWise, prompter);
-            const int line = given.contains(i) ? given.at(i) : lines.first();
-            for (const QString& m : prompter.messages)
-                if (!outcome.stopped)
-                    report.warnings << QStringLiteral("line %1: %2").arg(line).arg(m);
-            if (outcome.stopped)
+            // A value the file gives, or one the line already holds, is kept
+            // on a calculated line: the formula fills only an empty one, and
+            // says so when it would give another value.
+            const bool keep = formula == FormulaKind::Calculation &&
+                              (given.contains(i) || !l.value.trimmed().isEmpty());
+            EnterOutcome outcome;
+            if (keep) {
+                if (const std::optional<QString> other = FormulaDisagrees(v.lines, i))
+                    prompter.messages << *other;
+                FinishEntry(l, settings, EntryKind::PatientWise, prompter);
+            } else {
+                outcome = EnterResult(v.lines, i, settings, EntryKind::PatientWise, prompter);
+            }
+            if (outcome.stopped) {
                 stop = QStringLiteral("%1 (%2), visit not saved").arg(outcome.message, l.item);
+                continue;
+            }
+            for (const QString& m : prompter.messages)
+                report.warnings.push_back({line, m});
         }
         if (stop) {
             failVisit(*stop);
@@ -326,9 +423,11 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
             failVisit(e.description());
         }
     }
-    std::stable_sort(
-        report.problems.begin(), report.problems.end(),
-        [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
+    const auto byLine = [](const ImportProblem& a, const ImportProblem& b) {
+        return a.line < b.line;
+    };
+    std::stable_sort(report.problems.begin(), report.problems.end(), byLine);
+    std::stable_sort(report.warnings.begin(), report.warnings.end(), byLine);
     return report;
 }
 

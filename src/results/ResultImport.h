@@ -4,12 +4,15 @@
 //   booking_id            the visit's key, or
 //   date, reg_no          the visit's date (yyyy-mm-dd) and registration number
 //   test_code             the booked test (or profile) by its code
-//   parameter             the parameter's name or its formula code
+//   parameter             the parameter's name, formula code or short name (ISN)
 //   value                 the result
-// in any order (other columns are ignored). Each visit is saved in one
-// transaction: its values are entered in the order of its lines, so that
-// calculated lines follow the values they use, abnormal values are marked,
-// and the tests that received a value are completed. A bad row is
+// in any order (other columns are ignored). Every booked test may be given,
+// outsourced ones too. Each visit is saved in one transaction: its values
+// are entered in the order of its lines, so that calculated lines follow
+// the values they use, abnormal values are marked, and the tests that
+// received a value are completed. A value given for a calculated line is
+// kept; the formula fills only an empty one and warns when it would give
+// another value. A bad row is
 // reported with its line number and left out; a visit whose check fails
 // (a differential that does not come to 100) or whose save fails is
 // reported on each of its rows, and the other visits are still saved.
@@ -36,7 +39,7 @@ struct ImportReport
     int rowsSaved = 0;
     int visitsSaved = 0;
     std::vector<ImportProblem> problems; // in line order
-    QStringList warnings;                // formula warnings, "line N: ..."
+    std::vector<ImportProblem> warnings; // what an operator would be told, in line order
     bool ok() const { return problems.empty(); }
 };
 

@@ -45,7 +45,10 @@ QString Marks(qsizetype n)
 }
 
 // The stored lines of a booked test: a stored profile's by its
-// TestProfileTestID, a plain test's by its TestID.
+// TestProfileTestID, a plain test's by its TestID among the lines that
+// came from no profile. A visit may hold a test both plain and inside a
+// booked profile: the profile's lines of that test are the profile's, and
+// reading them as the plain test's too would show (and save) them twice.
 ResultLines StoredLines(const Database& db, qint64 bookingId, qint64 testId)
 {
     static const QString columns =
@@ -66,7 +69,8 @@ ResultLines StoredLines(const Database& db, qint64 bookingId, qint64 testId)
     }
     QSqlQuery q = db.Exec(
         columns +
-            (profile ? QStringLiteral("TestProfileTestID = ?") : QStringLiteral("TestID = ?")) +
+            (profile ? QStringLiteral("TestProfileTestID = ?")
+                     : QStringLiteral("TestID = ? AND COALESCE(TestProfileTestID, 0) = 0")) +
             QStringLiteral(" ORDER BY ItemOrder"),
         {bookingId, testId});
     ResultLines lines;
@@ -235,7 +239,8 @@ std::optional<VisitResults> PatientResults::Load(const Database& db, const Setti
     QSqlQuery booked = db.Exec(BookedTestsQuery(settings, options), params);
     std::vector<std::pair<qint64, QString>> tests;
     while (booked.next())
-        tests.emplace_back(Number(booked.value(0)), Text(booked.value(1)));
+        if (!options.testId || Number(booked.value(0)) == *options.testId)
+            tests.emplace_back(Number(booked.value(0)), Text(booked.value(1)));
     if (tests.empty())
         return std::nullopt;
 
@@ -362,20 +367,24 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
         lines[i].itemOrder = static_cast<int>(i + 1);
 
     // The tests entered: each run of changed lines of one test once.
+    // A test is told apart by its TestID and the profile it came from: a
+    // visit may hold a test both plain and inside a booked profile.
     QList<qint64> saved;
     QList<qint64> completed; // the booked rows to mark: a profile's own row for its lines
-    qint64 last = 0;
+    std::pair<qint64, qint64> last{0, 0};
     for (const ResultLine& l : lines) {
         const qint64 booked = l.profileId != 0 ? l.profileId : l.testId;
-        if (!(IsChanged(l) || visit.confirmedTests.contains(booked)) || l.testId == last)
+        const std::pair<qint64, qint64> test{l.testId, l.profileId};
+        if (!(IsChanged(l) || visit.confirmedTests.contains(booked)) || test == last)
             continue;
-        last = l.testId;
+        last = test;
         if (!saved.contains(l.testId))
             saved << l.testId;
         if (!completed.contains(booked))
             completed << booked;
         for (ResultLine& same : lines) {
-            if (same.testId != l.testId || same.value.trimmed().isEmpty())
+            if (same.testId != l.testId || same.profileId != l.profileId ||
+                same.value.trimmed().isEmpty())
                 continue;
             same.fill = true;
             if (same.value.trimmed() == kInsert && !same.valueDesc.isEmpty())
@@ -397,20 +406,30 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
                            "(SELECT 1 FROM TestResult WHERE BookingID = ?)"),
             {session.UserCode, visit.bookingId, visit.bookingId});
 
-    // Only the stored rows of the tests shown are replaced.
-    QList<qint64> shown = visit.shownTests;
-    for (const ResultLine& l : lines)
-        for (qint64 id : {l.testId, l.profileId})
-            if (id != 0 && !shown.contains(id))
-                shown << id;
+    // Only the stored rows of the tests shown are replaced: a plain test's
+    // lines (from no profile) by its TestID, a profile's by its own.
+    QList<qint64> plain = visit.shownTests;
+    QList<qint64> profiles = visit.shownTests;
+    for (const ResultLine& l : lines) {
+        QList<qint64>& ids = l.profileId != 0 ? profiles : plain;
+        const qint64 id = l.profileId != 0 ? l.profileId : l.testId;
+        if (id != 0 && !ids.contains(id))
+            ids << id;
+    }
+    // An empty list stands as -1, which no test is: "IN ()" is no SQL on
+    // PostgreSQL.
+    if (plain.isEmpty())
+        plain << -1;
+    if (profiles.isEmpty())
+        profiles << -1;
     QVariantList params{visit.bookingId};
-    for (qint64 id : shown)
+    for (qint64 id : plain)
         params << id;
-    for (qint64 id : shown)
+    for (qint64 id : profiles)
         params << id;
-    db.Execute(QStringLiteral("DELETE FROM TestResult WHERE BookingID = ? AND (TestID IN (%1) OR "
-                              "TestProfileTestID IN (%1))")
-                   .arg(Marks(shown.size())),
+    db.Execute(QStringLiteral("DELETE FROM TestResult WHERE BookingID = ? AND ((TestID IN (%1) AND "
+                              "COALESCE(TestProfileTestID, 0) = 0) OR TestProfileTestID IN (%2))")
+                   .arg(Marks(plain.size()), Marks(profiles.size())),
                params);
 
     // One prepared statement for every line, as a hand-written loader would.
@@ -469,13 +488,16 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
                                   "VALUES (?, 0, ?, 0)"),
                    {visit.bookingId, SmsText(visit)});
     }
-    visit.savedTests = saved;
+    // The booked rows printing marks: a profile's own row for its lines.
+    visit.savedTests = completed;
     return true;
 }
 
 SaveResult PatientResults::Save(Database& db, Prompter& prompter, const Session& session,
-                                VisitResults& visit)
+                                VisitResults& visit, bool* nothingToWrite)
 {
+    if (nothingToWrite)
+        *nothingToWrite = false;
     if (visit.bookingId == 0)
         return {};
     if (std::optional<FieldProblem> problem = ValidSave(db, session, visit)) {
@@ -494,6 +516,8 @@ SaveResult PatientResults::Save(Database& db, Prompter& prompter, const Session&
     if (!r.saved)
         return r;
     r.saved = wrote;
+    if (nothingToWrite)
+        *nothingToWrite = !wrote;
     if (wrote) {
         written.mode = EntryMode::Edit;
         for (ResultLine& l : written.lines)

@@ -74,7 +74,8 @@ struct VisitResults
     // Tests (booked TestIDs) the operator confirms as done although every
     // line still holds its default.
     QSet<qint64> confirmedTests;
-    // The TestIDs the last save wrote, in line order (for printing).
+    // The booked tests (a profile by its own TestID) the last save wrote, in
+    // line order: printing marks these BookingItem rows printed.
     QList<qint64> savedTests;
 };
 
@@ -83,6 +84,9 @@ struct LoadOptions
     // Group-wise entry: only the booked tests of this group, outsourced
     // ones included.
     std::optional<qint64> groupId;
+    // Test-wise entry: only this booked test (a plain test or a profile),
+    // whatever the visit's other tests hold.
+    std::optional<qint64> testId;
 };
 
 class PatientResults final
@@ -123,9 +127,11 @@ public:
     static bool Write(Transaction& tx, VisitResults& visit, const Session& session);
 
     // ValidSave, then Write in one transaction. On success the visit is in
-    // mode Edit and its lines remember the stored values.
+    // mode Edit and its lines remember the stored values. `nothingToWrite`
+    // tells a save that passed its checks but found no line entered (not
+    // saved, and nothing was wrong) from one that failed.
     static SaveResult Save(Database& db, Prompter& prompter, const Session& session,
-                           VisitResults& visit);
+                           VisitResults& visit, bool* nothingToWrite = nullptr);
 
     // "&Delete": results, IsOk and IsPrinted marks, remark, diagnosis and
     // SMS row of the visit, in one transaction.

@@ -211,9 +211,9 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
     auto b = NewBooking();
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
     b->entry().patient = QStringLiteral("RAVI K.");
-    // LFT removed, GLU added after the profile.
+    // LFT removed; GLU cannot join the profile that holds it.
     b->entry().rows.erase(b->entry().rows.begin() + 1);
-    ASSERT_EQ(b->EnterTestCode(2, QStringLiteral("GLU")), CodeEntry::Priced);
+    ASSERT_EQ(b->EnterTestCode(2, QStringLiteral("GLU")), CodeEntry::InProfile);
     ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
 
     EXPECT_EQ(Rows(QStringLiteral("SELECT AddtoReg, DrAccView, WebReportNo, Times, RegNo, "
@@ -225,17 +225,18 @@ TEST_P(BookingOpen, AnEditKeepsWhatOtherScreensStored)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ItemOrder, TestCode, IsOk, IsPrinted FROM BookingItem "
                                   "WHERE BookingID = ? ORDER BY ItemOrder"),
                    {id}),
-              (Table{{"1", "CBC", "1", "1"}, {"2", "PRO", "0", "0"}, {"3", "GLU", "0", "0"}}));
-    // LFT's results went; URI's stay with its profile.
+              (Table{{"1", "CBC", "1", "1"}, {"2", "PRO", "0", "0"}}));
+    // LFT's results went; GLU's and URI's stay with their profile.
     EXPECT_EQ(Results(id), (QStringList{"101", "103", "104"}));
     EXPECT_EQ(One(QStringLiteral("SELECT Tests FROM PatientTest WHERE BookingID = ?"), {id}),
-              QStringLiteral("CBC,PRO,GLU"));
+              QStringLiteral("CBC,PRO"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE BookingID = ?"), {id}),
               QStringLiteral("1"));
 
-    // The profile removed: its members' results go, unless booked alone.
+    // The profile replaced by GLU alone: its members' results go, unless
+    // booked alone.
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
-    b->entry().rows.erase(b->entry().rows.begin() + 1);
+    ASSERT_EQ(b->EnterTestCode(1, QStringLiteral("GLU")), CodeEntry::Priced);
     ASSERT_TRUE(b->Save().saved);
     EXPECT_EQ(Results(id), (QStringList{"101", "103"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Work WHERE BookingID = ?"), {id}),

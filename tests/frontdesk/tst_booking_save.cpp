@@ -234,6 +234,28 @@ TEST_P(BookingSave, AReservedBookingIdIsTheVisitsId)
               QStringLiteral("1"));
 }
 
+// A test and a profile that holds it would be entered and printed twice:
+// whichever comes second is refused, naming both; a row typed over keeps
+// nothing of what it held.
+TEST_P(BookingSave, ATestAndAProfileHoldingItAreNotBookedTogether)
+{
+    auto b = NewBooking();
+    EXPECT_EQ(b->EnterTestCode(0, QStringLiteral("PRO")), CodeEntry::Priced);
+    EXPECT_EQ(b->EnterTestCode(1, QStringLiteral("glu")), CodeEntry::InProfile);
+    EXPECT_EQ(prompter().texts().value(0), QStringLiteral("GLU is already in profile PRO"));
+    EXPECT_EQ(b->entry().rows.size(), 1u);
+    EXPECT_EQ(b->EnterTestCode(0, QStringLiteral("GLU")), CodeEntry::Priced); // over PRO's row
+
+    prompter().clear();
+    auto c = NewBooking();
+    EXPECT_EQ(c->EnterTestCode(0, QStringLiteral("URI")), CodeEntry::Priced);
+    EXPECT_EQ(c->EnterTestCode(1, QStringLiteral("CBC")), CodeEntry::Priced);
+    EXPECT_EQ(c->EnterTestCode(2, QStringLiteral("PRO")), CodeEntry::InProfile);
+    EXPECT_EQ(prompter().texts().value(0),
+              QStringLiteral("Profile PRO holds URI, which is already booked"));
+    EXPECT_EQ(c->entry().rows.size(), 2u);
+}
+
 // --- What a save writes ---
 
 TEST_P(BookingSave, ANewVisitIsWrittenWhole)

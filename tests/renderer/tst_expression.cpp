@@ -88,8 +88,9 @@ TEST(RendererExpression, EvaluatesTheLanguage)
 }
 
 // The direction of a result outside its range, for the flag column of the
-// laboratory report: the four range forms, bounds themselves inside, the
-// abnormal mark ignored, and texts or unreadable ranges never flagged.
+// laboratory report, read as result entry reads them: the four range forms,
+// bounds themselves inside, the abnormal mark ignored, digit grouping,
+// qualified values, and texts or unreadable ranges never flagged.
 TEST(RendererExpression, RangeFlagSaysHighOrLow)
 {
     const struct
@@ -110,9 +111,17 @@ TEST(RendererExpression, RangeFlagSaysHighOrLow)
         {"*32", "> 40", "L"},
         {"55", "> 40", ""},
         {"*7.1", "Upto 6.5", "H"},
-        {" *12 ", "Male 13 - 17", ""},
+        {" *12 ", "Male 13 - 17", "L"}, // a label or unit around the bounds
+        {"*3", "Adult: 0.5-1.5", "H"},
+        {"*12 mg", "13 - 17", "L"},
+        {"2,50,000", "1,50,000-4,50,000", ""}, // digit grouping, Indian and Western
+        {"*1,00,000", "1,50,000-4,50,000", "L"},
+        {"*12,000", "4,000-11,000", "H"},
+        {"*1,2", "0 - 1", ""},    // a stray comma: text
+        {"*>600", "70-140", "H"}, // a qualified value by its bound
+        {"*<0.005", "0.27-4.20", "L"},
+        {"<0.5", "< 6", ""},
         {"*Reactive", "< 1", ""},
-        {"*12 mg", "13 - 17", ""},
         {"", "13 - 17", ""},
         {"*20", "Non-Reactive", ""},
         {"*20", "", ""},

@@ -14,18 +14,22 @@ namespace {
 class DeltaCheck : public test::NewLabTest
 {
 protected:
-    // A visit of its own with one stored result of test 10's `item`.
+    // A visit of its own with one stored result of test 10's `item`: a
+    // filled line of a completed test unless said otherwise.
     void Visit(qint64 id, const char* patient, const char* sex, int age, QVariant crNo, QDate dated,
-               const char* item, const char* value)
+               const char* item, const char* value, int isFill = 1, int isOk = 1)
     {
         db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, Patient, Sex, AgeYear, "
                                     "CRNo, RegNo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {id, db().Bindable(dated), QString::fromLatin1(patient),
                       QString::fromLatin1(sex), age, crNo, id});
-        db().Execute(
-            QStringLiteral("INSERT INTO TestResult (BookingID, Dated, ItemOrder, TestID, "
-                           "Item, TestValue) VALUES (?, ?, 1, 10, ?, ?)"),
-            {id, db().Bindable(dated), QString::fromLatin1(item), QString::fromLatin1(value)});
+        db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, ItemOrder, TestID, "
+                                    "TestCode, IsOk, IsPrinted) VALUES (?, 1, 10, 'CBC', ?, 0)"),
+                     {id, isOk});
+        db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, Dated, ItemOrder, TestID, "
+                                    "Item, TestValue, Isfill) VALUES (?, ?, 1, 10, ?, ?, ?)"),
+                     {id, db().Bindable(dated), QString::fromLatin1(item),
+                      QString::fromLatin1(value), isFill});
     }
     static VisitResults Current(qint64 id, const char* patient, qint64 crNo)
     {
@@ -78,6 +82,22 @@ TEST_P(DeltaCheck, FindsTheNewestEarlierResultOfTheSamePatient)
     EXPECT_EQ(byName.lines[1].previous->value, QStringLiteral("5000"));
 }
 
+// A newer line that was never filled (a default left on the grid), or a
+// test that was not completed, is no previous result: the older reported
+// value is.
+TEST_P(DeltaCheck, TakesOnlyAFilledLineOfACompletedTest)
+{
+    test::MakeResultsLab(db());
+    Visit(2, "RAM", "Male", 40, 555, QDate(2026, 10, 1), "Haemoglobin", "11");
+    Visit(3, "RAM", "Male", 40, 555, QDate(2026, 11, 1), "Haemoglobin", "14", 0, 1);
+    Visit(4, "RAM", "Male", 40, 555, QDate(2026, 11, 15), "Haemoglobin", "15", 1, 0);
+    VisitResults v = Current(1, "RAM", 555);
+    FillPreviousResults(db(), v);
+    ASSERT_TRUE(v.lines[0].previous);
+    EXPECT_EQ(v.lines[0].previous->value, QStringLiteral("11"));
+    EXPECT_EQ(v.lines[0].previous->bookingId, 2);
+}
+
 // A laboratory of the version before the limit keeps its parameters.
 TEST_P(DeltaCheck, TheUpgradeAddsTheLimitKeepingTheParameters)
 {
@@ -104,9 +124,20 @@ TEST(DeltaExceeded, AValueThatMovedMoreThanTheLimit)
         std::optional<double> limit;
         bool marked;
     } cases[] = {
-        {"15", "*12", 2.0, true},          {"13", "12", 2.0, false},    {"14", "12", 2.0, false},
-        {"9.9", "12", 2.0, true},          {"*10", "12", 2.0, false},   {"NIL", "12", 2.0, false},
-        {"15", "12", std::nullopt, false}, {"15", nullptr, 2.0, false}, {"4.2", "4.1", 0.1, false},
+        {"15", "*12", 2.0, true},
+        {"13", "12", 2.0, false},
+        {"14", "12", 2.0, false},
+        {"9.9", "12", 2.0, true},
+        {"*10", "12", 2.0, false},
+        {"NIL", "12", 2.0, false},
+        {"15", "12", std::nullopt, false},
+        {"15", nullptr, 2.0, false},
+        {"4.2", "4.1", 0.1, false},
+        // Read as every other rule reads values: grouping, and no qualified value.
+        {"2,50,000", "1,50,000", 50000.0, true},
+        {"2,50,000", "2,10,000", 50000.0, false},
+        {">600", "100", 2.0, false},
+        {"1,2", "5", 2.0, false},
     };
     for (const auto& c : cases) {
         ResultLine l;

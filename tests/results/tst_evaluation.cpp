@@ -85,21 +85,42 @@ TEST(FlagAbnormal, EveryFormOfRangeOnInsideAndOutsideItsBounds)
         {"-2 - 2", "2.1", "*2.1"},
         {"Non-Reactive", "Reactive", "Reactive"}, // a word with a hyphen is no range
         {"Non-Reactive", "5", "5"},
-        {"Adult: 0.5-1.5", "3", "3"},
-        {"Adult: 0.5-1.5", "0.1", "0.1"},
+        // The bounds around a label or unit are the range's.
+        {"Adult: 0.5-1.5", "3", "*3"},
+        {"Adult: 0.5-1.5", "0.1", "*0.1"},
+        {"Adult: 0.5-1.5", "1.0", "1.0"},
+        {"M: 13-17", "12", "*12"},
+        {"3.5 g/dl - 5.5 g/dl", "5.6", "*5.6"},
+        {"3.5 g/dl - 5.5 g/dl", "4.1", "4.1"},
+        // Digit grouping, Western and Indian, in values and bounds.
+        {"150000-450000", "2,50,000", "2,50,000"},
+        {"1,50,000-4,50,000", "2,50,000", "2,50,000"},
+        {"1,50,000-4,50,000", "1,00,000", "*1,00,000"},
+        {"4000-11000", "8,000", "8,000"},
+        {"4000-11000", "1,000,000", "*1,000,000"},
+        {"4000-11000", "1,2", "1,2"}, // a stray comma makes text
+        // Qualified values by their bound.
+        {"70-140", ">600", "*>600"},
+        {"0.27-4.20", "<0.005", "*<0.005"},
+        {"< 6", "<0.5", "<0.5"},
+        {"70-140", "<100", "<100"}, // may lie either side
         {"< 200", "200", "200"},
         {"< 200", "201", "*201"},
         {"< 200", "-5", "-5"},
-        {"< 200", "NIL", "*NIL"}, // other forms want a whole number
-        {"< 200", "150 mg", "*150 mg"},
+        {"< 200", "NIL", "NIL"}, // text is never weighed
+        {"< 200", "150 mg", "150 mg"},
+        {"<= 5", "5", "5"}, // a limit, not 0
+        {"<= 5", "6", "*6"},
+        {">= 5", "4", "*4"},
+        {">= 5", "5", "5"},
         {"> 40", "40", "40"},
         {"> 40", "41", "41"},
         {"> 40", "39", "*39"},
-        {"> 40", "NIL", "*NIL"},
+        {"> 40", "NIL", "NIL"},
         {"> 40", "-1", "*-1"},
         {"Upto 5", "5", "5"},
         {"UPTO 5", "5.1", "*5.1"},
-        {"upto 5", "nil", "*nil"},
+        {"upto 5", "nil", "nil"},
         {"4.0-11.0", "*15", "*15"}, // marked once
         {"4.0-11.0", "*8", "*8"},   // an operator's mark stays
         {"4.0-11.0", "", ""},
@@ -132,6 +153,20 @@ TEST(InterpretSensitivity, WordsLettersAndOneBreakpoint)
         {"16", "17", "*SENSITIVE"},
         {"mm", "17", ""},
         {"14 - 19", "", ""},
+        // A typed word is taken as written, in the unit's style.
+        {"14 - 19", "S", "*Sensitive"},
+        {"14 - 19", "resistant", "Resistant"},
+        {"14-19", "i", "I"},
+        {"16", "Sensitive", "*SENSITIVE"},
+        {"16", "I", "INTERMEDIATE"},
+        {"mm", "r", "RESISTANT"},
+        // A zone beyond the plate's reading, at its bound.
+        {"14 - 19", ">25", "*Sensitive"},
+        {"14 - 19", "<6", "Resistant"},
+        {"16", ">30", "*SENSITIVE"},
+        // Other text gives no word (it never read as a zone of 0).
+        {"14 - 19", "No zone", ""},
+        {"16", "Not done", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InterpretSensitivity(QString::fromLatin1(c.unit), QString::fromLatin1(c.result)),
@@ -250,8 +285,32 @@ TEST(CalcFormulaValue, CalculatesChecksAndWarnsAsEachCaseSays)
         {"cancel keeps the typed text", Grid({{"A", "2"}, {"A*3", "typed"}}), plain,
          std::optional<QString>(), "6", "typed", ""},
         {"a plain code", Grid({{"HB", "12"}}), plain, keep, "", "12", ""},
-        {"the bench offers a code's value", Grid({{"HB", "12"}}), plain, keep, "12", "12", "",
-         false, EntryKind::TestWise},
+        {"the bench keeps a code's value as typed", Grid({{"WBC", "8000"}}), plain, keep, "",
+         "8000", "", false, EntryKind::TestWise},
+        {"a differential with decimals",
+         Grid({{"N", "60.5"},
+               {"L", "30.2"},
+               {"M", "5.1"},
+               {"E", "3.1"},
+               {"B", "1.1"},
+               {"N+L+M+E+B=100", "ok"}}),
+         plain, keep, "", "ok", ""},
+        {"a differential with decimals of 99.9",
+         Grid({{"N", "60.5"},
+               {"L", "30.2"},
+               {"M", "5.1"},
+               {"E", "3.0"},
+               {"B", "1.1"},
+               {"N+L+M+E+B=100", "ok"}}),
+         plain, keep, "", "ok", "Your input 99.9  < 100", true},
+        {"grouped operands", Grid({{"TLC", "8,000"}, {"N", "60"}, {"TLC*N/100", ""}}), plain, keep,
+         "4800.00", "4800.00", ""},
+        {"a stray comma warns", Grid({{"", "1,2"}}), plain, keep, "", "1,2",
+         "\"1,2\" is not a number"},
+        {"a qualified operand computes nothing", Grid({{"A", ">600"}, {"B", "2"}, {"A/B", "x"}}),
+         plain, keep, "", "x", ""},
+        {"a third of three", Grid({{"A", "1"}, {"B", "3"}, {"A/B*B", ""}}), plain, keep, "1", "1",
+         ""},
         {"the bench stays in the visit",
          Grid({{"HDL", "50", "", 1, 6}, {"TC", "200"}, {"TC-HDL", "typed"}}), plain, keep, "",
          "typed", "Check formula for  HDL", false, EntryKind::TestWise},
@@ -298,6 +357,10 @@ TEST(EnterResult, SensitivityTestsAndTheAbnormalMark)
     EXPECT_FALSE(EnterResult(zone, 0, flag, EntryKind::PatientWise, prompter).stopped);
     EXPECT_EQ(zone[0].normal, QStringLiteral("Intermediate"));
     EXPECT_EQ(zone[0].value, QStringLiteral("17"));
+    // A value that no longer reads as a zone takes its word away.
+    zone[0].value = QStringLiteral("Not done");
+    EnterResult(zone, 0, flag, EntryKind::PatientWise, prompter);
+    EXPECT_EQ(zone[0].normal, QString());
 
     // A calculated zone size: the formula first, then the word.
     ResultLines calculated = Grid({{"Z", "10"}, {"Z*2", "", "Zone", 263, 7, "14 - 19"}});

@@ -8,6 +8,7 @@
 #include "PrintFixture.h"
 #include "ResultPrinting.h"
 #include "ResultsFixture.h"
+#include "VisitResults.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,40 @@ TEST_P(ResultPrintingTest, MarksTheSavedTestsAndAsksBeforeAReprint)
         << prompter().texts().join('|').toStdString();
     EXPECT_EQ(m_display.Titles(), (QStringList{"TestResult", "TestResult"}));
     EXPECT_EQ(WorkRows(), (Table{{"1", "1"}}));
+}
+
+// A profile's lines saved at the screen mark the profile's own booked row
+// printed; its members have no row of their own on the visit.
+TEST_P(ResultPrintingTest, ASavedProfileIsMarkedPrinted)
+{
+    std::optional<VisitResults> v = PatientResults::Load(db(), session().Settings, 1);
+    ASSERT_TRUE(v);
+    for (ResultLine& l : v->lines)
+        if (l.item == QLatin1String("HDL"))
+            l.value = QStringLiteral("45");
+    ASSERT_TRUE(PatientResults::Save(db(), prompter(), session(), *v).saved);
+    prompter().answerNext(Answer::Yes);
+    EXPECT_TRUE(printing().AfterSave(1, v->savedTests));
+    EXPECT_EQ(Marks(), (Table{{"10", "0"}, {"20", "0"}, {"30", "1"}, {"40", "0"}}));
+}
+
+// A sensitive organism's word carries a "*" on the entry screen; the
+// report prints the word alone.
+TEST_P(ResultPrintingTest, ASensitivityWordPrintsWithoutItsMark)
+{
+    QFile file(QDir(paths().ReportFolder).filePath(QStringLiteral("TestResult.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<report name=\"TestResult\" title=\"TestResult\"><detail height=\"6\">"
+               "<text x=\"0\" y=\"0\" w=\"180\" h=\"5\">{Item}: {TestValue} [{Normal}]</text>"
+               "</detail></report>");
+    file.close();
+    StoreResults(false);
+    db().Execute(QStringLiteral("UPDATE TestResult SET Normal = '*Sensitive' WHERE TestID = 10"));
+    prompter().answerNext(Answer::Yes);
+    EXPECT_TRUE(printing().Print(1, {}));
+    ASSERT_EQ(m_display.reports.size(), 1u);
+    EXPECT_TRUE(m_display.reports[0].text.contains(QStringLiteral("Haemoglobin: 14.2 [Sensitive]")))
+        << m_display.reports[0].text.toStdString();
 }
 
 // "CUSTOMIZE TEST RESULT": the template handed on is "TestResultDesigned",

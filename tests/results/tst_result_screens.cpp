@@ -9,6 +9,7 @@
 #include "Frm_TestResult.h"
 #include "Frm_TestResultTestWise.h"
 #include "Frm_UpdateStatus.h"
+#include "ListingPrint.h"
 #include "PrintFixture.h"
 #include "ResultDesk.h"
 #include "ResultPrintHooks.h"
@@ -306,6 +307,9 @@ TEST_P(ResultScreens, PreviousResultAndDeltaMark)
                                 "Sex, AgeYear, RegNo, CRNo) VALUES (2, 90, ?, 'RAM', 'Male', 40, "
                                 "1, 555)"),
                  {db().Bindable(kVisitDate.addDays(-30))});
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES (2, 90, 1, 10, 'CBC', "
+                                "1, 1)"));
     db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, BookingCode, RegNo, Dated, "
                                 "ItemOrder, TestID, Item, TestValue, Isfill) VALUES (2, 90, 1, ?, "
                                 "1, 10, 'Haemoglobin', '12.5', 1)"),
@@ -615,6 +619,57 @@ TEST_P(ResultScreens, UpdateStatusFilterAndRemove)
               (Table{{"0"}}));
 }
 
+// "&Asc" and "&Desc" sort dates as dates and numbers as numbers, not as
+// their texts; "&Print" hands the visible rows to the listing printer
+// under "Update Status" and closes the window.
+TEST_P(ResultScreens, UpdateStatusSortsByValueAndPrints)
+{
+    db().Execute(QStringLiteral("UPDATE Booking SET BookingCode = 9 WHERE BookingID = 1"));
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                "Doctor) VALUES (2, 10, ?, 'SITA', 'SELF')"),
+                 {db().Bindable(QDate(2026, 11, 15))});
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES "
+                                "(2, 10, 1, 40, 'TSH', 0, 0)"));
+    Frm_UpdateStatus screen(db(), session());
+    Show(&screen);
+    QTableWidget* grid = screen.Grid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    auto column = [&](int c) {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            texts << grid->item(r, c)->text();
+        return texts;
+    };
+    auto sort = [&](int c, const char* button) {
+        grid->setCurrentCell(0, c);
+        static_cast<QPushButton*>(Control(&screen, QLatin1String(button)))->click();
+    };
+    sort(1, "Cmd_Asc");
+    EXPECT_EQ(column(1), (QStringList{"15/11/2026", "01/12/2026"}));
+    sort(1, "Cmd_Desc");
+    EXPECT_EQ(column(1), (QStringList{"01/12/2026", "15/11/2026"}));
+    sort(2, "Cmd_Asc");
+    EXPECT_EQ(column(2), (QStringList{"9", "10"}));
+
+    std::vector<ui::ListingRequest> printed;
+    const ui::ListingPrinter before = ui::InstallListingPrinter([&](const ui::ListingRequest& r) {
+        printed.push_back(r);
+        return true;
+    });
+    auto* print = static_cast<QPushButton*>(Control(&screen, QStringLiteral("Cmd_Print")));
+    EXPECT_TRUE(print->isVisible());
+    print->click();
+    ui::InstallListingPrinter(before);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].caption, QStringLiteral("Update Status"));
+    const QString listing = printed[0].lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(listing.contains(QStringLiteral("SITA")) && listing.contains(QStringLiteral("RAM")))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("PATIENT"))) << listing.toStdString();
+    EXPECT_FALSE(screen.isVisible());
+}
+
 // The save and "&Print" reach the printing rules: a saved visit prints on
 // its centre's template, is marked and leaves the screen; a printer that
 // fails leaves the visit unmarked and on the screen.
@@ -646,6 +701,38 @@ TEST_P(ResultScreens, SaveAndPrintButtonReachThePrintingRules)
     EXPECT_EQ(screen.Visit().bookingId, 1);
     EXPECT_EQ(display.reports.size(), 1u);
     EXPECT_EQ(Rows(QStringLiteral("SELECT MAX(IsPrinted) FROM BookingItem")), (Table{{"0"}}));
+}
+
+// "&Save" with nothing typed goes on to the print step: a new visit is
+// "Report Not Ready to Print " and stays; a completed one prints.
+TEST_P(ResultScreens, SaveWithNothingChangedSaysSoOrPrints)
+{
+    MakePrintableVisit(db(), paths());
+    RecordingReportDisplay display;
+    report::ScopedReportDisplay installed(display);
+    Frm_TestResult screen(db(), session());
+    ConnectPrinting(screen.hooks, std::make_shared<ResultPrinting>(db(), session(), paths()));
+    OpenByRegNo(screen);
+    screen.Save();
+    EXPECT_TRUE(prompter().texts().contains(QStringLiteral("Report Not Ready to Print ")))
+        << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(screen.Visit().bookingId, 1);
+    EXPECT_TRUE(display.reports.empty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult")), (Table{{"0"}}));
+
+    Enter(screen, {"13"});
+    prompter().answerNext(Answer::Yes);
+    ASSERT_TRUE(screen.Save());
+    ASSERT_EQ(display.reports.size(), 1u);
+    db().Execute(QStringLiteral("UPDATE BookingItem SET IsPrinted = 0"));
+    OpenByRegNo(screen);
+    prompter().clear();
+    prompter().answerNext(Answer::Yes);
+    screen.Save();
+    EXPECT_FALSE(prompter().texts().contains(QStringLiteral("Report Not Ready to Print ")));
+    EXPECT_EQ(display.reports.size(), 2u);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MIN(IsPrinted) FROM BookingItem WHERE TestID = 10")),
+              (Table{{"1"}}));
 }
 
 ZEMLO_SCREEN_TEST(ResultScreens);

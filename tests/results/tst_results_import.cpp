@@ -74,13 +74,11 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
                               QStringLiteral("--home"), home.path(), results};
     auto run = Zemlo(args);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_EQ(run.out, "4 results saved for 1 visits; 3 rows failed\n");
+    EXPECT_EQ(run.out, "5 results saved for 1 visits; 2 rows failed\n");
     const QString err = QString::fromUtf8(run.err);
     EXPECT_TRUE(err.contains(results + QStringLiteral(":6: test has no parameter \"Nonsense\"")))
         << err.toStdString();
     EXPECT_TRUE(err.contains(results + QStringLiteral(":7: no visit with booking_id 9")))
-        << err.toStdString();
-    EXPECT_TRUE(err.contains(results + QStringLiteral(":8: test \"TSH\" is not booked on visit 1")))
         << err.toStdString();
 
     // Marked against the patient's range, the ratio worked out, the tests
@@ -95,14 +93,18 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
                             {"", "(Comment)"},
                             {"Total Cholesterol", "*250"},
                             {"HDL", "50"},
-                            {"TC:HDL Ratio", "5"}};
+                            {"TC:HDL Ratio", "5"},
+                            {"TSH", "3"}}; // outsourced, and imported all the same
     EXPECT_EQ(Rows(*db, values), expected);
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT TestID, IsOk FROM BookingItem ORDER BY TestID")),
               (Table{{"10", "1"}, {"20", "0"}, {"30", "1"}, {"40", "1"}}));
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT TestResult FROM Work")), (Table{{"import"}}));
 
-    // The same file again leaves one copy; a visit by date and number.
-    EXPECT_EQ(Zemlo(args).exitCode, 1);
+    // The same file again leaves one copy (the ratio stored is the one its
+    // formula gives: nothing to say); a visit by date and number.
+    run = Zemlo(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.contains("formula gives")) << run.err.toStdString();
     EXPECT_EQ(Rows(*db, values), expected);
     const QString byDate = WriteFile(home, "bydate.csv",
                                      "date,reg_no,test_code,parameter,value\r\n"
@@ -122,6 +124,97 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith("zemlo results: cannot read missing.csv"))
         << run.err.toStdString();
+}
+
+// Warnings read FILE:LINE like errors and name the row they are about: a
+// value that a stray comma made text, a calculated value given that its
+// formula contradicts (the value given is kept); an unclosed quote names the
+// line it opened on.
+TEST_P(ResultsImport, WarningsNameTheirLineAndAGivenCalculationIsKept)
+{
+    QTemporaryDir home;
+    QString url, error;
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        url = m_pg.Describe();
+    }
+    db::NewDatabaseOptions options;
+    options.adminPassword = QStringLiteral("pw");
+    ASSERT_TRUE(db::InitInstallation(home.path(), url, options, &error)) << error.toStdString();
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    test::MakeResultsLab(*db);
+
+    const QString results = WriteFile(home, "results.csv",
+                                      "booking_id,test_code,parameter,value\n"
+                                      "1,LIPID,TC:HDL Ratio,4.8\n"
+                                      "1,CBC,TLC,\"1,2\"\n"
+                                      "1,LIPID,HDL,50\n"
+                                      "1,LIPID,TC,250\n");
+    auto run = Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
+                      home.path(), results});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              results +
+                  QStringLiteral(":2: \"TC:HDL Ratio\" is 4.8 but its formula gives 5; "
+                                 "4.8 is kept\n") +
+                  results + QStringLiteral(":3: \"1,2\" is not a number\n"));
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT Item, TestValue FROM TestResult WHERE Item IN "
+                                       "('TLC', 'TC:HDL Ratio') ORDER BY Item")),
+              (Table{{"TC:HDL Ratio", "4.8"}, {"TLC", "1,2"}}));
+
+    const QString open = WriteFile(home, "open.csv",
+                                   "booking_id,test_code,parameter,value\n"
+                                   "1,CBC,TLC,9000\n"
+                                   "1,CBC,Haemoglobin,\"13\n"
+                                   "1,CBC,Platelets,Adequate\n");
+    run = Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
+                 home.path(), open});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              open + QStringLiteral(":3: a quoted field is not closed\n"));
+}
+
+// The README's example, on a laboratory made with the starter catalogue:
+// parameters named by their short names (HB is the haemoglobin line's ISN;
+// its formula code is the analyser's HGB), a profile's member by its code.
+TEST_P(ResultsImport, TheReadmeExampleWorksOnTheStarterCatalogue)
+{
+    QTemporaryDir home;
+    QStringList init{QStringLiteral("init"),
+                     QStringLiteral("--home"),
+                     home.path(),
+                     QStringLiteral("--admin-password-file"),
+                     QStringLiteral("-"),
+                     QStringLiteral("--starter-catalogue")};
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        init << QStringLiteral("--database") << m_pg.Describe();
+    }
+    auto run = Zemlo(init, "pw\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = Zemlo({QStringLiteral("book"), QStringLiteral("--home"), home.path()},
+                R"({"patient":"RAVI KUMAR","sex":"M","age_years":34,"tests":["CBC","LIPID"]})"
+                "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString bookingId = QString::fromUtf8(run.out).split(QLatin1Char('\t')).value(1);
+    const QString file = WriteFile(home, "results.csv",
+                                   QStringLiteral("booking_id,test_code,parameter,value\n"
+                                                  "1042,CBC,HB,13.2\n"
+                                                  "1042,LIPID,HDL,48\n")
+                                       .replace(QStringLiteral("1042"), bookingId)
+                                       .toUtf8()
+                                       .constData());
+    run = Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
+                 home.path(), file});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "2 results saved for 1 visits\n");
+    QString error;
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT ISN, TestValue FROM TestResult WHERE ISN IN "
+                                       "('HB', 'HDL') ORDER BY ISN")),
+              (Table{{"HB", "13.2"}, {"HDL", "48"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ResultsImport, testing::ValuesIn(test::TestEngines()),

@@ -1,7 +1,9 @@
 // Patient-wise result entry's rules on both engines: loading a visit's
 // lines, the save in one transaction, a second save, a correction back to
-// the default, the tests a save does not show, the SMS text and delete.
+// the default, the tests a save does not show, a test booked plain and in
+// a profile, the bench's view of a visit, the SMS text and delete.
 #include "NewLab.h"
+#include "ResultDesk.h"
 #include "ResultsFixture.h"
 #include "VisitResults.h"
 
@@ -77,7 +79,8 @@ TEST_P(VisitResultsTest, SavesTheEnteredTestsAndASecondSaveLeavesOneCopy)
     Line(v, "Haemoglobin").value = QStringLiteral("14");
     Line(v, "HDL").value = QStringLiteral("45");
     ASSERT_TRUE(Save(v));
-    EXPECT_EQ(v.savedTests, (QList<qint64>{10, 32}));
+    // The booked rows printing marks: the profile's own, not its member's.
+    EXPECT_EQ(v.savedTests, (QList<qint64>{10, 30}));
     EXPECT_EQ(v.mode, EntryMode::Edit);
     const Table first = Results();
     EXPECT_EQ(first.size(), 8u); // every line shown, entered or not
@@ -100,6 +103,66 @@ TEST_P(VisitResultsTest, SavesTheEnteredTestsAndASecondSaveLeavesOneCopy)
                    "TestValue = '8000'"),
               (Table{{"1"}}));
     EXPECT_EQ(Rows("SELECT TestResult FROM Work WHERE BookingID = 1"), (Table{{"Ravi"}}));
+}
+
+// A visit that holds TC both plain and inside the booked LIPID profile
+// shows each once, and saves them again and again without a line more.
+TEST_P(VisitResultsTest, ATestBookedPlainAndInAProfileIsStoredOnceEach)
+{
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES (1, 101, 5, 31, 'TC', "
+                                "0, 0)"));
+    VisitResults v = Load();
+    ASSERT_EQ(v.lines.size(), 9u);
+    std::vector<ResultLine*> tc;
+    for (ResultLine& l : v.lines)
+        if (l.item == QLatin1String("Total Cholesterol"))
+            tc.push_back(&l);
+    ASSERT_EQ(tc.size(), 2u);
+    tc[0]->value = QStringLiteral("210"); // the profile's
+    tc[1]->value = QStringLiteral("190"); // the plain test's
+    ASSERT_TRUE(Save(v));
+    const QString stored = QStringLiteral(
+        "SELECT TestValue, COALESCE(TestProfileTestID, 0) FROM TestResult WHERE BookingID = 1 "
+        "AND Item = 'Total Cholesterol' ORDER BY TestValue");
+    for (int round = 0; round < 2; ++round) {
+        VisitResults again = Load();
+        EXPECT_EQ(again.lines.size(), 9u) << round;
+        Line(again, "HDL").value = QString::number(45 + round);
+        ASSERT_TRUE(Save(again));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TestResult WHERE BookingID = 1")),
+                  (Table{{"9"}}))
+            << round;
+        EXPECT_EQ(Rows(stored), (Table{{"190", "0"}, {"210", "30"}})) << round;
+    }
+    // The bench shows the plain test's line only.
+    const TestSheetLoad sheet = TestWiseResults::Load(db(), session().Settings,
+                                                      QStringLiteral("TC"), test::kVisitDate, true);
+    ASSERT_TRUE(sheet.sheet) << sheet.message.toStdString();
+    ASSERT_EQ(sheet.sheet->lines.size(), 1u);
+    EXPECT_EQ(sheet.sheet->lines[0].value, QStringLiteral("190"));
+}
+
+// Test-wise entry lists a visit whose test follows one without parameters
+// (which ends the patient-wise lines of the visit).
+TEST_P(VisitResultsTest, TheBenchShowsATestAfterABlankOne)
+{
+    test::AddTest(db(), 50, "XRAY", "Chest X-Ray");
+    db().Execute(QStringLiteral("UPDATE BookingItem SET ItemOrder = ItemOrder + 1"));
+    db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                "TestID, TestCode, IsOk, IsPrinted) VALUES (1, 101, 1, 50, 'XRAY', "
+                                "0, 0)"));
+    EXPECT_EQ(Load().blankTestId, 50);
+    const TestSheetLoad load =
+        TestWiseResults::Load(db(), session().Settings, QStringLiteral("CBC"), test::kVisitDate);
+    ASSERT_TRUE(load.sheet) << load.message.toStdString();
+    TestSheet sheet = *load.sheet;
+    ASSERT_EQ(sheet.lines.size(), 3u);
+    sheet.lines[0].value = QStringLiteral("14");
+    EXPECT_EQ(TestWiseResults::Save(db(), prompter(), session(), sheet), (QList<qint64>{1}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TestValue FROM TestResult WHERE BookingID = 1 AND "
+                                  "Item = 'Haemoglobin'")),
+              (Table{{"14"}}));
 }
 
 TEST_P(VisitResultsTest, NothingEnteredWritesNothing)

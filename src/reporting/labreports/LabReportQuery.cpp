@@ -10,7 +10,10 @@ namespace {
 // the data contract (docs/report-format.md), then the further columns of
 // the result line. `r` is a row of rpttestresult, `t` its test.
 const QString kColumns = QStringLiteral(
-    "r.BookingID, r.GroupSNo, r.GroupName, r.TestID, r.ItemOrder, r.Item, r.Unit, r.Normal, "
+    "r.BookingID, r.GroupSNo, r.GroupName, r.TestID, r.ItemOrder, r.Item, r.Unit, "
+    // A sensitive organism's word carries a "*" on the entry screen only.
+    "CASE WHEN r.Normal IN ('*Sensitive', '*S', '*SENSITIVE') THEN SUBSTR(r.Normal, 2) "
+    "ELSE r.Normal END AS Normal, "
     "r.TestValueDesc, r.RefValue, "
     "r.BookingCode, r.Dated, r.Prefix, r.Patient, r.Sex, r.CareOf, r.AgeDay, r.AgeMonth, "
     "r.AgeYear, r.Doctor, r.Initial, r.Desgn, "

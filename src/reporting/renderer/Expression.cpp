@@ -1,6 +1,7 @@
 #include "Expression.h"
 
 #include "LayoutColours.h"
+#include "ResultValue.h"
 #include "RtfCodec.h"
 #include "SqlText.h"
 #include "ValueFormat.h"
@@ -369,50 +370,18 @@ private:
 
 QVariant Eval(const ExprNode& node, const EvalContext& ctx);
 
-// The number that starts `text` after blanks and any of "=" (so "<= 5"
-// reads 5); nothing when no number starts there.
-std::optional<double> NumberAfter(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral(R"(^[\s=]*(-?\d+(?:\.\d*)?|-?\.\d+))"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toDouble();
-}
-
-// "H" when the result lies above its range text, "L" when below, else "".
-// A range is "low - high" at the start of the text, "< limit", "> limit" or
-// "upto limit"; a result counts only when it is wholly a number once its
-// abnormal mark "*" is taken off.
+// "H" when the result lies above its range text, "L" when below, else "":
+// the same reading of value and range as result entry's abnormal mark.
 QString RangeFlag(const QString& result, const QString& normal)
 {
-    QString value = result;
-    value.remove(QLatin1Char('*'));
-    double v = 0;
-    if (!ParseNumber(value, &v))
-        return QString();
-    static const QRegularExpression between(
-        QStringLiteral(R"(^\s*(-?\d+(?:\.\d*)?|-?\.\d+)\s*-\s*(-?\d+(?:\.\d*)?|-?\.\d+))"));
-    if (const QRegularExpressionMatch m = between.match(normal); m.hasMatch()) {
-        if (v < m.captured(1).toDouble())
-            return QStringLiteral("L");
-        if (v > m.captured(2).toDouble())
-            return QStringLiteral("H");
-        return QString();
-    }
-    std::optional<double> limit;
-    if (const qsizetype at = normal.indexOf(QLatin1Char('<')); at >= 0) {
-        limit = NumberAfter(normal.mid(at + 1));
-        return limit && v > *limit ? QStringLiteral("H") : QString();
-    }
-    if (const qsizetype at = normal.indexOf(QLatin1Char('>')); at >= 0) {
-        limit = NumberAfter(normal.mid(at + 1));
-        return limit && v < *limit ? QStringLiteral("L") : QString();
-    }
-    if (const qsizetype at = normal.indexOf(QLatin1String("upto"), 0, Qt::CaseInsensitive);
-        at >= 0) {
-        limit = NumberAfter(normal.mid(at + 4));
-        return limit && v > *limit ? QStringLiteral("H") : QString();
+    switch (CompareToRange(result, normal)) {
+    case RangeSide::High:
+        return QStringLiteral("H");
+    case RangeSide::Low:
+        return QStringLiteral("L");
+    case RangeSide::Inside:
+    case RangeSide::Unknown:
+        break;
     }
     return QString();
 }

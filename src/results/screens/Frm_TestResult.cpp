@@ -949,21 +949,27 @@ bool Frm_TestResult::SaveRecord()
     // saved; read first, so that everything after the commit only shows.
     const bool nextVisit =
         PatientResults::FindVisit(m_db, m_visit.regNo + 1, m_visit.dated).has_value();
-    const SaveResult r = PatientResults::Save(m_db, CurrentPrompter(), m_session, m_visit);
-    if (!r.saved) {
+    bool nothingToWrite = false;
+    const SaveResult r =
+        PatientResults::Save(m_db, CurrentPrompter(), m_session, m_visit, &nothingToWrite);
+    if (!r.saved && !nothingToWrite) {
         if (r.problem && !r.problem->field.isEmpty())
             if (QWidget* w = findChild<QWidget*>(r.problem->field))
                 w->setFocus();
         return false;
     }
+    // Nothing typed: the print step still runs, and says "Report Not Ready
+    // to Print " for a visit without results, or prints a completed one.
     const qint64 booking = m_visit.bookingId;
     const QList<qint64> saved = m_visit.savedTests;
     const qint64 regNo = m_visit.regNo;
     const QDate dated = m_visit.dated;
     // A visit that was not printed (no template, a failure) stays on the
     // screen; the next one is offered once it printed.
+    if (nothingToWrite && !hooks.printSaved)
+        return false;
     if (hooks.printSaved && !hooks.printSaved(booking, saved))
-        return true;
+        return !nothingToWrite;
     Refresh();
     m_dated->setDate(dated);
     if (nextVisit)

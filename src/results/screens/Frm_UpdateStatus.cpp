@@ -1,6 +1,7 @@
 #include "Frm_UpdateStatus.h"
 
 #include "Frm_Date.h"
+#include "ListingPrint.h"
 #include "Period.h"
 #include "Prompter.h"
 #include "ScreenRoutines.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace zemlo::results {
 
@@ -29,6 +31,22 @@ const QColor kMarked(0, 255, 0);
 const QColor kCurrent(192, 192, 255);
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+// A cell that sorts by its value, not its text: dates as dates ("05/01"
+// after "28/12" of the year before), numbers as numbers (9 before 10).
+class SortedItem final : public QTableWidgetItem
+{
+public:
+    SortedItem(const QString& text, const QVariant& key) : QTableWidgetItem(text)
+    {
+        setData(Qt::UserRole, key);
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return QVariant::compare(data(Qt::UserRole), other.data(Qt::UserRole)) ==
+               QPartialOrdering::Less;
+    }
+};
 
 QString DateText(const QDate& d)
 {
@@ -92,23 +110,7 @@ Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget
            [this] { sortRows(Qt::DescendingOrder); });
     button(QStringLiteral("Cmd_Filter"), QStringLiteral("&Filter"), [this] { Filter(); });
     button(QStringLiteral("Cmd_Remove"), QStringLiteral("&Remove"), [this] { RemoveFilter(); });
-    m_print = button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] {
-        QStringList header;
-        for (int c = 1; c < m_grid->columnCount(); ++c)
-            header << kHeader[c];
-        std::vector<QStringList> rows;
-        for (int r = 0; r < m_grid->rowCount(); ++r) {
-            if (m_grid->isRowHidden(r))
-                continue;
-            QStringList row;
-            for (int c = 1; c < m_grid->columnCount(); ++c)
-                row << (m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString());
-            rows.push_back(row);
-        }
-        close();
-        printListing(header, rows);
-    });
-    m_print->setVisible(false);
+    m_print = button(QStringLiteral("Cmd_Print"), QStringLiteral("&Print"), [this] { Print(); });
     button(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit"), [this] { close(); });
     buttons->addStretch();
     m_status = new QLabel(this);
@@ -146,8 +148,11 @@ bool Frm_UpdateStatus::Reload()
                                 v.doctor,
                                 DateText(v.delivaryDate),
                                 QString()};
+        const QVariantList keys{
+            v.bookingId,        v.dated,        v.bookingCode, v.patient.toUpper(),
+            v.doctor.toUpper(), v.delivaryDate, QString()};
         for (int c = 0; c < texts.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(texts[c]));
+            m_grid->setItem(r, c, new SortedItem(texts[c], keys[c]));
     }
     m_grid->resizeColumnsToContents();
     m_grid->setColumnWidth(3, std::max(m_grid->columnWidth(3), 220));
@@ -161,9 +166,36 @@ bool Frm_UpdateStatus::Reload()
 void Frm_UpdateStatus::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_print->setVisible(bool(printListing));
     ui::CentreInMainWindow(this);
     Reload();
+}
+
+bool Frm_UpdateStatus::Print()
+{
+    QStringList headings;
+    QList<int> widths;
+    const int letter = std::max(1, m_grid->fontMetrics().horizontalAdvance(QLatin1Char('A')));
+    for (int c = 1; c < m_grid->columnCount(); ++c) {
+        headings << kHeader[c];
+        widths << std::max(m_grid->columnWidth(c) / letter + 1,
+                           static_cast<int>(kHeader[c].size()) + 1);
+    }
+    std::vector<QStringList> rows;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        if (m_grid->isRowHidden(r))
+            continue;
+        QStringList row;
+        for (int c = 1; c < m_grid->columnCount(); ++c)
+            row << (m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString());
+        rows.push_back(row);
+    }
+    ui::ListingRequest request;
+    request.caption = windowTitle();
+    request.lines = ui::ListingLines(request.caption, headings, widths, rows);
+    if (!ui::PrintListing(request))
+        return false;
+    close();
+    return true;
 }
 
 void Frm_UpdateStatus::ToggleMark(int row)

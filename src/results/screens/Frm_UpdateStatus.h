@@ -1,12 +1,13 @@
 #pragma once
 // "Update Status": the visits with tests not done; the operator marks
 // visits "YES" and "&Update" closes them all at once (WorkStatus in
-// ResultDesk.h: one question with the count, one transaction).
+// ResultDesk.h: one question with the count, one transaction). "&Asc" and
+// "&Desc" sort the current column by its values (dates as dates, numbers
+// as numbers); "&Print" lists the visible rows.
 
 #include "ResultDesk.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -26,10 +27,6 @@ class Frm_UpdateStatus final : public QDialog
 public:
     Frm_UpdateStatus(Database& db, const Session& session, QWidget* parent = nullptr);
 
-    // "&Print": the listing of the visible rows; hidden until set.
-    std::function<void(const QStringList& header, const std::vector<QStringList>& rows)>
-        printListing;
-
     // Reads the pending visits again; closes with "No Record found" when
     // there are none. Answers whether rows are shown.
     bool Reload();
@@ -47,6 +44,10 @@ public:
     // cell) are hidden. "&Remove" shows every row again.
     void Filter();
     void RemoveFilter();
+    // "&Print": the visible columns and rows as a plain-text listing
+    // "Update Status" in the print preview; the window closes once it is
+    // handed over. Answers whether it was.
+    bool Print();
 
 protected:
     void showEvent(QShowEvent* event) override;
