@@ -151,6 +151,9 @@ public:
     // Where the monthly audit file of visit changes is kept (USER
     // TRACKING); the default is the workstation's (DefaultAuditRoot).
     void SetAuditRoot(const QString& root) { m_auditRoot = root; }
+    // The installation home that keeps the key of the audit chain (made
+    // there at the first recorded change when missing).
+    void SetAuditKeyHome(const QString& home) { m_auditKeyHome = home; }
     // Draw a CR No for a new visit whose CR No is empty, as USE AUTO CR NO
     // does (the batch command sets it: a new patient gets a new CR No).
     void SetDrawCrNo(bool on) { m_drawCrNo = on; }
@@ -292,7 +295,8 @@ private:
     const Session& m_session;
     std::function<QDateTime()> m_now;
     QString m_auditRoot;
-    QStringList m_auditLines; // of the save or deletion under way
+    QString m_auditKeyHome;
+    AuditResult m_audit; // of the save or deletion under way
     bool m_drawCrNo = false;
     BookingMode m_mode = BookingMode::None;
     qint64 m_loadedId = 0;
