@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace zemlo::cli {
