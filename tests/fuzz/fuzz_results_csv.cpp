@@ -35,6 +35,14 @@ zemlo::Database& Lab()
 
 } // namespace
 
+// The laboratory is made before the first input: its Admin password hash
+// alone takes seconds under the sanitizers, which is no hang of the reader.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Lab();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zemlo::Database& db = Lab();
