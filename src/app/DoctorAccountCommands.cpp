@@ -18,9 +18,11 @@ void RegisterDoctorAccountCommands(MainWindow& window, Installation& installatio
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
 
-    // The navigator; its settled account and vouchers open only after the
-    // user's own password is typed again (checked against its stored hash).
-    window.registerCommand(QStringLiteral("mnuDoctorAccount"), [w, &db, &session, &installation] {
+    // The navigator, under Security > "Navigator" (Account Reports >
+    // "Doctor Account" is the management report of that name); its settled
+    // account and vouchers open only after the user's own password is typed
+    // again (checked against its stored hash).
+    window.registerCommand(QStringLiteral("mnuNavigator"), [w, &db, &session, &installation] {
         auto* screen = new doctoraccounts::Frm_DrBillNavi(db, installation.paths, session.FirmName,
                                                           session.UserCode);
         screen->confirmPassword = [&db, &session, screen] {

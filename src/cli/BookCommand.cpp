@@ -9,9 +9,7 @@
 #include "ProgramSettings.h"
 #include "Schema.h"
 
-#include <QJsonArray>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace zemlo::cli {
 
@@ -22,73 +20,42 @@ using frontdesk::BookingEntry;
 using frontdesk::CodeEntry;
 using frontdesk::ProfileOverlap;
 
-const QStringList kFields = {
-    QStringLiteral("date"),       QStringLiteral("centre"),   QStringLiteral("prefix"),
-    QStringLiteral("patient"),    QStringLiteral("sex"),      QStringLiteral("age_years"),
-    QStringLiteral("age_months"), QStringLiteral("age_days"), QStringLiteral("doctor"),
-    QStringLiteral("tests"),      QStringLiteral("mobile"),   QStringLiteral("email"),
-    QStringLiteral("record_no"),  QStringLiteral("cr_no"),    QStringLiteral("sample"),
-    QStringLiteral("sample_by"),  QStringLiteral("charges"),
-};
-
-QString TextField(const QJsonObject& o, const QString& name)
+// Fills the entry from one line, checked by the rules of BookFields();
+// throws LineError.
+void FillEntry(const Database& db, Booking& booking, const QJsonObject& o, const QDate& today)
 {
-    const QJsonValue v = o.value(name);
-    if (v.isUndefined() || v.isNull())
-        return {};
-    if (!v.isString())
-        throw LineError{QStringLiteral("\"%1\" must be a text").arg(name)};
-    return v.toString().trimmed();
-}
-
-double NumberField(const QJsonObject& o, const QString& name, bool whole)
-{
-    const QJsonValue v = o.value(name);
-    if (v.isUndefined() || v.isNull())
-        return 0;
-    const double n = v.toDouble(-1);
-    if (!v.isDouble() || n < 0 || (whole && (n != std::floor(n) || n > 100000)))
-        throw LineError{QStringLiteral("\"%1\" must be a %2 number of 0 or more")
-                            .arg(name, whole ? QStringLiteral("whole") : QString())
-                            .simplified()};
-    return n;
-}
-
-// Fills the entry from one line; throws LineError.
-void FillEntry(const Database& db, Booking& booking, const QJsonObject& o)
-{
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!kFields.contains(it.key()))
-            throw LineError{QStringLiteral("unknown field \"%1\"").arg(it.key())};
+    const FieldValues f(o, BookFields(), today);
     BookingEntry& e = booking.entry();
-    const QString date = TextField(o, QStringLiteral("date"));
-    if (!date.isEmpty()) {
-        const QDate d = QDate::fromString(date, Qt::ISODate);
-        if (!d.isValid())
-            throw LineError{QStringLiteral("\"date\" must be a day written YYYY-MM-DD")};
-        e.dated = d;
-    }
-    const QString centre = TextField(o, QStringLiteral("centre"));
+    if (const std::optional<QDate> d = f.day(QStringLiteral("date")))
+        e.dated = *d;
+    const QString centre = f.text(QStringLiteral("centre"));
     if (!centre.isEmpty())
         e.centreCode = centre.toUpper();
-    const QString prefix = TextField(o, QStringLiteral("prefix"));
+    const QString sex = f.text(QStringLiteral("sex"));
+    const QString prefix = f.text(QStringLiteral("prefix"));
     if (!prefix.isEmpty()) {
         e.prefix = prefix;
         QSqlQuery q = db.Exec(QStringLiteral("SELECT Sex FROM prefix WHERE UPPER(prefix) = ?"),
                               {prefix.toUpper()});
         if (q.next() && !q.value(0).toString().isEmpty())
             e.sex = q.value(0).toString();
+    } else if (!sex.isEmpty()) {
+        // No prefix given: the first one of the patient's sex, not the
+        // list's first ("Mr." before a woman's name).
+        QSqlQuery q = db.Exec(QStringLiteral("SELECT prefix FROM prefix WHERE UPPER(Sex) = ?"),
+                              {sex.toUpper()});
+        if (q.next())
+            e.prefix = q.value(0).toString();
     }
-    e.patient = TextField(o, QStringLiteral("patient"));
+    e.patient = f.text(QStringLiteral("patient"));
     if (e.patient.isEmpty())
         throw LineError{QStringLiteral("\"patient\" is missing")};
-    const QString sex = TextField(o, QStringLiteral("sex"));
     if (!sex.isEmpty())
-        e.sex = sex.toUpper();
-    e.ageYear = static_cast<int>(NumberField(o, QStringLiteral("age_years"), true));
-    e.ageMonth = static_cast<int>(NumberField(o, QStringLiteral("age_months"), true));
-    e.ageDay = static_cast<int>(NumberField(o, QStringLiteral("age_days"), true));
-    const QString doctor = TextField(o, QStringLiteral("doctor")).toUpper();
+        e.sex = sex;
+    e.ageYear = static_cast<int>(f.whole(QStringLiteral("age_years")).value_or(0));
+    e.ageMonth = static_cast<int>(f.whole(QStringLiteral("age_months")).value_or(0));
+    e.ageDay = static_cast<int>(f.whole(QStringLiteral("age_days")).value_or(0));
+    const QString doctor = f.text(QStringLiteral("doctor")).toUpper();
     if (!doctor.isEmpty()) {
         QSqlQuery q = db.Exec(QStringLiteral("SELECT DoctorID, DoctorCode, Doctor FROM Doctor "
                                              "WHERE UPPER(DoctorCode) = ? ORDER BY DoctorID"),
@@ -99,32 +66,19 @@ void FillEntry(const Database& db, Booking& booking, const QJsonObject& o)
         e.doctorCode = q.value(1).toString();
         e.doctor = q.value(2).toString();
     }
-    e.mob = TextField(o, QStringLiteral("mobile"));
-    e.email = TextField(o, QStringLiteral("email"));
-    e.careOf = TextField(o, QStringLiteral("record_no")).toUpper();
-    const QJsonValue cr = o.value(QStringLiteral("cr_no"));
-    if (cr.isDouble()) {
-        e.crNo = static_cast<qint64>(NumberField(o, QStringLiteral("cr_no"), true));
-    } else {
-        const QString text = TextField(o, QStringLiteral("cr_no"));
-        bool ok = text.isEmpty();
-        if (!text.isEmpty())
-            e.crNo = text.toLongLong(&ok);
-        if (!ok || e.crNo < 0)
-            throw LineError{QStringLiteral("\"cr_no\" must be a number")};
-    }
-    e.sample = TextField(o, QStringLiteral("sample"));
-    e.sampleBy = TextField(o, QStringLiteral("sample_by"));
+    e.mob = f.text(QStringLiteral("mobile"));
+    e.email = f.text(QStringLiteral("email"));
+    e.careOf = f.text(QStringLiteral("record_no")).toUpper();
+    e.crNo = f.whole(QStringLiteral("cr_no")).value_or(0);
+    e.sample = f.text(QStringLiteral("sample"));
+    e.sampleBy = f.text(QStringLiteral("sample_by"));
     e.collCharges =
-        Money::FromDouble(NumberField(o, QStringLiteral("charges"), false)).value_or(Money());
+        Money::FromDouble(f.amount(QStringLiteral("charges")).value_or(0)).value_or(Money());
 
-    const QJsonValue tests = o.value(QStringLiteral("tests"));
-    if (!tests.isArray() || tests.toArray().isEmpty())
+    const QStringList tests = f.codes(QStringLiteral("tests"));
+    if (tests.isEmpty())
         throw LineError{QStringLiteral("\"tests\" must list at least one test code")};
-    for (const QJsonValue& t : tests.toArray()) {
-        if (!t.isString() || t.toString().trimmed().isEmpty())
-            throw LineError{QStringLiteral("\"tests\" must hold test codes")};
-        const QString code = t.toString().trimmed();
+    for (const QString& code : tests) {
         switch (booking.EnterTestCode(e.rows.size(), code)) {
         case CodeEntry::Priced:
             break;
@@ -146,8 +100,8 @@ public:
     QString name() const override { return QStringLiteral("book"); }
     QString summary() const override
     {
-        return QStringLiteral("book visits read as JSON Lines from standard input: --home DIR "
-                              "[--database URL]");
+        return QStringLiteral("book visits read as JSON Lines: [--home DIR] [--database URL] "
+                              "[FILE]");
     }
     int execute(const QStringList& args, QTextStream& out, QTextStream& err) override
     {
@@ -156,8 +110,9 @@ public:
         QString error;
         const bool parsed = opts.parse(args, &error);
         if (parsed && opts.has(QStringLiteral("help"))) {
-            out << "zemlo book [--home DIR] [--database URL] < visits.jsonl\n"
-                   "  Books one visit per line of standard input, each a JSON object:\n"
+            out << "zemlo book [--home DIR] [--database URL] [FILE.jsonl]\n"
+                   "  Books one visit per line of FILE (standard input when none or \"-\"),\n"
+                   "  each a JSON object:\n"
                    "    {\"date\":\"2026-12-13\",\"centre\":\"LAB\",\"prefix\":\"Mr.\",\n"
                    "     \"patient\":\"RAVI KUMAR\",\"sex\":\"M\",\"age_years\":34,\n"
                    "     \"age_months\":0,\"age_days\":0,\"doctor\":\"D001\",\n"
@@ -165,23 +120,33 @@ public:
                    "     \"record_no\":\"\",\"cr_no\":\"\",\"sample\":\"\",\"sample_by\":\"\",\n"
                    "     \"charges\":0}\n"
                    "  Only \"patient\" and \"tests\" are needed; the others default as on the\n"
-                   "  booking screen (today, centre LAB, the first prefix, sex M). Each visit\n"
-                   "  is priced, numbered and saved in one transaction, as the booking\n"
-                   "  screen saves it. A visit without a CR No gets a new one.\n"
+                   "  booking screen (today, centre LAB, the first prefix, sex M; without a\n"
+                   "  prefix, the first prefix of the sex given). Fields are checked as the\n"
+                   "  screen checks them: texts within their column and without control\n"
+                   "  characters, sex M or F, ages 0-150 years, 0-11 months, 0-31 days,\n"
+                   "  the date from 1980-01-01 to a year ahead, cr_no a whole number (or\n"
+                   "  its digits as text), charges from 0 to 1000000000 with at most two\n"
+                   "  decimals. Each visit is priced, numbered and saved in one transaction,\n"
+                   "  as the booking screen saves it. A visit without a CR No gets a new one.\n"
                    "  Prints for each visit booked: line number, BookingID, Lab Reg. No,\n"
                    "  Centre No, amount and the doctor's cut, separated by tabs. A line that\n"
-                   "  cannot be booked is reported on standard error with its number and\n"
-                   "  the reason; the other lines are still booked, and the exit status is\n"
-                   "  1. --database opens that database (postgresql://user@host:port/name\n"
+                   "  cannot be booked is reported on standard error as FILE:LINE: reason\n"
+                   "  (FILE <stdin> for standard input); the other lines are still booked,\n"
+                   "  and the exit status is 1. --database opens that database "
+                   "(postgresql://user@host:port/name\n"
                    "  or a file) instead of the one of the installation in DIR.\n";
             return 0;
         }
-        if (parsed && !opts.positional().isEmpty())
-            error = QStringLiteral("unexpected arguments");
+        if (parsed && opts.positional().size() > 1)
+            error = QStringLiteral("name one file at most");
         if (!error.isEmpty()) {
             err << "zemlo book: " << error << "\n";
             return 2;
         }
+        QFile input;
+        const QString inputName = OpenJsonLines(name(), opts.positional().value(0), input, err);
+        if (inputName.isEmpty())
+            return 1;
         auto db = opts.has(QStringLiteral("database"))
                       ? OpenLabDatabaseAt(name(), opts.value(QStringLiteral("database")), err)
                       : OpenLabDatabase(name(), opts.value(QStringLiteral("home")), err);
@@ -203,12 +168,12 @@ public:
         booking.Refresh();
 
         const QDate today = QDate::currentDate();
-        return TakeJsonLines(name(), err, [&](int lineNo, const QJsonObject& line) {
+        return TakeJsonLines(input, inputName, err, [&](int lineNo, const QJsonObject& line) {
             // Each line is a new visit on today's date unless it names one.
             booking.Clear();
             booking.entry().dated = today;
             prompter.Take();
-            FillEntry(*db, booking, line);
+            FillEntry(*db, booking, line, today);
             if (!booking.Save().saved) {
                 const QString reason = prompter.Take();
                 throw LineError{reason.isEmpty() ? QStringLiteral("not booked") : reason};

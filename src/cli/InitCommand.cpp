@@ -1,5 +1,7 @@
+#include "AuditKey.h"
 #include "Command.h"
 #include "DemoData.h"
+#include "LabDatabase.h"
 #include "NewDatabase.h"
 #include "Options.h"
 
@@ -135,17 +137,28 @@ public:
             return 2;
         }
         db::CatalogueSummary catalogue;
-        if (opts.has(QStringLiteral("starter-catalogue")))
+        const bool starter = opts.has(QStringLiteral("starter-catalogue"));
+        const QString home = ResolveHome(opts.value(QStringLiteral("home")));
+        if (starter)
             options.catalogue = [&catalogue](Database& db) {
                 catalogue = db::WriteStarterCatalogue(db);
             };
-        const QString home = ResolveHome(opts.value(QStringLiteral("home")));
         if (!db::InitInstallation(home, opts.value(QStringLiteral("database")), options, &error)) {
             err << "zemlo init: " << error << "\n";
             return 1;
         }
+        // The key of the audit chain is made with the laboratory, in its home.
+        auto db = OpenLabDatabase(name(), home, err);
+        if (!db)
+            return 1;
+        try {
+            EnsureAuditKey(*db, home);
+        } catch (const DbError& e) {
+            err << "zemlo init: " << e.description() << "\n";
+            return 1;
+        }
         out << "New laboratory made in " << home;
-        if (options.catalogue)
+        if (starter)
             out << " with the starter catalogue (" << catalogue.tests << " tests, "
                 << catalogue.profiles << " profiles)";
         out << "\n";

@@ -1,8 +1,10 @@
 #pragma once
-// Standard input read as JSON Lines for a batch command: one record a line,
-// a line that cannot be taken reported by its number and the rest still read.
+// A file (or standard input) read as JSON Lines for a batch command: one
+// record a line, a line that cannot be taken reported as "FILE:LINE: reason"
+// and the rest still read.
 
 #include "Database.h"
+#include "FieldRules.h"
 #include "Prompter.h"
 
 #include <QFile>
@@ -11,12 +13,6 @@
 #include <QTextStream>
 
 namespace zemlo::cli {
-
-// Why a line cannot be taken; its reason is reported after the line number.
-struct LineError
-{
-    QString reason;
-};
 
 // Keeps what the rules tell the operator, to report it as the line's reason.
 class CollectingPrompter final : public Prompter
@@ -48,31 +44,53 @@ private:
     QStringList m_texts;
 };
 
-// Calls `take(lineNo, object)` for each line of standard input that holds a
-// JSON object, numbering lines from 1 and passing over blank ones. A line
-// that is not a JSON object, or for which `take` throws LineError or DbError,
-// is reported on `err` as "zemlo <command>: line N: <reason>". Returns the
-// exit status: 0 when every line was taken, 1 otherwise or when standard
-// input cannot be read.
-template <typename Take> int TakeJsonLines(const QString& command, QTextStream& err, Take&& take)
+// The name standard input goes by in messages.
+inline const QString kStandardInput = QStringLiteral("<stdin>");
+
+// Opens `path` ("-" or empty: standard input) into `file`; answers the name
+// messages give it, or an empty text with the reason on `err`.
+inline QString OpenJsonLines(const QString& command, const QString& path, QFile& file,
+                             QTextStream& err)
 {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
-        err << "zemlo " << command << ": cannot read standard input\n";
-        return 1;
-    }
+    const bool standardInput = path.isEmpty() || path == QLatin1String("-");
+    if (standardInput ? file.open(stdin, QIODevice::ReadOnly)
+                      : (file.setFileName(path), file.open(QIODevice::ReadOnly)))
+        return standardInput ? kStandardInput : path;
+    err << "zemlo " << command << ": cannot read " << (standardInput ? kStandardInput : path)
+        << ": " << file.errorString() << "\n";
+    return QString();
+}
+
+// The longest line taken: a record is a few hundred characters.
+inline constexpr qint64 kLongestLine = 64 * 1024;
+
+// Reads `in` line by line, numbering lines from 1 and passing over blank
+// ones, and calls `take(lineNo, object)` for each line that holds a JSON
+// object. A line that is not one (or is longer than kLongestLine), or for
+// which `take` throws LineError or DbError, is reported on `err` as
+// "<name>:<line>: <reason>". Returns the exit status: 0 when every line
+// was taken, 1 otherwise.
+template <typename Take>
+int TakeJsonLines(QIODevice& in, const QString& name, QTextStream& err, Take&& take)
+{
     int lineNo = 0;
     int failed = 0;
     while (!in.atEnd()) {
-        const QByteArray raw = in.readLine();
+        QByteArray raw = in.readLine(kLongestLine + 1);
         ++lineNo;
-        if (raw.trimmed().isEmpty())
-            continue;
         auto fail = [&](const QString& reason) {
             ++failed;
-            err << "zemlo " << command << ": line " << lineNo << ": " << reason << "\n";
+            err << name << ':' << lineNo << ": " << reason << "\n";
             err.flush();
         };
+        if (raw.size() >= kLongestLine && !raw.endsWith('\n')) {
+            while (!in.atEnd() && !raw.endsWith('\n'))
+                raw = in.readLine(kLongestLine + 1);
+            fail(QStringLiteral("the line is longer than %1 characters").arg(kLongestLine));
+            continue;
+        }
+        if (raw.trimmed().isEmpty())
+            continue;
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(raw, &parseError);
         if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {

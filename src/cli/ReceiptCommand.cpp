@@ -17,80 +17,46 @@ using frontdesk::ReceiptEntry;
 using frontdesk::ReceiptRecord;
 using frontdesk::Receipts;
 
-const QStringList kFields = {
-    QStringLiteral("booking_id"),
-    QStringLiteral("booking_date"),
-    QStringLiteral("reg_no"),
-    QStringLiteral("date"),
-    QStringLiteral("paid"),
-    QStringLiteral("discount_percent"),
-    QStringLiteral("discount_amount"),
-    QStringLiteral("discount_by"),
-};
-
-double NumberField(const QJsonObject& o, const QString& name)
-{
-    const QJsonValue v = o.value(name);
-    if (v.isUndefined() || v.isNull())
-        return 0;
-    if (!v.isDouble() || v.toDouble() < 0)
-        throw LineError{QStringLiteral("\"%1\" must be a number of 0 or more").arg(name)};
-    return v.toDouble();
-}
-
-QDate DateField(const QJsonObject& o, const QString& name, const QDate& otherwise)
-{
-    const QJsonValue v = o.value(name);
-    if (v.isUndefined() || v.isNull())
-        return otherwise;
-    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
-    if (!v.isString() || !d.isValid())
-        throw LineError{QStringLiteral("\"%1\" must be a day written YYYY-MM-DD").arg(name)};
-    return d;
-}
-
 // The entry as the receipt screen would hold it for the line's visit.
+// The line is checked by the rules of ReceiptFields().
 ReceiptEntry EntryOf(const Database& db, const Session& session, const QJsonObject& o,
                      const QDate& today)
 {
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!kFields.contains(it.key()))
-            throw LineError{QStringLiteral("unknown field \"%1\"").arg(it.key())};
+    const FieldValues f(o, ReceiptFields(), today);
     std::optional<qint64> id;
-    if (o.contains(QStringLiteral("booking_id"))) {
-        id = static_cast<qint64>(NumberField(o, QStringLiteral("booking_id")));
-    } else if (o.contains(QStringLiteral("reg_no"))) {
-        const QDate day = DateField(o, QStringLiteral("booking_date"), today);
-        id = Receipts::FindVisit(db, day,
-                                 static_cast<qint64>(NumberField(o, QStringLiteral("reg_no"))));
+    if (f.has(QStringLiteral("booking_id"))) {
+        id = f.whole(QStringLiteral("booking_id"));
+    } else if (f.has(QStringLiteral("reg_no"))) {
+        const QDate day = f.day(QStringLiteral("booking_date")).value_or(today);
+        id = Receipts::FindVisit(db, day, *f.whole(QStringLiteral("reg_no")));
     } else {
         throw LineError{QStringLiteral("name the visit by \"booking_id\" or \"reg_no\"")};
     }
     const std::optional<frontdesk::VisitDues> dues = id ? Receipts::Dues(db, *id) : std::nullopt;
     if (!dues)
         throw LineError{QStringLiteral("no such visit")};
-    if (!o.contains(QStringLiteral("paid")))
+    if (!f.has(QStringLiteral("paid")))
         throw LineError{QStringLiteral("\"paid\" is missing")};
 
     ReceiptEntry e;
     e.bookingId = dues->bookingId;
     e.regNo = QString::number(dues->regNo);
     e.bookingDate = dues->dated;
-    e.dated = DateField(o, QStringLiteral("date"), today);
+    e.dated = f.day(QStringLiteral("date")).value_or(today);
     e.total = dues->balance;
-    e.discountBy = o.value(QStringLiteral("discount_by")).toString(QStringLiteral("Lab"));
-    if (e.discountBy != QLatin1String("Lab") && e.discountBy != QLatin1String("Doctor"))
-        throw LineError{QStringLiteral("\"discount_by\" must be \"Lab\" or \"Doctor\"")};
-    if (o.contains(QStringLiteral("discount_amount"))) {
-        e.discountAmount = NumberField(o, QStringLiteral("discount_amount"));
+    if (f.has(QStringLiteral("discount_by")))
+        e.discountBy = f.text(QStringLiteral("discount_by"));
+    if (f.has(QStringLiteral("discount_amount"))) {
+        e.discountAmount = *f.amount(QStringLiteral("discount_amount"));
         e.discountPercent = frontdesk::PercentOfDiscount(e.total, e.discountAmount);
     } else {
-        e.discountPercent = NumberField(o, QStringLiteral("discount_percent"));
+        e.discountPercent = f.amount(QStringLiteral("discount_percent")).value_or(0);
         if (const auto problem = frontdesk::PercentProblem(e.discountPercent))
             throw LineError{*problem};
         e.discountAmount = frontdesk::DiscountOfPercent(e.total, e.discountPercent);
     }
-    e.paid = QString::number(NumberField(o, QStringLiteral("paid")), 'g', 15);
+    // Two decimals at most, as checked: written so they read back exactly.
+    e.paid = QString::number(*f.amount(QStringLiteral("paid")), 'f', 2);
     e.receiptNo = Receipts::ProposedNumber(db, session.financialSession);
     e.receiptCode = frontdesk::ReceiptCodeOf(session.financialSession.Tag, e.receiptNo);
     return e;
@@ -102,7 +68,7 @@ public:
     QString name() const override { return QStringLiteral("receipt"); }
     QString summary() const override
     {
-        return QStringLiteral("take receipts read as JSON Lines from standard input: --home DIR");
+        return QStringLiteral("take receipts read as JSON Lines: [--home DIR] [FILE]");
     }
     int execute(const QStringList& args, QTextStream& out, QTextStream& err) override
     {
@@ -110,8 +76,9 @@ public:
         QString error;
         const bool parsed = opts.parse(args, &error);
         if (parsed && opts.has(QStringLiteral("help"))) {
-            out << "zemlo receipt [--home DIR] < receipts.jsonl\n"
-                   "  Takes one receipt per line of standard input, each a JSON object:\n"
+            out << "zemlo receipt [--home DIR] [FILE.jsonl]\n"
+                   "  Takes one receipt per line of FILE (standard input when none or \"-\"),\n"
+                   "  each a JSON object:\n"
                    "    {\"booking_id\":12,\"paid\":450,\"discount_percent\":10,\n"
                    "     \"discount_by\":\"Lab\",\"date\":\"2026-12-13\"}\n"
                    "  The visit is named by \"booking_id\", or by \"reg_no\" with\n"
@@ -120,19 +87,27 @@ public:
                    "  given. Each receipt is checked and saved as the receipt screen saves\n"
                    "  it: numbered in the active financial year, the visit's balance taken\n"
                    "  from its live receipts at the save, a payment above the net amount\n"
-                   "  kept as Extra.\n"
+                   "  kept as Extra. Fields are checked as the screen checks them: ids and\n"
+                   "  numbers whole, from 1; amounts from 0 to 1000000000 and percentages\n"
+                   "  from 0 to 100, with at most two decimals; days from 1980-01-01 to a\n"
+                   "  year ahead; \"discount_by\" \"Lab\" or \"Doctor\".\n"
                    "  Prints for each receipt: line number, BookingID, receipt number,\n"
                    "  paid, discount and Extra, separated by tabs. A line that cannot be\n"
-                   "  saved is reported on standard error with its number and the reason;\n"
-                   "  the other lines are still saved, and the exit status is 1.\n";
+                   "  saved is reported on standard error as FILE:LINE: reason (FILE\n"
+                   "  <stdin> for standard input); the other lines are still saved, and the\n"
+                   "  exit status is 1.\n";
             return 0;
         }
-        if (parsed && !opts.positional().isEmpty())
-            error = QStringLiteral("unexpected arguments");
+        if (parsed && opts.positional().size() > 1)
+            error = QStringLiteral("name one file at most");
         if (!error.isEmpty()) {
             err << "zemlo receipt: " << error << "\n";
             return 2;
         }
+        QFile input;
+        const QString inputName = OpenJsonLines(name(), opts.positional().value(0), input, err);
+        if (inputName.isEmpty())
+            return 1;
         auto db = OpenLabDatabase(name(), opts.value(QStringLiteral("home")), err);
         if (!db)
             return 1;
@@ -154,7 +129,7 @@ public:
         ScopedPrompter installed(prompter);
 
         const QDate today = QDate::currentDate();
-        return TakeJsonLines(name(), err, [&](int lineNo, const QJsonObject& line) {
+        return TakeJsonLines(input, inputName, err, [&](int lineNo, const QJsonObject& line) {
             prompter.Take();
             const ReceiptEntry entry = EntryOf(*db, session, line, today);
             ReceiptRecord saved;

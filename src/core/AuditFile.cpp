@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -89,6 +90,42 @@ QString AppendAuditLines(const QString& root, const QStringList& lines, const QD
         bytes += line.toUtf8() + "\r\n";
     if (file.write(bytes) != bytes.size() || !file.flush())
         return QStringLiteral("The audit file %1 could not be written: %2")
+            .arg(path, file.errorString());
+    return QString();
+}
+
+QString AuditHeadPath(const QString& root, const QString& keyId)
+{
+    return QDir(root).filePath(QStringLiteral("ChainHead-") + keyId);
+}
+
+std::optional<AuditChainHead> ReadAuditHead(const QString& root, const QString& keyId)
+{
+    QFile file(AuditHeadPath(root, keyId));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> parts = file.read(256).simplified().split(' ');
+    bool ok = false;
+    AuditChainHead head;
+    head.logId = parts.value(0).toLongLong(&ok);
+    head.hash = QString::fromLatin1(parts.value(1));
+    if (parts.size() != 2 || !ok || head.logId <= 0)
+        return std::nullopt;
+    return head;
+}
+
+QString WriteAuditHead(const QString& root, const QString& keyId, const AuditChainHead& head)
+{
+    if (const std::optional<AuditChainHead> kept = ReadAuditHead(root, keyId);
+        kept && kept->logId >= head.logId)
+        return QString();
+    const QString path = AuditHeadPath(root, keyId);
+    if (!QDir().mkpath(root))
+        return QStringLiteral("The audit folder %1 could not be made.").arg(root);
+    QSaveFile file(path);
+    const QByteArray line = QByteArray::number(head.logId) + ' ' + head.hash.toLatin1() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit())
+        return QStringLiteral("The audit chain's head %1 could not be written: %2")
             .arg(path, file.errorString());
     return QString();
 }

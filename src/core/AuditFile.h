@@ -15,13 +15,20 @@
 // (deleted). A "-" inside a field becomes "~", and a line break a blank, so
 // a line always splits back into exactly eleven fields.
 //
+// Beside the month folders, "ChainHead-<audit key id>" keeps the LogID and
+// hash of the last Log row this workstation wrote (AuditChain.h), so rows
+// removed from the end of the chain show.
+//
 // The viewer's rules live here too: the month folders, a month's rows as
 // the grid shows them, and which rows its filters leave shown.
+
+#include "AuditChain.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace zemlo {
@@ -67,6 +74,15 @@ QStringList WriteLog(const QString& original, const QString& modified, const QSt
 // the file could not be written, for the caller to show.
 QString AppendAuditLines(const QString& root, const QStringList& lines,
                          const QDate& day = QDate::currentDate());
+
+// <root>/ChainHead-<keyId>: one line "LogID hash".
+QString AuditHeadPath(const QString& root, const QString& keyId);
+// The head kept for the key, or nothing when this workstation has none.
+std::optional<AuditChainHead> ReadAuditHead(const QString& root, const QString& keyId);
+// Keeps `head` unless the file already names a later row (another program
+// on this workstation may have written after it). Answers "" or why the
+// file could not be written.
+QString WriteAuditHead(const QString& root, const QString& keyId, const AuditChainHead& head);
 
 // The viewer: month folders under the root (oldest first), and a month's
 // lines split into the eleven columns, ".00" taken off the amounts, sorted

@@ -3,8 +3,6 @@
 #include "AuditFile.h"
 #include "SqlText.h"
 
-#include <QCryptographicHash>
-
 namespace zemlo {
 
 namespace {
@@ -35,14 +33,41 @@ AuditLine Line(const AuditVisit& v, QChar mode, const QStringList& codes, double
     return line;
 }
 
-QVariant Nullable(const QVariant& value)
+// The visit as stored, with its tests in their order and their total; the
+// session's fields (user, tracking) taken from `v`. Nothing when the visit
+// is no longer stored.
+std::optional<AuditVisit> StoredVisit(const Database& db, const AuditVisit& v)
 {
-    return value.isNull() ? QVariant() : QVariant(value.toLongLong());
+    QSqlQuery booking = db.Exec(QStringLiteral("SELECT Patient, Sex, AgeYear, Doctor, "
+                                               "CentreCode, RegNo, Dated FROM Booking "
+                                               "WHERE BookingID = ?"),
+                                {v.bookingId});
+    if (!booking.next())
+        return std::nullopt;
+    AuditVisit stored = v;
+    stored.patient = NullToText(booking.value(0));
+    stored.sex = NullToText(booking.value(1));
+    stored.age = QString::number(booking.value(2).toLongLong());
+    stored.doctor = NullToText(booking.value(3));
+    stored.centre = NullToText(booking.value(4));
+    stored.regNo = booking.value(5).toLongLong();
+    stored.visitDate = AsDate(booking.value(6));
+    booking.finish();
+    stored.testCodes.clear();
+    stored.total = 0;
+    QSqlQuery items = db.Exec(QStringLiteral("SELECT TestCode, Rate FROM BookingItem "
+                                             "WHERE BookingID = ? ORDER BY ItemOrder"),
+                              {v.bookingId});
+    while (items.next()) {
+        stored.testCodes << NullToText(items.value(0));
+        stored.total += items.value(1).toDouble();
+    }
+    return stored;
 }
 
 // One Log row, chained to the last chained row before it.
-void WriteLogRow(Database& db, const QDate& dated, const AuditVisit& v, const QString& tracking,
-                 const QString& testList)
+void WriteLogRow(Database& db, const AuditKey& key, AuditResult& result, const QDate& dated,
+                 const AuditVisit& v, const QString& tracking, const QString& testList)
 {
     // The lock NextNumber takes for Log.LogID: on SQLite the write lock the
     // transaction already holds, on PostgreSQL an advisory lock held until
@@ -60,15 +85,18 @@ void WriteLogRow(Database& db, const QDate& dated, const AuditVisit& v, const QS
         throw DbError(QStringLiteral("The audit row of visit %1 was not written.").arg(v.regNo));
     const qint64 logId = inserted.value(0).toLongLong();
     inserted.finish();
-    db.Execute(QStringLiteral("UPDATE Log SET ChainHash = ? WHERE LogID = ?"),
-               {AuditChainHash(previous, logId, dated, v.bookingId, v.regNo, v.userCode, tracking,
-                               testList),
-                logId});
+    const QString hash = AuditChainHmac(key.secret, previous, logId, dated, v.bookingId, v.regNo,
+                                        v.userCode, tracking, testList);
+    db.Execute(QStringLiteral("UPDATE Log SET ChainHash = ? WHERE LogID = ?"), {hash, logId});
+    ++result.logRows;
+    result.keyId = key.Id();
+    result.head = AuditChainHead{logId, hash};
 }
 
 } // namespace
 
-AuditResult Trackrecords(Database& db, const AuditVisit& v, const QDateTime& now)
+AuditResult Trackrecords(Database& db, const QString& keyHome, const AuditVisit& v,
+                         const QDateTime& now)
 {
     AuditResult result;
     if (!v.userTracking)
@@ -77,6 +105,9 @@ AuditResult Trackrecords(Database& db, const AuditVisit& v, const QDateTime& now
         throw DbError(QStringLiteral("A visit change is recorded only inside the save that "
                                      "writes it"));
     const QDate today = now.date();
+    const std::optional<AuditVisit> stored = StoredVisit(db, v);
+    if (!stored)
+        throw DbError(QStringLiteral("Visit %1 is no longer stored.").arg(v.regNo));
 
     QStringList printedCodes;
     double printedTotal = 0;
@@ -108,138 +139,77 @@ AuditResult Trackrecords(Database& db, const AuditVisit& v, const QDateTime& now
     QString gridCodes;
     for (const QString& code : v.testCodes)
         gridCodes += code + QLatin1Char(',');
+    if (printedCodes.isEmpty() && !original)
+        return result;
+    const AuditKey key = EnsureAuditKey(db, keyHome);
     if (printedCodes.isEmpty()) {
-        if (!original)
-            return result;
-        WriteLogRow(db, today, v,
+        WriteLogRow(db, key, result, today, v,
                     QStringLiteral("M :- ") + Person(v) + QStringLiteral(" - Rs. ") +
                         Money(v.total),
                     gridCodes);
-        result.logRows = 1;
         result.lines = WriteLog(QString(), modifiedLine, QString());
         return result;
     }
 
     if (!earlierRows) {
+        // The stored state: what the visit held before this save.
         const QString originalLine =
-            v.visitDate >= today
-                ? ComposeAuditLine(Line(v, QLatin1Char('O'), printedCodes, printedTotal), now)
+            stored->visitDate >= today
+                ? ComposeAuditLine(Line(*stored, QLatin1Char('O'), printedCodes, printedTotal), now)
                 : QString();
-        WriteLogRow(db, today, v,
-                    QStringLiteral("O:- ") + Person(v) + QStringLiteral(" - Rs. ") +
+        WriteLogRow(db, key, result, today, *stored,
+                    QStringLiteral("O:- ") + Person(*stored) + QStringLiteral(" - Rs. ") +
                         Money(printedTotal),
                     printedCodes.join(QLatin1Char(',')));
-        WriteLogRow(db, today, v,
+        WriteLogRow(db, key, result, today, v,
                     QStringLiteral("M :- ") + Person(v) + QStringLiteral(" -") + Money(v.total),
                     gridCodes);
-        result.logRows = 2;
         result.lines = WriteLog(originalLine, modifiedLine, QString());
         return result;
     }
-    WriteLogRow(db, today, v,
+    WriteLogRow(db, key, result, today, v,
                 QStringLiteral("M :- ") + Person(v) + QStringLiteral(" - ") + Money(v.total),
                 gridCodes);
-    result.logRows = 1;
     result.lines = WriteLog(QString(), modifiedLine, QString());
     return result;
 }
 
-AuditResult RecordDeletion(Database& db, const AuditVisit& v, const QDateTime& now)
+AuditResult RecordDeletion(Database& db, const QString& keyHome, const AuditVisit& v,
+                           const QDateTime& now)
 {
     if (!db.InTransaction())
         throw DbError(QStringLiteral("A deletion is recorded only inside the delete that "
                                      "removes the visit"));
-    const QDate today = now.date();
-    WriteLogRow(db, today, v,
-                QStringLiteral("D:-") + Person(v) + QStringLiteral(" - Rs. ") + Money(v.total),
-                v.testCodes.join(QLatin1Char(',')));
     AuditResult result;
-    result.logRows = 1;
+    const std::optional<AuditVisit> stored = StoredVisit(db, v);
+    if (!stored)
+        return result;
+    const QDate today = now.date();
+    WriteLogRow(db, EnsureAuditKey(db, keyHome), result, today, *stored,
+                QStringLiteral("D:-") + Person(*stored) + QStringLiteral(" - Rs. ") +
+                    Money(stored->total),
+                stored->testCodes.join(QLatin1Char(',')));
     const QString deletedLine =
-        v.visitDate >= today
-            ? ComposeAuditLine(Line(v, QLatin1Char('D'), v.testCodes, v.total), now)
+        stored->visitDate >= today
+            ? ComposeAuditLine(Line(*stored, QLatin1Char('D'), stored->testCodes, stored->total),
+                               now)
             : QString();
     result.lines = WriteLog(QString(), QString(), deletedLine);
     return result;
 }
 
-QString AuditChainHash(const QString& previous, qint64 logId, const QDate& dated,
-                       const QVariant& bookingId, const QVariant& regNo, const QString& logUser,
-                       const QString& tracking, const QString& testList)
+QString RecordAuditOutside(const QString& auditRoot, const AuditResult& result, const QDate& day)
 {
-    // Each part with its length in front, so no two different rows read
-    // alike however their texts are cut.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    auto add = [&](const QString& part) {
-        const QByteArray bytes = part.toUtf8();
-        hash.addData(QByteArray::number(bytes.size()) + ':' + bytes + ';');
-    };
-    auto number = [](const QVariant& value) {
-        return value.isNull() ? QString() : QString::number(value.toLongLong());
-    };
-    add(previous);
-    add(QString::number(logId));
-    add(dated.toString(Qt::ISODate));
-    add(number(bookingId));
-    add(number(regNo));
-    add(logUser);
-    add(tracking);
-    add(testList);
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-AuditChainCheck VerifyAuditChain(const Database& db)
-{
-    AuditChainCheck check;
-    QSqlQuery rows =
-        db.Exec(QStringLiteral("SELECT LogID, Dated, BookingID, RegNo, LogUser, "
-                               "Tracking, TestList, ChainHash FROM Log ORDER BY LogID"));
-    QString previous = kAuditGenesis;
-    bool started = false;
-    qint64 firstId = 0, lastId = 0;
-    while (rows.next()) {
-        const qint64 logId = rows.value(0).toLongLong();
-        const QString stored = NullToText(rows.value(7)).trimmed();
-        if (!started && stored.isEmpty()) {
-            ++check.unchainedRows;
-            continue;
-        }
-        if (!started)
-            firstId = logId;
-        started = true;
-        const QString expected =
-            AuditChainHash(previous, logId, AsDate(rows.value(1)), Nullable(rows.value(2)),
-                           Nullable(rows.value(3)), NullToText(rows.value(4)),
-                           NullToText(rows.value(5)), NullToText(rows.value(6)));
-        if (stored != expected) {
-            check.whole = false;
-            check.brokenLogId = logId;
-            check.message =
-                stored.isEmpty()
-                    ? QStringLiteral("Log row %1 has no chain hash: it was written or emptied "
-                                     "outside the program.")
-                          .arg(logId)
-                    : QStringLiteral("Log row %1 breaks the audit chain: the row was changed, or "
-                                     "the row before it was removed, or it was put in out of turn.")
-                          .arg(logId);
-            return check;
-        }
-        previous = stored;
-        lastId = logId;
-        ++check.chainedRows;
+    QStringList problems;
+    const QString lines = AppendAuditLines(auditRoot, result.lines, day);
+    if (!lines.isEmpty())
+        problems << lines;
+    if (result.head) {
+        const QString head = WriteAuditHead(auditRoot, result.keyId, *result.head);
+        if (!head.isEmpty())
+            problems << head;
     }
-    check.message =
-        check.chainedRows == 0
-            ? QStringLiteral("The audit chain is whole: no chained rows yet (%1 rows before the "
-                             "chain).")
-                  .arg(check.unchainedRows)
-            : QStringLiteral("The audit chain is whole: %1 chained rows, LogID %2 to %3 (%4 rows "
-                             "before the chain).")
-                  .arg(check.chainedRows)
-                  .arg(firstId)
-                  .arg(lastId)
-                  .arg(check.unchainedRows);
-    return check;
+    return problems.join(QLatin1Char('\n'));
 }
 
 } // namespace zemlo

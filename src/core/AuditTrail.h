@@ -9,31 +9,36 @@
 //
 //   Transaction tx(db);
 //   ... the save's checks; a refused save returns here, nothing recorded ...
-//   const AuditResult audit = Trackrecords(db, visit);   // reads the STORED
-//   ... write the new visit ...                           // visit first
+//   const AuditResult audit = Trackrecords(db, home, visit); // reads the
+//   ... write the new visit ...                     // STORED visit first
 //   tx.Commit();
-//   const QString why = AppendAuditLines(auditRoot, audit.lines);
-//   if (!why.isEmpty()) ShowMessage(why);                 // the Log rows stay
+//   const QString why = RecordAuditOutside(auditRoot, audit);
+//   if (!why.isEmpty()) ShowMessage(why);           // the Log rows stay
 //
 // The recorder only reads and writes through the caller's transaction, so
 // a save that fails or is rolled back leaves no `Log` row, and the file gets
 // its lines only once the rows are committed.
 //
-// Each `Log` row the recorder writes carries ChainHash: SHA-256 (hex) over
-// the ChainHash of the chained row before it (kAuditGenesis for the first)
-// and this row's LogID, Dated (ISO), BookingID, RegNo, LogUser, Tracking and
-// TestList. Rows written by earlier versions have no hash: they are the
-// unchained past, and the chain starts at the first row that has one.
-// Writing takes the lock Database::NextNumber takes for Log.LogID, so two
-// workstations never chain off the same row. VerifyAuditChain walks the
-// chain and names the first row that was changed, removed or slipped in.
+// Each `Log` row the recorder writes is chained to the one before it by a
+// hash keyed with the installation's audit key (AuditChain.h, AuditKey.h);
+// the key is made in the home named by the caller at the first recorded
+// change when `zemlo init` has not made it. Writing takes the lock
+// Database::NextNumber takes for Log.LogID, so two workstations never chain
+// off the same row. After the commit RecordAuditOutside appends the lines
+// to the month file and keeps the chain's head beside it.
+//
+// The "O" record (the stored state of a printed visit) and the "D" record
+// (a deletion) are read from the database inside the caller's transaction,
+// never taken from the screen: the screen may hold changes not yet saved.
 
+#include "AuditChain.h"
 #include "Database.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zemlo {
 
@@ -56,39 +61,33 @@ struct AuditVisit
 
 struct AuditResult
 {
-    QStringList lines; // for AppendAuditLines once the transaction committed
-    int logRows = 0;   // Log rows written
+    QStringList lines;                  // for AppendAuditLines once the transaction committed
+    int logRows = 0;                    // Log rows written
+    QString keyId;                      // the audit key the rows were chained with
+    std::optional<AuditChainHead> head; // the last row written
 };
 
-// A change of a stored visit (mode "Edit"). Records nothing without
-// "USER TRACKING", nor for a visit none of whose tests is printed unless an
-// earlier Log row of it begins with "Ori". Needs an open transaction.
-// Throws DbError. `now` is the moment of the change (tests fix it).
-AuditResult Trackrecords(Database& db, const AuditVisit& visit,
+// A change of a stored visit (mode "Edit"), called before the new values
+// are written. Records nothing without "USER TRACKING", nor for a visit
+// none of whose tests is printed unless an earlier Log row of it begins
+// with "Ori". `keyHome` is the installation home that keeps the audit key.
+// Needs an open transaction. Throws DbError (also when the visit is no
+// longer stored). `now` is the moment of the change (tests fix it).
+AuditResult Trackrecords(Database& db, const QString& keyHome, const AuditVisit& visit,
                          const QDateTime& now = QDateTime::currentDateTime());
 
-// A deletion: always a "D:-" Log row; the "D" line only for a visit dated
-// today or later. Needs an open transaction. Throws DbError.
-AuditResult RecordDeletion(Database& db, const AuditVisit& visit,
+// A deletion, called before the visit's rows are deleted: always a "D:-"
+// Log row of the stored visit; the "D" line only for a visit dated today or
+// later. Only `bookingId`, `userCode` of `visit` are used. Records nothing
+// for a visit that is no longer stored. Needs an open transaction. Throws
+// DbError.
+AuditResult RecordDeletion(Database& db, const QString& keyHome, const AuditVisit& visit,
                            const QDateTime& now = QDateTime::currentDateTime());
 
-// The chain's starting value: the "previous hash" of the first chained row.
-inline const QString kAuditGenesis = QString(64, QLatin1Char('0'));
-
-// The hash a Log row must carry after the row hashed `previous`.
-QString AuditChainHash(const QString& previous, qint64 logId, const QDate& dated,
-                       const QVariant& bookingId, const QVariant& regNo, const QString& logUser,
-                       const QString& tracking, const QString& testList);
-
-struct AuditChainCheck
-{
-    bool whole = true;
-    qint64 brokenLogId = 0; // the first row that does not follow the chain
-    QString message;        // what to tell the operator, whole or broken
-    int chainedRows = 0;    // rows checked before the break (or all)
-    int unchainedRows = 0;  // the rows before the chain starts
-};
-// Walks the Log rows in LogID order. Throws DbError.
-AuditChainCheck VerifyAuditChain(const Database& db);
+// After the commit: appends the lines to the month file of `day` under the
+// workstation's audit root and keeps the chain's head beside them. Answers
+// "" or why something could not be written, for the caller to show.
+QString RecordAuditOutside(const QString& auditRoot, const AuditResult& result,
+                           const QDate& day = QDate::currentDate());
 
 } // namespace zemlo

@@ -489,7 +489,7 @@ SaveResult Booking::Save()
         return {false, problem};
     }
     m_webNotice = false;
-    m_auditLines.clear();
+    m_audit = {};
     SaveResult r =
         RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); },
                 {[&] {
@@ -564,7 +564,7 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         saved.crNo = e.crNo;
         // The recorder compares the stored visit with the entry: before
         // anything of it is written.
-        m_auditLines = Trackrecords(m_db, AuditOf(id, saved.regNo), Now()).lines;
+        m_audit = Trackrecords(m_db, m_auditKeyHome, AuditOf(id, saved.regNo), Now());
     }
 
     // The web report number is made once.

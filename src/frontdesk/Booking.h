@@ -153,6 +153,9 @@ public:
     // Where the monthly audit file of visit changes is kept (USER
     // TRACKING); the default is the workstation's (DefaultAuditRoot).
     void SetAuditRoot(const QString& root) { m_auditRoot = root; }
+    // The installation home that keeps the key of the audit chain (made
+    // there at the first recorded change when missing).
+    void SetAuditKeyHome(const QString& home) { m_auditKeyHome = home; }
 
     // Clears the entry for a new visit: Add mode, sex "M", the first prefix,
     // centre "LAB", no tests, the time now; keeps the date the operator last
@@ -291,7 +294,8 @@ private:
     const Session& m_session;
     std::function<QDateTime()> m_now;
     QString m_auditRoot;
-    QStringList m_auditLines; // of the save or deletion under way
+    QString m_auditKeyHome;
+    AuditResult m_audit; // of the save or deletion under way
     BookingMode m_mode = BookingMode::None;
     qint64 m_loadedId = 0;
     VisitLocks m_locks;

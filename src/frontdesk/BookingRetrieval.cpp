@@ -73,10 +73,10 @@ AuditVisit Booking::AuditOf(qint64 bookingId, qint64 regNo) const
 
 void Booking::AppendAudit()
 {
-    if (m_auditLines.isEmpty())
+    if (m_audit.logRows == 0)
         return;
-    const QString why = AppendAuditLines(m_auditRoot, m_auditLines, Today());
-    m_auditLines.clear();
+    const QString why = RecordAuditOutside(m_auditRoot, m_audit, Today());
+    m_audit = {};
     if (!why.isEmpty())
         ShowMessage(why);
 }
@@ -344,7 +344,7 @@ SaveResult Booking::Delete()
     }
     if (!Ask(QString(), QStringLiteral("Delete")))
         return {};
-    m_auditLines.clear();
+    m_audit = {};
     return RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Remove(tx); }, {[&] {
                        AppendAudit();
                        Clear();
@@ -367,12 +367,13 @@ std::optional<FieldProblem> Booking::Remove(Transaction& tx)
         return p;
     if (!IsAdminUser(m_session.UserCode) && HasPrintedTest(m_db, id))
         return FieldProblem{QString(), kPrintedLockMessage, MessageIcon::None};
+    // The deletion is recorded from the stored visit, before it goes.
+    m_audit = RecordDeletion(m_db, m_auditKeyHome, AuditOf(id, m_entry.regNo), Now());
     const ColumnValues key{{Col("BookingID"), id}};
     RecordWriter::DeleteByKey(tx, QStringLiteral("Booking"), key);
     for (const char* table : {"BookingItem", "TestResult", "PatientTest", "PatientDiagnose"})
         m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE BookingID = ?").arg(QLatin1String(table)),
                      {id});
-    m_auditLines = RecordDeletion(m_db, AuditOf(id, m_entry.regNo), Now()).lines;
     return std::nullopt;
 }
 

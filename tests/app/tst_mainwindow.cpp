@@ -5,6 +5,7 @@
 #include "Frm_Authority.h"
 #include "Frm_Booking.h"
 #include "Frm_Date.h"
+#include "Frm_DrBillNavi.h"
 #include "Frm_History.h"
 #include "Frm_Login.h"
 #include "Frm_Owner.h"
@@ -209,6 +210,23 @@ TEST_F(Screens, TheRightsScreenOpensOnlyForItsOwnRight)
                  {m_session.FirmName});
     ASSERT_TRUE(window.runCommand(QStringLiteral("mnuAuthority")));
     EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+}
+
+// Security > "Navigator" opens the doctor account navigator; Account
+// Reports > "Doctor Account" is the management report, not the navigator.
+TEST_F(Screens, NavigatorOpensTheDoctorAccountNavigator)
+{
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    window.menuAction(QStringLiteral("mnuDoctorAccount"))->trigger();
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        EXPECT_EQ(qobject_cast<doctoraccounts::Frm_DrBillNavi*>(sub->widget()), nullptr);
+    window.menuAction(QStringLiteral("mnuNavigator"))->trigger();
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    auto* navigator = qobject_cast<doctoraccounts::Frm_DrBillNavi*>(
+        window.mdiArea()->subWindowList()[0]->widget());
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(navigator->windowTitle(), "Doctor Account");
 }
 
 TEST_F(Screens, MenusFollowRightsAndSettingsOnActivation)

@@ -114,20 +114,96 @@ TEST_P(ZemloBook, BooksGoodLinesAndNamesTheBadOnes)
     EXPECT_EQ(run.out, QByteArray("1\t1\t1\t1\t351\t125.20\n12\t2\t2\t1\t201\t0.00\n"));
     const QList<QByteArray> errors = run.err.trimmed().split('\n');
     const QList<QByteArray> expected = {
-        "zemlo book: line 2: \"tests\" must list at least one test code",
-        "zemlo book: line 3: not JSON: illegal value",
-        "zemlo book: line 5: unknown test code \"ZZZ\"",
-        "zemlo book: line 6: unknown doctor code \"D999\"",
-        "zemlo book: line 7: test \"cbc\" is listed twice",
-        "zemlo book: line 8: \"age_years\" must be a whole number of 0 or more",
-        "zemlo book: line 9: unknown field \"colour\"",
-        "zemlo book: line 10: Center Code Not In The List.",
-        "zemlo book: line 11: \"patient\" is missing",
+        "<stdin>:2: \"tests\" must list at least one test code",
+        "<stdin>:3: not JSON: illegal value",
+        "<stdin>:5: unknown test code \"ZZZ\"",
+        "<stdin>:6: unknown doctor code \"D999\"",
+        "<stdin>:7: test \"cbc\" is listed twice",
+        "<stdin>:8: \"age_years\" must be a whole number from 0 to 150",
+        "<stdin>:9: unknown field \"colour\"",
+        "<stdin>:10: Center Code Not In The List.",
+        "<stdin>:11: \"patient\" is missing",
     };
     EXPECT_EQ(errors, expected) << run.err.toStdString();
     auto db = Open();
     EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")), QStringLiteral("2"));
     EXPECT_EQ(IncompleteVisits(*db), 1) << "ASHA has one test";
+}
+
+// Every field is held to the rule the booking screen holds it to; the line
+// is named by its file and number, and the good line is booked as read.
+TEST_P(ZemloBook, RefusesWhatTheScreenRefusesNamingFileAndLine)
+{
+    const struct
+    {
+        const char* line;
+        const char* reason; // nullptr: booked
+    } cases[] = {
+        {R"({"patient":"X","tests":["CBC"],"age_years":1.9})",
+         R"("age_years" must be a whole number from 0 to 150)"},
+        {R"({"patient":"X","tests":["CBC"],"age_years":1e19})",
+         R"("age_years" must be a whole number from 0 to 150)"},
+        {R"({"patient":"X","tests":["CBC"],"age_months":12})",
+         R"("age_months" must be a whole number from 0 to 11)"},
+        {R"({"patient":"X","tests":["CBC"],"cr_no":1e19})",
+         R"("cr_no" must be a whole number from 1 to 2147483647)"},
+        {R"({"patient":"X","tests":["CBC"],"cr_no":"12a"})",
+         R"("cr_no" must be a whole number from 1 to 2147483647)"},
+        {R"({"patient":"X","tests":["CBC"],"date":"9999-12-31"})",
+         "\"date\" must be a day written YYYY-MM-DD from 1980-01-01 to "},
+        {R"({"patient":"X","tests":["CBC"],"charges":12.345})",
+         R"("charges" must be an amount from 0 to 1000000000 with at most two decimals)"},
+        {R"({"patient":"X","tests":["CBC"],"charges":1e300})",
+         R"("charges" must be an amount from 0 to 1000000000 with at most two decimals)"},
+        {R"({"patient":"X","tests":["CBC"],"sex":"X"})", R"("sex" must be "M" or "F")"},
+        {R"({"patient":"A\u0007B","tests":["CBC"]})",
+         R"("patient" must not hold control characters)"},
+        {R"({"patient":"A\nB","tests":["CBC"]})", R"("patient" must not hold control characters)"},
+        {"{\"patient\":\""
+         "0123456789012345678901234567890123456789012345678901234567890"
+         "\",\"tests\":[\"CBC\"]}",
+         R"("patient" is longer than 60 characters)"},
+        {R"({"patient":"X","tests":["CBC"],"mobile":"012345678901234567890"})",
+         R"("mobile" is longer than 20 characters)"},
+        {R"({"patient":"X","tests":["CBC", 5]})", R"("tests" must be a text)"},
+        {R"({"patient":"ASHA","tests":["CBC"],"sex":"f","cr_no":"42","charges":10.5})", nullptr},
+    };
+    QByteArray input;
+    for (const auto& c : cases)
+        input += QByteArray(c.line) + '\n';
+    const QString file = m_home.filePath(QStringLiteral("visits.jsonl"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(input);
+    f.close();
+    const test::ZemloRun run =
+        Zemlo({QStringLiteral("book"), QStringLiteral("--home"), m_home.path(), file});
+    EXPECT_EQ(run.exitCode, 1);
+    const QList<QByteArray> errors = run.err.trimmed().split('\n');
+    int line = 0, refused = 0;
+    for (const auto& c : cases) {
+        ++line;
+        if (!c.reason)
+            continue;
+        const QByteArray expected =
+            file.toUtf8() + ':' + QByteArray::number(line) + ": " + c.reason;
+        EXPECT_TRUE(errors.value(refused).startsWith(expected))
+            << c.line << "\n  got: " << errors.value(refused).toStdString();
+        ++refused;
+    }
+    EXPECT_EQ(errors.size(), refused) << run.err.toStdString();
+    // Booked as read: the CR No given as text, the sex in capitals and,
+    // with no prefix given, the first prefix of that sex.
+    auto db = Open();
+    QSqlQuery q = db->Exec(QStringLiteral("SELECT Patient, Sex, Prefix, CRNo, CollCharges FROM "
+                                          "Booking"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "ASHA");
+    EXPECT_EQ(q.value(1).toString(), "F");
+    EXPECT_EQ(q.value(2).toString(), "Mrs.");
+    EXPECT_EQ(q.value(3).toLongLong(), 42);
+    EXPECT_EQ(q.value(4).toDouble(), 10.5);
+    EXPECT_FALSE(q.next());
 }
 
 // --database names the laboratory's database without an installation.

@@ -1,5 +1,7 @@
 // The commands of `zemlo` refuse what they must not work on, each with its
 // own name on standard error.
+#include "AuditFile.h"
+#include "AuditKey.h"
 #include "AuditTrail.h"
 #include "DataAccess.h"
 #include "InstallationConfig.h"
@@ -213,17 +215,23 @@ TEST_P(AuditVerify, NamesTheFirstRowTamperedWithBehindTheProgramsBack)
     ASSERT_TRUE(db::InitInstallation(home.path(), url, Options(), &error)) << error.toStdString();
     auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
     ASSERT_TRUE(db) << error.toStdString();
+    // The key is made in the home at the first recorded change, the head
+    // beside the audit files.
+    QTemporaryDir auditRoot;
+    db->Execute(QStringLiteral("INSERT INTO Booking (BookingID, RegNo, Patient) "
+                               "VALUES (3, 3, 'ASHA')"));
     AuditVisit visit;
     visit.bookingId = 3;
-    visit.regNo = 3;
     visit.userCode = QStringLiteral("Admin");
     for (int i = 0; i < 3; ++i) {
         Transaction tx(*db);
-        RecordDeletion(*db, visit);
+        const AuditResult r = RecordDeletion(*db, home.path(), visit);
         tx.Commit();
+        ASSERT_EQ(RecordAuditOutside(auditRoot.path(), r), QString());
     }
-    const QStringList args = {QStringLiteral("audit"), QStringLiteral("verify"),
-                              QStringLiteral("--home"), home.path()};
+    const QStringList args = {QStringLiteral("audit"),        QStringLiteral("verify"),
+                              QStringLiteral("--home"),       home.path(),
+                              QStringLiteral("--audit-root"), auditRoot.path()};
     auto run = Zemlo(args);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("The audit chain is whole: 3 chained rows"))
@@ -252,6 +260,7 @@ TEST_P(AuditVerify, NamesTheFirstRowTamperedWithBehindTheProgramsBack)
     } cases[] = {
         {"changed", "UPDATE Log SET LogUser = 'Ravi' WHERE LogID = ?", {second}, second},
         {"removed", "DELETE FROM Log WHERE LogID = ?", {second}, third},
+        {"hash emptied", "UPDATE Log SET ChainHash = NULL WHERE LogID = ?", {second}, second},
         {"inserted with a forged hash",
          "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, ChainHash) VALUES (900, 3, 3, "
          "'Admin', ?)",
@@ -262,8 +271,7 @@ TEST_P(AuditVerify, NamesTheFirstRowTamperedWithBehindTheProgramsBack)
         db->Execute(QString::fromLatin1(c.sql), c.params);
         run = Zemlo(args);
         EXPECT_EQ(run.exitCode, 1) << c.name;
-        EXPECT_TRUE(run.out.contains(
-            QStringLiteral("Log row %1 breaks the audit chain").arg(c.brokenAt).toUtf8()))
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("Log row %1 ").arg(c.brokenAt).toUtf8()))
             << c.name << ": " << run.out.toStdString();
         db->Execute(QStringLiteral("DELETE FROM Log"));
         for (const QVariantList& row : saved)
@@ -272,6 +280,23 @@ TEST_P(AuditVerify, NamesTheFirstRowTamperedWithBehindTheProgramsBack)
                 row);
     }
     EXPECT_EQ(Zemlo(args).exitCode, 0);
+
+    // The last row cut off leaves a whole chain in the table; the head kept
+    // on the workstation names what is missing.
+    db->Execute(QStringLiteral("DELETE FROM Log WHERE LogID = ?"), {third});
+    run = Zemlo(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.startsWith(
+        QStringLiteral("Log row %1, the last row this workstation recorded, is gone")
+            .arg(third)
+            .toUtf8()))
+        << run.out.toStdString();
+
+    // Without the key there is nothing to check with.
+    QFile::remove(AuditKeyPath(home.path()));
+    run = Zemlo(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("zemlo audit: There is no audit key")) << run.err.toStdString();
 
     run = Zemlo({QStringLiteral("audit"), QStringLiteral("--home"), home.path()});
     EXPECT_EQ(run.exitCode, 2);

@@ -123,6 +123,10 @@ TEST_P(NewLab, InitMakesAWorkingLaboratoryReadableByItsOwnerOnly)
         EXPECT_EQ(Read(home + "/Report/" + name), Read(sources.filePath(name)))
             << name.toStdString();
 
+    // The key of the audit chain is made with the laboratory (owner-only,
+    // as every file below).
+    EXPECT_TRUE(Read(home + "/AuditKey").startsWith("ZemloPath audit key 1\nsecret "));
+
     {
         auto db = OpenHome(home);
         ASSERT_TRUE(db);

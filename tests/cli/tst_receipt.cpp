@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "Zemlo.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -75,9 +76,73 @@ TEST_P(ReceiptCommand, SavesGoodLinesAndReportsBadOnes)
     ASSERT_EQ(lines.size(), 1) << run.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith("1\t1\t")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("\t450\t50\t50")) << lines[0].toStdString();
-    EXPECT_EQ(run.err, "zemlo receipt: line 2: no such visit\n"
-                       "zemlo receipt: line 3: Check Patient Amount\n"
-                       "zemlo receipt: line 4: unknown field \"colour\"\n");
+    EXPECT_EQ(run.err, "<stdin>:2: no such visit\n"
+                       "<stdin>:3: Check Patient Amount\n"
+                       "<stdin>:4: unknown field \"colour\"\n");
+}
+
+// Every field is held to the rule the receipt screen holds it to, before
+// anything is looked up or saved; the line is named by its file and number.
+TEST_P(ReceiptCommand, RefusesWhatTheScreenRefusesNamingFileAndLine)
+{
+    Visit(1, 500);
+    const struct
+    {
+        const char* line;
+        const char* reason; // nullptr: taken
+    } cases[] = {
+        {R"({"booking_id":1.9,"paid":1})",
+         R"("booking_id" must be a whole number from 1 to 2147483647)"},
+        {R"({"booking_id":1e19,"paid":1})",
+         R"("booking_id" must be a whole number from 1 to 2147483647)"},
+        {R"({"booking_id":"1","paid":1})",
+         R"("booking_id" must be a whole number from 1 to 2147483647)"},
+        {R"({"reg_no":0,"paid":1})", R"("reg_no" must be a whole number from 1 to 2147483647)"},
+        {R"({"booking_id":1,"paid":12.345})",
+         R"("paid" must be an amount from 0 to 1000000000 with at most two decimals)"},
+        {R"({"booking_id":1,"paid":1e10})",
+         R"("paid" must be an amount from 0 to 1000000000 with at most two decimals)"},
+        {R"({"booking_id":1,"paid":-1})",
+         R"("paid" must be an amount from 0 to 1000000000 with at most two decimals)"},
+        {R"({"booking_id":1,"paid":"5"})",
+         R"("paid" must be an amount from 0 to 1000000000 with at most two decimals)"},
+        {R"({"booking_id":1,"paid":1,"discount_percent":100.5})",
+         R"("discount_percent" must be a percentage from 0 to 100 with at most two decimals)"},
+        {R"({"booking_id":1,"paid":1,"discount_by":"Both"})",
+         R"("discount_by" must be "Lab" or "Doctor")"},
+        {R"({"booking_id":1,"paid":1,"date":"9999-12-31"})",
+         "\"date\" must be a day written YYYY-MM-DD from 1980-01-01 to "},
+        {R"({"booking_id":1,"paid":1,"booking_date":"1979-12-31"})",
+         "\"booking_date\" must be a day written YYYY-MM-DD from 1980-01-01 to "},
+        {R"({"booking_id":1,"paid":100.25,"discount_by":"doctor"})", nullptr},
+    };
+    QByteArray input;
+    for (const auto& c : cases)
+        input += QByteArray(c.line) + '\n';
+    const QString file = m_home.filePath(QStringLiteral("receipts.jsonl"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(input);
+    f.close();
+    const ZemloRun run =
+        Zemlo({QStringLiteral("receipt"), QStringLiteral("--home"), m_home.path(), file});
+    EXPECT_EQ(run.exitCode, 1);
+    const QList<QByteArray> errors = run.err.trimmed().split('\n');
+    int line = 0, refused = 0;
+    for (const auto& c : cases) {
+        ++line;
+        if (!c.reason)
+            continue;
+        const QByteArray expected =
+            file.toUtf8() + ':' + QByteArray::number(line) + ": " + c.reason;
+        EXPECT_TRUE(errors.value(refused).startsWith(expected))
+            << c.line << "\n  got: " << errors.value(refused).toStdString();
+        ++refused;
+    }
+    EXPECT_EQ(errors.size(), refused) << run.err.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("SELECT Paid, DiscountBy FROM Receipt")).size(), 1);
+    EXPECT_EQ(Column(QStringLiteral("SELECT DiscountBy FROM Receipt")), QStringList{"Doctor"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT Paid FROM Receipt")).value(0).toDouble(), 100.25);
 }
 
 // Ten visits of 9,950 and a thousand payments of 100, half from each

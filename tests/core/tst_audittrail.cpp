@@ -1,9 +1,11 @@
 // The audit trail of visit changes on a new laboratory's Log table, on
 // every engine: what a change or a deletion records in the table and in
-// the month file, that it records only inside the caller's transaction,
-// and that the hash chain over the rows shows a row changed, removed or
-// slipped in behind the program's back.
+// the month file (the stored visit, not the screen's), that it records only
+// inside the caller's transaction, and that the keyed hash chain over the
+// rows, with its head kept outside the database, shows a row changed,
+// removed, emptied or slipped in behind the program's back.
 #include "AuditFile.h"
+#include "AuditKey.h"
 #include "AuditTrail.h"
 #include "DataAccess.h"
 #include "NewLab.h"
@@ -11,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,9 +28,15 @@ const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 5, 9));
 class AuditTrail : public NewLabTest
 {
 protected:
-    // Visit 7 (registration 31) with CBC (printed or not) and ESR.
-    void Book(bool printed)
+    // Visit 7 (registration 31) stored with CBC (printed or not) and ESR.
+    void Book(bool printed, const QDate& dated = kNow.date())
     {
+        db().Execute(QStringLiteral("DELETE FROM Booking"));
+        db().Execute(QStringLiteral("DELETE FROM BookingItem"));
+        db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, Dated, RegNo, Patient, Sex, "
+                                    "AgeYear, Doctor, CentreCode) VALUES (7, ?, 31, 'Asha Rani', "
+                                    "'F', 34, 'Dr. Mehta', 'C01')"),
+                     {db().Bindable(dated)});
         db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, ItemOrder, TestCode, "
                                     "Rate, IsPrinted) VALUES (7, 1, 'CBC', 200, ?), "
                                     "(7, 2, 'ESR', 50, ?)"),
@@ -52,10 +62,26 @@ protected:
     AuditResult Change(const AuditVisit& v)
     {
         Transaction tx(db());
-        AuditResult r = Trackrecords(db(), v, kNow);
+        AuditResult r = Trackrecords(db(), home(), v, kNow);
         tx.Commit();
         return r;
     }
+    AuditResult Delete(const AuditVisit& v)
+    {
+        Transaction tx(db());
+        AuditResult r = RecordDeletion(db(), home(), v, kNow);
+        tx.Commit();
+        return r;
+    }
+    QString home() const { return m_home.path(); }
+    AuditKey Key()
+    {
+        QString error;
+        const std::optional<AuditKey> key = LoadAuditKey(home(), &error);
+        EXPECT_TRUE(key) << error.toStdString();
+        return key.value_or(AuditKey());
+    }
+    QTemporaryDir m_home;
     Table LogRows()
     {
         return Rows(QStringLiteral("SELECT Dated, BookingID, RegNo, LogUser, Tracking, TestList "
@@ -120,7 +146,7 @@ TEST_P(AuditTrail, AChangeRecordsRowsAndLinesAsTheStoredVisitCalls)
     for (const auto& c : cases) {
         db().Execute(QStringLiteral("DELETE FROM BookingItem"));
         db().Execute(QStringLiteral("DELETE FROM Log"));
-        Book(c.printed);
+        Book(c.printed, c.dated);
         if (c.earlierTracking)
             db().Execute(QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) "
                                         "VALUES (7, 31, ?)"),
@@ -141,7 +167,7 @@ TEST_P(AuditTrail, AChangeRecordsRowsAndLinesAsTheStoredVisitCalls)
 
 TEST_P(AuditTrail, RowsCarryTheDayOfTheChangeTheUserAndTheCodes)
 {
-    Book(true);
+    Book(true, kNow.date().addDays(-3));
     const AuditResult first = Change(Visit(kNow.date().addDays(-3)));
     EXPECT_EQ(LogRows(),
               (Table{{"13/Dec/2026", "7", "31", "Admin",
@@ -153,18 +179,50 @@ TEST_P(AuditTrail, RowsCarryTheDayOfTheChangeTheUserAndTheCodes)
         QStringList{"31-13/Dec/2026-02:05:09:PM-Admin-M-Asha Rani-34-F-Dr. Mehta-CBC,LFT-650.00"});
 }
 
+// The screen may hold changes not yet saved: the original ("O") and the
+// deletion ("D") are what the database holds, the change ("M") what is
+// being saved.
+TEST_P(AuditTrail, TheOriginalAndTheDeletionRecordTheStoredVisitNotTheScreen)
+{
+    Book(true);
+    AuditVisit screen = Visit(kNow.date());
+    screen.patient = QStringLiteral("Asha Devi");
+    screen.age = QStringLiteral("35");
+    screen.doctor = QStringLiteral("Dr. Rao");
+    screen.centre = QStringLiteral("C02");
+    const AuditResult change = Change(screen);
+    ASSERT_EQ(change.lines.size(), 2);
+    EXPECT_EQ(change.lines[0],
+              "31-13/Dec/2026-02:05:09:PM-Admin-O-Asha Rani-34-F-Dr. Mehta-CBC,ESR-250.00");
+    EXPECT_EQ(change.lines[1],
+              "31-13/Dec/2026-02:05:09:PM-Admin-M-Asha Devi-35-F-Dr. Rao-CBC,LFT-650.00");
+
+    const AuditResult deletion = Delete(screen);
+    EXPECT_EQ(deletion.lines,
+              QStringList{"31-13/Dec/2026-02:05:09:PM-Admin-D-Asha Rani-34-F-Dr. Mehta-CBC,ESR-"
+                          "250.00"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tracking, TestList FROM Log ORDER BY LogID")),
+              (Table{{"O:- Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 250.00", "CBC,ESR"},
+                     {"M :- Asha Devi - F - 35 - Dr. Rao - C02 -650.00", "CBC,LFT,"},
+                     {"D:-Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 250.00", "CBC,ESR"}}));
+
+    // A visit no longer stored: a deletion records nothing, a change refuses.
+    db().Execute(QStringLiteral("DELETE FROM Booking"));
+    EXPECT_EQ(Delete(screen).logRows, 0);
+    EXPECT_THROW(Change(screen), DbError);
+}
+
 TEST_P(AuditTrail, ADeletionAlwaysWritesItsRowButALineOnlyFromToday)
 {
     for (const int daysBack : {1, 0}) {
-        Transaction tx(db());
-        const AuditResult r = RecordDeletion(db(), Visit(kNow.date().addDays(-daysBack)), kNow);
-        tx.Commit();
+        Book(false, kNow.date().addDays(-daysBack));
+        const AuditResult r = Delete(Visit(kNow.date()));
         EXPECT_EQ(r.logRows, 1);
         EXPECT_EQ(Modes(r.lines), daysBack ? QStringList{} : QStringList{"D"}) << daysBack;
     }
     EXPECT_EQ(
         Rows(QStringLiteral("SELECT Tracking, TestList FROM Log")),
-        (Table(2, QStringList{"D:-Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 650.00", "CBC,LFT"})));
+        (Table(2, QStringList{"D:-Asha Rani - F - 34 - Dr. Mehta - C01 - Rs. 250.00", "CBC,ESR"})));
 }
 
 TEST_P(AuditTrail, ARolledBackSaveLeavesNoRow)
@@ -172,41 +230,73 @@ TEST_P(AuditTrail, ARolledBackSaveLeavesNoRow)
     Book(true);
     {
         Transaction tx(db());
-        EXPECT_EQ(Trackrecords(db(), Visit(kNow.date()), kNow).logRows, 2);
-        RecordDeletion(db(), Visit(kNow.date()), kNow);
+        EXPECT_EQ(Trackrecords(db(), home(), Visit(kNow.date()), kNow).logRows, 2);
+        RecordDeletion(db(), home(), Visit(kNow.date()), kNow);
     }
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM Log")), "0");
     // Outside a transaction the recorder refuses rather than write alone.
-    EXPECT_THROW(Trackrecords(db(), Visit(kNow.date()), kNow), DbError);
-    EXPECT_THROW(RecordDeletion(db(), Visit(kNow.date()), kNow), DbError);
+    EXPECT_THROW(Trackrecords(db(), home(), Visit(kNow.date()), kNow), DbError);
+    EXPECT_THROW(RecordDeletion(db(), home(), Visit(kNow.date()), kNow), DbError);
+}
+
+// The key: made once in the home, readable by its owner only, and the one
+// thing that makes a row verify.
+TEST_P(AuditTrail, TheKeyIsTheOwnersAloneAndMadeOnce)
+{
+    Book(true);
+    Change(Visit(kNow.date()));
+    const QFileInfo file(AuditKeyPath(home()));
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    const AuditKey key = Key();
+    EXPECT_EQ(key.secret.size(), 32);
+    EXPECT_EQ(EnsureAuditKey(db(), home()).secret, key.secret);
+    EXPECT_TRUE(VerifyAuditChain(db(), key).whole);
+
+    // A key someone else may read is narrowed to the owner again.
+    QFile::setPermissions(file.filePath(), file.permissions() | QFile::ReadOther);
+    Key();
+    EXPECT_FALSE(QFileInfo(file.filePath()).permissions() & QFile::ReadOther);
+
+    // Under another key (another laboratory's, or one made up) the rows do
+    // not verify.
+    QTemporaryDir other;
+    const AuditKey otherKey = EnsureAuditKey(db(), other.path());
+    EXPECT_NE(otherKey.secret, key.secret);
+    AuditKey unsealed = otherKey;
+    unsealed.sealedThrough = 0;
+    EXPECT_FALSE(VerifyAuditChain(db(), unsealed).whole);
 }
 
 // The chain: whole after the recorder wrote, and each way of tampering
-// found at the row where it shows.
+// found at the row where it shows, the rows cut off its end included.
 TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
 {
-    // Rows from before the chain began are passed over.
-    db().Execute(
-        QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
     Book(true);
     Change(Visit(kNow.date())); // two rows
     Change(Visit(kNow.date())); // one
-    {
-        Transaction tx(db());
-        RecordDeletion(db(), Visit(kNow.date()), kNow);
-        tx.Commit();
-    }
-    const AuditChainCheck whole = VerifyAuditChain(db());
+    const AuditResult last = Delete(Visit(kNow.date()));
+    ASSERT_TRUE(last.head);
+    QTemporaryDir root;
+    ASSERT_EQ(RecordAuditOutside(root.path(), last, kNow.date()), QString());
+    const std::optional<AuditChainHead> head = ReadAuditHead(root.path(), Key().Id());
+    ASSERT_EQ(head, last.head);
+
+    const AuditChainCheck whole = VerifyAuditChain(db(), Key(), head);
     ASSERT_TRUE(whole.whole) << whole.message.toStdString();
     EXPECT_EQ(whole.chainedRows, 4);
-    EXPECT_EQ(whole.unchainedRows, 1);
+    EXPECT_EQ(whole.unchainedRows, 0);
     const QStringList ids = [&] {
         QStringList l;
         for (const QStringList& r : Rows(QStringLiteral("SELECT LogID FROM Log ORDER BY LogID")))
             l << r[0];
         return l;
     }();
-    const QString forged = AuditChainHash(kAuditGenesis, 999, kNow.date(), 7, 31, "Admin", "x", "");
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(QString::number(head->logId), ids[3]);
+    // What anyone who can write the database can compute: the unkeyed hash.
+    const QString plain = AuditChainHash(head->hash, 999, kNow.date(), 7, 31, "Admin", "x", "");
 
     const struct
     {
@@ -231,28 +321,41 @@ TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
          {ids[2]},
          ids[3],
          "breaks the audit chain"},
-        {"a row inserted with a forged hash",
+        {"the last row removed", "DELETE FROM Log WHERE LogID = ?", {ids[3]}, ids[3], "is gone"},
+        {"the last rows removed", "DELETE FROM Log WHERE LogID >= ?", {ids[1]}, ids[3], "is gone"},
+        {"a row added with an unkeyed hash",
          "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, Tracking, ChainHash) "
          "VALUES (999, 7, 31, 'Admin', 'x', ?)",
-         {forged},
+         {plain},
          "999",
          "breaks the audit chain"},
-        {"a row inserted without a hash",
+        {"a row added without a hash",
          "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, Tracking) VALUES (999, 7, 31, 'A', "
          "'x')",
          {},
          "999",
          "has no chain hash"},
-        {"a hash emptied",
+        {"a row put in before the chain",
+         "INSERT INTO Log (LogID, BookingID, RegNo, LogUser, Tracking) VALUES (0, 7, 31, 'A', 'x')",
+         {},
+         "0",
+         "has no chain hash"},
+        {"the first hash emptied",
          "UPDATE Log SET ChainHash = '' WHERE LogID = ?",
-         {ids[4]},
-         ids[4],
+         {ids[0]},
+         ids[0],
+         "has no chain hash"},
+        {"every hash emptied", "UPDATE Log SET ChainHash = NULL", {}, ids[0], "has no chain hash"},
+        {"the last hash emptied",
+         "UPDATE Log SET ChainHash = '' WHERE LogID = ?",
+         {ids[3]},
+         ids[3],
          "has no chain hash"},
     };
     for (const auto& c : cases) {
         Transaction tx(db());
         db().Execute(c.sql, c.params);
-        const AuditChainCheck check = VerifyAuditChain(db());
+        const AuditChainCheck check = VerifyAuditChain(db(), Key(), head);
         EXPECT_FALSE(check.whole) << c.name;
         EXPECT_EQ(QString::number(check.brokenLogId), c.brokenAt) << c.name;
         EXPECT_TRUE(check.message.contains(c.says))
@@ -260,12 +363,13 @@ TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
         EXPECT_TRUE(check.message.contains(c.brokenAt)) << c.name;
         // Not committed: the next case starts from the whole chain.
     }
-    EXPECT_TRUE(VerifyAuditChain(db()).whole);
+    EXPECT_TRUE(VerifyAuditChain(db(), Key(), head).whole);
 }
 
-// A laboratory of the version before the chain keeps its rows; they become
-// the unchained past and the chain starts after them.
-TEST_P(AuditTrail, TheUpgradeAddsTheHashColumnKeepingTheRows)
+// A laboratory of the versions before the keyed chain keeps its rows: those
+// without a hash and those of the unkeyed chain are sealed when the key is
+// made, still checked as they were, and the keyed chain goes on from them.
+TEST_P(AuditTrail, TheRowsBeforeTheKeyAreSealedAndTheChainGoesOn)
 {
     db::DropViews(db());
     db().Execute(QStringLiteral("ALTER TABLE Log DROP COLUMN ChainHash"));
@@ -274,12 +378,79 @@ TEST_P(AuditTrail, TheUpgradeAddsTheHashColumnKeepingTheRows)
     db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
     EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 6); // the steps after 6
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tracking, ChainHash FROM Log")), (Table{{"old", ""}}));
+    // Two rows as the version with the unkeyed chain wrote them.
+    QString previous = kAuditGenesis;
+    for (const char* tracking : {"M :- one", "M :- two"}) {
+        QSqlQuery q = db().Exec(QStringLiteral("INSERT INTO Log (Dated, BookingID, RegNo, "
+                                               "LogUser, Tracking, TestList) VALUES (?, 7, 31, "
+                                               "'Admin', ?, 'CBC') RETURNING LogID"),
+                                {db().Bindable(kNow.date()), QString::fromLatin1(tracking)});
+        ASSERT_TRUE(q.next());
+        const qint64 id = q.value(0).toLongLong();
+        q.finish();
+        previous = AuditChainHash(previous, id, kNow.date(), 7, 31, "Admin",
+                                  QString::fromLatin1(tracking), "CBC");
+        db().Execute(QStringLiteral("UPDATE Log SET ChainHash = ? WHERE LogID = ?"),
+                     {previous, id});
+    }
+    const QStringList ids = [&] {
+        QStringList l;
+        for (const QStringList& r : Rows(QStringLiteral("SELECT LogID FROM Log ORDER BY LogID")))
+            l << r[0];
+        return l;
+    }();
     Book(true);
     Change(Visit(kNow.date()));
-    const AuditChainCheck check = VerifyAuditChain(db());
+    const AuditKey key = Key();
+    EXPECT_EQ(QString::number(key.sealedThrough), ids[2]);
+    const AuditChainCheck check = VerifyAuditChain(db(), key);
     EXPECT_TRUE(check.whole) << check.message.toStdString();
     EXPECT_EQ(check.unchainedRows, 1);
-    EXPECT_EQ(check.chainedRows, 2);
+    EXPECT_EQ(check.chainedRows, 3); // two unkeyed, one keyed (a later change)
+
+    const struct
+    {
+        const char* name;
+        QString sql;
+        QVariantList params;
+        QString brokenAt;
+        const char* says;
+    } cases[] = {
+        {"a row of before any chain changed",
+         "UPDATE Log SET Tracking = 'new' WHERE LogID = ?",
+         {ids[0]},
+         ids[2],
+         "sealed when the audit key was made"},
+        {"a row put in before the chain",
+         "INSERT INTO Log (LogID, BookingID, RegNo, Tracking) VALUES (0, 1, 1, 'x')",
+         {},
+         ids[2],
+         "sealed when the audit key was made"},
+        {"a row of the unkeyed chain changed",
+         "UPDATE Log SET Tracking = 'M :- three' WHERE LogID = ?",
+         {ids[1]},
+         ids[1],
+         "breaks the audit chain"},
+        {"the unkeyed chain's last row removed",
+         "DELETE FROM Log WHERE LogID = ?",
+         {ids[2]},
+         ids[2],
+         "sealed when the audit key was made"},
+        {"an unkeyed hash emptied",
+         "UPDATE Log SET ChainHash = NULL WHERE LogID = ?",
+         {ids[1]},
+         ids[2],
+         "breaks the audit chain"},
+    };
+    for (const auto& c : cases) {
+        Transaction tx(db());
+        db().Execute(c.sql, c.params);
+        const AuditChainCheck broken = VerifyAuditChain(db(), key);
+        EXPECT_FALSE(broken.whole) << c.name;
+        EXPECT_EQ(QString::number(broken.brokenLogId), c.brokenAt) << c.name;
+        EXPECT_TRUE(broken.message.contains(c.says))
+            << c.name << ": " << broken.message.toStdString();
+    }
 }
 
 ZEMLO_LAB_TEST(AuditTrail);

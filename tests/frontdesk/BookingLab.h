@@ -72,6 +72,7 @@ protected:
         auto b = std::make_unique<frontdesk::Booking>(db(), session());
         b->SetClock([this] { return m_now; });
         b->SetAuditRoot(m_auditRoot.path());
+        b->SetAuditKeyHome(m_auditRoot.path());
         b->Refresh();
         return b;
     }

@@ -76,6 +76,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
       m_db(db), m_session(session), m_paths(paths), m_booking(db, session)
 {
     SetRefusalNote(QString()); // the rules show their own messages
+    m_booking.SetAuditKeyHome(paths.ProgramFolder);
     const auto on = [this](const char* key) {
         return m_session.Settings.On(QString::fromLatin1(key));
     };
