@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Prompter.h"
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -12,6 +13,13 @@ namespace zemlo::doctoraccounts {
 namespace {
 
 const QString kSaved = QStringLiteral("Save Records in Doctor Account ");
+// Another voucher took a line number meanwhile (a writer that drew it
+// without the numbering lock).
+const FieldProblem kVoucherConflict{
+    QStringLiteral("Doctor"),
+    QStringLiteral("Another voucher was saved at another workstation meanwhile: show the list "
+                   "again and save"),
+    MessageIcon::Information};
 
 QString PatientTypeOf(const QString& column)
 {
@@ -213,7 +221,7 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
     }
     qint64 number = 0;
     int rows = 0;
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+    const SaveWork work = [&](Transaction& tx) -> std::optional<FieldProblem> {
         Database& d = tx.database();
         rows = 0;
         number = d.NextNumber(QStringLiteral("DrBillPayRec"), QStringLiteral("DrBillPayRecNo"));
@@ -256,7 +264,9 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
             ++rows;
         }
         return std::nullopt;
-    });
+    };
+    const SaveResult r = RunSave(db, prompter, work, {},
+                                 {{QLatin1String(db::UniqueIndex::VoucherLine), kVoucherConflict}});
     if (!r.saved)
         return 0;
     if (written)
