@@ -4,9 +4,13 @@
 // it fails; a save that breaks an index shows its screen's own message and
 // leaves nothing written.
 #include "DataAccess.h"
+#include "NewDatabase.h"
 #include "NewLab.h"
 #include "SaveRun.h"
 #include "Schema.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,23 +21,25 @@ namespace {
 
 constexpr int kUniqueStep = 9;
 
+// The database as the version before the step left it: no unique
+// index, the plain ones in their place.
+void MakeOlder(Database& db)
+{
+    for (const db::Index& i : db::Indexes())
+        if (i.unique)
+            db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::IndexName(i)));
+    for (const char* plain :
+         {"Test_TestID", "DoctorRecord_BookingID", "Receipt_ReceiptCode", "Bill_BillNo"}) {
+        const QStringList name = QString::fromLatin1(plain).split(QLatin1Char('_'));
+        db.Execute(QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2)").arg(name[0], name[1]));
+    }
+    db.Execute(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {kUniqueStep - 1});
+}
+
 class UniqueCodes : public NewLabTest
 {
 protected:
-    // The database as the version before the step left it: no unique
-    // index, the plain ones in their place.
-    void MakeItOlder()
-    {
-        for (const db::Index& i : db::Indexes())
-            if (i.unique)
-                db().Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::IndexName(i)));
-        for (const char* plain :
-             {"Test_TestID", "DoctorRecord_BookingID", "Receipt_ReceiptCode", "Bill_BillNo"}) {
-            const QStringList name = QString::fromLatin1(plain).split(QLatin1Char('_'));
-            db().Execute(QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2)").arg(name[0], name[1]));
-        }
-        db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {kUniqueStep - 1});
-    }
+    void MakeItOlder() { MakeOlder(db()); }
 
     // Every kind of duplicate an older version could store.
     void StoreDuplicates()
@@ -248,3 +254,30 @@ TEST_P(UniqueCodes, ASaveThatBreaksAnIndexShowsItsOwnMessageAndWritesNothing)
 }
 
 ZEMLO_LAB_TEST(UniqueCodes);
+
+// `zemlo upgrade` says what it resolved, one line per change.
+TEST(UniqueCodesCommand, UpgradeListsWhatItResolved)
+{
+    QTemporaryDir home;
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    QString error;
+    ASSERT_TRUE(db::InitInstallation(home.path(), QString(), o, &error)) << error.toStdString();
+    {
+        DatabaseConfig config;
+        config.sqlitePath = home.filePath(QStringLiteral("Data.db"));
+        auto db = Database::Open(config, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        MakeOlder(*db);
+        db->Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES "
+                                   "(1, 'D1', 'Dr A'), (2, 'd1', 'Dr B')"));
+    }
+    QProcess p;
+    p.start(QStringLiteral(ZEMLO_CLI),
+            {QStringLiteral("upgrade"), QStringLiteral("--home"), home.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains(
+        "Resolved: Doctor code D1 was held twice: doctor 1 Dr A keeps it, doctor 2 Dr B is now "
+        "d1-2\n"));
+}
