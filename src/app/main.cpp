@@ -71,7 +71,15 @@ int main(int argc, char* argv[])
         // the tables and columns this one reads before anything reads them.
         zemlo::db::CheckLabDatabase(*installation.MainConnection);
         try {
-            zemlo::db::UpgradeSchema(*installation.MainConnection);
+            // What an upgrade resolved in the stored rows (codes renamed)
+            // is told once, at the start that made the change.
+            QStringList resolved;
+            zemlo::db::UpgradeSchema(*installation.MainConnection, zemlo::db::UpgradeSteps(),
+                                     &resolved);
+            if (!resolved.isEmpty())
+                zemlo::ShowMessage(QStringLiteral("The database was brought up to date; codes "
+                                                  "stored more than once were made unique:\n") +
+                                   resolved.join(QLatin1Char('\n')));
         } catch (const zemlo::DbError& e) {
             zemlo::ShowError(e.description());
         }

@@ -2,6 +2,7 @@
 
 #include "Counters.h"
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 #include "TestParameters.h"
 
 #include <QSqlQuery>
@@ -313,8 +314,12 @@ SaveResult TestMaster::SaveChecked()
         ShowError(e.description());
         return {};
     }
-    return RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); },
-                   {[&] { Refresh(); }});
+    // Another workstation may save the same code between the check in
+    // Write and the insert: the index refuses it with the same message.
+    return RunSave(m_db, prompter, [&](Transaction& tx) { return Write(tx); }, {[&] { Refresh(); }},
+                   {{QLatin1String(db::UniqueIndex::TestCode),
+                     {QStringLiteral("TestCode"), QStringLiteral("Testcode Exist try another"),
+                      MessageIcon::None}}});
 }
 
 std::optional<FieldProblem> TestMaster::Write(Transaction& tx)

@@ -2,6 +2,7 @@
 
 #include "Counters.h"
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 #include "TestRecord.h"
 
 #include <QSet>
@@ -281,7 +282,11 @@ std::optional<FieldProblem> TestProfiles::Write(Transaction& tx, ProfileEntry& e
         RecordWriter::UpdateByKey(tx, kTest, {{QStringLiteral("TestID"), id}}, owned);
         RenameInCentreRates(db, id, code, entry.testName);
     } else {
-        id = DrawCounterValue(db, QStringLiteral("TestID"));
+        // A profile is numbered among the tests: a number a test was stored
+        // under outside the counter is skipped, as a new test skips it.
+        do
+            id = DrawCounterValue(db, QStringLiteral("TestID"));
+        while (db.Exec(QStringLiteral("SELECT 1 FROM Test WHERE TestID = ?"), {id}).next());
         ColumnValues row = owned;
         row.insert(row.begin(), {QStringLiteral("TestID"), id});
         RecordWriter::Insert(tx, kTest, row);
@@ -308,7 +313,11 @@ SaveResult TestProfiles::Save(Database& db, Prompter& prompter, ProfileEntry& en
         return {false, problem};
     }
     ProfileEntry written = entry;
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); });
+    const SaveResult r = RunSave(
+        db, prompter, [&](Transaction& tx) { return Write(tx, written); }, {},
+        {{QLatin1String(db::UniqueIndex::TestCode),
+          Problem("TestCode",
+                  QStringLiteral("Profile Code exist in test Profile try another Profile Code"))}});
     if (r.saved)
         entry = written;
     return r;

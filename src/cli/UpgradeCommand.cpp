@@ -27,6 +27,8 @@ public:
                    "  Applies the schema changes this version brings to the laboratory's\n"
                    "  database, each in a transaction of its own; rows are kept. Refuses a\n"
                    "  database that is not a laboratory's or is newer than this program.\n"
+                   "  Codes and numbers that must be unique and were stored more than once\n"
+                   "  are made unique first; each change is listed as \"Resolved: ...\".\n"
                    "  Then adds the shipped report templates the laboratory lacks, and\n"
                    "  brings those it left as shipped to this version's text; templates\n"
                    "  the laboratory changed are kept as they are.\n";
@@ -43,9 +45,12 @@ public:
         if (!db)
             return 1;
         try {
-            const int steps = db::UpgradeSchema(*db);
+            QStringList resolved;
+            const int steps = db::UpgradeSchema(*db, db::UpgradeSteps(), &resolved);
             out << "Schema version " << db::SchemaVersion(*db) << " (" << steps
                 << (steps == 1 ? " step" : " steps") << " applied)\n";
+            for (const QString& line : resolved)
+                out << "Resolved: " << line << "\n";
         } catch (const DbError& e) {
             err << "zemlo upgrade: " << e.description() << "\n";
             return 1;

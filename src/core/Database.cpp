@@ -99,6 +99,52 @@ DbError::DbError(const QString& description)
 {
 }
 
+UniqueViolation::UniqueViolation(QString index, QString engineText)
+    : DbError(QStringLiteral("Not saved: another record already holds this code or number "
+                             "(it may have been saved at another workstation a moment ago). "
+                             "Change the entry and save again.")),
+      m_index(std::move(index)), m_engineText(std::move(engineText))
+{
+}
+
+bool UniqueViolation::Is(const QString& name) const
+{
+    return m_index.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> UniqueIndexOf(Engine engine, const QSqlError& error)
+{
+    const QString text = error.databaseText();
+    if (engine == Engine::Postgres) {
+        if (error.nativeErrorCode() != QLatin1String("23505"))
+            return std::nullopt;
+        static const QRegularExpression named(QStringLiteral("constraint \"([^\"]+)\""));
+        const QRegularExpressionMatch m = named.match(text);
+        return m.hasMatch() ? m.captured(1) : QString();
+    }
+    // SQLite's words for it have stayed the same since 3.8; its result code
+    // is SQLITE_CONSTRAINT, or the extended SQLITE_CONSTRAINT_UNIQUE.
+    static const QString kFailed = QStringLiteral("UNIQUE constraint failed: ");
+    const int at = text.indexOf(kFailed);
+    if (at < 0)
+        return std::nullopt;
+    const QString what = text.mid(at + kFailed.size()).trimmed();
+    static const QRegularExpression index(QStringLiteral("^index '([^']+)'"));
+    if (const QRegularExpressionMatch m = index.match(what); m.hasMatch())
+        return m.captured(1);
+    QString table;
+    QStringList columns;
+    for (const QString& part : what.split(QLatin1Char(','))) {
+        const QString name = part.trimmed();
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            return QString();
+        table = name.left(dot);
+        columns << name.mid(dot + 1);
+    }
+    return QStringLiteral("ux_%1_%2").arg(table, columns.join(QLatin1Char('_')));
+}
+
 Database::Database(DatabaseConfig config, QString connectionName)
     : m_config(std::move(config)), m_connectionName(std::move(connectionName))
 {
@@ -229,6 +275,17 @@ void Database::Fail(const QString& why) const
     throw DbError(why);
 }
 
+void Database::Fail(const QSqlError& error) const
+{
+    const QString why = ErrorText(error);
+    const std::optional<QString> index = UniqueIndexOf(m_config.engine, error);
+    if (!index)
+        Fail(why);
+    if (m_depth > 0 && m_lostError.isEmpty() && TransactionLost())
+        m_lostError = why;
+    throw UniqueViolation(*index, why);
+}
+
 bool Database::TransactionLost() const
 {
     if (m_config.engine == Engine::Postgres)
@@ -271,14 +328,14 @@ QSqlQuery Database::Exec(const QString& sql, const QVariantList& params) const
     query.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!query.exec(sql))
-            Fail(ErrorText(query.lastError()));
+            Fail(query.lastError());
         return query;
     }
     if (!query.prepare(sql))
-        Fail(ErrorText(query.lastError()));
+        Fail(query.lastError());
     BindAll(query, params);
     if (!query.exec())
-        Fail(ErrorText(query.lastError()));
+        Fail(query.lastError());
     return query;
 }
 
@@ -289,7 +346,7 @@ PreparedStatement Database::Prepare(const QString& sql) const
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        Fail(ErrorText(query.lastError()));
+        Fail(query.lastError());
     return PreparedStatement(*this, std::move(query));
 }
 
@@ -298,7 +355,7 @@ void PreparedStatement::Run(const QVariantList& params)
     m_db->CountStatement();
     m_db->BindAll(m_query, params);
     if (!m_query.exec())
-        m_db->Fail(ErrorText(m_query.lastError()));
+        m_db->Fail(m_query.lastError());
     m_query.finish();
 }
 
@@ -334,17 +391,17 @@ QSqlQuery& Database::RunCached(const QString& sql, const QVariantList& params) c
         auto query = std::make_unique<QSqlQuery>(handle());
         query->setForwardOnly(true);
         if (!query->prepare(sql))
-            Fail(ErrorText(query->lastError()));
+            Fail(query->lastError());
         found = m_cached.emplace(sql, std::move(query)).first;
     }
     QSqlQuery& query = *found->second;
     BindAll(query, params);
     if (!query.exec()) {
-        const QString why = ErrorText(query.lastError());
+        const QSqlError error = query.lastError();
         // Prepared anew next time: the failure may have been the
         // statement's own (a table changed under it).
         m_cached.erase(found);
-        Fail(why);
+        Fail(error);
     }
     return query;
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -64,6 +65,39 @@ public:
 private:
     QString m_description;
 };
+
+// A statement would have stored a second row under a unique index: another
+// record (often another workstation's, saved a moment earlier) already holds
+// the code or number. The check a save makes before it writes is only for a
+// friendly message; under PostgreSQL's READ COMMITTED two workstations both
+// pass it, and this is what the second one meets. `description()` says so
+// plainly; a save that knows the index turns it into its screen's own
+// message (RunSave's UniqueMessages).
+class UniqueViolation : public DbError
+{
+public:
+    UniqueViolation(QString index, QString engineText);
+    // The index broken, as the schema names it ("ux_Test_TestCode"); see
+    // UniqueIndexOf.
+    const QString& index() const { return m_index; }
+    // Whether `name` is the index broken, ignoring case (PostgreSQL reports
+    // names folded to lower case).
+    bool Is(const QString& name) const;
+    // What the engine said, for logs.
+    const QString& engineText() const { return m_engineText; }
+
+private:
+    QString m_index;
+    QString m_engineText;
+};
+
+// When a failed statement broke a unique index: that index's name, else
+// nothing. PostgreSQL names the index itself (SQLSTATE 23505). SQLite names
+// an index on expressions ("UNIQUE constraint failed: index 'ux_Test_Code'")
+// but an index on plain columns by its columns ("... failed: Bill.BillNo"
+// or "Voucher.VoucherNo, Voucher.Sno"); those answer the name the schema
+// gives such an index, "ux_" + table + "_" + the columns joined by "_".
+std::optional<QString> UniqueIndexOf(Engine engine, const QSqlError& error);
 
 class Transaction;
 class PreparedStatement;
@@ -190,6 +224,9 @@ private:
     // full disk, an I/O error or running out of memory).
     bool TransactionLost() const;
     [[noreturn]] void Fail(const QString& why) const;
+    // The same for an error of the engine: a broken unique index throws
+    // UniqueViolation.
+    [[noreturn]] void Fail(const QSqlError& error) const;
     // Binds and runs a statement of the connection's cache, preparing it
     // the first time its text is run. Every user finishes the run before
     // it returns, so a cached statement is never in use twice and never

@@ -29,8 +29,17 @@ void ShowDbError(Prompter& prompter, const DbError& e)
 
 } // namespace
 
+std::optional<FieldProblem> UniqueProblem(const UniqueViolation& violation,
+                                          const UniqueMessages& messages)
+{
+    for (const UniqueMessage& m : messages)
+        if (violation.Is(m.index))
+            return m.problem;
+    return std::nullopt;
+}
+
 SaveResult RunSave(Database& db, Prompter& prompter, const SaveWork& work,
-                   const std::vector<FollowUp>& followUps)
+                   const std::vector<FollowUp>& followUps, const UniqueMessages& uniqueMessages)
 {
     if (db.InTransaction())
         throw std::logic_error("RunSave inside an open transaction");
@@ -43,6 +52,13 @@ SaveResult RunSave(Database& db, Prompter& prompter, const SaveWork& work,
             return result; // the transaction rolls back
         }
         tx.Commit();
+    } catch (const UniqueViolation& e) {
+        // The transaction is undone by now: the message comes after it.
+        if ((result.problem = UniqueProblem(e, uniqueMessages)))
+            ShowProblem(prompter, *result.problem);
+        else
+            ShowDbError(prompter, e);
+        return result;
     } catch (const DbError& e) {
         ShowDbError(prompter, e);
         return result;

@@ -10,6 +10,15 @@
 //   3. follow-ups (a slip printed, another screen opened, the screen
 //      cleared) run only once the commit succeeded.
 //
+// Codes and numbers that must be unique are kept so by unique indexes.
+// The work still checks them first, for the friendly message; when another
+// workstation saves the same code between that check and the insert, the
+// insert breaks the index (UniqueViolation) and the save names the index
+// in its UniqueMessages, so that the operator reads the same message as
+// from the check, the entry stays on screen and nothing is written. A
+// violation of an index the save does not name shows UniqueViolation's own
+// plain message.
+//
 //   std::optional<FieldProblem> BookingRules::ValidSave() const {
 //       return FirstProblem({
 //           {"PatientNamed", [&] { return NamedPatient(); }},
@@ -65,6 +74,19 @@ struct SaveResult
 using SaveWork = std::function<std::optional<FieldProblem>(Transaction&)>;
 using FollowUp = std::function<void()>;
 
+// What a save says when it breaks a unique index: the index (the schema's
+// name, db::UniqueIndex) and the screen's own message for it.
+struct UniqueMessage
+{
+    QString index;
+    FieldProblem problem;
+};
+using UniqueMessages = std::vector<UniqueMessage>;
+
+// The message of `messages` for the index `violation` broke, or nothing.
+std::optional<FieldProblem> UniqueProblem(const UniqueViolation& violation,
+                                          const UniqueMessages& messages);
+
 // Runs `work` in a transaction of its own and commits it. A problem the
 // work answers, or a DbError from the work or the commit, undoes all of
 // it and is shown through `prompter` (a database error with its
@@ -73,6 +95,7 @@ using FollowUp = std::function<void()>;
 // others still run (the save stays saved). Must not be called inside
 // another transaction: its commit would not be the real one.
 SaveResult RunSave(Database& db, Prompter& prompter, const SaveWork& work,
-                   const std::vector<FollowUp>& followUps = {});
+                   const std::vector<FollowUp>& followUps = {},
+                   const UniqueMessages& uniqueMessages = {});
 
 } // namespace zemlo

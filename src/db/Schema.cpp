@@ -87,17 +87,29 @@ QStringList CreateTableStatements(Engine engine, const Table& table)
                 .arg(QLatin1String(table.name), cols.join(QStringLiteral(", ")))};
 }
 
+QString IndexName(const Index& index)
+{
+    QString name =
+        (index.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + QLatin1String(index.table);
+    for (const char* c : index.columns)
+        name += QLatin1Char('_') + QLatin1String(c);
+    return name;
+}
+
+QString IndexedValue(const Index& index, const char* column)
+{
+    return index.ignoreCase ? QStringLiteral("UPPER(TRIM(%1))").arg(ColumnName(column))
+                            : ColumnName(column);
+}
+
 QString CreateIndexStatement(const Index& index)
 {
     QStringList cols;
-    QString name = QStringLiteral("ix_") + QLatin1String(index.table);
-    for (const char* c : index.columns) {
-        cols << ColumnName(c);
-        name += QLatin1Char('_') + QLatin1String(c);
-    }
+    for (const char* c : index.columns)
+        cols << IndexedValue(index, c);
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name, QLatin1String(index.table),
-             cols.join(QStringLiteral(", ")));
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), IndexName(index),
+             QLatin1String(index.table), cols.join(QStringLiteral(", ")));
 }
 
 QString AddColumnStatement(Engine engine, const QString& table, const Column& column)
@@ -243,7 +255,8 @@ void EnsureStructures(Database& db)
                 db.Execute(AddColumnStatement(db.engine(), name, c));
     }
     for (const Index& i : Indexes())
-        db.Execute(CreateIndexStatement(i));
+        if (!i.unique)
+            db.Execute(CreateIndexStatement(i));
 }
 
 void CreateSchema(Database& db)
@@ -258,7 +271,7 @@ void CreateSchema(Database& db)
     tx.Commit();
 }
 
-int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps)
+int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps, QStringList* notes)
 {
     CheckLabDatabase(db);
     qint64 version = SchemaVersion(db);
@@ -271,10 +284,13 @@ int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps)
         // current definitions. A failed step undoes all of it.
         Transaction tx(db);
         DropViews(db);
+        const QStringList resolved = step.resolve ? step.resolve(db) : QStringList();
         step.apply(db);
         CreateViews(db);
         SetVersion(db, step.toVersion);
         tx.Commit();
+        if (notes)
+            *notes += resolved;
         version = step.toVersion;
         ++applied;
     }

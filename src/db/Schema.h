@@ -19,6 +19,11 @@ const Column* FindColumn(const Table& table, const QString& name); // ignoring c
 QString ColumnType(Engine engine, Kind kind);
 QStringList CreateTableStatements(Engine engine, const Table& table);
 QString CreateIndexStatement(const Index& index);
+// "ux_Test_TestCode", "ix_Booking_Dated": see UniqueIndex.
+QString IndexName(const Index& index);
+// What the index holds of one of its columns: the column, or
+// UPPER(TRIM(column)) for an index that ignores case.
+QString IndexedValue(const Index& index, const char* column);
 // ALTER TABLE ... ADD COLUMN for one column of a table definition.
 QString AddColumnStatement(Engine engine, const QString& table, const Column& column);
 
@@ -27,6 +32,10 @@ struct UpgradeStep
     int toVersion;
     const char* description;
     std::function<void(Database&)> apply;
+    // Runs first, in the same transaction: makes the stored rows fit what
+    // `apply` adds (duplicates before a unique index) and answers a line
+    // for the operator per row it changed. May be empty.
+    std::function<QStringList(Database&)> resolve = {};
 };
 
 // The version a new database gets, and the steps that lead to it.
@@ -57,15 +66,19 @@ void CreateSchema(Database& db);
 // how many ran. Refuses (DbError) a database that LabDatabaseRefusal refuses,
 // so that no other file is ever made into a laboratory. Each step runs in a transaction of its own
 // that also drops the views before it and makes them again after it. Throws DbError (the failing
-// step is undone and the database stays at the version before it).
-int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps = UpgradeSteps());
+// step is undone and the database stays at the version before it). The lines
+// of the steps' `resolve` that were committed are added to `notes`.
+int UpgradeSchema(Database& db, const std::vector<UpgradeStep>& steps = UpgradeSteps(),
+                  QStringList* notes = nullptr);
 
 // Helpers for upgrade steps. Each may run on a database that already has
 // what it adds, so a step can be written without knowing which earlier
 // steps made what.
 // Adds a column of the table definitions when the table lacks it.
 void AddColumnIfMissing(Database& db, const QString& table, const QString& column);
-// Creates every table, column and index of the definitions that is missing.
+// Creates every table, column and index of the definitions that is
+// missing, but for the unique indexes: stored rows may break those, and the
+// step that makes them resolves the duplicates first (UniqueCodes.h).
 void EnsureStructures(Database& db);
 void CreateViews(Database& db);
 void DropViews(Database& db);

@@ -37,7 +37,26 @@ struct Index
     const char* table;
     std::vector<const char*> columns;
     bool unique = false;
+    // Compares the columns as the screens do: trimmed and without case
+    // (an index on UPPER(TRIM(column))).
+    bool ignoreCase = false;
 };
+
+// The unique indexes a save may break, by the name the engines report
+// (UniqueViolation::index). A unique index is named "ux_" + table + "_" +
+// its columns joined by "_" (the name Database's UniqueIndexOf gives a
+// plain-column index SQLite reports by its columns); any other index "ix_".
+namespace UniqueIndex {
+inline constexpr const char* TestCode = "ux_Test_TestCode"; // tests and profiles, ignoring case
+inline constexpr const char* TestId = "ux_Test_TestID";     // tests and profiles
+inline constexpr const char* CentreCode = "ux_Centre_CentreCode";               // ignoring case
+inline constexpr const char* DoctorCode = "ux_Doctor_DoctorCode";               // ignoring case
+inline constexpr const char* ComplimentCategory = "ux_Compliment_CompCategory"; // ignoring case
+inline constexpr const char* SettledVisit = "ux_DoctorRecord_BookingID";        // settled once
+inline constexpr const char* VoucherLine = "ux_DrBillPayRec_DrBillPayRecID";
+inline constexpr const char* ReceiptCode = "ux_Receipt_ReceiptCode";
+inline constexpr const char* BillNo = "ux_Bill_BillNo";
+} // namespace UniqueIndex
 
 struct View
 {

@@ -91,6 +91,20 @@ const std::vector<Table>& AccountTables()
           {"Bal", Kind::Number},
           {"DrAmt", Kind::Number},
           {"Tests", Kind::Text, 255}}},
+        // Settlements of a visit stored more than once before a visit could
+        // be settled only once: the upgrade that made it so moved all but
+        // one here, unchanged (UniqueCodes.cpp).
+        {"DoctorRecordSetAside",
+         {{"DoctorID", Kind::Integer},
+          {"BookingID", Kind::Integer},
+          {"Amount", Kind::Number},
+          {"Dis", Kind::Number},
+          {"By", Kind::Text, 10},
+          {"Paid", Kind::Number},
+          {"Bal", Kind::Number},
+          {"DrAmt", Kind::Number},
+          {"Tests", Kind::Text, 255},
+          {"SetAsideOn", Kind::Date}}},
         {"DrBillPayRec",
          {{"DrBillPayRecID", Kind::Integer},
           {"DrBillPayRecNo", Kind::Integer},

@@ -10,6 +10,7 @@
 // already used the newer definitions, must pass the step unharmed. Never
 // renumber or remove a step that has shipped.
 #include "Schema.h"
+#include "UniqueCodes.h"
 
 namespace zemlo::db {
 
@@ -93,6 +94,16 @@ const std::vector<UpgradeStep>& UpgradeSteps()
          [](Database& db) {
              AddColumnIfMissing(db, QStringLiteral("TestItem"), QStringLiteral("DeltaLimit"));
          }},
+        // Codes and numbers unique by the schema; the indexes made unique
+        // replace the plain ones of the same columns.
+        {9, "codes and numbers are unique (the duplicates found are renamed and listed)",
+         [](Database& db) {
+             for (const char* old : {"ix_Test_TestID", "ix_DoctorRecord_BookingID",
+                                     "ix_Receipt_ReceiptCode", "ix_Bill_BillNo"})
+                 db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(old)));
+             MakeUniqueIndexes(db);
+         },
+         ResolveDuplicateCodes},
     };
     return steps;
 }

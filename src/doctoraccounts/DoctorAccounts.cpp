@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Prompter.h"
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 #include "SqlText.h"
 
 #include <QLocale>
@@ -15,6 +16,13 @@ namespace zemlo::doctoraccounts {
 namespace {
 
 const QString kSaved = QStringLiteral("Save Records in Doctor Account ");
+// A visit is settled once: another workstation settled one of the list's
+// visits after the list was shown.
+const FieldProblem kSettledElsewhere{
+    QStringLiteral("Doctor"),
+    QStringLiteral("A visit of this list was settled at another workstation meanwhile: show "
+                   "the list again and save"),
+    MessageIcon::Information};
 
 // The doctor's share and the laboratory's, as DoctorShares works them, for
 // report queries over rptPatientLedger `l`.
@@ -463,7 +471,7 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
         return true;
     }
     QStringList skipped;
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+    const SaveWork work = [&](Transaction& tx) -> std::optional<FieldProblem> {
         Database& d = tx.database();
         skipped.clear();
         const QString by = Database::QuoteIdentifier(QStringLiteral("By"));
@@ -516,7 +524,10 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
             RecordWriter::Insert(tx, QStringLiteral("DoctorRecord"), row);
         }
         return std::nullopt;
-    });
+    };
+    const SaveResult r =
+        RunSave(db, prompter, work, {},
+                {{QLatin1String(db::UniqueIndex::SettledVisit), kSettledElsewhere}});
     if (!r.saved)
         return false;
     prompter.show(done);

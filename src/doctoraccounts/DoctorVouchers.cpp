@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Prompter.h"
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -14,6 +15,13 @@ namespace {
 const QString kSaved = QStringLiteral("Save Records in Doctor Account ");
 const QString kNothingTicked = QStringLiteral("Nothing was saved: no line is ticked.");
 const QString kSkippedWhy = QStringLiteral("already in a voucher, or not this doctor's visit: ");
+// Another voucher took a line number meanwhile (a writer that drew it
+// without the numbering lock).
+const FieldProblem kVoucherConflict{
+    QStringLiteral("Doctor"),
+    QStringLiteral("Another voucher was saved at another workstation meanwhile: show the list "
+                   "again and save"),
+    MessageIcon::Information};
 
 QString PatientTypeOf(const QString& column)
 {
@@ -222,7 +230,7 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
     qint64 number = 0;
     int rows = 0;
     QStringList skipped;
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+    const SaveWork work = [&](Transaction& tx) -> std::optional<FieldProblem> {
         Database& d = tx.database();
         rows = 0;
         skipped.clear();
@@ -269,7 +277,9 @@ qint64 DoctorVouchers::Save(Database& db, Prompter& prompter, const VoucherEntry
             ++rows;
         }
         return std::nullopt;
-    });
+    };
+    const SaveResult r = RunSave(db, prompter, work, {},
+                                 {{QLatin1String(db::UniqueIndex::VoucherLine), kVoucherConflict}});
     if (!r.saved)
         return 0;
     if (written)

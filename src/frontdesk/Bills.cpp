@@ -1,5 +1,6 @@
 #include "Bills.h"
 
+#include "SchemaDef.h"
 #include "SqlText.h"
 #include "TestPrice.h"
 
@@ -578,8 +579,11 @@ SaveResult PatientBill::Save(const std::vector<FollowUp>& followUps)
         ShowProblem(CurrentPrompter(), p);
         return {false, p};
     }
-    const SaveResult r = RunSave(
-        m_db, CurrentPrompter(), [&](Transaction& tx) { return Write(tx); }, followUps);
+    const SaveResult r =
+        RunSave(m_db, CurrentPrompter(), [&](Transaction& tx) { return Write(tx); }, followUps,
+                {{QLatin1String(db::UniqueIndex::BillNo),
+                  Info("BillNo", QStringLiteral("Bill No. ") + m_entry.billNo.trimmed() +
+                                     QStringLiteral(" belongs to another bill"))}});
     if (r.saved)
         Clear();
     return r;

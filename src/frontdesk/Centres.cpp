@@ -1,6 +1,7 @@
 #include "Centres.h"
 
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 #include "TestPrice.h"
 
 #include <QSqlQuery>
@@ -368,7 +369,10 @@ SaveResult Centres::Save(Database& db, Prompter& prompter, CentreEntry& entry)
             written.loadedCode = stored->loadedCode;
         }
     }
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); });
+    const SaveResult r =
+        RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); }, {},
+                {{QLatin1String(db::UniqueIndex::CentreCode),
+                  Problem("CentreCode", QStringLiteral("This Code Belongs To Another Centre"))}});
     if (r.saved)
         entry = written;
     return r;

@@ -1,6 +1,7 @@
 #include "Compliments.h"
 
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 
 #include <QSqlQuery>
 
@@ -108,7 +109,7 @@ SaveResult Compliments::Save(Database& db, Prompter& prompter, ComplimentEntry& 
         return {false, problem};
     }
     ComplimentEntry written = entry;
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
+    const SaveWork work = [&](Transaction& tx) -> std::optional<FieldProblem> {
         if (CategoryTaken(db, written.category, written.loadedId))
             return FieldProblem{QStringLiteral("CompCategory"), kCategoryExists, MessageIcon::None};
         const ColumnValues values = {
@@ -125,7 +126,11 @@ SaveResult Compliments::Save(Database& db, Prompter& prompter, ComplimentEntry& 
         RecordWriter::Insert(tx, kTable, row);
         written.loadedId = written.compId;
         return std::nullopt;
-    });
+    };
+    const SaveResult r =
+        RunSave(db, prompter, work, {},
+                {{QLatin1String(db::UniqueIndex::ComplimentCategory),
+                  {QStringLiteral("CompCategory"), kCategoryExists, MessageIcon::None}}});
     if (r.saved)
         entry = written;
     return r;

@@ -2,6 +2,7 @@
 
 #include "Counters.h"
 #include "RecordWriter.h"
+#include "SchemaDef.h"
 
 #include <QSqlQuery>
 
@@ -183,7 +184,9 @@ SaveResult Doctors::Save(Database& db, Prompter& prompter, DoctorEntry& entry)
         }
     }
     DoctorEntry written = entry;
-    const SaveResult r = RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); });
+    const SaveResult r =
+        RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, written); }, {},
+                {{QLatin1String(db::UniqueIndex::DoctorCode), CodeOfAnother(CodeKey(entry.code))}});
     if (r.saved)
         entry = written;
     return r;

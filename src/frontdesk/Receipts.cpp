@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "RecordWriter.h"
 #include "Rights.h"
+#include "SchemaDef.h"
 #include "SqlText.h"
 
 #include <QLocale>
@@ -555,8 +556,11 @@ SaveResult Receipts::Save(Database& db, Prompter& prompter, const Session& sessi
         return {false, problem};
     }
     ReceiptRecord written;
-    const SaveResult r =
-        RunSave(db, prompter, [&](Transaction& tx) { return Write(tx, session, entry, written); });
+    const SaveResult r = RunSave(
+        db, prompter, [&](Transaction& tx) { return Write(tx, session, entry, written); }, {},
+        {{QLatin1String(db::UniqueIndex::ReceiptCode),
+          Problem(QStringLiteral("ReceiptCode"),
+                  QStringLiteral("Receipt No Conflict  Please Fill Again"))}});
     if (r.saved && saved)
         *saved = written;
     return r;

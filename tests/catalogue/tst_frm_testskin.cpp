@@ -27,6 +27,9 @@ protected:
             db().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         db().Execute(QStringLiteral("INSERT INTO Compliment (CompID, CompCategory, CompValue) "
                                     "VALUES (71, 'SPECIAL', 20), (72, 'URGENT', 35)"));
+        // Two tests share a code, as a laboratory's rows from before codes
+        // were kept unique by an index may: rows go by TestID.
+        db().Execute(QStringLiteral("DROP INDEX ux_Test_TestCode"));
         db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestInitial, TestName, "
                                     "Rate, CompID, TestType) VALUES "
                                     "(1, 'HB', 'Hb', 'Haemoglobin', 100, 0, 1), "

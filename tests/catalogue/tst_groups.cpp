@@ -28,7 +28,9 @@ protected:
         m_biochemistry = LookupText(db(), QStringLiteral("SELECT GroupID FROM TestGroup WHERE "
                                                          "GroupName = 'Biochemistry'"))
                              .toLongLong();
-        // Two tests share a code: TestSno goes by TestID, never by code.
+        // Two tests share a code: TestSno goes by TestID, never by code. (A
+        // laboratory's rows from before codes were kept unique by an index.)
+        db().Execute(QStringLiteral("DROP INDEX ux_Test_TestCode"));
         const char* tests[][3] = {{"31", "SUGAR", "2"}, {"32", "UREA", "1"}, {"33", "UREA", "3"}};
         for (const auto& t : tests)
             db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestSno, "

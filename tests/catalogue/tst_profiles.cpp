@@ -268,4 +268,21 @@ TEST_P(Profiles, CentreRateListsFollowTheProfile)
     EXPECT_EQ(rates(), (Table{{"OWN", "11", "SGOT", "SGOT name", "90"}}));
 }
 
+// A new profile is numbered among the tests, as a new test is: a number a
+// test was stored under outside the counter is skipped, never shared.
+TEST_P(Profiles, ANewProfileSkipsANumberATestHolds)
+{
+    const qint64 next = static_cast<qint64>(Counter().toDouble());
+    db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, TestType) VALUES "
+                                "(?, 'ESR', 'ESR', 1)"),
+                 {next});
+    ProfileEntry p = NewProfile();
+    ASSERT_TRUE(Save(p).saved) << prompter().texts().join('|').toStdString();
+    EXPECT_NE(p.testId, next);
+    EXPECT_EQ(Rows("SELECT TestCode FROM Test WHERE TestID = ?", {next}), (Table{{"ESR"}}));
+    EXPECT_EQ(Rows("SELECT TestCode FROM Test WHERE TestID = ?", {p.testId}), (Table{{"KFT"}}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TestProfile WHERE TestID = ?", {p.testId}),
+              (Table{{"2"}}));
+}
+
 ZEMLO_LAB_TEST(Profiles);

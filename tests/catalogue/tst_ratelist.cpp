@@ -19,7 +19,9 @@ protected:
         NewLabTest::SetUp();
         db().Execute(QStringLiteral("INSERT INTO Compliment (CompID, CompCategory, CompValue) "
                                     "VALUES (71, 'SPECIAL', 20)"));
-        // Two tests share a code: rows go by TestID.
+        // Two tests share a code: rows go by TestID. (A laboratory's rows
+        // from before codes were kept unique by an index.)
+        db().Execute(QStringLiteral("DROP INDEX ux_Test_TestCode"));
         db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, Rate, CompID, "
                                     "TestType) VALUES (1, 'HB', 'Haemoglobin', 100, 0, 1), "
                                     "(2, 'HB', 'Haemoglobin old', 90, 0, 1), "

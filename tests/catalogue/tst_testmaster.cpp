@@ -431,6 +431,8 @@ TEST_P(TestMasterRules, TheDemoCatalogueSavesUnchanged)
 {
     {
         Transaction tx(db());
+        // The starter catalogue brings its own commission categories.
+        db().Execute(QStringLiteral("DELETE FROM Compliment"));
         db::WriteStarterCatalogue(db());
         tx.Commit();
     }

@@ -5,6 +5,7 @@
 #include "SqlText.h"
 #include "TestDatabase.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -188,6 +189,56 @@ TEST_P(Transactions, AStatementKeptPreparedRunsAgainWhateverHappenedToItsLastRun
     EXPECT_EQ(db().StatementCount(), 2);
     db().FailNthStatement(0);
     EXPECT_EQ(db().Rows(read, {QStringLiteral("C01")}).size(), 2u);
+}
+
+// A statement that breaks a unique index is told apart from every other
+// failure and names the index as the schema names it, whichever way the
+// engine reports it (SQLite names an index over plain columns by its
+// columns), and whichever way the statement ran.
+TEST_P(Transactions, ABrokenUniqueIndexNamesTheIndex)
+{
+    struct Case
+    {
+        const char* index;
+        const char* on;
+        std::function<void()> duplicate;
+    };
+    db().Execute(
+        QStringLiteral("INSERT INTO Slip (SlipNo, Centre, Note) VALUES (1, 'C01', 'abc')"));
+    const Case cases[] = {
+        {"ux_Slip_SlipNo", "(SlipNo)", [&] { addSlip(1, QStringLiteral("C02")); }},
+        {"ux_Slip_Centre_SlipNo", "(Centre, SlipNo)",
+         [&] {
+             PreparedStatement insert =
+                 db().Prepare(QStringLiteral("INSERT INTO Slip (SlipNo, Centre) VALUES (?, ?)"));
+             insert.Run({1, QStringLiteral("C01")});
+         }},
+        {"ux_Slip_Note", "(UPPER(TRIM(Note)))",
+         [&] { db().Exec(QStringLiteral("INSERT INTO Slip (SlipNo, Note) VALUES (2, ' ABC ')")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        db().Execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON Slip %2")
+                         .arg(QLatin1String(c.index), QLatin1String(c.on)));
+        try {
+            Transaction tx(db());
+            c.duplicate();
+            ADD_FAILURE() << "the duplicate was stored";
+        } catch (const UniqueViolation& e) {
+            EXPECT_TRUE(e.Is(QLatin1String(c.index))) << e.index().toStdString();
+            EXPECT_FALSE(e.engineText().isEmpty());
+        }
+        EXPECT_FALSE(db().InTransaction());
+        db().Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(c.index)));
+    }
+    EXPECT_EQ(count(), 1);
+    // Other failures stay plain database errors.
+    try {
+        db().Execute(QStringLiteral("INSERT INTO NoSuchTable (SlipNo) VALUES (?)"), {1});
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(dynamic_cast<const UniqueViolation*>(&e), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(zemlo::test::TestEngines()),

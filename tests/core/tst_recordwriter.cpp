@@ -247,11 +247,12 @@ TEST_P(Saves, TheFirstProblemStopsTheSaveAndIsHandedBackForItsField)
     const SaveResult r = RunSave(
         db(), prompter(),
         [&](Transaction& tx) -> std::optional<FieldProblem> {
+            // A column no index keeps unique: the work's own check refuses it.
             RecordWriter::UpdateByKey(tx, QStringLiteral("Doctor"),
                                       {{QStringLiteral("DoctorID"), 1}},
-                                      {{QStringLiteral("DoctorCode"), QStringLiteral("D2")}});
-            if (LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM Doctor WHERE DoctorCode = ?"),
-                           {QStringLiteral("D2")}) != QLatin1String("1"))
+                                      {{QStringLiteral("Doctor"), QStringLiteral("Dr. 2")}});
+            if (LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM Doctor WHERE Doctor = ?"),
+                           {QStringLiteral("Dr. 2")}) != QLatin1String("1"))
                 return FieldProblem{QStringLiteral("Txt_DoctorCode"),
                                     QStringLiteral("Code already exists"), MessageIcon::Warning};
             return std::nullopt;

@@ -180,6 +180,9 @@ TEST_P(DoctorScreens, NavigatorStatementsAndGuardedCommands)
 
 TEST_P(DoctorScreens, NavigatorListsTheAccountOfTheDoctorPicked)
 {
+    // A category stored twice, as a laboratory's rows from before the
+    // categories were kept unique by an index may hold it: listed once.
+    db().Execute(QStringLiteral("DROP INDEX ux_Compliment_CompCategory"));
     for (const auto& [id, category] :
          {std::pair{1, "Surgeon"}, std::pair{2, "Surgeon"}, std::pair{3, "Clinic"}})
         db().Execute(QStringLiteral("INSERT INTO Compliment (CompID, CompCategory, CompValue) "

@@ -3,6 +3,7 @@
 #include "AccessWords.h"
 #include "BillLab.h"
 #include "CentreBilling.h"
+#include "SaveRace.h"
 
 using namespace zemlo;
 using namespace zemlo::frontdesk;
@@ -265,6 +266,43 @@ TEST_P(BillSave, TheNetIsTheAmountLessDiscountAndAdvance)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Amount, Discount, Advance, Net FROM Bill")),
               (Table{{QStringLiteral("350"), "300", "20.25", "29.75"}}));
     EXPECT_EQ(amount, QStringLiteral("350.00"));
+}
+
+// Theirs stored the number mine proposes without taking the numbering
+// lock. On PostgreSQL mine's look misses it (not committed yet) and the
+// unique index refuses mine with the screen's message, nothing written; on
+// SQLite mine waits for theirs and takes the next number. The number is
+// held once either way.
+TEST_P(BillSave, ABillNumberStoredMeanwhileIsNeverStoredTwice)
+{
+    const qint64 visit = Book({"CBC"});
+    const zemlo::test::SaveRace race = zemlo::test::RunSaveRace(
+        lab(),
+        [](Database& d) {
+            d.Execute(QStringLiteral("INSERT INTO Bill (BookingID, BookingCode, RegNo, Dated, "
+                                     "CentreCode, BillNo, Amount, Net, locked) VALUES (9000, 1, "
+                                     "1, ?, 'LAB', '0001/13', 0, 0, 0)"),
+                      {d.Bindable(QDate(2013, 6, 1))});
+        },
+        [&](Database& d) {
+            PatientBill bill(d, session());
+            bill.SetClock([] { return kToday; });
+            bill.Refresh();
+            return bill.OpenUnbilled(visit) && bill.Save().saved;
+        });
+    EXPECT_EQ(race.escaped, QString());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Bill WHERE BillNo = '0001/13'"), (Table{{"1"}}));
+    if (GetParam() == Engine::Postgres) {
+        EXPECT_FALSE(race.mineSaved);
+        EXPECT_TRUE(prompter().texts().contains("Bill No. 0001/13 belongs to another bill"))
+            << prompter().texts().join('|').toStdString();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM BillItem WHERE BookingID = ?", {visit}),
+                  (Table{{"0"}}));
+    } else {
+        EXPECT_TRUE(race.mineSaved);
+        EXPECT_EQ(Rows("SELECT BillNo FROM Bill WHERE BookingID = ?", {visit}),
+                  (Table{{"0002/13"}}));
+    }
 }
 
 ZEMLO_LAB_TEST(BillSave);
