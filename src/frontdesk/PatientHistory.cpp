@@ -84,12 +84,14 @@ std::vector<HistoryRow> SearchHistory(const Database& db, const HistoryFilter& f
     }
     const QString patient = HistoryPatientName(filter.patient.trimmed());
     if (!patient.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(b.Patient) LIKE ? ESCAPE '!'");
+        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '!'")
+                   .arg(db.UpperCase(QStringLiteral("b.Patient")));
         params << LikePrefix(patient);
     }
     const QString doctor = filter.doctor.trimmed();
     if (!doctor.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(b.Doctor) LIKE ? ESCAPE '!'");
+        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '!'")
+                   .arg(db.UpperCase(QStringLiteral("b.Doctor")));
         params << LikePrefix(doctor);
     }
     if (!filter.crNo.trimmed().isEmpty()) {
