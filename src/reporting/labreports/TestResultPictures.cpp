@@ -36,9 +36,10 @@ const char kLayout[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
   </pageHeader>
   <!-- the patient on every page after the first -->
   <pageHeader height="6.5" suppress="PageNumber() = 1">
-    <field x="0" y="1" w="100" h="4.5" bold="true" wrap="false" expr="Trim(Prefix &amp; ' ' &amp; Patient)"/>
-    <field x="102" y="1" w="44" h="4.5" wrap="false" expr="@AgeSex"/>
-    <field x="148" y="1" w="38" h="4.5" wrap="false" align="right" expr="'Reg. No ' &amp; RegNo"/>
+    <field x="0" y="1" w="112" h="4.5" bold="true" wrap="false" minSize="6.5"
+           expr="Trim(Prefix &amp; ' ' &amp; Patient)"/>
+    <field x="114" y="1" w="40" h="4.5" wrap="false" expr="@AgeSex"/>
+    <field x="154" y="1" w="32" h="4.5" wrap="false" align="right" expr="'Reg. No ' &amp; RegNo"/>
     <line x1="0" y1="6" x2="186" y2="6" width="0.2" color="#888888"/>
   </pageHeader>
   <group name="Visit" by="BookingID">
