@@ -167,7 +167,10 @@ QString TestCodeOfId(const Database& db, qint64 testId)
 
 BrowseQuery HistoryDoctorList()
 {
-    return {QStringLiteral("SELECT DISTINCT Doctor FROM Doctor ORDER BY Doctor"), {}, QString()};
+    // Two doctors may share a name: the code beside it tells them apart.
+    return {QStringLiteral("SELECT Doctor, DoctorCode FROM Doctor ORDER BY Doctor, DoctorCode"),
+            {},
+            QString()};
 }
 
 BrowseQuery HistoryDiagnoseList()

@@ -71,7 +71,7 @@ QString HistoryDateFormat(const Database& db);
 qint64 TestIdOfCode(const Database& db, const QString& code);
 QString TestCodeOfId(const Database& db, qint64 testId);
 
-// F1 in "Doctor Name": the doctors' names.
+// F1 in "Doctor Name": the doctors' names, each with its code.
 BrowseQuery HistoryDoctorList();
 // The picture beside "Diagnose Code": name and code ("Select Diagnose").
 BrowseQuery HistoryDiagnoseList();

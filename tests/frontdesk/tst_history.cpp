@@ -163,6 +163,19 @@ TEST_P(History, NamesBeyondAsciiAreFoundInAnyCase)
     }
 }
 
+// Two doctors of one name are both listed, told apart by their codes.
+TEST_P(History, DoctorListShowsTheCodeBesideTheName)
+{
+    db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES "
+                                "(1, 'SH2', 'DR. SHARMA'), (2, 'SH1', 'DR. SHARMA'), "
+                                "(3, 'GU', 'DR. GUPTA')"));
+    const BrowseQuery list = HistoryDoctorList();
+    QStringList rows;
+    for (const QVariantList& row : db().Rows(list.sql, list.params))
+        rows << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString();
+    EXPECT_EQ(rows, (QStringList{"DR. GUPTA|GU", "DR. SHARMA|SH1", "DR. SHARMA|SH2"}));
+}
+
 TEST_P(History, RowsCarryTheVisitAndItsTests)
 {
     const std::vector<HistoryRow> rows = SearchHistory(db(), Period());
