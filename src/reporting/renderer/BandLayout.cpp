@@ -208,14 +208,24 @@ struct BrokenLine
     double top;
     double ascent;
     double height;
-    QString rest; // this line and all that follows it, on one line
+    qsizetype paragraph; // where the line starts in the text
+    qsizetype start;
 };
 
 struct BrokenText
 {
+    QStringList paragraphs;
     std::vector<BrokenLine> lines;
     double height = 0;
     bool tooWide = false; // a line that may not wrap is wider than the box
+
+    // The text from the start of `line` on, as one line.
+    QString From(const BrokenLine& line) const
+    {
+        QStringList rest{paragraphs[line.paragraph].mid(line.start)};
+        rest << paragraphs.mid(line.paragraph + 1);
+        return rest.join(QLatin1Char(' ')).simplified();
+    }
 };
 
 // Breaks a text into the lines it takes in `avail` dots. A line that may
@@ -230,15 +240,10 @@ BrokenText BreakText(const QString& text, const QFont& font, double avail, bool 
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paras = t.split(QLatin1Char('\n'));
+    out.paragraphs = t.split(QLatin1Char('\n'));
     double y = 0;
-    for (qsizetype p = 0; p < paras.size(); ++p) {
-        const QString& para = paras[p];
-        const QString tail = paras.mid(p + 1).join(QLatin1Char(' ')).trimmed();
-        auto rest = [&](qsizetype from) {
-            const QString r = para.mid(from);
-            return tail.isEmpty() ? r : r + QLatin1Char(' ') + tail;
-        };
+    for (qsizetype p = 0; p < out.paragraphs.size(); ++p) {
+        const QString& para = out.paragraphs[p];
         if (!wrap || para.isEmpty()) {
             QString shown = para;
             double width = fm.horizontalAdvance(para);
@@ -247,7 +252,7 @@ BrokenText BreakText(const QString& text, const QFont& font, double avail, bool 
                 shown = fm.elidedText(para, Qt::ElideRight, avail);
                 width = fm.horizontalAdvance(shown);
             }
-            out.lines.push_back({shown, width, y, fm.ascent(), fm.lineSpacing(), rest(0)});
+            out.lines.push_back({shown, width, y, fm.ascent(), fm.lineSpacing(), p, 0});
             y += fm.lineSpacing();
             continue;
         }
@@ -266,7 +271,7 @@ BrokenText BreakText(const QString& text, const QFont& font, double avail, bool 
                 piece.chop(1);
             const double lh = std::max(line.height(), fm.lineSpacing());
             out.lines.push_back(
-                {piece, line.naturalTextWidth(), y, line.ascent(), lh, rest(line.textStart())});
+                {piece, line.naturalTextWidth(), y, line.ascent(), lh, p, line.textStart()});
             y += lh;
         }
         layout.endLayout();
@@ -317,7 +322,7 @@ void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QStri
         if (keep < lines.size()) {
             const QFontMetricsF fm(item.font);
             BrokenLine& last = lines[keep - 1];
-            QString cut = last.rest.trimmed();
+            QString cut = broken.From(last);
             if (fm.horizontalAdvance(cut) <= avail + kEps)
                 cut += QChar(0x2026);
             last.text = fm.elidedText(cut, Qt::ElideRight, avail);
