@@ -18,6 +18,22 @@ namespace {
 
 QAtomicInteger<int> g_connectionSerial = 0;
 
+// The name under which SQLite connections know SqliteUpper.
+constexpr const char* kSqliteUpper = "ZEMLO_UPPER";
+
+void SqliteUpper(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QByteArray upper = QString::fromUtf8(text, bytes).toUpper().toUtf8();
+    sqlite3_result_text(context, upper.constData(), static_cast<int>(upper.size()),
+                        SQLITE_TRANSIENT);
+}
+
 QString ErrorText(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
@@ -175,6 +191,15 @@ std::unique_ptr<Database> Database::Open(const DatabaseConfig& config, QString* 
         handle.setConnectOptions(options);
         if (!handle.open())
             return fail(ErrorText(handle.lastError()));
+        const QVariant native = handle.driver()->handle();
+        sqlite3* sqlite = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3* const*>(native.data())
+                              : nullptr;
+        if (!sqlite || sqlite3_create_function_v2(
+                           sqlite, kSqliteUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                           &SqliteUpper, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(QStringLiteral("Cannot prepare the SQLite connection for %1")
+                            .arg(config.sqlitePath));
         try {
             // Setting the journal mode writes the file's header: a file only
             // read keeps the mode it has.
@@ -652,6 +677,12 @@ std::vector<qint64> Database::NextNumbers(const QString& table,
         next.push_back(static_cast<qint64>(std::floor(value)) + 1);
     }
     return next;
+}
+
+QString Database::UpperCase(const QString& sqlExpression) const
+{
+    return (engine() == Engine::Sqlite ? QLatin1String(kSqliteUpper) : QLatin1String("UPPER")) +
+           QLatin1Char('(') + sqlExpression + QLatin1Char(')');
 }
 
 QString Database::QuoteIdentifier(const QString& name)

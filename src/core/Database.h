@@ -177,6 +177,13 @@ public:
     // a name that is not an identifier.
     static QString QuoteIdentifier(const QString& name);
 
+    // SQL that puts a text expression into capitals in every alphabet, as
+    // QString::toUpper does ("zoë" and "ñúñez" become "ZOË" and "ÑÚÑEZ"):
+    // UPPER on PostgreSQL; on SQLite, whose UPPER knows only ASCII letters,
+    // a function this connection registers. Compare it with typed text put
+    // into capitals by toUpper().
+    QString UpperCase(const QString& sqlExpression) const;
+
     // Catalogue, case-insensitive.
     bool TableExists(const QString& table) const;
     QStringList Tables() const; // tables of the database, as stored

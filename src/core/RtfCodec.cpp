@@ -44,6 +44,10 @@ public:
         cf.setFontItalic(f.italic);
         cf.setFontUnderline(f.underline);
         cf.setFontStrikeOut(f.strike);
+        if (f.script == rtf::Script::Super)
+            cf.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (f.script == rtf::Script::Sub)
+            cf.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         if (f.foreground.isValid())
             cf.setForeground(f.foreground);
         if (f.background.isValid())
@@ -196,6 +200,10 @@ QString DocumentToRtf(const QTextDocument& document)
                 body.append(QLatin1String("\\ul"));
             if (f.fontStrikeOut())
                 body.append(QLatin1String("\\strike"));
+            if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                body.append(QLatin1String("\\super"));
+            else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                body.append(QLatin1String("\\sub"));
             if (f.hasProperty(QTextFormat::ForegroundBrush) &&
                 f.foreground().style() != Qt::NoBrush)
                 body.append(QStringLiteral("\\cf%1").arg(colourIndex(f.foreground().color())));

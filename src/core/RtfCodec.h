@@ -21,7 +21,8 @@ bool LooksLikeRtf(const QString& text);
 bool RtfToDocument(const QString& rtf, QTextDocument* document);
 
 // The document as RTF (font and colour tables, bold, italic, underline,
-// sizes, colours, alignment, paragraphs, line breaks, Unicode escapes).
+// sizes, colours, superscript and subscript, alignment, paragraphs, line
+// breaks, Unicode escapes).
 QString DocumentToRtf(const QTextDocument& document);
 
 // The plain text of an RTF text (paragraphs joined by "\n"); plain text comes

@@ -344,6 +344,19 @@ private:
             s.format.underline = false;
         } else if (w.startsWith(QLatin1String("ul")) && w != QLatin1String("ulc")) {
             s.format.underline = on;
+        } else if (w == QLatin1String("super")) {
+            s.format.script = Script::Super;
+        } else if (w == QLatin1String("sub")) {
+            s.format.script = Script::Sub;
+        } else if (w == QLatin1String("nosupersub")) {
+            s.format.script = Script::Normal;
+        } else if (w == QLatin1String("up") || w == QLatin1String("dn")) {
+            // A raise or drop by half-points, as some editors write
+            // superscripts and subscripts; \up0 ends one.
+            if (hasParam && value == 0)
+                s.format.script = Script::Normal;
+            else
+                s.format.script = w == QLatin1String("up") ? Script::Super : Script::Sub;
         } else if (w == QLatin1String("fs")) {
             s.format.pointSize = hasParam && value > 0 ? std::min(value, 3276) / 2.0 : 0;
         } else if (w == QLatin1String("f") && hasParam) {

@@ -12,6 +12,8 @@
 namespace zemlo::rtf {
 
 enum class Align { Left, Centre, Right, Justify };
+// Raised or lowered letters: "10⁵ CFU/mL", "CO₂".
+enum class Script { Normal, Super, Sub };
 
 struct CharFormat
 {
@@ -21,6 +23,7 @@ struct CharFormat
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    Script script = Script::Normal;
     QColor foreground; // invalid: automatic colour
     QColor background; // invalid: none
 

@@ -133,7 +133,8 @@ QString LikePattern(const QString& typed)
         QString pattern;
         for (const QString& piece : typed.split(QLatin1Char('*')))
             pattern += piece.trimmed() + QLatin1Char('%');
-        return pattern;
+        // Compared with UPPER(column): PostgreSQL's LIKE heeds letter case.
+        return pattern.toUpper();
     }
     return QLatin1Char('%') + typed.trimmed().toUpper() + QLatin1Char('%');
 }

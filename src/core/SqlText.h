@@ -35,7 +35,7 @@ QString SqlDate(const QVariant& value);
 QString SwapDayMonthText(const QVariant& value);
 // "05/03/2013" (day/month/year) gives "05/Mar/2013"; "Null" when not a date.
 QString DayMonthNameText(const QString& text);
-// "ab*cd" gives "ab%cd%"; " gupta " gives "%GUPTA%".
+// "ab*cd" gives "AB%CD%"; " gupta " gives "%GUPTA%": for UPPER(column) LIKE.
 QString LikePattern(const QString& typed);
 
 // A number through a format pattern: "00000" pads to five digits, "0.00"

@@ -84,12 +84,14 @@ std::vector<HistoryRow> SearchHistory(const Database& db, const HistoryFilter& f
     }
     const QString patient = HistoryPatientName(filter.patient.trimmed());
     if (!patient.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(b.Patient) LIKE ? ESCAPE '!'");
+        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '!'")
+                   .arg(db.UpperCase(QStringLiteral("b.Patient")));
         params << LikePrefix(patient);
     }
     const QString doctor = filter.doctor.trimmed();
     if (!doctor.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(b.Doctor) LIKE ? ESCAPE '!'");
+        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '!'")
+                   .arg(db.UpperCase(QStringLiteral("b.Doctor")));
         params << LikePrefix(doctor);
     }
     if (!filter.crNo.trimmed().isEmpty()) {
@@ -165,7 +167,10 @@ QString TestCodeOfId(const Database& db, qint64 testId)
 
 BrowseQuery HistoryDoctorList()
 {
-    return {QStringLiteral("SELECT DISTINCT Doctor FROM Doctor ORDER BY Doctor"), {}, QString()};
+    // Two doctors may share a name: the code beside it tells them apart.
+    return {QStringLiteral("SELECT Doctor, DoctorCode FROM Doctor ORDER BY Doctor, DoctorCode"),
+            {},
+            QString()};
 }
 
 BrowseQuery HistoryDiagnoseList()

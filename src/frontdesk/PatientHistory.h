@@ -7,7 +7,8 @@
 // A search answers one row per visit, whatever number of tests or
 // diagnoses it holds, ordered by date and registration number. Every
 // typed value is bound. The patient's name is looked for as the booking
-// screen stores it (apostrophes as "`"), by prefix and ignoring case.
+// screen stores it (apostrophes as "`"), by prefix and ignoring case in
+// every alphabet ("zoë" finds "ZOË").
 //
 // The rows found and which of them are marked ("Send to print") live
 // here; the screen shows them:
@@ -70,7 +71,7 @@ QString HistoryDateFormat(const Database& db);
 qint64 TestIdOfCode(const Database& db, const QString& code);
 QString TestCodeOfId(const Database& db, qint64 testId);
 
-// F1 in "Doctor Name": the doctors' names.
+// F1 in "Doctor Name": the doctors' names, each with its code.
 BrowseQuery HistoryDoctorList();
 // The picture beside "Diagnose Code": name and code ("Select Diagnose").
 BrowseQuery HistoryDiagnoseList();

@@ -124,6 +124,15 @@ TEST(Rtf, DocumentSurvivesARoundTrip)
     cursor.insertText(QString::fromUtf8("Note\\ \u0928\u092e\u0938\u094d\u0924\u0947\ttab"),
                       italic);
     cursor.insertText(QString(QChar(0x2028)) + QStringLiteral("second line"), plain);
+    QTextCharFormat super = plain;
+    super.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat sub = plain;
+    sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    cursor.insertBlock();
+    cursor.insertText(QString::fromUtf8("≥10"), plain);
+    cursor.insertText(QStringLiteral("5"), super);
+    cursor.insertText(QStringLiteral(" CFU/mL, CO"), plain);
+    cursor.insertText(QStringLiteral("2"), sub);
     QTextBlockFormat right;
     right.setAlignment(Qt::AlignRight);
     cursor.insertBlock(right);
@@ -153,6 +162,41 @@ TEST(Rtf, DocumentSurvivesARoundTrip)
         EXPECT_EQ(x.foreground().color(), y.foreground().color());
         EXPECT_EQ(x.hasProperty(QTextFormat::BackgroundBrush),
                   y.hasProperty(QTextFormat::BackgroundBrush));
+        EXPECT_EQ(x.verticalAlignment(), y.verticalAlignment());
+    }
+}
+
+// "≥10⁵ CFU/mL" written by editors as \super, \sub or a raise (\up) must
+// keep its raised and lowered letters, and only them.
+TEST(Rtf, SuperscriptAndSubscriptAsEditorsWriteThem)
+{
+    struct Case
+    {
+        const char* rtf;
+        QTextCharFormat::VerticalAlignment five;
+        QTextCharFormat::VerticalAlignment after;
+    } cases[] = {
+        {"{\\rtf1 10{\\super 5} CFU}", QTextCharFormat::AlignSuperScript,
+         QTextCharFormat::AlignNormal},
+        {"{\\rtf1 10\\super 5\\nosupersub  CFU}", QTextCharFormat::AlignSuperScript,
+         QTextCharFormat::AlignNormal},
+        {"{\\rtf1 10\\up6 5\\up0  CFU}", QTextCharFormat::AlignSuperScript,
+         QTextCharFormat::AlignNormal},
+        {"{\\rtf1 10\\sub 5\\plain  CFU}", QTextCharFormat::AlignSubScript,
+         QTextCharFormat::AlignNormal},
+        {"{\\rtf1 10{\\dn4 5} CFU}", QTextCharFormat::AlignSubScript, QTextCharFormat::AlignNormal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        QTextDocument doc;
+        ASSERT_TRUE(RtfToDocument(QString::fromLatin1(c.rtf), &doc));
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("105 CFU"));
+        const QVector<TextRun> runs = RunsOf(doc);
+        ASSERT_EQ(runs.size(), 3);
+        EXPECT_EQ(runs[0].format.verticalAlignment(), QTextCharFormat::AlignNormal);
+        EXPECT_EQ(runs[1].text, QStringLiteral("5"));
+        EXPECT_EQ(runs[1].format.verticalAlignment(), c.five);
+        EXPECT_EQ(runs[2].format.verticalAlignment(), c.after);
     }
 }
 

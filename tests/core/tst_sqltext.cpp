@@ -34,9 +34,7 @@ TEST(SqlText, LikePattern)
         const char* typed;
         const char* pattern;
     } cases[] = {
-        {"ab*cd", "ab%cd%"},
-        {"  gupta ", "%GUPTA%"},
-        {"*ram", "%ram%"},
+        {"ab*cd", "AB%CD%"}, {"  gupta ", "%GUPTA%"}, {"*ram", "%RAM%"}, {"Ravi*", "RAVI%%"},
         {"", "%%"},
     };
     for (const auto& c : cases)

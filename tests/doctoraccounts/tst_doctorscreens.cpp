@@ -157,7 +157,7 @@ TEST_P(DoctorScreens, NavigatorStatementsAndGuardedCommands)
     EXPECT_EQ(m_reports[0].name, QStringLiteral("NaviDoctorBilling"));
 
     Click(&screen, "Cmd_DoctorCollect");
-    EXPECT_EQ(grid->cellText(1, 1), QStringLiteral("Dr A Sharma"));
+    EXPECT_EQ(grid->cellText(1, 1), QStringLiteral("Dr A Sharma  (A1)")); // namesakes told apart
 
     // Refusals: a blank date, the doctor box while the list is shown, a
     // password not confirmed.
@@ -408,6 +408,7 @@ TEST_P(DoctorScreens, DoctorBillingReports)
     static_cast<QCheckBox*>(Control(&screen, "Chk_CRView"))->setChecked(false);
     Click(&screen, "Cmd_Summary");
     EXPECT_EQ(screen.summaryGrid()->rowCount(), 1);
+    EXPECT_EQ(screen.summaryGrid()->item(0, 0)->text(), QStringLiteral("Dr A Sharma  (A1)"));
     EXPECT_EQ(m_reports.back().name, QStringLiteral("DrBillingSummery"));
 
     static_cast<ui::DateBox*>(Control(&screen, "StartDate"))->setDate(Day(6, 1));

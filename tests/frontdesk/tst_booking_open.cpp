@@ -455,6 +455,36 @@ TEST_P(BookingOpen, AReturningPatientBringsParticularsNotTests)
     EXPECT_FALSE(b->FindReturningPatient(1));
 }
 
+// F3 in a filled field lists the visits whose field is like the typed
+// text, a "*" standing for anything, in any letter case, on either engine.
+TEST_P(BookingOpen, F3FindsVisitsByATypedPatternInAnyCase)
+{
+    const QDate day(2026, 6, 1);
+    for (const char* name : {"Ravi Kumar", "RAVINDRA SINGH", "Mohan Ravi", "Sita Devi"})
+        Book({QStringLiteral("CBC")}, day, QStringLiteral("C01"), QLatin1String(name));
+    auto b = NewBooking();
+    const struct
+    {
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"Ravi*", {"Ravi Kumar", "RAVINDRA SINGH"}},
+        {"ravi", {"Ravi Kumar", "RAVINDRA SINGH", "Mohan Ravi"}},
+        {"*ravi", {"Ravi Kumar", "RAVINDRA SINGH", "Mohan Ravi"}},
+        {"r*singh", {"RAVINDRA SINGH"}},
+        {"Devi*", {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<BrowseQuery> list =
+            b->FilterList(QStringLiteral("Patient"), QLatin1String(c.typed), day, day);
+        ASSERT_TRUE(list);
+        QStringList found;
+        for (const QVariantList& row : db().Rows(list->sql, list->params))
+            found << row.value(3).toString();
+        EXPECT_EQ(found, c.found) << c.typed;
+    }
+}
+
 } // namespace
 
 ZEMLO_LAB_TEST(BookingOpen);

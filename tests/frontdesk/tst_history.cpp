@@ -123,6 +123,59 @@ TEST_P(History, EachFilterAloneAndCombinedFindsItsVisitsOncePerVisit)
     }
 }
 
+// Names with letters beyond ASCII are found by prefix in any letter case,
+// on SQLite as on PostgreSQL.
+TEST_P(History, NamesBeyondAsciiAreFoundInAnyCase)
+{
+    const struct
+    {
+        qint64 id;
+        const char* patient;
+        const char* doctor;
+    } visits[] = {{6, "Zoë Müller", "DR. ÅSA ÖBERG"}, {7, "ÑÚÑEZ CARLOS", "Dr. Élodie Roux"}};
+    for (const auto& v : visits) {
+        db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Dated, Patient, "
+                                    "Doctor, RegNo, CentreCode) VALUES (?, ?, ?, ?, ?, ?, 'MAIN')"),
+                     {v.id, v.id + 100, db().Bindable(QDate(2026, 11, 26)),
+                      QString::fromUtf8(v.patient), QString::fromUtf8(v.doctor), v.id});
+        db().Execute(QStringLiteral("INSERT INTO BookingItem (BookingID, BookingCode, ItemOrder, "
+                                    "TestID, TestCode, IsOk, IsPrinted) VALUES (?, ?, 1, 10, "
+                                    "'CBC', 0, 0)"),
+                     {v.id, v.id + 100});
+        db().Execute(QStringLiteral("INSERT INTO PatientTest (BookingID, Tests) VALUES (?, 'CBC')"),
+                     {v.id});
+    }
+    const struct
+    {
+        const char* patient;
+        const char* doctor;
+        QList<qint64> expected;
+    } cases[] = {
+        {"zoë", "", {6}},       {"ZOË MÜ", "", {6}},     {"Zoë müller", "", {6}},
+        {"ñúñez", "", {7}},     {"Ñúñ", "", {7}},        {"nunez", "", {}},
+        {"", "dr. åsa ö", {6}}, {"", "DR. ÉLODIE", {7}}, {"zoe", "", {}},
+    };
+    for (const auto& c : cases) {
+        HistoryFilter f = Period();
+        f.patient = QString::fromUtf8(c.patient);
+        f.doctor = QString::fromUtf8(c.doctor);
+        EXPECT_EQ(Found(f), c.expected) << c.patient << c.doctor;
+    }
+}
+
+// Two doctors of one name are both listed, told apart by their codes.
+TEST_P(History, DoctorListShowsTheCodeBesideTheName)
+{
+    db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES "
+                                "(1, 'SH2', 'DR. SHARMA'), (2, 'SH1', 'DR. SHARMA'), "
+                                "(3, 'GU', 'DR. GUPTA')"));
+    const BrowseQuery list = HistoryDoctorList();
+    QStringList rows;
+    for (const QVariantList& row : db().Rows(list.sql, list.params))
+        rows << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString();
+    EXPECT_EQ(rows, (QStringList{"DR. GUPTA|GU", "DR. SHARMA|SH1", "DR. SHARMA|SH2"}));
+}
+
 TEST_P(History, RowsCarryTheVisitAndItsTests)
 {
     const std::vector<HistoryRow> rows = SearchHistory(db(), Period());

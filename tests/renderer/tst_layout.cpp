@@ -9,7 +9,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -506,4 +509,110 @@ TEST(RendererLayout, GroupKeptTogether)
         }
         EXPECT_EQ(starts, c.pageStarts);
     }
+}
+
+// A text never runs out of its box into the next one: a line that may not
+// wrap is cut with "…" to the box, a fixed box that cannot hold all lines
+// ends its last line with "…", and with a smallest size a long text is set
+// smaller first and only cut below it.
+TEST(RendererLayout, TextStaysInsideItsBox)
+{
+    const QString sixty =
+        QStringLiteral("Mr. Venkata Lakshmi Narasimha Subrahmanya Sastry Chakravarthi");
+    const QString twoHundred = QString(sixty + QLatin1Char(' ')).repeated(3);
+    struct Case
+    {
+        const char* name;
+        QString attributes;
+        QString text;
+        bool whole;    // every word shows
+        bool smaller;  // set below the style's 9 points
+        bool ellipsis; // the shown text ends in "…"
+    };
+    const Case cases[] = {
+        {"short text unchanged", QStringLiteral("wrap=\"false\""), QStringLiteral("Mr. Ram"), true,
+         false, false},
+        {"no wrap: cut to the box", QStringLiteral("wrap=\"false\""), sixty, false, false, true},
+        {"no wrap, growing: still cut to the box width",
+         QStringLiteral("wrap=\"false\" canGrow=\"true\""), sixty, false, false, true},
+        {"one line of room: the rest is left out with a mark", QString(), sixty, false, false,
+         true},
+        {"two lines of room hold it", QStringLiteral("h2=\"1\""), sixty, true, false, false},
+        {"too long for two lines: set smaller", QStringLiteral("h2=\"1\" minSize=\"6\""),
+         sixty + QLatin1Char(' ') + sixty, true, true, false},
+        {"too long even at the smallest size: smaller, then cut",
+         QStringLiteral("h2=\"1\" minSize=\"7\""), twoHundred, false, true, true},
+        {"no wrap with a smallest size: smaller until it fits one line",
+         QStringLiteral("wrap=\"false\" minSize=\"5\""), sixty, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString attributes = c.attributes;
+        const bool twoLines = attributes.contains(QLatin1String("h2=\"1\""));
+        attributes.remove(QStringLiteral("h2=\"1\""));
+        const QString body =
+            QStringLiteral("<detail height=\"10\">"
+                           "<field x=\"0\" y=\"0\" w=\"60\" h=\"%1\" name=\"Name\" %2/>"
+                           "<field x=\"61\" y=\"0\" w=\"30\" h=\"4.5\" name=\"RegNo\"/></detail>")
+                .arg(twoLines ? QStringLiteral("8") : QStringLiteral("4.5"), attributes);
+        const ReportData data({QStringLiteral("Name"), QStringLiteral("RegNo")}, {},
+                              {{c.text, QStringLiteral("REG-77")}});
+        const RenderedReport out =
+            RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)), data, {});
+        ASSERT_EQ(out.PageCount(), 1);
+        const DrawItem* name = nullptr;
+        for (const DrawItem& item : out.pages[0].items)
+            if (item.kind == DrawItem::Kind::Text && item.fullText == c.text)
+                name = &item;
+        ASSERT_TRUE(name);
+        const QFontMetricsF fm(name->font);
+        QStringList shown;
+        for (const TextLine& l : name->lines) {
+            EXPECT_LE(l.origin.x() + fm.horizontalAdvance(l.text), MmToDots(60) + 1)
+                << l.text.toStdString();
+            shown << l.text;
+        }
+        EXPECT_LE(name->lines.size() * fm.lineSpacing(), MmToDots(twoLines ? 8 : 4.5) + 1);
+        const QString joined = shown.join(QLatin1Char(' '));
+        EXPECT_EQ(joined.simplified() == c.text.simplified(), c.whole) << joined.toStdString();
+        EXPECT_EQ(joined.endsWith(QChar(0x2026)), c.ellipsis) << joined.toStdString();
+        EXPECT_EQ(name->font.pixelSize() < qRound(PointsToDots(9)), c.smaller);
+        // The neighbour reads back whole, not run over.
+        EXPECT_TRUE(RenderedPages(out).join(QString()).contains(QLatin1String("REG-77")));
+    }
+}
+
+// Names in the scripts of India print with their joined letters and read
+// back from the PDF as typed, though the template's font has none of them.
+TEST(RendererLayout, IndianScriptsPrintAndReadBack)
+{
+    const QStringList names = {
+        QString::fromUtf8("राम प्रसाद"),            // Devanagari
+        QString::fromUtf8("শ্রী অমিত"),             // Bengali
+        QString::fromUtf8("ਗੁਰਪ੍ਰੀਤ ਸਿੰਘ"),           // Gurmukhi
+        QString::fromUtf8("ક્રિષ્ના પટેલ"),           // Gujarati
+        QString::fromUtf8("ஸ்ரீ கிருஷ்ணன்"),           // Tamil
+        QString::fromUtf8("శ్రీనివాస్"),                // Telugu
+        QString::fromUtf8("ಕೃಷ್ಣ ಪ್ರಸಾದ್"),           // Kannada
+        QString::fromUtf8("ശ്രീകുമാർ"),              // Malayalam
+        QString::fromUtf8("Mr. राम प्रसाद Sharma"), // mixed with Latin letters
+    };
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString& n : names)
+        rows.push_back({n});
+    const QString body = QStringLiteral(
+        "<detail height=\"7\"><field x=\"0\" y=\"0\" w=\"120\" h=\"6\" name=\"Patient\" "
+        "bold=\"=RecordNumber() = 1\" size=\"12\"/></detail>");
+    const RenderedReport out = RenderReport(Tmpl(Page(QStringLiteral("size=\"A5\""), body)),
+                                            ReportData({QStringLiteral("Patient")}, {}, rows), {});
+    const QStringList lines = Lines(RenderedPages(out).join(QLatin1Char('\n')));
+    ASSERT_EQ(lines.size(), names.size()) << lines.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(lines[i], names[i]);
+
+    // The letters come from a face that has them, not as empty boxes.
+    const QFont font = DotsFont(QStringLiteral("DejaVu Sans"), 12, false, false, false);
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Devanagari);
+    EXPECT_TRUE(raw.familyName().startsWith(QLatin1String("Noto Sans Devanagari")))
+        << raw.familyName().toStdString();
 }

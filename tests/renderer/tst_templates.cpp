@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
@@ -28,7 +29,8 @@ protected:
     {
         NewLabTest::SetUp();
         AddLabFixture(db());
-        for (const char* name : {"Test", "TestSkin", "TestResult", "TestResultDesigned"})
+        for (const char* name :
+             {"Test", "TestSkin", "TestResult", "TestResultDesigned", "TR", "PatientTestHistory"})
             m_home.AddShippedTemplate(QLatin1String(name));
     }
     RenderedReport Render(const QString& name, const QString& query)
@@ -191,6 +193,107 @@ TEST_P(ShippedTemplates, TestResultDesignedUsesTheLaboratorysOwnDesign)
     const DrawItem* after = TextItem(lowered.pages[0], QStringLiteral("LABORATORY REPORT"));
     ASSERT_TRUE(before && after);
     EXPECT_NEAR(after->rect.top() - before->rect.top(), MmToDots(15), 1);
+}
+
+// Names as long as the visit may hold (60 letters) print whole on every
+// laboratory report form, and no text of the page runs out of its box into
+// its neighbour: the registration number, the date and the centre read
+// back intact beside them.
+TEST_P(ShippedTemplates, LongNamesPrintWholeWithoutOverprinting)
+{
+    const QString patient =
+        QStringLiteral("Venkata Lakshmi Narasimha Subrahmanya Sastry Chakravarti Rao");
+    const QString doctor =
+        QStringLiteral("Dr. Ramachandran Krishnamurthy Iyengar Subramaniam (MD Path)");
+    ASSERT_EQ(patient.size(), 60);
+    ASSERT_EQ(doctor.size(), 60);
+    db().Execute(QStringLiteral("UPDATE Booking SET Patient = ?, Doctor = ? WHERE BookingID = ?"),
+                 {patient, doctor, kVisitRamLal});
+    struct Form
+    {
+        const char* name;
+        QString query;
+        QStringList beside; // texts that share a line with the names
+    };
+    const QString visit = QString::number(kVisitRamLal);
+    const Form forms[] = {
+        {"TestResult",
+         reporting::ReportQuery({.bookingIds = {kVisitRamLal}}),
+         {QStringLiteral("Reg. No 7"), QStringLiteral("Date 05/Mar/2024")}},
+        {"TestResultDesigned",
+         reporting::ReportQuery({.bookingIds = {kVisitRamLal}}),
+         {QStringLiteral("Reg. No 7"), QStringLiteral("Date 05/Mar/2024")}},
+        {"TR", reporting::DesignedReportQuery(kVisitRamLal), {QStringLiteral("05/Mar/2024")}},
+        {"PatientTestHistory",
+         QStringLiteral("SELECT * FROM rpttestresult WHERE BookingID = %1 ORDER BY ItemOrder")
+             .arg(visit),
+         {QStringLiteral("Haemoglobin")}},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        const RenderedReport report = Render(QLatin1String(f.name), f.query);
+        ASSERT_GE(report.PageCount(), 1);
+        for (const DrawItem& item : report.pages[0].items) {
+            if (item.kind != DrawItem::Kind::Text)
+                continue;
+            const QFontMetricsF fm(item.font);
+            for (const TextLine& l : item.lines)
+                EXPECT_LE(l.origin.x() + fm.horizontalAdvance(l.text), item.rect.width() + 1)
+                    << l.text.toStdString();
+        }
+        const QString text = RenderedPages(report).value(0).simplified();
+        for (const QString& name : {patient, doctor}) {
+            int at = 0;
+            for (const QString& word : name.split(QLatin1Char(' '))) {
+                const int found = static_cast<int>(text.indexOf(word, at));
+                EXPECT_GE(found, 0)
+                    << word.toStdString() << " of " << name.toStdString() << " in:\n"
+                    << text.toStdString();
+                at = std::max(at, found);
+            }
+        }
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        for (const QString& b : f.beside)
+            EXPECT_TRUE(text.contains(b)) << b.toStdString();
+    }
+}
+
+// A test of several lines has its heading even when its first line is
+// named like the test; a one-line test named like its line has none. A
+// foot note prints unless the visit's choice, or else the test's, says No.
+TEST_P(ShippedTemplates, TestHeadingsAndFootNotesFollowTheVisitsChoices)
+{
+    db().Execute(QStringLiteral("UPDATE TestResult SET Item = 'Haemogram' WHERE TestID = 1 AND "
+                                "ItemOrder = 1"));
+    db().Execute(QStringLiteral("UPDATE Test SET TestName = 'Glucose Fasting' WHERE TestID = 3"));
+    const QString query = reporting::ReportQuery({.bookingIds = {kVisitRamLal}});
+    const QString note = QStringLiteral("Kindly correlate clinically.");
+    const struct
+    {
+        const char* visit; // TestResult.PrintRefValue of the haemogram
+        const char* test;  // Test.PrintRefValue
+        bool printed;
+    } choices[] = {{nullptr, nullptr, true},
+                   {"No", nullptr, false},
+                   {nullptr, "No", false},
+                   {"Yes", "No", true}};
+    for (const char* form : {"TestResult", "TestResultDesigned"}) {
+        for (const auto& c : choices) {
+            SCOPED_TRACE(std::string(form) + " " + (c.visit ? c.visit : "-") + "/" +
+                         (c.test ? c.test : "-"));
+            db().Execute(QStringLiteral("UPDATE TestResult SET PrintRefValue = ? WHERE TestID = 1"),
+                         {c.visit ? QVariant(QLatin1String(c.visit)) : QVariant()});
+            db().Execute(QStringLiteral("UPDATE Test SET PrintRefValue = ? WHERE TestID = 1"),
+                         {c.test ? QVariant(QLatin1String(c.test)) : QVariant()});
+            const QStringList lines =
+                Lines(RenderedPages(Render(QLatin1String(form), query)).value(0));
+            ExpectInOrder(lines, {QStringLiteral("Haemogram"),
+                                  QStringLiteral("Haemogram 10.2 L g/dL 13.0 - 17.0"),
+                                  QStringLiteral("Glucose Fasting 92 mg/dL 70 - 110")});
+            EXPECT_EQ(lines.count(QStringLiteral("Glucose Fasting")), 0);
+            EXPECT_EQ(LineOf(lines, note) >= 0, c.printed);
+        }
+    }
 }
 
 TEST_P(ShippedTemplates, TestDefinitionListing)

@@ -397,6 +397,48 @@ TEST_P(PictureReport, PicturesPrintWhereTheyExist)
         << "with more pictures the first prints only with the others";
 }
 
+// A long report names its patient on every page, with age and sex on the
+// first, and prints the tests' foot notes unless switched off.
+TEST_P(PictureReport, EveryPageNamesThePatientAndFootNotesPrint)
+{
+    db().Execute(QStringLiteral("UPDATE Booking SET Prefix = 'Mrs.', Patient = 'Zoë Ñúñez', "
+                                "Sex = 'Female', AgeYear = 52, AgeMonth = 0, AgeDay = 0 "
+                                "WHERE BookingID = ?"),
+                 {m_visit});
+    const qint64 test =
+        Rows("SELECT MIN(TestID) FROM TestResult WHERE BookingID = ?", {m_visit})[0][0]
+            .toLongLong();
+    for (int i = 0; i < 80; ++i)
+        db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, TestID, ItemOrder, Item, "
+                                    "TestValue, Isfill) VALUES (?, ?, ?, ?, '5', 1)"),
+                     {m_visit, test, 500 + i, QStringLiteral("Extra line %1").arg(i)});
+    db().Execute(QStringLiteral("INSERT INTO TestResult (BookingID, TestID, ItemOrder, Item, "
+                                "TestValue, RefValue, Isfill) VALUES (?, ?, 999, '', "
+                                "'(Comment)', ?, 1)"),
+                 {m_visit, test, QStringLiteral("{\\rtf1 Repeat after two weeks.\\par}")});
+    db().Execute(QStringLiteral("UPDATE Test SET PrintRefValue = 'Yes' WHERE TestID = ?"), {test});
+    auto pages = [&] {
+        const report::RenderedReport out = RenderTestResultWithPictures(db(), paths(), m_visit);
+        QStringList texts;
+        for (int p = 0; p < out.PageCount(); ++p)
+            texts << out.PageText(p);
+        return texts;
+    };
+    const QStringList texts = pages();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("52 Yrs / Female"))) << texts[0].toStdString();
+    for (const QString& t : texts)
+        EXPECT_TRUE(t.contains(QString::fromUtf8("Mrs. Zoë Ñúñez"))) << t.toStdString();
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Repeat after two weeks.")));
+
+    // Switched off for this visit ("Print Report Partly").
+    db().Execute(QStringLiteral("UPDATE TestResult SET PrintRefValue = 'No' WHERE BookingID = ? "
+                                "AND TestID = ?"),
+                 {m_visit, test});
+    EXPECT_FALSE(
+        pages().join(QLatin1Char('\n')).contains(QStringLiteral("Repeat after two weeks.")));
+}
+
 ZEMLO_LAB_TEST(PictureReport);
 
 } // namespace

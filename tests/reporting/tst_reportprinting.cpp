@@ -180,6 +180,29 @@ TEST_P(ReportPrinting, PartlyNewPageSwitchedForOnePrintKeepsTheCatalogueValue)
     EXPECT_EQ(m_display->calls, QStringList{QStringLiteral("print [RAVI GLU No]")});
 }
 
+// Under the laboratory's designed layout the picked tests alone print, and
+// the foot-note choice of each reaches the rows the layout reads.
+TEST_P(ReportPrinting, PartlyUnderTheDesignedLayoutPrintsThePickedTestsOnly)
+{
+    QFile file(QDir(paths().ReportFolder).filePath(QStringLiteral("TR.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<report name=\"TR\"><detail height=\"6\">"
+               "<text x=\"0\" y=\"0\" w=\"190\" h=\"5\">[{Patient} {TestCode} "
+               "{PrintRefValue}]</text></detail></report>");
+    file.close();
+    session().Settings.Set(QStringLiteral("CUSTOMIZE TEST RESULT"), 1);
+    AddVisit(1, QStringLiteral("ASHA"), {{kGlucose}, {kUrea}});
+    ReportPartly partly(db(), session(), paths());
+    ASSERT_TRUE(partly.Load(1, QDate::currentDate()));
+    ASSERT_EQ(partly.Rows().size(), 2u);
+    partly.ToggleSelected(0); // glucose left out
+    partly.ToggleFootNote(1); // the urea's foot note switched on for this print
+    prompter().answerNext(Answer::Yes);
+    EXPECT_EQ(partly.Print(QString()), PrintOutcome::Printed)
+        << prompter().texts().join("|").toStdString();
+    EXPECT_EQ(m_display->calls, QStringList{QStringLiteral("print [ASHA UREA Yes]")});
+}
+
 TEST_P(ReportPrinting, PartlyRefusesWithoutAVisitOrWithoutATest)
 {
     AddVisit(1, QStringLiteral("ASHA"), {{kGlucose}});

@@ -245,7 +245,10 @@ void Frm_DoctorBilling::ShowSummary()
     m_summary->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const BillingSummaryLine& l = lines[r];
-        const QStringList cells{l.doctor,         l.centre,      QString::number(l.pCount),
+        // The doctor as the doctor box names it, code beside: namesakes apart.
+        const int listed = m_doctor->findData(l.doctorId);
+        const QString doctor = listed > 0 ? m_doctor->itemText(listed) : l.doctor;
+        const QStringList cells{doctor,           l.centre,      QString::number(l.pCount),
                                 Figure(l.amount), Figure(l.dis), Figure(l.net),
                                 Figure(l.paid),   Figure(l.bal), Figure(l.drAmt)};
         for (int c = 0; c < cells.size(); ++c)

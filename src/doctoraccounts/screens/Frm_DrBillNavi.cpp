@@ -418,9 +418,9 @@ void Frm_DrBillNavi::RunStatement(const QString& name)
         setColumns(QStringLiteral("Sno|500,Doctor|1800,PatientCount|1000,Amount|1000,Dis|1000,"
                                   "Net|1000,Paid|1000,Bal|1000,DrAmt|1000"));
         for (const DoctorCollection& d : DoctorAccounts::Collection(visits))
-            rows.push_back({QString(), d.doctor, QString::number(d.patients), Figure(d.amount),
-                            Figure(d.discount), Figure(d.net), Figure(d.paid), Figure(d.balance),
-                            Figure(d.drAmt)});
+            rows.push_back({QString(), doctorLabel(d.doctorId, d.doctor),
+                            QString::number(d.patients), Figure(d.amount), Figure(d.discount),
+                            Figure(d.net), Figure(d.paid), Figure(d.balance), Figure(d.drAmt)});
     }
     m_browse->setRows(static_cast<int>(rows.size()) + 1);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -436,6 +436,17 @@ qint64 Frm_DrBillNavi::doctorId() const
     if (m_doctorId != 0)
         return m_doctorId;
     return DoctorIdOfName(m_db, m_doctor->text()).value_or(0);
+}
+
+QString Frm_DrBillNavi::doctorLabel(qint64 id, const QString& name) const
+{
+    for (int r = 0; r < m_doctors->rowCount(); ++r) {
+        const QTableWidgetItem* idItem = m_doctors->item(r, 0);
+        const QTableWidgetItem* code = m_doctors->item(r, 1);
+        if (idItem && code && idItem->text().toLongLong() == id && !code->text().isEmpty())
+            return name + QStringLiteral("  (") + code->text() + QLatin1Char(')');
+    }
+    return name;
 }
 
 // The settled or unsettled visits of the doctor in the Doctor box, as the

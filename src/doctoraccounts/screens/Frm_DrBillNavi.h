@@ -67,6 +67,9 @@ private:
     void allCentersChanged();
     void setColumns(const QString& columns);
     qint64 doctorId() const;
+    // The doctor's name with the code beside it, as the doctor list shows
+    // them: namesakes are told apart.
+    QString doctorLabel(qint64 id, const QString& name) const;
     bool listAccount(bool settled, std::vector<QStringList>& rows, StatementTotals& totals);
 
     QString m_firmName;

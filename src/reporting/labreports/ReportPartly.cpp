@@ -287,6 +287,9 @@ PrintOutcome ReportPartly::PrintReport(const QList<qint64>& testIds, const QStri
         job.query = ReportQuery(filter);
         job.bookingId = id;
         job.templateName = name;
+        // The designed layout reads its own rows: narrowed the same way.
+        job.testIds = filter.testIds;
+        job.excludedGroups = filter.excludedGroups;
         return printer.PrintRecord(job);
     } catch (const DbError& e) {
         ShowError(e.description());

@@ -199,6 +199,89 @@ ReportRun::ElementOut ReportRun::LayoutElement(const Element& e, double)
     return out;
 }
 
+namespace {
+
+struct BrokenLine
+{
+    QString text;
+    double width;
+    double top;
+    double ascent;
+    double height;
+    qsizetype paragraph; // where the line starts in the text
+    qsizetype start;
+};
+
+struct BrokenText
+{
+    QStringList paragraphs;
+    std::vector<BrokenLine> lines;
+    double height = 0;
+    bool tooWide = false; // a line that may not wrap is wider than the box
+
+    // The text from the start of `line` on, as one line.
+    QString From(const BrokenLine& line) const
+    {
+        QStringList rest{paragraphs[line.paragraph].mid(line.start)};
+        rest << paragraphs.mid(line.paragraph + 1);
+        return rest.join(QLatin1Char(' ')).simplified();
+    }
+};
+
+// Breaks a text into the lines it takes in `avail` dots. A line that may
+// not wrap and is too wide is cut with "…" to the box: it never runs into
+// its neighbour.
+BrokenText BreakText(const QString& text, const QFont& font, double avail, bool wrap)
+{
+    BrokenText out;
+    if (text.isEmpty())
+        return out;
+    const QFontMetricsF fm(font);
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.paragraphs = t.split(QLatin1Char('\n'));
+    double y = 0;
+    for (qsizetype p = 0; p < out.paragraphs.size(); ++p) {
+        const QString& para = out.paragraphs[p];
+        if (!wrap || para.isEmpty()) {
+            QString shown = para;
+            double width = fm.horizontalAdvance(para);
+            if (width > avail + kEps) {
+                out.tooWide = true;
+                shown = fm.elidedText(para, Qt::ElideRight, avail);
+                width = fm.horizontalAdvance(shown);
+            }
+            out.lines.push_back({shown, width, y, fm.ascent(), fm.lineSpacing(), p, 0});
+            y += fm.lineSpacing();
+            continue;
+        }
+        QTextLayout layout(para, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(avail);
+            QString piece = para.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(QLatin1Char(' ')))
+                piece.chop(1);
+            const double lh = std::max(line.height(), fm.lineSpacing());
+            out.lines.push_back(
+                {piece, line.naturalTextWidth(), y, line.ascent(), lh, p, line.textStart()});
+            y += lh;
+        }
+        layout.endLayout();
+    }
+    out.height = y;
+    return out;
+}
+
+} // namespace
+
 void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QString& text,
                            ElementOut* out)
 {
@@ -208,62 +291,44 @@ void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QStri
     const double avail = std::max(1.0, w - 2 * pad);
     DrawItem item;
     item.kind = DrawItem::Kind::Text;
-    item.font = DotsFont(style.font, style.size, style.bold, style.italic, style.underline);
     item.color = style.color;
     item.align = style.align;
     item.textInset = pad;
     item.fullText = text;
-    const QFontMetricsF fm(item.font);
 
-    struct Line
-    {
-        QString text;
-        double width;
-        double top;
-        double ascent;
-        double height;
-    };
-    std::vector<Line> lines;
-    double y = 0;
-    if (!text.isEmpty()) {
-        QString t = text;
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (const QString& para : t.split(QLatin1Char('\n'))) {
-            if (!style.wrap || para.isEmpty()) {
-                lines.push_back(
-                    {para, fm.horizontalAdvance(para), y, fm.ascent(), fm.lineSpacing()});
-                y += fm.lineSpacing();
-                continue;
-            }
-            QTextLayout layout(para, item.font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (;;) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(avail);
-                QString piece = para.mid(line.textStart(), line.textLength());
-                while (piece.endsWith(QLatin1Char(' ')))
-                    piece.chop(1);
-                const double lh = std::max(line.height(), fm.lineSpacing());
-                lines.push_back({piece, line.naturalTextWidth(), y, line.ascent(), lh});
-                y += lh;
-            }
-            layout.endLayout();
-        }
+    // A long name in a fixed box is set smaller, step by step down to the
+    // style's smallest size, before it is cut.
+    double size = style.size;
+    BrokenText broken;
+    for (;;) {
+        item.font = DotsFont(style.font, size, style.bold, style.italic, style.underline);
+        broken = BreakText(text, item.font, avail, style.wrap);
+        const bool fits = !broken.tooWide && (e.canGrow || broken.height + 2 * pad <= h + kEps);
+        if (fits || style.minSize <= 0 || size <= style.minSize)
+            break;
+        size = std::max(style.minSize, size - 0.5);
     }
+    std::vector<BrokenLine>& lines = broken.lines;
+    double y = broken.height;
     const double contentH = y + 2 * pad;
     double finalH = e.canGrow ? std::max(h, contentH) : h;
     if (!e.canGrow && contentH > h + kEps) {
-        // A fixed-height element shows the lines that fit (at least one).
+        // A fixed-height element shows the lines that fit (at least one);
+        // the last of them ends in "…" when text is left out.
         size_t keep = 0;
         while (keep < lines.size() && lines[keep].top + lines[keep].height + 2 * pad <= h + kEps)
             ++keep;
-        lines.resize(std::max<size_t>(keep, std::min<size_t>(1, lines.size())));
+        keep = std::max<size_t>(keep, std::min<size_t>(1, lines.size()));
+        if (keep < lines.size()) {
+            const QFontMetricsF fm(item.font);
+            BrokenLine& last = lines[keep - 1];
+            QString cut = broken.From(last);
+            if (fm.horizontalAdvance(cut) <= avail + kEps)
+                cut += QChar(0x2026);
+            last.text = fm.elidedText(cut, Qt::ElideRight, avail);
+            last.width = fm.horizontalAdvance(last.text);
+        }
+        lines.resize(keep);
         item.clip = true;
         y = lines.empty() ? 0 : lines.back().top + lines.back().height;
     }
@@ -282,7 +347,7 @@ void ReportRun::LayoutText(const Element& e, const TextStyle& style, const QStri
             style.border > 0 ? QPen(style.borderColor, MmToDots(style.border)) : QPen(Qt::NoPen);
         out->items.push_back(frame);
     }
-    for (const Line& l : lines) {
+    for (const BrokenLine& l : lines) {
         double x = pad;
         if (style.align & Qt::AlignRight)
             x = w - pad - l.width;
@@ -318,6 +383,7 @@ void ReportRun::LayoutRichText(const Element& e, const TextStyle& style, const Q
     auto doc = std::make_shared<QTextDocument>();
     doc->documentLayout()->setPaintDevice(LayoutDevice());
     QFont font(style.font);
+    font.setFamilies(FamiliesWithFallbacks(style.font));
     font.setPointSizeF(style.size);
     font.setBold(style.bold);
     font.setItalic(style.italic);

@@ -161,7 +161,7 @@ const FunctionInfo kFunctions[] = {
     {"EndsWith", 2, 2},     {"Contains", 2, 2},  {"Format", 2, 2},       {"Val", 1, 1},
     {"Text", 1, 1},         {"PlainText", 1, 1}, {"Today", 0, 0},        {"Now", 0, 0},
     {"PageNumber", 0, 0},   {"PageCount", 0, 0}, {"RecordNumber", 0, 0}, {"Continued", 0, 0},
-    {"LayoutColour", 1, 1}, {"RangeFlag", 2, 2},
+    {"LayoutColour", 1, 1}, {"RangeFlag", 2, 2}, {"GroupRows", 1, 1},
 };
 
 const FunctionInfo* FindFunction(const QString& name)
@@ -449,6 +449,8 @@ QVariant Call(const ExprNode& node, const EvalContext& ctx)
         return LayoutColour(TextArg(node, 0, ctx)).name();
     if (f == QLatin1String("RangeFlag"))
         return RangeFlag(TextArg(node, 0, ctx), TextArg(node, 1, ctx));
+    if (f == QLatin1String("GroupRows"))
+        return ctx.GroupRows(TextArg(node, 0, ctx));
     if (f == QLatin1String("Today"))
         return QDate::currentDate();
     if (f == QLatin1String("Now"))

@@ -10,7 +10,7 @@
 //   functions   IIf, IsEmpty, IsNull, Trim, Upper, Lower, Left, Right, Mid,
 //               Len, Replace, StartsWith, EndsWith, Contains, Format, Val,
 //               Text, PlainText, Today, Now, PageNumber, PageCount,
-//               RecordNumber, Continued, LayoutColour
+//               RecordNumber, Continued, LayoutColour, GroupRows
 //
 // Expressions are parsed once when the template is read; a mistake gives
 // an ExpressionError with the column where it was found.
@@ -47,6 +47,13 @@ public:
     virtual QVariant Formula(const QString& name) const = 0;
     // "PageNumber", "PageCount", "RecordNumber", "Continued".
     virtual QVariant Special(const QString& name) const = 0;
+    // The number of rows of the current run of the group named `group`;
+    // null outside a group of that name.
+    virtual QVariant GroupRows(const QString& group) const
+    {
+        Q_UNUSED(group);
+        return QVariant();
+    }
 };
 
 struct ExprNode;

@@ -12,9 +12,29 @@ const QString& PageCountMarker()
     return marker;
 }
 
+QStringList FamiliesWithFallbacks(const QString& family)
+{
+    // Patients' and doctors' names come in the scripts of India as often as
+    // in Latin letters; the Latin faces of our templates carry none of them.
+    // These faces (Debian's fonts-noto-ui-core) stand in, letter by letter,
+    // for what the chosen family lacks.
+    static const QStringList fallbacks = {
+        QStringLiteral("Noto Sans Devanagari UI"), QStringLiteral("Noto Sans Bengali UI"),
+        QStringLiteral("Noto Sans Gujarati UI"),   QStringLiteral("Noto Sans Gurmukhi UI"),
+        QStringLiteral("Noto Sans Tamil UI"),      QStringLiteral("Noto Sans Telugu UI"),
+        QStringLiteral("Noto Sans Kannada UI"),    QStringLiteral("Noto Sans Malayalam UI"),
+        QStringLiteral("Noto Sans Oriya UI")};
+    QStringList out{family};
+    for (const QString& f : fallbacks)
+        if (f.compare(family, Qt::CaseInsensitive) != 0)
+            out << f;
+    return out;
+}
+
 QFont DotsFont(const QString& family, double points, bool bold, bool italic, bool underline)
 {
     QFont f(family);
+    f.setFamilies(FamiliesWithFallbacks(family));
     f.setPixelSize(qMax(1, qRound(PointsToDots(points))));
     f.setBold(bold);
     f.setItalic(italic);

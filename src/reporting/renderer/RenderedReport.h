@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ inline double PointsToDots(double pt)
 // Stands for the page count while pages are still being made; replaced
 // when the last page is known.
 const QString& PageCountMarker();
+
+// `family` first, then the faces that carry the Indian scripts it lacks.
+QStringList FamiliesWithFallbacks(const QString& family);
 
 // A font of `points` size for layout and painting in dots: pixel sized,
 // without hinting, so that it measures the same on every device.

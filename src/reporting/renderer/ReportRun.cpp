@@ -200,6 +200,15 @@ QVariant ReportRun::Special(const QString& name) const
     return QVariant();
 }
 
+QVariant ReportRun::GroupRows(const QString& group) const
+{
+    const int level = m_t.GroupIndex(group);
+    if (level < 0 || m_row < 0)
+        return QVariant();
+    return m_groupEnd[static_cast<size_t>(level)][static_cast<size_t>(m_row)] -
+           m_groupStart[static_cast<size_t>(level)][static_cast<size_t>(m_row)];
+}
+
 QVariant ReportRun::Total(const Element& e)
 {
     int start = 0;

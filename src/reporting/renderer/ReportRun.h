@@ -48,6 +48,7 @@ public:
     QVariant Field(const QString& name) const override;
     QVariant Formula(const QString& name) const override;
     QVariant Special(const QString& name) const override;
+    QVariant GroupRows(const QString& group) const override;
 
 private:
     // Set up

@@ -26,6 +26,9 @@ struct TextStyle
     Qt::Alignment align = Qt::AlignLeft; // left, center, right
     Qt::Alignment valign = Qt::AlignTop; // top, middle, bottom
     bool wrap = true;
+    // Points; above 0 a fixed-height text that does not fit its box is set
+    // smaller, down to this size, before it is cut.
+    double minSize = 0;
     double border = 0; // mm; 0: no frame
     QColor borderColor = Qt::black;
     double padding = 0; // mm inside the frame

@@ -80,7 +80,7 @@ const QStringList kStyleAttrs = {
     QStringLiteral("italic"),     QStringLiteral("underline"), QStringLiteral("color"),
     QStringLiteral("background"), QStringLiteral("align"),     QStringLiteral("valign"),
     QStringLiteral("wrap"),       QStringLiteral("border"),    QStringLiteral("borderColor"),
-    QStringLiteral("padding")};
+    QStringLiteral("padding"),    QStringLiteral("minSize")};
 
 class Reader
 {
@@ -305,6 +305,11 @@ private:
         if (Has("borderColor"))
             style->borderColor = Color(Attr("borderColor"), "borderColor");
         style->padding = Mm("padding", style->padding);
+        if (Has("minSize")) {
+            style->minSize = Number(Attr("minSize"), "minSize");
+            if (style->minSize <= 0 || style->minSize > 200)
+                Fail(QStringLiteral("font size %1 is out of range").arg(Attr("minSize")));
+        }
     }
 
     TextStyle BaseStyle(const StyleMap& styles, const QString& name)
