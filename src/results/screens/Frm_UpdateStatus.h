@@ -4,6 +4,7 @@
 // ResultDesk.h: one question with the count, one transaction).
 
 #include "ResultDesk.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,7 +21,7 @@ struct Session;
 
 namespace zemlo::results {
 
-class Frm_UpdateStatus final : public QDialog
+class Frm_UpdateStatus final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:
