@@ -1,5 +1,7 @@
 #include "BookingGrid.h"
 
+#include "WholeNumbers.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -86,8 +88,10 @@ double RateValue(const QString& rate)
 
 QString FormatTotal(double total)
 {
-    const double whole = std::round(total); // halves away from zero
-    const qint64 n = static_cast<qint64>(whole);
+    const std::optional<qint64> whole = RoundedWhole(total); // halves away from zero
+    if (!whole)
+        return QString::number(total, 'f', 0);
+    const qint64 n = *whole;
     const QString digits = QString::number(n < 0 ? -n : n).rightJustified(2, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + digits : digits;
 }

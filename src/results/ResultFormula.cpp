@@ -61,6 +61,8 @@ QString SingleText(float value)
     const double v = value;
     if (v == 0)
         return QStringLiteral("0");
+    if (!std::isfinite(v))
+        return QString::number(v);
     const int before =
         std::fabs(v) < 1 ? 1 : static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
     QString text = QString::number(v, 'f', std::max(0, 7 - before));
