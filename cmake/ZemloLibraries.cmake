@@ -12,9 +12,15 @@
 # Both are static libraries with their folder as a public include
 # directory, our warnings and precompiled Qt headers.
 
-# Warnings as errors for our own code only.
+# Warnings as errors for our own code only. Builds with other
+# instrumentation (scripts/sanitize) turn ZEMLO_WERROR off: the sanitizers
+# change what the optimiser sees and bring warnings of their own.
+option(ZEMLO_WERROR "Treat compiler warnings as errors" ON)
 function(zemlo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZEMLO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Precompiled headers: the Qt headers nearly every file of a library reads.

@@ -5,14 +5,25 @@
 
 namespace zemlo::app {
 
+namespace {
+
+void Report(const QString& description)
+{
+    qCritical("An error escaped to the event loop (connect its slot through ConnectGuarded): %s",
+              qUtf8Printable(description));
+    ShowError(description);
+}
+
+} // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& e) {
-        ShowError(e.description());
+        Report(e.description());
     } catch (const std::exception& e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
+        Report(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

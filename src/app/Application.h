@@ -1,11 +1,12 @@
 #pragma once
-// The desktop program's application object. It is the last guard against
-// a database error (or any other standard exception) that a screen let
-// escape: its description is shown through the prompter and the event loop
-// goes on, so the program, its windows and
-// the operator's typed entry survive. Screens still catch their own errors
-// where they can say more; this only keeps a forgotten one from ending the
-// program.
+// The desktop program's application object, with the last guard against an
+// error (DbError or another standard exception) that escaped a slot or an
+// event handler. Qt does not support exceptions unwinding through its event
+// dispatch: by the time one reaches notify, Qt's own handling of the event
+// was skipped. So slots that may throw are connected through ConnectGuarded
+// (GuardedSlot.h), which catches the error where it happens; this guard is
+// only the report of one that was missed: it is shown through the prompter
+// and logged as the fault it is, and the program goes on as best it can.
 
 #include <QApplication>
 

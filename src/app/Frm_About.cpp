@@ -3,6 +3,7 @@
 
 #include "AccessWords.h"
 #include "Frm_Password.h"
+#include "GuardedSlot.h"
 #include "Prompter.h"
 
 #include <QGridLayout>
@@ -21,7 +22,7 @@ void Run(const std::function<void()>& f)
 
 } // namespace
 
-Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
+Frm_About::Frm_About(Database& db, QWidget* parent) : ui::ScreenDialog(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Frm_About"));
     setWindowTitle(QStringLiteral("About ZemloPath"));
@@ -52,13 +53,13 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
     grid->addWidget(update, 3, 1);
     grid->addWidget(dayReport, 3, 2);
 
-    connect(title, &QPushButton::clicked, this, [this] { Run(openMaintenance); });
-    connect(update, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(title, &QPushButton::clicked, this, [this] { Run(openMaintenance); });
+    ConnectGuarded(update, &QPushButton::clicked, this, [this] {
         Run(openTestAppearance);
         accept(); // the screen is a child window of the main window
     });
-    connect(dayReport, &QPushButton::clicked, this, [this] { Run(openUserDayReport); });
-    connect(test, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(dayReport, &QPushButton::clicked, this, [this] { Run(openUserDayReport); });
+    ConnectGuarded(test, &QPushButton::clicked, this, [this] {
         Frm_Password prompt(
             [this](const QString& typed) {
                 try {

@@ -2,6 +2,7 @@
 // "About ZemloPath": the program's name and version, and the doors to a few
 // maintenance tools (behind the audit access word, where the tool needs it).
 
+#include "ScreenBase.h"
 #include <QDialog>
 #include <functional>
 
@@ -11,7 +12,7 @@ class Database;
 
 namespace zemlo::app {
 
-class Frm_About final : public QDialog
+class Frm_About final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

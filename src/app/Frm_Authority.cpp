@@ -1,5 +1,6 @@
 #include "Frm_Authority.h"
 
+#include "GuardedSlot.h"
 #include "Prompter.h"
 #include "Session.h"
 #include "Users.h"
@@ -14,7 +15,7 @@
 namespace zemlo::app {
 
 Frm_Authority::Frm_Authority(Database& db, Session& session, QWidget* parent)
-    : QWidget(parent), m_db(db), m_session(session)
+    : ui::ScreenWidget(parent), m_db(db), m_session(session)
 {
     setObjectName(QStringLiteral("Frm_Authority"));
     setWindowTitle(QStringLiteral("Access Authority"));
@@ -41,13 +42,13 @@ Frm_Authority::Frm_Authority(Database& db, Session& session, QWidget* parent)
     setTabOrder(m_treeView, save);
     setTabOrder(save, clear);
     setTabOrder(clear, exit);
-    connect(save, &QPushButton::clicked, this, &Frm_Authority::Save);
-    connect(clear, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(save, &QPushButton::clicked, this, &Frm_Authority::Save);
+    ConnectGuarded(clear, &QPushButton::clicked, this, [this] {
         m_tree.ClearTicks();
         syncTicks();
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_treeView, &QTreeWidget::itemChanged, this, &Frm_Authority::itemChanged);
+    ConnectGuarded(m_treeView, &QTreeWidget::itemChanged, this, &Frm_Authority::itemChanged);
 
     try {
         QSqlQuery q =
@@ -59,7 +60,7 @@ Frm_Authority::Frm_Authority(Database& db, Session& session, QWidget* parent)
         ShowError(e.description());
     }
     rebuildView();
-    connect(m_user, &QComboBox::currentTextChanged, this, &Frm_Authority::userChosen);
+    ConnectGuarded(m_user, &QComboBox::currentTextChanged, this, &Frm_Authority::userChosen);
     userChosen();
 }
 

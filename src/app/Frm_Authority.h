@@ -4,6 +4,7 @@
 // open it and what he may grant are the rule class's (Rights.h).
 
 #include "Rights.h"
+#include "ScreenBase.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ struct Session;
 
 namespace zemlo::app {
 
-class Frm_Authority final : public QWidget
+class Frm_Authority final : public ui::ScreenWidget
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "AccessWords.h"
 #include "DateBox.h"
+#include "GuardedSlot.h"
 #include "ListFilling.h"
 #include "Prompter.h"
 #include "ScreenRoutines.h"
@@ -45,7 +46,7 @@ QLabel* Tick(QWidget* parent, const char* name)
 } // namespace
 
 Frm_LogView::Frm_LogView(const Database& db, QString auditRoot, QWidget* parent)
-    : QDialog(parent), m_db(db), m_root(std::move(auditRoot))
+    : ui::ScreenDialog(parent), m_db(db), m_root(std::move(auditRoot))
 {
     setObjectName(QStringLiteral("Frm_LogView"));
     setWindowTitle(QStringLiteral("Security Check"));
@@ -154,9 +155,9 @@ Frm_LogView::Frm_LogView(const Database& db, QString auditRoot, QWidget* parent)
         m_month->addItems(AuditMonths(m_root));
     m_month->setCurrentIndex(-1);
 
-    connect(m_month, &QComboBox::activated, this,
-            [this](int index) { LoadMonth(m_month->itemText(index)); });
-    connect(ok, &QPushButton::clicked, this, &Frm_LogView::ApplyFilters);
+    ConnectGuarded(m_month, &QComboBox::activated, this,
+                   [this](int index) { LoadMonth(m_month->itemText(index)); });
+    ConnectGuarded(ok, &QPushButton::clicked, this, &Frm_LogView::ApplyFilters);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_security->setFocus();
 }

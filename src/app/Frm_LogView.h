@@ -15,6 +15,7 @@
 // user and mode filters.
 
 #include "AuditFile.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <vector>
@@ -36,7 +37,7 @@ class DateBox;
 
 namespace zemlo::app {
 
-class Frm_LogView final : public QDialog
+class Frm_LogView final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

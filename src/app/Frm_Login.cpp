@@ -6,6 +6,7 @@
 #include "ColourScheme.h"
 #include "Frm_Password.h"
 #include "Frm_UserReport.h"
+#include "GuardedSlot.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
 #include "Session.h"
@@ -25,7 +26,7 @@
 namespace zemlo::app {
 
 Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* parent)
-    : QDialog(parent), m_installation(installation), m_session(session)
+    : ui::ScreenDialog(parent), m_installation(installation), m_session(session)
 {
     setObjectName(QStringLiteral("Frm_Login"));
     setWindowTitle(QStringLiteral("Login ZemloPath"));
@@ -62,8 +63,8 @@ Frm_Login::Frm_Login(Installation& installation, Session& session, QWidget* pare
     cancel->setAutoDefault(false);
     grid->addWidget(ok, 3, 1);
     grid->addWidget(cancel, 3, 2);
-    connect(ok, &QPushButton::clicked, this, &Frm_Login::accept);
-    connect(cancel, &QPushButton::clicked, this, &Frm_Login::reject);
+    ConnectGuarded(ok, &QPushButton::clicked, this, &Frm_Login::accept);
+    ConnectGuarded(cancel, &QPushButton::clicked, this, &Frm_Login::reject);
     setTabOrder(m_user, m_password);
     setTabOrder(m_password, ok);
     setTabOrder(ok, cancel);

@@ -2,6 +2,7 @@
 // The login window "Login ZemloPath": user code and password, checked
 // against `UserInfo` ignoring letter case. Esc or "Cancel" ends the program.
 
+#include "ScreenBase.h"
 #include <QDialog>
 #include <functional>
 
@@ -15,7 +16,7 @@ struct Session;
 
 namespace zemlo::app {
 
-class Frm_Login final : public QDialog
+class Frm_Login final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

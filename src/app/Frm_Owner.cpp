@@ -1,6 +1,7 @@
 #include "Frm_Owner.h"
 
 #include "EditableGrid.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "Prompter.h"
 
@@ -46,17 +47,17 @@ Frm_Owner::Frm_Owner(Database& db, QWidget* parent)
     }
     m_grid->editor()->installEventFilter(this);
     // The firm name keys the rights: it opens only on Ctrl+Shift+A.
-    connect(m_grid, &ui::EditableGrid::editorPlaced, this, [this](int row, int) {
+    ConnectGuarded(m_grid, &ui::EditableGrid::editorPlaced, this, [this](int row, int) {
         if (row == GridRowOf(0) && !m_firmNameUnlocked)
             m_grid->hideEditor();
     });
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
-            [this](int row, int col, const QString& text) {
-                if (col == 1 && row >= 1 && row <= m_profile.values.size())
-                    m_profile.values[row - 1] = text;
-                if (row == GridRowOf(0))
-                    m_firmNameUnlocked = false;
-            });
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this,
+                   [this](int row, int col, const QString& text) {
+                       if (col == 1 && row >= 1 && row <= m_profile.values.size())
+                           m_profile.values[row - 1] = text;
+                       if (row == GridRowOf(0))
+                           m_firmNameUnlocked = false;
+                   });
 }
 
 void Frm_Owner::editRow(int profileRow)

@@ -1,5 +1,6 @@
 #include "Frm_Password.h"
 
+#include "GuardedSlot.h"
 #include "Prompter.h"
 
 #include <QDialogButtonBox>
@@ -11,7 +12,7 @@
 namespace zemlo::app {
 
 Frm_Password::Frm_Password(Check check, QWidget* parent, const QString& prompt)
-    : QDialog(parent), m_check(std::move(check))
+    : ui::ScreenDialog(parent), m_check(std::move(check))
 {
     setObjectName(QStringLiteral("Frm_Password"));
     setWindowTitle(QStringLiteral("Password"));
@@ -29,8 +30,8 @@ Frm_Password::Frm_Password(Check check, QWidget* parent, const QString& prompt)
     QPushButton* cancel =
         buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Frm_Password::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Frm_Password::reject);
+    ConnectGuarded(buttons, &QDialogButtonBox::accepted, this, &Frm_Password::accept);
+    ConnectGuarded(buttons, &QDialogButtonBox::rejected, this, &Frm_Password::reject);
     layout->addWidget(buttons);
     m_password->setFocus();
 }

@@ -3,6 +3,7 @@
 // is the caller's (the session password, an access word); a wrong word
 // shows "Invalid Password.", empties the box and keeps the focus.
 
+#include "ScreenBase.h"
 #include <QDialog>
 #include <functional>
 
@@ -10,7 +11,7 @@ class QLineEdit;
 
 namespace zemlo::app {
 
-class Frm_Password final : public QDialog
+class Frm_Password final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "Frm_Reminder.h"
 
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "Prompter.h"
 #include "Reminders.h"
@@ -19,7 +20,7 @@
 namespace zemlo::app {
 
 Frm_Reminder::Frm_Reminder(Database& db, Session& session, QWidget* parent)
-    : QWidget(parent), m_db(db), m_session(session)
+    : ui::ScreenWidget(parent), m_db(db), m_session(session)
 {
     setObjectName(QStringLiteral("Frm_Reminder"));
     setWindowTitle(QStringLiteral("Reminder"));
@@ -50,7 +51,7 @@ Frm_Reminder::Frm_Reminder(Database& db, Session& session, QWidget* parent)
     auto* save = new QPushButton(QStringLiteral("&Save"), this);
     save->setObjectName(QStringLiteral("Cmd_Save"));
     form->addRow(save);
-    connect(save, &QPushButton::clicked, this, &Frm_Reminder::Save);
+    ConnectGuarded(save, &QPushButton::clicked, this, &Frm_Reminder::Save);
     for (QWidget* w : std::initializer_list<QWidget*>{m_date, m_hour, m_to, m_subject, m_text})
         w->installEventFilter(this);
 }

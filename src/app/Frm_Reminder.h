@@ -3,6 +3,7 @@
 // for. F1 on the subject lists earlier subjects; F1 elsewhere lists today's
 // reminders and loads the chosen one.
 
+#include "ScreenBase.h"
 #include <QWidget>
 
 class QDateEdit;
@@ -17,7 +18,7 @@ struct Session;
 
 namespace zemlo::app {
 
-class Frm_Reminder final : public QWidget
+class Frm_Reminder final : public ui::ScreenWidget
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "Frm_Settings.h"
 
 #include "FormValues.h"
+#include "GuardedSlot.h"
 #include "Prompter.h"
 #include "Session.h"
 
@@ -64,14 +65,14 @@ Frm_Settings::Frm_Settings(Database& db, Session& session, QWidget* parent)
     fontButton->setObjectName(QStringLiteral("Cmd_Font"));
     fontButton->setAutoDefault(false);
     grid->addWidget(fontButton, 3, 1, 1, 2);
-    connect(fontButton, &QPushButton::clicked, this, &Frm_Settings::setFontSetting);
+    ConnectGuarded(fontButton, &QPushButton::clicked, this, &Frm_Settings::setFontSetting);
 
     auto* customise = new QPushButton(QStringLiteral("Customise Report"), this);
     customise->setObjectName(QStringLiteral("Cmd_Customise"));
     customise->setAutoDefault(false);
     customise->setVisible(session.Settings.On(QStringLiteral("CUSTOMIZE TEST RESULT")));
     grid->addWidget(customise, 4, 1, 1, 2);
-    connect(customise, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(customise, &QPushButton::clicked, this, [this] {
         if (openCustomiseReport)
             openCustomiseReport();
     });

@@ -31,7 +31,7 @@ SystemDateSetter DefaultSystemDateSetter()
 }
 
 Frm_SystemDate::Frm_SystemDate(SystemDateSetter setter, QWidget* parent)
-    : QDialog(parent), m_setter(std::move(setter))
+    : ui::ScreenDialog(parent), m_setter(std::move(setter))
 {
     setObjectName(QStringLiteral("Frm_SystemDate"));
     setWindowTitle(QStringLiteral("Set System Date"));

@@ -3,6 +3,7 @@
 // the computer's date where the system lets this program do so; otherwise
 // it says why. Esc closes without a change.
 
+#include "ScreenBase.h"
 #include <QDate>
 #include <QDialog>
 #include <functional>
@@ -15,7 +16,7 @@ namespace zemlo::app {
 using SystemDateSetter = std::function<QString(const QDate&)>;
 SystemDateSetter DefaultSystemDateSetter();
 
-class Frm_SystemDate final : public QDialog
+class Frm_SystemDate final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "FieldLookups.h"
 #include "Frm_Date.h"
 #include "Frm_LogView.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "Period.h"
 #include "Prompter.h"
@@ -29,7 +30,8 @@ QString PeriodText()
 
 Frm_UserReport::Frm_UserReport(const Database& db, PathValues paths, QString auditRoot,
                                QWidget* parent)
-    : QDialog(parent), m_db(db), m_paths(std::move(paths)), m_auditRoot(std::move(auditRoot))
+    : ui::ScreenDialog(parent), m_db(db), m_paths(std::move(paths)),
+      m_auditRoot(std::move(auditRoot))
 {
     setObjectName(QStringLiteral("Frm_UserReport"));
     setWindowTitle(QStringLiteral("User Report"));
@@ -58,7 +60,7 @@ Frm_UserReport::Frm_UserReport(const Database& db, PathValues paths, QString aud
         auto* button = new QPushButton(QLatin1String(b.caption), this);
         button->setObjectName(QLatin1String(b.name));
         button->setMinimumHeight(32);
-        connect(button, &QPushButton::clicked, this, b.action);
+        ConnectGuarded(button, &QPushButton::clicked, this, b.action);
         layout->addWidget(button);
     }
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);

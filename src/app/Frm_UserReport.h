@@ -11,6 +11,7 @@
 //   "Exit"
 
 #include "Paths.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 
@@ -20,7 +21,7 @@ class Database;
 
 namespace zemlo::app {
 
-class Frm_UserReport final : public QDialog
+class Frm_UserReport final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

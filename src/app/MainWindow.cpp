@@ -3,6 +3,7 @@
 
 #include "ColourScheme.h"
 #include "DataAccess.h"
+#include "GuardedSlot.h"
 #include "ProgramSettings.h"
 #include "Rights.h"
 #include "Session.h"
@@ -60,7 +61,7 @@ MainWindow::MainWindow(Installation& installation, Session& session, QWidget* pa
     setWindowTitle(m_caption);
     m_captionTimer = new QTimer(this);
     m_captionTimer->setInterval(500);
-    connect(m_captionTimer, &QTimer::timeout, this, &MainWindow::scrollCaption);
+    ConnectGuarded(m_captionTimer, &QTimer::timeout, this, &MainWindow::scrollCaption);
     m_captionTimer->start();
 
     watchDatabase();
@@ -105,7 +106,7 @@ void MainWindow::buildMenus()
         action->setObjectName(item.name);
         if (!item.subMenu) {
             const QString name = item.name;
-            connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
+            ConnectGuarded(action, &QAction::triggered, this, [this, name] { runCommand(name); });
         }
         m_actions.insert(item.name, action);
         m_orderedActions.append(action);
@@ -125,15 +126,16 @@ void MainWindow::buildToolBar()
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index++));
         const QString command = button.command;
         if (command.isEmpty())
-            connect(action, &QAction::triggered, this, [this] { exitProgram(); });
+            ConnectGuarded(action, &QAction::triggered, this, [this] { exitProgram(); });
         else if (command == QLatin1String("mnuReceipt"))
-            connect(action, &QAction::triggered, this, [this] {
+            ConnectGuarded(action, &QAction::triggered, this, [this] {
                 // The toolbar opens the receipt screen as a child window.
                 if (!runCommand(QStringLiteral("ReceiptChild")))
                     runCommand(QStringLiteral("mnuReceipt"));
             });
         else
-            connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+            ConnectGuarded(action, &QAction::triggered, this,
+                           [this, command] { runCommand(command); });
         m_toolActions.append(action);
     }
 }
@@ -389,8 +391,8 @@ void MainWindow::watchDatabase()
     m_watcher = new QFileSystemWatcher(this);
     m_watcher->addPath(path);
     m_watcher->addPath(QFileInfo(path).absolutePath());
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, check);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, check);
+    ConnectGuarded(m_watcher, &QFileSystemWatcher::fileChanged, this, check);
+    ConnectGuarded(m_watcher, &QFileSystemWatcher::directoryChanged, this, check);
 }
 
 } // namespace zemlo::app

@@ -3,12 +3,25 @@
 #include "DataAccess.h"
 #include "Prompter.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
 
 #include <QSqlRecord>
 
 namespace zemlo {
 
 namespace {
+
+// A counter's stored value. A counter edited to hold no whole number (or one
+// beyond any record number) is refused rather than numbering from garbage.
+std::optional<qint64> CounterNumber(const QVariant& stored)
+{
+    return ExactWhole(NzNumber(stored), kLowestWhole, kHighestWhole - 1);
+}
+
+QString NoRecordNumber(const QString& name, const QVariant& stored)
+{
+    return QStringLiteral("Counter %1 holds no record number: %2").arg(name, stored.toString());
+}
 
 struct Drawn
 {
@@ -29,7 +42,10 @@ Drawn DrawRow(Database& db, const QString& name)
     if (row.isEmpty())
         throw DbError(QStringLiteral("Counter not found: %1").arg(name));
     Drawn d;
-    d.value = static_cast<qint64>(NzNumber(row[0]));
+    const std::optional<qint64> value = CounterNumber(row[0]);
+    if (!value)
+        throw DbError(NoRecordNumber(name, row[0]));
+    d.value = *value;
     d.prefix = row[1];
     d.formatStr = row[2];
     tx.Commit();
@@ -58,9 +74,14 @@ QString GetCounter(const Database& db, const QString& name)
         ShowError(QStringLiteral("Counter not found: %1").arg(name));
         return QString();
     }
-    return FormatCounter(
-        static_cast<qint64>(NzNumber(rs->value(0, QStringLiteral("CounterValue")))),
-        rs->value(0, QStringLiteral("Prefix")), rs->value(0, QStringLiteral("formatStr")));
+    const QVariant stored = rs->value(0, QStringLiteral("CounterValue"));
+    const std::optional<qint64> value = CounterNumber(stored);
+    if (!value) {
+        ShowError(NoRecordNumber(name, stored));
+        return QString();
+    }
+    return FormatCounter(*value, rs->value(0, QStringLiteral("Prefix")),
+                         rs->value(0, QStringLiteral("formatStr")));
 }
 
 void IncrementCounter(const Database& db, const QString& name)

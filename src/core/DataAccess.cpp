@@ -2,6 +2,10 @@
 
 #include "Prompter.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
+
+#include <cmath>
+#include <limits>
 
 namespace zemlo {
 
@@ -91,7 +95,12 @@ int NextValueOfField(const Database& db, const QString& table, const QString& fi
     if (query.next())
         highest = NzNumber(query.value(0));
     query.finish();
-    return static_cast<int>(highest) + 1;
+    const std::optional<qint64> whole = ExactWhole(
+        std::floor(highest), std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1);
+    if (!whole)
+        throw DbError(QStringLiteral("The highest %1 of %2 (%3) leaves no next number")
+                          .arg(field, table, QString::number(highest, 'g', 17)));
+    return static_cast<int>(*whole + 1);
 }
 
 } // namespace zemlo

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "WholeNumbers.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -674,7 +676,12 @@ std::vector<qint64> Database::NextNumbers(const QString& table,
     std::vector<qint64> next;
     for (qsizetype i = 0; i < static_cast<qsizetype>(draws.size()); ++i) {
         const double value = i >= row.size() || row[i].isNull() ? 0 : row[i].toDouble();
-        next.push_back(static_cast<qint64>(std::floor(value)) + 1);
+        const std::optional<qint64> highest =
+            ExactWhole(std::floor(value), kLowestWhole, kHighestWhole - 1);
+        if (!highest)
+            throw DbError(QStringLiteral("The highest number stored (%1) leaves no next number")
+                              .arg(row[i].toString()));
+        next.push_back(*highest + 1);
     }
     return next;
 }

@@ -2,6 +2,9 @@
 
 #include "DataAccess.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
+
+#include <limits>
 
 namespace zemlo {
 
@@ -16,7 +19,8 @@ std::optional<FinancialSession> LoadFinancialSession(const Database& db, int ses
     if (!HasRows(rs))
         return std::nullopt;
     FinancialSession fs;
-    fs.SessionID = static_cast<int>(NzNumber(rs->value(0, QStringLiteral("SessionID"))));
+    fs.SessionID = static_cast<int>(ClampedWhole(
+        NzNumber(rs->value(0, QStringLiteral("SessionID"))), 0, std::numeric_limits<int>::max()));
     fs.SDOFY = AsDate(rs->value(0, QStringLiteral("SDOFY")));
     fs.EDOFY = AsDate(rs->value(0, QStringLiteral("EDOFY")));
     fs.ODOFY = AsDate(rs->value(0, QStringLiteral("ODOFY")));

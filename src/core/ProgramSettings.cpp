@@ -3,6 +3,9 @@
 #include "DataAccess.h"
 #include "SettingKeys.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
+
+#include <limits>
 
 #include <QSettings>
 
@@ -27,7 +30,9 @@ void LoadSettings(const Database& db, Session& session)
         const QString name = NullToText(rs->value(r, 0)).trimmed().toUpper();
         if (!IsSettingKey(name))
             continue;
-        const int value = static_cast<int>(LeadingNumber(NullToText(rs->value(r, 1))));
+        const int value = static_cast<int>(ClampedWhole(LeadingNumber(NullToText(rs->value(r, 1))),
+                                                        std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max()));
         session.Settings.Set(name, value);
         if (name == QLatin1String("LASERPRINTING"))
             SetLaserPrinting(session, value);

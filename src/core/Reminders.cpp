@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
 
 namespace zemlo {
 
@@ -41,7 +42,7 @@ std::optional<ReminderEntry> LoadReminder(const Database& db, int reminderId)
         return std::nullopt;
     ReminderEntry e;
     e.dated = AsDate(q.value(0));
-    e.hour = static_cast<int>(LeadingNumber(NullToText(q.value(1))));
+    e.hour = static_cast<int>(ClampedWhole(LeadingNumber(NullToText(q.value(1))), -1, 24));
     e.from = NullToText(q.value(2));
     e.to = NullToText(q.value(3));
     e.subject = NullToText(q.value(4));

@@ -1,5 +1,8 @@
 #include "Rights.h"
+#include "WholeNumbers.h"
+
 #include "Constants.h"
+#include <limits>
 
 #include "DataAccess.h"
 #include "Prompter.h"
@@ -188,7 +191,10 @@ QList<QPair<QString, int>> ReadRows(const Database& db, const QString& userUpper
                        "AND UPPER(FirmName) = ? ORDER BY SNo"),
         {userUpper, firmUpper});
     while (q.next())
-        rows.append({NullToText(q.value(0)), static_cast<int>(NzNumber(q.value(1)))});
+        rows.append(
+            {NullToText(q.value(0)),
+             static_cast<int>(ClampedWhole(NzNumber(q.value(1)), std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()))});
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "BookingGrid.h"
 
+#include "WholeNumbers.h"
+
 #include <QLocale>
 
 namespace zemlo::frontdesk {

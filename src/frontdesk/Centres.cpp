@@ -3,6 +3,7 @@
 #include "RecordWriter.h"
 #include "SchemaDef.h"
 #include "TestPrice.h"
+#include "WholeNumbers.h"
 
 #include <QSqlQuery>
 
@@ -127,9 +128,9 @@ QStringList Centres::CentreNames(const Database& db)
 
 QString Centres::RateText(double rate)
 {
-    const qint64 hundredths = qRound64(rate * 100);
-    if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
+    const std::optional<qint64> hundredths = RoundedWhole(rate * 100);
+    if (hundredths && *hundredths % 100 == 0)
+        return QString::number(*hundredths / 100);
     return QString::number(rate, 'f', 2);
 }
 

@@ -10,6 +10,7 @@
 #include "ReportRenderer.h"
 #include "Session.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
 
 #include <QSqlQuery>
 
@@ -38,9 +39,9 @@ std::optional<qint64> CrNumber(const QString& typed)
 {
     bool ok = false;
     const double value = typed.trimmed().toDouble(&ok);
-    if (!ok || value < 0 || value != static_cast<double>(static_cast<qint64>(value)))
+    if (!ok)
         return std::nullopt;
-    return static_cast<qint64>(value);
+    return ExactWhole(value, 0);
 }
 
 QString IdList(const QList<qint64>& ids, QString* params, const QString& prefix)

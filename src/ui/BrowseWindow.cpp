@@ -2,6 +2,7 @@
 
 #include "ColourScheme.h"
 #include "Frm_Date.h"
+#include "GuardedSlot.h"
 #include "ListingPrint.h"
 #include "LookupListModel.h"
 #include "LookupSizing.h"
@@ -26,7 +27,7 @@ constexpr int kMarginPx = 8;
 
 } // namespace
 
-BrowseWindow::BrowseWindow(const QString& objectName, QWidget* parent) : QDialog(parent)
+BrowseWindow::BrowseWindow(const QString& objectName, QWidget* parent) : ScreenDialog(parent)
 {
     setObjectName(objectName);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -45,19 +46,19 @@ BrowseWindow::BrowseWindow(const QString& objectName, QWidget* parent) : QDialog
     m_panel = new QVBoxLayout;
     m_panel->setSpacing(4);
     m_findIn = addButton(QStringLiteral("Cmd_FindIn"), QStringLiteral("&Find In "));
-    connect(m_findIn, &QPushButton::clicked, this, &BrowseWindow::findIn);
-    connect(addButton(QStringLiteral("Cmd_Asc"), QStringLiteral("&Asc")), &QPushButton::clicked,
-            this, &BrowseWindow::sortAscending);
-    connect(addButton(QStringLiteral("Cmd_Desc"), QStringLiteral("&Desc")), &QPushButton::clicked,
-            this, &BrowseWindow::sortDescending);
-    connect(addButton(QStringLiteral("Cmd_Filter"), QStringLiteral("Fil&ter")),
-            &QPushButton::clicked, this, &BrowseWindow::filter);
-    connect(addButton(QStringLiteral("Cmd_Remove"), QStringLiteral("&Remove")),
-            &QPushButton::clicked, this, &BrowseWindow::removeFilter);
-    connect(addButton(QStringLiteral("Cmd_Refresh"), QStringLiteral("Refres&h")),
-            &QPushButton::clicked, this, &BrowseWindow::refresh);
-    connect(addButton(QStringLiteral("Cmd_Print"), QStringLiteral("&Print")), &QPushButton::clicked,
-            this, &BrowseWindow::print);
+    ConnectGuarded(m_findIn, &QPushButton::clicked, this, &BrowseWindow::findIn);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_Asc"), QStringLiteral("&Asc")),
+                   &QPushButton::clicked, this, &BrowseWindow::sortAscending);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_Desc"), QStringLiteral("&Desc")),
+                   &QPushButton::clicked, this, &BrowseWindow::sortDescending);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_Filter"), QStringLiteral("Fil&ter")),
+                   &QPushButton::clicked, this, &BrowseWindow::filter);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_Remove"), QStringLiteral("&Remove")),
+                   &QPushButton::clicked, this, &BrowseWindow::removeFilter);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_Refresh"), QStringLiteral("Refres&h")),
+                   &QPushButton::clicked, this, &BrowseWindow::refresh);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_Print"), QStringLiteral("&Print")),
+                   &QPushButton::clicked, this, &BrowseWindow::print);
     m_panel->addStretch(1);
 
     auto* panelBox = new QWidget(this);
@@ -86,8 +87,8 @@ BrowseWindow::BrowseWindow(const QString& objectName, QWidget* parent) : QDialog
         m_entry->setText(text.toUpper());
         m_entry->setCursorPosition(caret);
     });
-    connect(m_entry, &QLineEdit::returnPressed, this, &BrowseWindow::findIn);
-    connect(m_table, &LookupTable::cursorMoved, this, &BrowseWindow::updateStatus);
+    ConnectGuarded(m_entry, &QLineEdit::returnPressed, this, &BrowseWindow::findIn);
+    ConnectGuarded(m_table, &LookupTable::cursorMoved, this, &BrowseWindow::updateStatus);
     connect(m_table, &LookupTable::searchTextChanged, this,
             [this](const QString& text) { m_entry->setText(text.toUpper()); });
 }

@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "LookupColumns.h"
 #include "RecordSet.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <QHash>
@@ -21,7 +22,7 @@ namespace zemlo::ui {
 class LookupListModel;
 class LookupTable;
 
-class BrowseWindow : public QDialog
+class BrowseWindow : public ScreenDialog
 {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "FieldKinds.h"
 #include "RtfCodec.h"
 #include "SqlText.h"
+#include "WholeNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,7 +134,8 @@ void PutControlValue(QWidget* control, const QVariant& value)
         return;
     }
     if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        spin->setValue(qRound(NzNumber(value)));
+        spin->setValue(
+            static_cast<int>(ClampedWhole(NzNumber(value), spin->minimum(), spin->maximum())));
         return;
     }
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {

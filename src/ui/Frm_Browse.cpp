@@ -1,6 +1,7 @@
 #include "Frm_Browse.h"
 
 #include "DataAccess.h"
+#include "GuardedSlot.h"
 #include "LookupListModel.h"
 #include "LookupSelection.h"
 #include "LookupTable.h"
@@ -12,17 +13,17 @@ namespace zemlo::ui {
 Frm_Browse::Frm_Browse(QWidget* parent) : BrowseWindow(QStringLiteral("Frm_Browse"), parent)
 {
     m_ok = addButton(QStringLiteral("Cmd_Ok"), QStringLiteral("Ok"));
-    connect(m_ok, &QPushButton::clicked, this, &Frm_Browse::okMarked);
+    ConnectGuarded(m_ok, &QPushButton::clicked, this, &Frm_Browse::okMarked);
     connect(addButton(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit")), &QPushButton::clicked,
             this, &QDialog::reject);
     m_ok->hide();
 
-    connect(table(), &LookupTable::rowChosen, this, &Frm_Browse::choose);
-    connect(table(), &LookupTable::rowDoubleClicked, this, [this](int row) {
+    ConnectGuarded(table(), &LookupTable::rowChosen, this, &Frm_Browse::choose);
+    ConnectGuarded(table(), &LookupTable::rowDoubleClicked, this, [this](int row) {
         if (!m_multiSelect)
             choose(row);
     });
-    connect(table(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    ConnectGuarded(table(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (m_multiSelect)
             toggleMark(index.row());
     });

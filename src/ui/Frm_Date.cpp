@@ -2,6 +2,7 @@
 
 #include "ColourScheme.h"
 #include "DateBox.h"
+#include "GuardedSlot.h"
 #include "Period.h"
 #include "Prompter.h"
 #include "ScreenRoutines.h"
@@ -15,7 +16,7 @@
 
 namespace zemlo::ui {
 
-Frm_Date::Frm_Date(QWidget* parent) : QDialog(parent)
+Frm_Date::Frm_Date(QWidget* parent) : ScreenDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Date"));
     setWindowTitle(QStringLiteral("Enter Period"));
@@ -66,8 +67,8 @@ Frm_Date::Frm_Date(QWidget* parent) : QDialog(parent)
     for (QWidget* w : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to),
                        static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel)})
         w->installEventFilter(this);
-    connect(m_ok, &QPushButton::clicked, this, &Frm_Date::ok);
-    connect(m_cancel, &QPushButton::clicked, this, &Frm_Date::cancel);
+    ConnectGuarded(m_ok, &QPushButton::clicked, this, &Frm_Date::ok);
+    ConnectGuarded(m_cancel, &QPushButton::clicked, this, &Frm_Date::cancel);
 
     PaintForm(this, windowTitle());
     setDates(QDate::currentDate(), QDate::currentDate());

@@ -4,6 +4,7 @@
 // empties them. Enter moves from the starting date to the ending date and
 // on to "OK"; Esc moves back.
 
+#include "ScreenBase.h"
 #include <QDate>
 #include <QDialog>
 
@@ -13,7 +14,7 @@ namespace zemlo::ui {
 
 class DateBox;
 
-class Frm_Date final : public QDialog
+class Frm_Date final : public ScreenDialog
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "Frm_HBrowse.h"
 
 #include "DataAccess.h"
+#include "GuardedSlot.h"
 #include "LookupListModel.h"
 #include "LookupSelection.h"
 #include "LookupTable.h"
@@ -12,14 +13,14 @@ namespace zemlo::ui {
 
 Frm_HBrowse::Frm_HBrowse(QWidget* parent) : BrowseWindow(QStringLiteral("Frm_HBrowse"), parent)
 {
-    connect(addButton(QStringLiteral("Cmd_OK"), QStringLiteral("OK")), &QPushButton::clicked, this,
-            &Frm_HBrowse::ok);
+    ConnectGuarded(addButton(QStringLiteral("Cmd_OK"), QStringLiteral("OK")), &QPushButton::clicked,
+                   this, &Frm_HBrowse::ok);
     connect(addButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("Cancel")),
             &QPushButton::clicked, this, &QDialog::reject);
     connect(addButton(QStringLiteral("Cmd_Exit"), QStringLiteral("E&xit")), &QPushButton::clicked,
             this, &QDialog::reject);
-    connect(table(), &LookupTable::rowChosen, this, &Frm_HBrowse::enterRow);
-    connect(table(), &LookupTable::rowDoubleClicked, this, &Frm_HBrowse::enterRow);
+    ConnectGuarded(table(), &LookupTable::rowChosen, this, &Frm_HBrowse::enterRow);
+    ConnectGuarded(table(), &LookupTable::rowDoubleClicked, this, &Frm_HBrowse::enterRow);
 }
 
 bool Frm_HBrowse::open(const Database& db, const QString& sql, const QVariantList& params,

@@ -1,6 +1,7 @@
 #include "Frm_Help.h"
 
 #include "DataAccess.h"
+#include "GuardedSlot.h"
 #include "LookupListModel.h"
 #include "LookupSelection.h"
 #include "LookupSizing.h"
@@ -15,7 +16,7 @@
 
 namespace zemlo::ui {
 
-Frm_Help::Frm_Help(QWidget* parent) : QDialog(parent)
+Frm_Help::Frm_Help(QWidget* parent) : ScreenDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Help"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -39,8 +40,8 @@ Frm_Help::Frm_Help(QWidget* parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
 
-    connect(m_table, &LookupTable::rowChosen, this, &Frm_Help::choose);
-    connect(m_table, &LookupTable::rowDoubleClicked, this, &Frm_Help::choose);
+    ConnectGuarded(m_table, &LookupTable::rowChosen, this, &Frm_Help::choose);
+    ConnectGuarded(m_table, &LookupTable::rowDoubleClicked, this, &Frm_Help::choose);
     connect(m_table, &LookupTable::searchTextChanged, this,
             [this](const QString& text) { m_search->setText(text.toUpper()); });
 }

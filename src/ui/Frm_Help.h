@@ -7,6 +7,7 @@
 
 #include "Database.h"
 #include "LookupColumns.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ namespace zemlo::ui {
 class LookupListModel;
 class LookupTable;
 
-class Frm_Help final : public QDialog
+class Frm_Help final : public ScreenDialog
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Database.h"
+#include "GuardedSlot.h"
 #include "ScreenRoutines.h"
 
 #include <QAbstractSpinBox>
@@ -49,7 +50,7 @@ void SelectText(QWidget* control)
 } // namespace
 
 MaintenanceScreen::MaintenanceScreen(const QString& name, const QString& caption, QWidget* parent)
-    : QDialog(parent)
+    : ScreenDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -89,13 +90,13 @@ QPushButton* MaintenanceScreen::MakeCommandButton(Command command, const QString
         if (!caption.isEmpty())
             m_saveCaptionAdd = m_saveCaptionEdit = caption;
         button->setText(m_mode == ScreenMode::Edit ? m_saveCaptionEdit : m_saveCaptionAdd);
-        connect(button, &QPushButton::clicked, this, [this] { Save(); });
+        ConnectGuarded(button, &QPushButton::clicked, this, [this] { Save(); });
         break;
     case Command::Delete:
-        connect(button, &QPushButton::clicked, this, [this] { Delete(); });
+        ConnectGuarded(button, &QPushButton::clicked, this, [this] { Delete(); });
         break;
     case Command::Refresh:
-        connect(button, &QPushButton::clicked, this, &MaintenanceScreen::Refresh);
+        ConnectGuarded(button, &QPushButton::clicked, this, &MaintenanceScreen::Refresh);
         break;
     case Command::Exit:
         connect(button, &QPushButton::clicked, this, &QWidget::close);

@@ -40,6 +40,7 @@
 
 #include "Prompter.h"
 #include "SaveRun.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -50,7 +51,7 @@ namespace zemlo::ui {
 
 enum class ScreenMode { None, Add, Edit };
 
-class MaintenanceScreen : public QDialog
+class MaintenanceScreen : public ScreenDialog
 {
     Q_OBJECT
 public:

@@ -53,6 +53,13 @@ protected:
 // A new centre on its own list is stored with its rows; switched to the
 // main list it keeps them; LAB loads its stored "D" as "Daily" and saves
 // back exactly as it was.
+TEST(CentreRates, ARateIsShownWholeOrWithTwoDecimals)
+{
+    EXPECT_EQ(Centres::RateText(150), "150");
+    EXPECT_EQ(Centres::RateText(150.5), "150.50");
+    EXPECT_EQ(Centres::RateText(1e19), "10000000000000000000.00"); // beyond any whole number
+}
+
 TEST_P(CentreRules, SavedWithItsRatesAndKeptOnTheMainList)
 {
     CentreEntry c = NewCentre(" ncc ");

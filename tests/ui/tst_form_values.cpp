@@ -87,6 +87,30 @@ TEST(FormValues, EveryKindOfControlGivesBackWhatItWasGiven)
               (QVariantMap{{"TXT_NAME", QStringLiteral("Mina")}}));
 }
 
+// A number beyond a spin box's range (or beyond any integer) is held at the
+// bound on its side, never converted blindly.
+TEST(FormValues, ASpinBoxHoldsAnyNumberWithinItsRange)
+{
+    QWidget screen;
+    auto* copies = Add<QSpinBox>(&screen, "Copies");
+    copies->setRange(1, 99);
+    const struct
+    {
+        QVariant stored;
+        int shown;
+    } cases[] = {
+        {41.6, 42},
+        {1e19, 99},
+        {-1e19, 1},
+        {QStringLiteral("1e300 copies"), 99},
+        {std::numeric_limits<double>::infinity(), 99},
+    };
+    for (const auto& c : cases) {
+        WriteFormValues(&screen, {{"Copies", c.stored}});
+        EXPECT_EQ(copies->value(), c.shown) << c.stored.toString().toStdString();
+    }
+}
+
 TEST(FormValues, AFixedListShowsAndKeepsAStoredValueItLacks)
 {
     QWidget screen;

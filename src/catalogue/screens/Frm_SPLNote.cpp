@@ -2,6 +2,7 @@
 
 #include "FieldLookups.h"
 #include "FormValues.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "ProgramSettings.h"
 
@@ -110,11 +111,13 @@ Frm_SPLNote::Frm_SPLNote(Database& db, const QString& programFolder, QWidget* pa
     layout->addLayout(buttons, 5, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
-    connect(search, &QPushButton::clicked, this, &Frm_SPLNote::Search);
-    connect(m_shortNote, &QCheckBox::toggled, this, &Frm_SPLNote::lockDetail);
-    connect(bold, &QPushButton::clicked, this, [this] { applyFormat(true, false, false); });
-    connect(italic, &QPushButton::clicked, this, [this] { applyFormat(false, true, false); });
-    connect(underline, &QPushButton::clicked, this, [this] { applyFormat(false, false, true); });
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_SPLNote::Search);
+    ConnectGuarded(m_shortNote, &QCheckBox::toggled, this, &Frm_SPLNote::lockDetail);
+    ConnectGuarded(bold, &QPushButton::clicked, this, [this] { applyFormat(true, false, false); });
+    ConnectGuarded(italic, &QPushButton::clicked, this,
+                   [this] { applyFormat(false, true, false); });
+    ConnectGuarded(underline, &QPushButton::clicked, this,
+                   [this] { applyFormat(false, false, true); });
     connect(left, &QPushButton::clicked, this, [this] { m_detail->setAlignment(Qt::AlignLeft); });
     connect(centre, &QPushButton::clicked, this,
             [this] { m_detail->setAlignment(Qt::AlignHCenter); });

@@ -6,6 +6,7 @@
 #include "Frm_InputLsr.h"
 #include "Frm_TestHelp.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
@@ -162,11 +163,11 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
         editable << c;
     m_grid->setEditableColumns(editable);
     m_grid->setRowKeysEnabled(true);
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Test::onCellCommitted);
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Test::onCellCommitted);
     m_grid->editor()->installEventFilter(this);
-    connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_Test::renumber);
-    connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_Test::renumber);
-    connect(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_Test::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_Test::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_Test::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_Test::renumber);
     layout->addWidget(m_grid, row, 0, 1, 7);
     ++row;
 
@@ -175,7 +176,7 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
     add(QStringLiteral("Special Report"), m_specialReport, 4);
     auto* chooseReport = new QPushButton(QStringLiteral("..."), this);
     chooseReport->setObjectName(QStringLiteral("Cmd_SpecialReportFile"));
-    connect(chooseReport, &QPushButton::clicked, this, &Frm_Test::ChooseSpecialReport);
+    ConnectGuarded(chooseReport, &QPushButton::clicked, this, &Frm_Test::ChooseSpecialReport);
     layout->addWidget(chooseReport, row, 6);
     ++row;
 
@@ -214,22 +215,22 @@ Frm_Test::Frm_Test(Database& db, const Session& session, const PathValues& paths
     buttons->addWidget(deleteRow);
     auto* footNote = new QPushButton(QStringLiteral("&Foot Note"), this);
     footNote->setObjectName(QStringLiteral("Cmd_FootNote"));
-    connect(footNote, &QPushButton::clicked, this, &Frm_Test::EditFootNote);
+    ConnectGuarded(footNote, &QPushButton::clicked, this, &Frm_Test::EditFootNote);
     auto* workSheet = new QPushButton(QStringLiteral("&WorkSheet"), this);
     workSheet->setObjectName(QStringLiteral("Cmd_WorkSheet"));
-    connect(workSheet, &QPushButton::clicked, this, &Frm_Test::EditWorkSheet);
+    ConnectGuarded(workSheet, &QPushButton::clicked, this, &Frm_Test::EditWorkSheet);
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
     search->setObjectName(QStringLiteral("Cmd_Search"));
     // A click on it leaves the focus in the code box: the list opens a test,
     // it does not change the code of the one on screen.
     search->setFocusPolicy(Qt::TabFocus);
-    connect(search, &QPushButton::clicked, this, &Frm_Test::Search);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Test::Search);
     auto* help = new QPushButton(QStringLiteral("&Create Help"), this);
     help->setObjectName(QStringLiteral("Cmd_Help"));
-    connect(help, &QPushButton::clicked, this, &Frm_Test::CreateHelp);
+    ConnectGuarded(help, &QPushButton::clicked, this, &Frm_Test::CreateHelp);
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     print->setObjectName(QStringLiteral("Cmd_Print"));
-    connect(print, &QPushButton::clicked, this, &Frm_Test::Print);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_Test::Print);
     buttons->addWidget(search);
     buttons->addWidget(help);
     buttons->addWidget(footNote);

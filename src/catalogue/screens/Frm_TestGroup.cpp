@@ -2,6 +2,7 @@
 
 #include "EditableGrid.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 
 #include <QCheckBox>
@@ -44,13 +45,15 @@ Frm_TestGroup::Frm_TestGroup(Database& db, const QString& firmName, QWidget* par
     m_groupGrid->setColumns(QStringLiteral("GroupID|0,Group SNo|1100,Group Name|3000"));
     m_groupGrid->setEditorName(QStringLiteral("Txt_GrdTestGroup"));
     m_groupGrid->setEditableColumns(QList<int>{1, 2});
-    connect(m_groupGrid, &ui::EditableGrid::cellCommitted, this, &Frm_TestGroup::onGroupCommitted);
-    connect(m_groupGrid, &QTableWidget::cellClicked, this,
-            [this](int row, int) { SelectGroup(row + 1); });
+    ConnectGuarded(m_groupGrid, &ui::EditableGrid::cellCommitted, this,
+                   &Frm_TestGroup::onGroupCommitted);
+    ConnectGuarded(m_groupGrid, &QTableWidget::cellClicked, this,
+                   [this](int row, int) { SelectGroup(row + 1); });
     // Enter on the last row adds no row: the list holds stored groups only.
     connect(m_groupGrid, &ui::EditableGrid::rowAdded, this,
             [this](int row) { m_groupGrid->removeGridRow(row); });
-    connect(m_groupGrid, &ui::EditableGrid::rowInserted, this, &Frm_TestGroup::onGroupRowInserted);
+    ConnectGuarded(m_groupGrid, &ui::EditableGrid::rowInserted, this,
+                   &Frm_TestGroup::onGroupRowInserted);
     m_groupGrid->installEventFilter(this);
     m_groupGrid->editor()->installEventFilter(this);
     layout->addWidget(m_groupGrid, 0, 0, 1, 2);
@@ -79,9 +82,9 @@ Frm_TestGroup::Frm_TestGroup(Database& db, const QString& firmName, QWidget* par
     m_testGrid->setColumns(QStringLiteral(
         "Sno|500,Test Name|3000,Rate|800,TestCode|1200,Test Initial|1200,RD|500,Select|0"));
     m_testGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_testGrid, &QTableWidget::cellClicked, this,
-            [this](int row, int) { MarkTest(row + 1); });
-    connect(m_testGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    ConnectGuarded(m_testGrid, &QTableWidget::cellClicked, this,
+                   [this](int row, int) { MarkTest(row + 1); });
+    ConnectGuarded(m_testGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         MarkTest(row + 1);
         ShowTestStructure();
     });
@@ -91,8 +94,8 @@ Frm_TestGroup::Frm_TestGroup(Database& db, const QString& firmName, QWidget* par
     auto* moves = new QVBoxLayout;
     auto* up = Button(this, QStringLiteral("\u25B2"), QStringLiteral("CMDUP"));
     auto* down = Button(this, QStringLiteral("\u25BC"), QStringLiteral("CMD_Down"));
-    connect(up, &QPushButton::clicked, this, &Frm_TestGroup::MoveUp);
-    connect(down, &QPushButton::clicked, this, &Frm_TestGroup::MoveDown);
+    ConnectGuarded(up, &QPushButton::clicked, this, &Frm_TestGroup::MoveUp);
+    ConnectGuarded(down, &QPushButton::clicked, this, &Frm_TestGroup::MoveDown);
     moves->addStretch();
     moves->addWidget(up);
     moves->addWidget(down);
@@ -106,7 +109,7 @@ Frm_TestGroup::Frm_TestGroup(Database& db, const QString& firmName, QWidget* par
     buttons->addWidget(m_showStructure);
     buttons->addStretch();
     auto* remove = Button(this, QStringLiteral("De&lete Group"), QStringLiteral("Cmd_DeleteGroup"));
-    connect(remove, &QPushButton::clicked, this, &Frm_TestGroup::DeleteGroup);
+    ConnectGuarded(remove, &QPushButton::clicked, this, &Frm_TestGroup::DeleteGroup);
     buttons->addWidget(MakeCommandButton(Command::Save, QStringLiteral("&UpdateList")));
     buttons->addWidget(remove);
     buttons->addWidget(MakeCommandButton(Command::Refresh));

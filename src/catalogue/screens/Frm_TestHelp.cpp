@@ -4,6 +4,7 @@
 #include "FieldLookups.h"
 #include "Frm_InputLsr.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 
 #include <QHBoxLayout>
@@ -45,9 +46,9 @@ Frm_TestHelp::Frm_TestHelp(Database& db, qint64 testId, int itemOrder, const QSt
     m_grid->setRowKeysEnabled(true);
     m_grid->editor()->installEventFilter(this);
     m_grid->installEventFilter(this);
-    connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_TestHelp::renumber);
-    connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_TestHelp::renumber);
-    connect(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_TestHelp::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_TestHelp::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_TestHelp::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_TestHelp::renumber);
     layout->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;

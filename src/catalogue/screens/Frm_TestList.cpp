@@ -1,5 +1,6 @@
 #include "Frm_TestList.h"
 
+#include "GuardedSlot.h"
 #include "Prompter.h"
 
 #include <QDialogButtonBox>
@@ -25,7 +26,7 @@ QString RateText(double rate)
 } // namespace
 
 Frm_TestList::Frm_TestList(const Database& db, const QString& centre, QWidget* parent)
-    : QDialog(parent), m_db(db), m_centre(centre)
+    : ui::ScreenDialog(parent), m_db(db), m_centre(centre)
 {
     setObjectName(QStringLiteral("Frm_TestList"));
     setWindowTitle(QStringLiteral(" Test List"));
@@ -68,8 +69,8 @@ Frm_TestList::Frm_TestList(const Database& db, const QString& centre, QWidget* p
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons, 2, 0, 1, 2);
 
-    connect(m_groups, &QListWidget::currentRowChanged, this, &Frm_TestList::SelectGroup);
-    connect(m_tests, &QTreeWidget::itemChanged, this, &Frm_TestList::onTestChanged);
+    ConnectGuarded(m_groups, &QListWidget::currentRowChanged, this, &Frm_TestList::SelectGroup);
+    ConnectGuarded(m_tests, &QTreeWidget::itemChanged, this, &Frm_TestList::onTestChanged);
     m_groups->installEventFilter(this);
     m_tests->installEventFilter(this);
     resize(860, 520);

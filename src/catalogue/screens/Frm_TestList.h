@@ -10,6 +10,7 @@
 // Keys: Up and Down move in a list, Left and Right go between the lists,
 // Space ticks or unticks the current test.
 
+#include "ScreenBase.h"
 #include "TestPicker.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class QTreeWidgetItem;
 
 namespace zemlo::catalogue {
 
-class Frm_TestList final : public QDialog
+class Frm_TestList final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

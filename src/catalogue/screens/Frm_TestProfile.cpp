@@ -5,6 +5,7 @@
 #include "FieldLookups.h"
 #include "FormValues.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "TextReports.h"
@@ -111,10 +112,10 @@ Frm_TestProfile::Frm_TestProfile(Database& db, const Session& session, PathValue
     // Room for a full check-up profile without scrolling.
     m_grid->setMinimumSize(560, 300);
     m_grid->editor()->installEventFilter(this);
-    connect(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_TestProfile::renumber);
-    connect(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_TestProfile::renumber);
-    connect(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_TestProfile::renumber);
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_TestProfile::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowInserted, this, &Frm_TestProfile::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowRemoved, this, &Frm_TestProfile::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowAdded, this, &Frm_TestProfile::renumber);
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_TestProfile::renumber);
     layout->addWidget(m_grid, row, 0, 1, 4);
     layout->setRowStretch(row, 1);
     ++row;
@@ -122,10 +123,10 @@ Frm_TestProfile::Frm_TestProfile(Database& db, const Session& session, PathValue
     auto* buttons = new QHBoxLayout;
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
     search->setObjectName(QStringLiteral("Cmd_Search"));
-    connect(search, &QPushButton::clicked, this, &Frm_TestProfile::Search);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_TestProfile::Search);
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     print->setObjectName(QStringLiteral("Cmd_Print"));
-    connect(print, &QPushButton::clicked, this, &Frm_TestProfile::Print);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_TestProfile::Print);
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));
     buttons->addWidget(MakeCommandButton(Command::Refresh));

@@ -1,5 +1,6 @@
 #include "Frm_UpdateTest.h"
 
+#include "GuardedSlot.h"
 #include "Prompter.h"
 #include "TestImport.h"
 
@@ -14,7 +15,7 @@
 namespace zemlo::catalogue {
 
 Frm_UpdateTest::Frm_UpdateTest(Database& lab, const QString& programFolder, QWidget* parent)
-    : QDialog(parent), m_lab(lab), m_programFolder(programFolder)
+    : ui::ScreenDialog(parent), m_lab(lab), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("Frm_UpdateTest"));
     setWindowTitle(QStringLiteral("Update tests"));
@@ -31,7 +32,7 @@ Frm_UpdateTest::Frm_UpdateTest(Database& lab, const QString& programFolder, QWid
     auto* buttons = new QHBoxLayout;
     auto* update = new QPushButton(QStringLiteral("Update test"), this);
     update->setObjectName(QStringLiteral("Cmd_Update"));
-    connect(update, &QPushButton::clicked, this, [this] { UpdateTests(); });
+    ConnectGuarded(update, &QPushButton::clicked, this, [this] { UpdateTests(); });
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     exit->setObjectName(QStringLiteral("Cmd_Exit"));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 // The other database is opened read-only (Database's readOnly option).
 
 #include "Database.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <memory>
@@ -14,7 +15,7 @@ class QTreeWidget;
 
 namespace zemlo::catalogue {
 
-class Frm_UpdateTest final : public QDialog
+class Frm_UpdateTest final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

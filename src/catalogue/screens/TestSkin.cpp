@@ -2,10 +2,12 @@
 
 #include "EditableGrid.h"
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
 #include "TextReports.h"
+#include "WholeNumbers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +33,7 @@ enum Column {
 
 QString Number(double value)
 {
-    return QString::number(value, 'f', value == static_cast<qint64>(value) ? 0 : 2);
+    return QString::number(value, 'f', ExactWhole(value) ? 0 : 2);
 }
 
 } // namespace
@@ -50,7 +52,7 @@ TestSkin::TestSkin(Database& db, PathValues paths, QWidget* parent)
     m_grid->setEditorName(QStringLiteral("Txt_GrdTestSkin"));
     m_grid->setEditableColumns(QList<int>{RateColumn, CategoryColumn, ValueColumn});
     m_grid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, &TestSkin::onCommitted);
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this, &TestSkin::onCommitted);
     // The list holds the stored tests only: Enter at its end adds no row.
     connect(m_grid, &ui::EditableGrid::rowAdded, this,
             [this](int row) { m_grid->removeGridRow(row); });
@@ -62,7 +64,7 @@ TestSkin::TestSkin(Database& db, PathValues paths, QWidget* parent)
     auto* print = new QPushButton(QStringLiteral("P&rint"), this);
     print->setObjectName(QStringLiteral("Cmd_Print"));
     print->setAutoDefault(false);
-    connect(print, &QPushButton::clicked, this, &TestSkin::Print);
+    ConnectGuarded(print, &QPushButton::clicked, this, &TestSkin::Print);
     buttons->addStretch();
     buttons->addWidget(MakeCommandButton(Command::Save, QStringLiteral("&Update List")));
     buttons->addWidget(print);

@@ -1,6 +1,7 @@
 #include "DoctorScreen.h"
 
 #include "EditableGrid.h"
+#include "GuardedSlot.h"
 #include "PrintService.h"
 #include "Prompter.h"
 #include "TextReports.h"
@@ -14,7 +15,7 @@ namespace zemlo::doctoraccounts {
 
 DoctorScreen::DoctorScreen(Database& db, const PathValues& paths, const QString& name,
                            const QString& caption, QWidget* parent)
-    : QDialog(parent), m_db(db), m_paths(paths)
+    : ui::ScreenDialog(parent), m_db(db), m_paths(paths)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -26,7 +27,7 @@ QPushButton* DoctorScreen::Button(const QString& name, const QString& caption,
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [run] { run(); });
+    ConnectGuarded(b, &QPushButton::clicked, this, [run] { run(); });
     return b;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "Paths.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <functional>
@@ -23,7 +24,7 @@ namespace zemlo::doctoraccounts {
 
 using ReportHook = std::function<bool(const reporting::ReportRequest&)>;
 
-class DoctorScreen : public QDialog
+class DoctorScreen : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

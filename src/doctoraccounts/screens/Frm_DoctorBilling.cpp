@@ -3,6 +3,7 @@
 #include "DateBox.h"
 #include "DoctorAccounts.h"
 #include "GridPreview.h"
+#include "GuardedSlot.h"
 #include "Period.h"
 #include "PrintService.h"
 #include "Prompter.h"
@@ -101,10 +102,10 @@ Frm_DoctorBilling::Frm_DoctorBilling(Database& db, const PathValues& paths, QStr
     setMinimumSize(960, 520);
 
     SetFieldOrder({m_from, m_to, m_centre, m_doctor, m_compliment});
-    connect(m_from, &QLineEdit::editingFinished, this, [this] { TakeRange(); });
-    connect(m_to, &QLineEdit::editingFinished, this, [this] { TakeRange(); });
-    connect(m_centre, &QComboBox::activated, this, [this] { CentreChosen(); });
-    connect(m_doctor, &QComboBox::activated, this, [this] { DoctorChosen(); });
+    ConnectGuarded(m_from, &QLineEdit::editingFinished, this, [this] { TakeRange(); });
+    ConnectGuarded(m_to, &QLineEdit::editingFinished, this, [this] { TakeRange(); });
+    ConnectGuarded(m_centre, &QComboBox::activated, this, [this] { CentreChosen(); });
+    ConnectGuarded(m_doctor, &QComboBox::activated, this, [this] { DoctorChosen(); });
 
     m_centre->addItem(QString());
     try {

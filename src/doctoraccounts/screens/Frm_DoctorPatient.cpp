@@ -2,6 +2,7 @@
 
 #include "DateBox.h"
 #include "EditableGrid.h"
+#include "GuardedSlot.h"
 #include "PrintService.h"
 #include "Prompter.h"
 
@@ -121,13 +122,13 @@ Frm_DoctorPatient::Frm_DoctorPatient(Database& db, const PathValues& paths, QWid
     } catch (const DbError& e) {
         ShowError(e.description());
     }
-    connect(m_doctor, &QComboBox::activated, this, [this] { LoadList(); });
-    connect(m_unsaved, &QRadioButton::clicked, this, [this] { LoadList(); });
-    connect(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
-    connect(m_grid, &QTableWidget::cellClicked, this,
-            [this](int row, int col) { ClickRow(row + 1, col); });
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
-            [this](int row, int col, const QString& text) { figureEdited(row, col, text); });
+    ConnectGuarded(m_doctor, &QComboBox::activated, this, [this] { LoadList(); });
+    ConnectGuarded(m_unsaved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    ConnectGuarded(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    ConnectGuarded(m_grid, &QTableWidget::cellClicked, this,
+                   [this](int row, int col) { ClickRow(row + 1, col); });
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this,
+                   [this](int row, int col, const QString& text) { figureEdited(row, col, text); });
 
     m_from->setDate(QDate::currentDate());
     m_to->setDate(QDate::currentDate());

@@ -4,6 +4,7 @@
 #include "EditableGrid.h"
 #include "FieldLookups.h"
 #include "GridPreview.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
 #include "Prompter.h"
@@ -203,20 +204,20 @@ Frm_DrBillNavi::Frm_DrBillNavi(Database& db, const PathValues& paths, QString fi
     SetFieldOrder({m_from, m_to, m_allCenters, m_center, m_type});
     m_doctor->installEventFilter(this);
 
-    connect(m_allCenters, &QCheckBox::toggled, this, [this] { allCentersChanged(); });
-    connect(m_checkAll, &QCheckBox::clicked, this, [this](bool on) { TickAll(on); });
+    ConnectGuarded(m_allCenters, &QCheckBox::toggled, this, [this] { allCentersChanged(); });
+    ConnectGuarded(m_checkAll, &QCheckBox::clicked, this, [this](bool on) { TickAll(on); });
     connect(m_showDrList, &QCheckBox::toggled, this,
             [this](bool on) { m_doctor->setReadOnly(on); });
     connect(m_doctor, &QLineEdit::textEdited, this, [this] { m_doctorId = 0; });
-    connect(m_savedList, &QRadioButton::clicked, this,
-            [this] { RunStatement(QStringLiteral("SavedList")); });
-    connect(m_unsavedList, &QRadioButton::clicked, this,
-            [this] { RunStatement(QStringLiteral("UnSaved")); });
-    connect(m_type, &QComboBox::activated, this, [this] {
+    ConnectGuarded(m_savedList, &QRadioButton::clicked, this,
+                   [this] { RunStatement(QStringLiteral("SavedList")); });
+    ConnectGuarded(m_unsavedList, &QRadioButton::clicked, this,
+                   [this] { RunStatement(QStringLiteral("UnSaved")); });
+    ConnectGuarded(m_type, &QComboBox::activated, this, [this] {
         if (!statementOnShow().isEmpty())
             RunStatement(statementOnShow());
     });
-    connect(m_doctors, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    ConnectGuarded(m_doctors, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 3)
             TickDoctor(row, m_doctors->item(row, 3)->text() != QStringLiteral("True"));
         else {

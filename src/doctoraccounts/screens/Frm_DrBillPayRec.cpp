@@ -3,6 +3,7 @@
 #include "DateBox.h"
 #include "EditableGrid.h"
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
 #include "Prompter.h"
@@ -125,17 +126,17 @@ Frm_DrBillPayRec::Frm_DrBillPayRec(Database& db, const PathValues& paths, const 
                   [this] { LoadList(); });
     m_doctor->installEventFilter(this);
 
-    connect(m_vouType, &QComboBox::activated, this, [this] {
+    ConnectGuarded(m_vouType, &QComboBox::activated, this, [this] {
         m_patientType->setCurrentText(PatientTypeOfVoucher(m_vouType->currentText()));
         LoadList();
     });
-    connect(m_patientType, &QComboBox::activated, this, [this] { LoadList(); });
-    connect(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
-    connect(m_unsaved, &QRadioButton::clicked, this, [this] { LoadList(); });
-    connect(m_grid, &QTableWidget::cellClicked, this,
-            [this](int row, int col) { ClickCell(row + 1, col); });
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
-            [this](int row, int col, const QString& text) { figureEdited(row, col, text); });
+    ConnectGuarded(m_patientType, &QComboBox::activated, this, [this] { LoadList(); });
+    ConnectGuarded(m_saved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    ConnectGuarded(m_unsaved, &QRadioButton::clicked, this, [this] { LoadList(); });
+    ConnectGuarded(m_grid, &QTableWidget::cellClicked, this,
+                   [this](int row, int col) { ClickCell(row + 1, col); });
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this,
+                   [this](int row, int col, const QString& text) { figureEdited(row, col, text); });
 
     Refresh();
     if (VoucherTypes().contains(vouType)) {

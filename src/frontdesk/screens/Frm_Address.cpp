@@ -1,5 +1,6 @@
 #include "Frm_Address.h"
 
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "Prompter.h"
 
@@ -11,7 +12,7 @@
 
 namespace zemlo::frontdesk {
 
-Frm_Address::Frm_Address(QWidget* parent) : QDialog(parent)
+Frm_Address::Frm_Address(QWidget* parent) : ui::ScreenDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Address"));
     setWindowTitle(QStringLiteral("Patient address"));
@@ -61,7 +62,7 @@ Frm_Address::Frm_Address(QWidget* parent) : QDialog(parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons, row, 0, 1, 2);
-    connect(m_ok, &QPushButton::clicked, this, [this] { Ok(); });
+    ConnectGuarded(m_ok, &QPushButton::clicked, this, [this] { Ok(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -9,6 +9,7 @@
 //   if (dialog.exec() == QDialog::Accepted) take(dialog.address());
 
 #include "BookingDesk.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ class QPushButton;
 
 namespace zemlo::frontdesk {
 
-class Frm_Address final : public QDialog
+class Frm_Address final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "Frm_Browse.h"
 #include "Frm_Date.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "ListFilling.h"
 #include "LookupSelection.h"
@@ -183,13 +184,13 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
         m_bill.Totals();
         showEntry();
     };
-    connect(m_grid, &ui::EditableGrid::rowInserted, this, changed);
-    connect(m_grid, &ui::EditableGrid::rowRemoved, this, changed);
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this,
-            [changed](int, int col, const QString&) {
-                if (col == Days || col == Rate)
-                    changed();
-            });
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowInserted, this, changed);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowRemoved, this, changed);
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this,
+                   [changed](int, int col, const QString&) {
+                       if (col == Days || col == Rate)
+                           changed();
+                   });
     outer->addWidget(m_grid, 1);
 
     // Money, right under the grid's rates.
@@ -218,19 +219,19 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
 
     auto* buttons = new QHBoxLayout;
     auto* print = Button(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
-    connect(print, &QPushButton::clicked, this, &Frm_Bill::PrintBill);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_Bill::PrintBill);
     auto* unbilled = Button(this, QStringLiteral("UnBilled (F4)"), QStringLiteral("Cmd_UnBilled"));
-    connect(unbilled, &QPushButton::clicked, this, &Frm_Bill::UnBilled);
+    ConnectGuarded(unbilled, &QPushButton::clicked, this, &Frm_Bill::UnBilled);
     auto* billed = Button(this, QStringLiteral("Billed  (F6)"), QStringLiteral("Cmd_Billed"));
-    connect(billed, &QPushButton::clicked, this, &Frm_Bill::Billed);
+    ConnectGuarded(billed, &QPushButton::clicked, this, &Frm_Bill::Billed);
     auto* dayRegister =
         Button(this, QStringLiteral("Day Register (F7)"), QStringLiteral("Cmd_DayRegister"));
-    connect(dayRegister, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(dayRegister, &QPushButton::clicked, this, [this] {
         if (m_hooks.DayRegister)
             m_hooks.DayRegister();
     });
     auto* lastYear = Button(this, QStringLiteral("Last Year Bill"), QStringLiteral("Cmd_LastYear"));
-    connect(lastYear, &QPushButton::clicked, this, &Frm_Bill::LastYearBill);
+    ConnectGuarded(lastYear, &QPushButton::clicked, this, &Frm_Bill::LastYearBill);
     m_insertRow = Button(this, QStringLiteral("Insert Row"), QStringLiteral("Cmd_InsertRow"));
     m_deleteRow = Button(this, QStringLiteral("Delete Row"), QStringLiteral("Cmd_DeleteRow"));
     ConnectRowButtons(m_grid, m_insertRow, m_deleteRow);
@@ -290,7 +291,7 @@ Frm_Bill::Frm_Bill(Database& db, Session& session, const PathValues& paths, QWid
         m_doctorCode->setText(text.toUpper());
         m_doctorCode->setCursorPosition(at);
     });
-    connect(m_prefix, &QComboBox::activated, this, [this] {
+    ConnectGuarded(m_prefix, &QComboBox::activated, this, [this] {
         if (m_filling)
             return;
         try {

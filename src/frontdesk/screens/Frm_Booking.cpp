@@ -11,6 +11,7 @@
 #include "Frm_Date.h"
 #include "Frm_TestList.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "ListFilling.h"
 #include "LookupSelection.h"
@@ -105,7 +106,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_findCr = new QPushButton(QStringLiteral("Find &CR"), this);
     m_findCr->setObjectName(QStringLiteral("Cmd_FindCR"));
     m_findCr->setAutoDefault(false);
-    connect(m_findCr, &QPushButton::clicked, this, &Frm_Booking::FindCr);
+    ConnectGuarded(m_findCr, &QPushButton::clicked, this, &Frm_Booking::FindCr);
     label(QStringLiteral("Dated:"), m_dated, 0, 0);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(m_dated);
@@ -215,7 +216,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     addSampleBy->setObjectName(QStringLiteral("Cmd_AddSampleBy"));
     addSampleBy->setAutoDefault(false);
     addSampleBy->setMaximumWidth(28);
-    connect(addSampleBy, &QPushButton::clicked, this, &Frm_Booking::addSampleBy);
+    ConnectGuarded(addSampleBy, &QPushButton::clicked, this, &Frm_Booking::addSampleBy);
     label(QStringLiteral("Sample Taken From"), m_sampleBy, 5, 0);
     auto* sampleBy = new QHBoxLayout;
     sampleBy->addWidget(m_sampleBy, 1);
@@ -237,10 +238,10 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     auto* buttons = new QHBoxLayout;
     m_print = new QPushButton(QStringLiteral("&Print"), this);
     m_print->setObjectName(QStringLiteral("Cmd_Print"));
-    connect(m_print, &QPushButton::clicked, this, &Frm_Booking::PrintSlip);
+    ConnectGuarded(m_print, &QPushButton::clicked, this, &Frm_Booking::PrintSlip);
     m_search = new QPushButton(QStringLiteral("Searc&h"), this);
     m_search->setObjectName(QStringLiteral("Cmd_Search"));
-    connect(m_search, &QPushButton::clicked, this, &Frm_Booking::Search);
+    ConnectGuarded(m_search, &QPushButton::clicked, this, &Frm_Booking::Search);
     m_insertRow = new QPushButton(QStringLiteral("&Insert Row"), this);
     m_insertRow->setObjectName(QStringLiteral("Cmd_InsertRow"));
     m_deleteRow = new QPushButton(QStringLiteral("D&elete Row"), this);
@@ -248,11 +249,11 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     ConnectRowButtons(m_grid, m_insertRow, m_deleteRow);
     auto* address = new QPushButton(QStringLiteral("Patient Add (&F12)"), this);
     address->setObjectName(QStringLiteral("Cmd_Address"));
-    connect(address, &QPushButton::clicked, this, &Frm_Booking::EditAddress);
+    ConnectGuarded(address, &QPushButton::clicked, this, &Frm_Booking::EditAddress);
     auto* outsource = new QPushButton(QStringLiteral("&Outsource"), this);
     outsource->setObjectName(QStringLiteral("Cmd_Outsource"));
     outsource->hide();
-    connect(outsource, &QPushButton::clicked, this, &Frm_Booking::Outsource);
+    ConnectGuarded(outsource, &QPushButton::clicked, this, &Frm_Booking::Outsource);
     auto* reminder = new QPushButton(QStringLiteral("Re&minder"), this);
     reminder->setObjectName(QStringLiteral("Cmd_Reminder"));
     reminder->hide();
@@ -291,15 +292,15 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_withResult->setChecked(on("BOOKING+TESTRESULT"));
     m_reportPartly->setChecked(on("SHOW REPORT PARTLY"));
     m_reportPartly->setEnabled(on("SHOW REPORT PARTLY"));
-    connect(m_withReceipt, &QCheckBox::clicked, this, [this] {
+    ConnectGuarded(m_withReceipt, &QCheckBox::clicked, this, [this] {
         storeSwitch(m_withReceipt, QStringLiteral("MAINTAINRECEIPT"));
         if (m_withReceipt->isChecked() && m_hooks.HideReceipt)
             m_hooks.HideReceipt();
     });
-    connect(m_withResult, &QCheckBox::clicked, this,
-            [this] { storeSwitch(m_withResult, QStringLiteral("BOOKING+TESTRESULT")); });
-    connect(m_reportPartly, &QCheckBox::clicked, this,
-            [this] { storeSwitch(m_reportPartly, QStringLiteral("SHOW REPORT PARTLY")); });
+    ConnectGuarded(m_withResult, &QCheckBox::clicked, this,
+                   [this] { storeSwitch(m_withResult, QStringLiteral("BOOKING+TESTRESULT")); });
+    ConnectGuarded(m_reportPartly, &QCheckBox::clicked, this,
+                   [this] { storeSwitch(m_reportPartly, QStringLiteral("SHOW REPORT PARTLY")); });
     connect(m_moveAll, &QCheckBox::toggled, this, [this](bool all) {
         m_grid->setEditableColumns(all ? QList<int>{Code, Days, Rate} : QList<int>{Code});
     });
@@ -351,7 +352,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
         capitals(m_patient);
     else
         ui::InstallAutoCapitalize({m_patient});
-    connect(m_prefix, &QComboBox::activated, this, [this] { prefixChosen(); });
+    ConnectGuarded(m_prefix, &QComboBox::activated, this, [this] { prefixChosen(); });
 
     try {
         ui::FillComboFromQuery(
@@ -379,16 +380,17 @@ void Frm_Booking::buildGrid()
         m_booking.ValidateGrid();
         showGrid();
     };
-    connect(m_grid, &ui::EditableGrid::rowInserted, this, changed);
-    connect(m_grid, &ui::EditableGrid::rowRemoved, this, changed);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowInserted, this, changed);
+    ConnectGuarded(m_grid, &ui::EditableGrid::rowRemoved, this, changed);
     // A rate or report days typed by hand (with "&Move all columns").
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, [this](int, int col, const QString&) {
-        if (col == Days || col == Rate) {
-            readGrid();
-            m_booking.ValidateGrid();
-            showGrid();
-        }
-    });
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this,
+                   [this](int, int col, const QString&) {
+                       if (col == Days || col == Rate) {
+                           readGrid();
+                           m_booking.ValidateGrid();
+                           showGrid();
+                       }
+                   });
 }
 
 // --- Entry to and from the controls ---

@@ -5,6 +5,7 @@
 #include "FieldLookups.h"
 #include "FormValues.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
@@ -187,15 +188,15 @@ Frm_Centre::Frm_Centre(Database& db, PathValues paths, QWidget* parent)
         m_code->setText(text.toUpper());
         m_code->setCursorPosition(at);
     });
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Centre::onCellCommitted);
-    connect(m_copyList, &QComboBox::textActivated, this, &Frm_Centre::CopyRateList);
-    connect(reportButton, &QPushButton::clicked, this, &Frm_Centre::ChooseReportFile);
-    connect(less, &QPushButton::clicked, this, [this] { AdjustRates(RateChange::Lower); });
-    connect(more, &QPushButton::clicked, this, [this] { AdjustRates(RateChange::Raise); });
-    connect(rateListButton, &QPushButton::clicked, this, &Frm_Centre::TestRateList);
-    connect(search, &QPushButton::clicked, this, &Frm_Centre::Search);
-    connect(print, &QPushButton::clicked, this, &Frm_Centre::Print);
-    connect(m_per, &QLineEdit::editingFinished, this, &Frm_Centre::checkPercentage);
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_Centre::onCellCommitted);
+    ConnectGuarded(m_copyList, &QComboBox::textActivated, this, &Frm_Centre::CopyRateList);
+    ConnectGuarded(reportButton, &QPushButton::clicked, this, &Frm_Centre::ChooseReportFile);
+    ConnectGuarded(less, &QPushButton::clicked, this, [this] { AdjustRates(RateChange::Lower); });
+    ConnectGuarded(more, &QPushButton::clicked, this, [this] { AdjustRates(RateChange::Raise); });
+    ConnectGuarded(rateListButton, &QPushButton::clicked, this, &Frm_Centre::TestRateList);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Centre::Search);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_Centre::Print);
+    ConnectGuarded(m_per, &QLineEdit::editingFinished, this, &Frm_Centre::checkPercentage);
     m_grid->editor()->installEventFilter(this);
     try {
         ui::AttachLookups(m_db, this);

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "SqlText.h"
@@ -55,7 +56,7 @@ Frm_Diagnose::Frm_Diagnose(Database& db, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
     search->setObjectName(QStringLiteral("Cmd_Search"));
-    connect(search, &QPushButton::clicked, this, &Frm_Diagnose::Search);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Diagnose::Search);
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(MakeCommandButton(Command::Delete));
     buttons->addWidget(MakeCommandButton(Command::Refresh));

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "DateBox.h"
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
@@ -127,17 +128,17 @@ Frm_Doctor::Frm_Doctor(Database& db, const Session& session, const PathValues& p
     m_patientType->setVisible(reverseBilling);
     m_patientTypeLabel->setVisible(reverseBilling);
 
-    connect(search, &QPushButton::clicked, this, &Frm_Doctor::Search);
-    connect(print, &QPushButton::clicked, this, &Frm_Doctor::Print);
-    connect(m_applyRateList, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Doctor::Search);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_Doctor::Print);
+    ConnectGuarded(m_applyRateList, &QPushButton::clicked, this, [this] {
         if (openRateList)
             openRateList(m_entry.editing() ? m_entry.code : QString());
     });
-    connect(m_complimentButton, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(m_complimentButton, &QPushButton::clicked, this, [this] {
         if (openCompliment)
             openCompliment();
     });
-    connect(m_assign, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(m_assign, &QPushButton::clicked, this, [this] {
         if (openAssign)
             openAssign();
     });

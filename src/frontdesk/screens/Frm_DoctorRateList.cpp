@@ -5,6 +5,7 @@
 #include "EditableGrid.h"
 #include "FieldLookups.h"
 #include "GridRoutines.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "PrintService.h"
@@ -110,18 +111,19 @@ Frm_DoctorRateList::Frm_DoctorRateList(Database& db, const PathValues& paths, QW
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 2);
 
-    connect(m_grid, &ui::EditableGrid::cellCommitted, this, &Frm_DoctorRateList::onCellCommitted);
+    ConnectGuarded(m_grid, &ui::EditableGrid::cellCommitted, this,
+                   &Frm_DoctorRateList::onCellCommitted);
     connect(insertRow, &QPushButton::clicked, this,
             [this] { ui::GridRowKeys(Qt::Key_Insert, m_grid, std::max(1, m_grid->gridRow())); });
     connect(deleteRow, &QPushButton::clicked, this, [this] {
         if (m_grid->gridRow() >= 1)
             ui::GridRowKeys(Qt::Key_Delete, m_grid, m_grid->gridRow());
     });
-    connect(newDoctors, &QPushButton::clicked, this, &Frm_DoctorRateList::NewDoctorList);
-    connect(search, &QPushButton::clicked, this, &Frm_DoctorRateList::Search);
-    connect(print, &QPushButton::clicked, this, &Frm_DoctorRateList::Print);
-    connect(m_main, &QRadioButton::clicked, this, &Frm_DoctorRateList::UseMainRates);
-    connect(m_copyFrom, &QComboBox::textActivated, this, [this](const QString& code) {
+    ConnectGuarded(newDoctors, &QPushButton::clicked, this, &Frm_DoctorRateList::NewDoctorList);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_DoctorRateList::Search);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_DoctorRateList::Print);
+    ConnectGuarded(m_main, &QRadioButton::clicked, this, &Frm_DoctorRateList::UseMainRates);
+    ConnectGuarded(m_copyFrom, &QComboBox::textActivated, this, [this](const QString& code) {
         m_copy->setChecked(true);
         CopyRatesOf(code);
     });

@@ -1,6 +1,7 @@
 #include "Frm_DrAssignComp.h"
 
 #include "EditableGrid.h"
+#include "GuardedSlot.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,10 +63,10 @@ Frm_DrAssignComp::Frm_DrAssignComp(Database& db, QWidget* parent)
     buttons->addWidget(MakeCommandButton(Command::Exit));
     layout->addLayout(buttons, 2, 0, 1, 2);
 
-    connect(m_notAssigned, &QRadioButton::toggled, this, [this] { Refresh(); });
-    connect(m_doctors, &QTableWidget::cellClicked, this,
-            [this](int row, int) { ChooseDoctor(row + 1); });
-    connect(deleteRow, &QPushButton::clicked, this, &Frm_DrAssignComp::DeleteClassRow);
+    ConnectGuarded(m_notAssigned, &QRadioButton::toggled, this, [this] { Refresh(); });
+    ConnectGuarded(m_doctors, &QTableWidget::cellClicked, this,
+                   [this](int row, int) { ChooseDoctor(row + 1); });
+    ConnectGuarded(deleteRow, &QPushButton::clicked, this, &Frm_DrAssignComp::DeleteClassRow);
     resize(720, 460);
     Refresh();
 }

@@ -4,6 +4,7 @@
 #include "DateBox.h"
 #include "EditableGrid.h"
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "ScreenRoutines.h"
@@ -75,7 +76,7 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
     diagnosePicture->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     diagnosePicture->setToolTip(QStringLiteral("Select Diagnose"));
     diagnosePicture->setFocusPolicy(Qt::NoFocus);
-    connect(diagnosePicture, &QToolButton::clicked, this, &Frm_History::pickDiagnose);
+    ConnectGuarded(diagnosePicture, &QToolButton::clicked, this, &Frm_History::pickDiagnose);
 
     auto* fields = new QGridLayout;
     auto caption = [this](const QString& text, QWidget* buddy) {
@@ -101,7 +102,7 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
     fields->addWidget(caption(QStringLiteral("Diagnose Code"), m_diagnose), 2, 4, Qt::AlignRight);
     fields->addLayout(diagnoseRow, 2, 5);
     auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
-    connect(search, &QPushButton::clicked, this, &Frm_History::Search);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_History::Search);
     fields->addWidget(search, 2, 6);
     auto* keys = new QLabel(QStringLiteral("F1 :- Doctor List"), this);
     keys->setObjectName(QStringLiteral("Lbl_Keys"));
@@ -121,7 +122,8 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { MarkRow(row + 1); });
+    ConnectGuarded(m_grid, &QTableWidget::cellClicked, this,
+                   [this](int row, int) { MarkRow(row + 1); });
     outer->addWidget(m_grid, 1);
     fitColumns();
 
@@ -129,7 +131,7 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
     auto command = [this, commands](const QString& text, const QString& name,
                                     void (Frm_History::*run)()) {
         auto* button = ui::NamedButton(this, text, name);
-        connect(button, &QPushButton::clicked, this, run);
+        ConnectGuarded(button, &QPushButton::clicked, this, run);
         commands->addWidget(button);
         return button;
     };
@@ -155,7 +157,7 @@ Frm_History::Frm_History(Database& db, const Session& session, const PathValues&
 
     ui::InstallKeyFilters(this, QStringLiteral("CrNo/VALIDNUM"));
     m_doctor->installEventFilter(this);
-    connect(m_testCode, &QLineEdit::textEdited, this, &Frm_History::testCodeTyped);
+    ConnectGuarded(m_testCode, &QLineEdit::textEdited, this, &Frm_History::testCodeTyped);
     ui::SetTabOrder(this, QStringLiteral("FromDate,ToDate,Patient,Doctor,CrNo,TestCode,"
                                          "DiagnoseCode,Cmd_Search,Grd_History,Cmd_Booking,"
                                          "Cmd_BookingSlip,Cmd_ResultEntry,Cmd_Screen,Cmd_Print,"

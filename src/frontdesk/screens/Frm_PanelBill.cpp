@@ -2,6 +2,7 @@
 
 #include "CentreBilling.h"
 #include "DateBox.h"
+#include "GuardedSlot.h"
 #include "ListFilling.h"
 #include "Period.h"
 #include "PrintService.h"
@@ -34,7 +35,7 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& name
 
 Frm_PanelBill::Frm_PanelBill(Database& db, Session& session, const PathValues& paths,
                              QWidget* parent)
-    : QDialog(parent), m_db(db), m_session(session), m_paths(paths)
+    : ui::ScreenDialog(parent), m_db(db), m_session(session), m_paths(paths)
 {
     setObjectName(QStringLiteral("Frm_PanelBill"));
     setWindowTitle(QStringLiteral("Panel Blling"));
@@ -90,15 +91,15 @@ Frm_PanelBill::Frm_PanelBill(Database& db, Session& session, const PathValues& p
     outer->addStretch(1);
     outer->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, [this] { FixPeriod(); });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(ok, &QPushButton::clicked, this, [this] { FixPeriod(); });
+    ConnectGuarded(cancel, &QPushButton::clicked, this, [this] {
         ClearDateRange();
         reject();
     });
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(screen, &QPushButton::clicked, this, &Frm_PanelBill::Statement);
-    connect(print, &QPushButton::clicked, this, &Frm_PanelBill::Statement);
-    connect(m_centre, &QComboBox::activated, this, [this] { FixPeriod(); });
+    ConnectGuarded(screen, &QPushButton::clicked, this, &Frm_PanelBill::Statement);
+    ConnectGuarded(print, &QPushButton::clicked, this, &Frm_PanelBill::Statement);
+    ConnectGuarded(m_centre, &QComboBox::activated, this, [this] { FixPeriod(); });
 
     m_fields = {m_from, m_to, ok, m_centre, m_compliment, screen};
     for (qsizetype i = 1; i < m_fields.size(); ++i)

@@ -7,6 +7,7 @@
 // doctors' cut of every visit (Admin and the access word only).
 
 #include "Paths.h"
+#include "ScreenBase.h"
 #include "Session.h"
 
 #include <QDialog>
@@ -38,7 +39,7 @@ struct PanelBillHooks
     std::function<std::optional<QString>()> AskAccessWord;
 };
 
-class Frm_PanelBill final : public QDialog
+class Frm_PanelBill final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

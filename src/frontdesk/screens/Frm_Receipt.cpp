@@ -7,6 +7,7 @@
 #include "Desig.h"
 #include "FieldLookups.h"
 #include "Frm_Date.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "Period.h"
@@ -175,12 +176,12 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
 
     auto* commands = new QHBoxLayout;
     m_print = ui::NamedButton(this, QStringLiteral("&Print"), QStringLiteral("Cmd_Print"));
-    connect(m_print, &QPushButton::clicked, this, &Frm_Receipt::Print);
+    ConnectGuarded(m_print, &QPushButton::clicked, this, &Frm_Receipt::Print);
     auto* search = ui::NamedButton(this, QStringLiteral("Searc&h"), QStringLiteral("Cmd_Search"));
-    connect(search, &QPushButton::clicked, this, &Frm_Receipt::TodayVisits);
+    ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Receipt::TodayVisits);
     auto* balances = ui::NamedButton(this, QStringLiteral("&Balance Patient"),
                                      QStringLiteral("Cmd_BalancePatient"));
-    connect(balances, &QPushButton::clicked, this, &Frm_Receipt::BalancePatient);
+    ConnectGuarded(balances, &QPushButton::clicked, this, &Frm_Receipt::BalancePatient);
     commands->addWidget(MakeCommandButton(Command::Save));
     commands->addWidget(m_print);
     commands->addWidget(MakeCommandButton(Command::Delete));
@@ -193,16 +194,16 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     auto* receiptCommands = new QHBoxLayout;
     auto* detail =
         ui::NamedButton(this, QStringLiteral("Show Detail"), QStringLiteral("Cmd_ShowDetail"));
-    connect(detail, &QPushButton::clicked, this, &Frm_Receipt::ShowDetail);
+    ConnectGuarded(detail, &QPushButton::clicked, this, &Frm_Receipt::ShowDetail);
     auto* update = ui::NamedButton(this, QStringLiteral("Update Receipt No"),
                                    QStringLiteral("Cmd_UpdateReceiptNo"));
-    connect(update, &QPushButton::clicked, this, &Frm_Receipt::UpdateReceiptNo);
+    ConnectGuarded(update, &QPushButton::clicked, this, &Frm_Receipt::UpdateReceiptNo);
     auto* select = ui::NamedButton(this, QStringLiteral("Selec&t Receipt"),
                                    QStringLiteral("Cmd_SelectReceipt"));
-    connect(select, &QPushButton::clicked, this, &Frm_Receipt::SelectReceipt);
+    ConnectGuarded(select, &QPushButton::clicked, this, &Frm_Receipt::SelectReceipt);
     auto* cancel = ui::NamedButton(this, QStringLiteral("Receipt &Cancel"),
                                    QStringLiteral("Cmd_ReceiptCancel"));
-    connect(cancel, &QPushButton::clicked, this, &Frm_Receipt::CancelReceipt);
+    ConnectGuarded(cancel, &QPushButton::clicked, this, &Frm_Receipt::CancelReceipt);
     auto* bill =
         ui::NamedButton(this, QStringLiteral("&Make Bill"), QStringLiteral("Cmd_MakeBill"));
     bill->hide();
@@ -219,11 +220,11 @@ Frm_Receipt::Frm_Receipt(Database& db, Session& session, const PathValues& paths
     ui::InstallKeyFilters(this, QStringLiteral("DiscountPercent/VALIDNUM,DiscountAmount/VALIDNUM,"
                                                "Paid/VALIDNUM,RegNo/NUMWITHOUTDOT"));
     ui::InstallApostropheBlock({m_remark});
-    connect(m_percent, &QLineEdit::editingFinished, this, &Frm_Receipt::percentLeft);
-    connect(m_discount, &QLineEdit::editingFinished, this, &Frm_Receipt::discountLeft);
-    connect(m_paid, &QLineEdit::editingFinished, this, &Frm_Receipt::paidLeft);
-    connect(m_fillAuto, &QCheckBox::toggled, this, &Frm_Receipt::fillAutoToggled);
-    connect(m_dated, &QLineEdit::editingFinished, this, &Frm_Receipt::datedLeft);
+    ConnectGuarded(m_percent, &QLineEdit::editingFinished, this, &Frm_Receipt::percentLeft);
+    ConnectGuarded(m_discount, &QLineEdit::editingFinished, this, &Frm_Receipt::discountLeft);
+    ConnectGuarded(m_paid, &QLineEdit::editingFinished, this, &Frm_Receipt::paidLeft);
+    ConnectGuarded(m_fillAuto, &QCheckBox::toggled, this, &Frm_Receipt::fillAutoToggled);
+    ConnectGuarded(m_dated, &QLineEdit::editingFinished, this, &Frm_Receipt::datedLeft);
     m_regNo->installEventFilter(this);
     ui::SetTabOrder(this, QStringLiteral("Dated,BookingDate,RegNo,DiscountPercent,DiscountAmount,"
                                          "DiscountBy,Paid,Remark,Cmd_Save,Cmd_Print,Cmd_Exit"));

@@ -1,6 +1,7 @@
 #include "Frm_Sample.h"
 
 #include "EditableGrid.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 
 #include <QGridLayout>
@@ -59,7 +60,7 @@ Frm_Sample::Frm_Sample(Database& db, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* remove = new QPushButton(QStringLiteral("De&lete Sample"), this);
     remove->setObjectName(QStringLiteral("Cmd_DeleteSample"));
-    connect(remove, &QPushButton::clicked, this, &Frm_Sample::DeleteSample);
+    ConnectGuarded(remove, &QPushButton::clicked, this, &Frm_Sample::DeleteSample);
     buttons->addWidget(MakeCommandButton(Command::Save, QStringLiteral("&UpdateList")));
     buttons->addWidget(remove);
     buttons->addWidget(MakeCommandButton(Command::Refresh));

@@ -1,6 +1,7 @@
 #include "frm_Compliment.h"
 
 #include "FieldLookups.h"
+#include "GuardedSlot.h"
 #include "KeyFilters.h"
 #include "LookupSelection.h"
 #include "SqlText.h"
@@ -53,8 +54,8 @@ frm_Compliment::frm_Compliment(Database& db, QWidget* parent)
     layout->addLayout(buttons, 2, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
-    connect(search, &QPushButton::clicked, this, &frm_Compliment::Search);
-    connect(assign, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(search, &QPushButton::clicked, this, &frm_Compliment::Search);
+    ConnectGuarded(assign, &QPushButton::clicked, this, [this] {
         close();
         if (openAssign)
             openAssign();

@@ -4,6 +4,7 @@
 #include "CrSettings.h"
 #include "Database.h"
 #include "Frm_CrText.h"
+#include "GuardedSlot.h"
 #include "Prompter.h"
 #include "ScreenRoutines.h"
 
@@ -54,7 +55,7 @@ void ShowIn(QComboBox* box, const QString& value)
 
 } // namespace
 
-Frm_CrSettings::Frm_CrSettings(Database& db, QWidget* parent) : QWidget(parent), m_db(db)
+Frm_CrSettings::Frm_CrSettings(Database& db, QWidget* parent) : ui::ScreenWidget(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Frm_CrSettings"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -141,19 +142,19 @@ Frm_CrSettings::Frm_CrSettings(Database& db, QWidget* parent) : QWidget(parent),
     buttons->addWidget(exit);
     outer->addLayout(buttons);
 
-    connect(header, &QPushButton::clicked, this,
-            [this] { openTextEditor(QStringLiteral("RptHeader")); });
-    connect(signature, &QPushButton::clicked, this,
-            [this] { openTextEditor(QStringLiteral("Rptsignature")); });
-    connect(footer, &QPushButton::clicked, this,
-            [this] { openTextEditor(QStringLiteral("RptFooter")); });
-    connect(save, &QPushButton::clicked, this, &Frm_CrSettings::Save);
+    ConnectGuarded(header, &QPushButton::clicked, this,
+                   [this] { openTextEditor(QStringLiteral("RptHeader")); });
+    ConnectGuarded(signature, &QPushButton::clicked, this,
+                   [this] { openTextEditor(QStringLiteral("Rptsignature")); });
+    ConnectGuarded(footer, &QPushButton::clicked, this,
+                   [this] { openTextEditor(QStringLiteral("RptFooter")); });
+    ConnectGuarded(save, &QPushButton::clicked, this, &Frm_CrSettings::Save);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_item, &QComboBox::currentTextChanged, this, &Frm_CrSettings::ChooseItem);
-    connect(m_show, &QCheckBox::toggled, this, &Frm_CrSettings::enableItemControls);
-    connect(m_label, &QLineEdit::textChanged, this, &Frm_CrSettings::updatePreview);
+    ConnectGuarded(m_item, &QComboBox::currentTextChanged, this, &Frm_CrSettings::ChooseItem);
+    ConnectGuarded(m_show, &QCheckBox::toggled, this, &Frm_CrSettings::enableItemControls);
+    ConnectGuarded(m_label, &QLineEdit::textChanged, this, &Frm_CrSettings::updatePreview);
     for (QComboBox* box : {m_fontName, m_fontSize, m_style, m_colour})
-        connect(box, &QComboBox::currentTextChanged, this, &Frm_CrSettings::updatePreview);
+        ConnectGuarded(box, &QComboBox::currentTextChanged, this, &Frm_CrSettings::updatePreview);
 
     ui::PaintForm(this, QStringLiteral("Cr Settings"));
     setWindowTitle(QStringLiteral("Cr Settings"));

@@ -6,6 +6,7 @@
 // controls and them. Several items are set one after another, each with its
 // own "Save".
 
+#include "ScreenBase.h"
 #include <QWidget>
 #include <functional>
 
@@ -23,7 +24,7 @@ namespace zemlo::reporting {
 
 struct CrItemLayout;
 
-class Frm_CrSettings final : public QWidget
+class Frm_CrSettings final : public ui::ScreenWidget
 {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "ColourScheme.h"
 #include "CrSettings.h"
 #include "Database.h"
+#include "GuardedSlot.h"
 #include "Prompter.h"
 #include "RtfCodec.h"
 
@@ -45,7 +46,7 @@ bool SelectionHas(const QTextCursor& cursor, bool (*has)(const QTextCharFormat&)
 } // namespace
 
 Frm_CrText::Frm_CrText(Database& db, const QString& item, QWidget* parent)
-    : QWidget(parent), m_db(db), m_item(CrTextFromName(item).value_or(CrText::Footer))
+    : ui::ScreenWidget(parent), m_db(db), m_item(CrTextFromName(item).value_or(CrText::Footer))
 {
     setObjectName(QStringLiteral("Frm_CrText"));
     auto* outer = new QVBoxLayout(this);
@@ -79,26 +80,26 @@ Frm_CrText::Frm_CrText(Database& db, const QString& item, QWidget* parent)
     outer->addWidget(m_text);
     resize(720, 420);
 
-    connect(bold, &QToolButton::clicked, this, [this] {
+    ConnectGuarded(bold, &QToolButton::clicked, this, [this] {
         toggle(
             [](const QTextCharFormat& f) { return f.fontWeight() > QFont::Normal; },
             [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     });
-    connect(italic, &QToolButton::clicked, this, [this] {
+    ConnectGuarded(italic, &QToolButton::clicked, this, [this] {
         toggle([](const QTextCharFormat& f) { return f.fontItalic(); },
                [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
     });
-    connect(underline, &QToolButton::clicked, this, [this] {
+    ConnectGuarded(underline, &QToolButton::clicked, this, [this] {
         toggle([](const QTextCharFormat& f) { return f.fontUnderline(); },
                [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
     });
-    connect(left, &QToolButton::clicked, this, [this] { align(Qt::AlignLeft); });
-    connect(centre, &QToolButton::clicked, this, [this] { align(Qt::AlignHCenter); });
-    connect(right, &QToolButton::clicked, this, [this] { align(Qt::AlignRight); });
-    connect(colour, &QToolButton::clicked, this, &Frm_CrText::chooseColour);
-    connect(save, &QToolButton::clicked, this, &Frm_CrText::Save);
-    connect(m_fontName, &QComboBox::textActivated, this, &Frm_CrText::applyFont);
-    connect(m_fontSize, &QComboBox::textActivated, this, &Frm_CrText::applyFont);
+    ConnectGuarded(left, &QToolButton::clicked, this, [this] { align(Qt::AlignLeft); });
+    ConnectGuarded(centre, &QToolButton::clicked, this, [this] { align(Qt::AlignHCenter); });
+    ConnectGuarded(right, &QToolButton::clicked, this, [this] { align(Qt::AlignRight); });
+    ConnectGuarded(colour, &QToolButton::clicked, this, &Frm_CrText::chooseColour);
+    ConnectGuarded(save, &QToolButton::clicked, this, &Frm_CrText::Save);
+    ConnectGuarded(m_fontName, &QComboBox::textActivated, this, &Frm_CrText::applyFont);
+    ConnectGuarded(m_fontSize, &QComboBox::textActivated, this, &Frm_CrText::applyFont);
 
     ui::PaintForm(this, CrTextCaption(m_item));
     setWindowTitle(CrTextCaption(m_item));

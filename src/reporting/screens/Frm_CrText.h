@@ -4,6 +4,7 @@
 // Report Footer"). It opens with what is stored; its save button writes the
 // whole rich text without a message and the editor stays open.
 
+#include "ScreenBase.h"
 #include <QWidget>
 
 class QComboBox;
@@ -18,7 +19,7 @@ namespace zemlo::reporting {
 
 enum class CrText;
 
-class Frm_CrText final : public QWidget
+class Frm_CrText final : public ui::ScreenWidget
 {
     Q_OBJECT
 public:

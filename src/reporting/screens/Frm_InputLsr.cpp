@@ -1,5 +1,6 @@
 #include "Frm_InputLsr.h"
 
+#include "GuardedSlot.h"
 #include "InputBoxText.h"
 #include "Prompter.h"
 #include "RtfCodec.h"
@@ -49,7 +50,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
 
 Frm_InputLsr::Frm_InputLsr(const QString& rtf, InputBoxHooks hooks, QSettings* store,
                            QWidget* parent)
-    : QDialog(parent), m_hooks(std::move(hooks)), m_store(store), m_openedRtf(rtf)
+    : ui::ScreenDialog(parent), m_hooks(std::move(hooks)), m_store(store), m_openedRtf(rtf)
 {
     if (!m_store) {
         m_store = new QSettings(QStringLiteral("ROre"), QCoreApplication::applicationName());
@@ -133,30 +134,30 @@ Frm_InputLsr::Frm_InputLsr(const QString& rtf, InputBoxHooks hooks, QSettings* s
     LoadDefaultFont();
     m_editor->moveCursor(QTextCursor::End);
 
-    connect(bold, &QPushButton::clicked, this, &Frm_InputLsr::ToggleBold);
-    connect(italic, &QPushButton::clicked, this, &Frm_InputLsr::ToggleItalic);
-    connect(underline, &QPushButton::clicked, this, &Frm_InputLsr::ToggleUnderline);
-    connect(left, &QPushButton::clicked, this, [this] { Align(Qt::AlignLeft); });
-    connect(centre, &QPushButton::clicked, this, [this] { Align(Qt::AlignHCenter); });
-    connect(right, &QPushButton::clicked, this, [this] { Align(Qt::AlignRight); });
-    connect(m_fontName, &QFontComboBox::textActivated, this, [this](const QString& family) {
+    ConnectGuarded(bold, &QPushButton::clicked, this, &Frm_InputLsr::ToggleBold);
+    ConnectGuarded(italic, &QPushButton::clicked, this, &Frm_InputLsr::ToggleItalic);
+    ConnectGuarded(underline, &QPushButton::clicked, this, &Frm_InputLsr::ToggleUnderline);
+    ConnectGuarded(left, &QPushButton::clicked, this, [this] { Align(Qt::AlignLeft); });
+    ConnectGuarded(centre, &QPushButton::clicked, this, [this] { Align(Qt::AlignHCenter); });
+    ConnectGuarded(right, &QPushButton::clicked, this, [this] { Align(Qt::AlignRight); });
+    ConnectGuarded(m_fontName, &QFontComboBox::textActivated, this, [this](const QString& family) {
         ApplyCharFormat([&family](QTextCharFormat& f) { f.setFontFamilies({family}); });
     });
-    connect(m_fontSize, &QComboBox::textActivated, this, [this](const QString& size) {
+    ConnectGuarded(m_fontSize, &QComboBox::textActivated, this, [this](const QString& size) {
         ApplyCharFormat([&size](QTextCharFormat& f) { f.setFontPointSize(size.toInt()); });
     });
-    connect(setFont, &QPushButton::clicked, this, &Frm_InputLsr::SaveDefaultFont);
-    connect(m_justify, &QCheckBox::clicked, this, [this](bool ticked) {
+    ConnectGuarded(setFont, &QPushButton::clicked, this, &Frm_InputLsr::SaveDefaultFont);
+    ConnectGuarded(m_justify, &QCheckBox::clicked, this, [this](bool ticked) {
         if (ticked)
             JustifyLeftParagraphs(m_editor->document());
     });
-    connect(m_moveHash, &QCheckBox::clicked, this, [this](bool) { TextChanged(); });
-    connect(m_editor, &QTextEdit::textChanged, this, &Frm_InputLsr::TextChanged);
-    connect(spell, &QPushButton::clicked, this,
-            [] { ShowMessage(SpellCheckMessage, MessageIcon::Information); });
+    ConnectGuarded(m_moveHash, &QCheckBox::clicked, this, [this](bool) { TextChanged(); });
+    ConnectGuarded(m_editor, &QTextEdit::textChanged, this, &Frm_InputLsr::TextChanged);
+    ConnectGuarded(spell, &QPushButton::clicked, this,
+                   [] { ShowMessage(SpellCheckMessage, MessageIcon::Information); });
     connect(clear, &QPushButton::clicked, m_editor, &QTextEdit::clear);
-    connect(ok, &QPushButton::clicked, this, &Frm_InputLsr::Ok);
-    connect(cancel, &QPushButton::clicked, this, &Frm_InputLsr::reject);
+    ConnectGuarded(ok, &QPushButton::clicked, this, &Frm_InputLsr::Ok);
+    ConnectGuarded(cancel, &QPushButton::clicked, this, &Frm_InputLsr::reject);
     m_editor->installEventFilter(this);
     m_editor->setFocus();
 }

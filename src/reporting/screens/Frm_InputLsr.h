@@ -5,6 +5,7 @@
 // "&Cancel" (or Esc) what it was given. Page Down offers the short notes,
 // F1 the parameters of the test on the test screen.
 
+#include "ScreenBase.h"
 #include <QDialog>
 #include <QStringList>
 #include <QVariantList>
@@ -32,7 +33,7 @@ struct InputBoxHooks
     std::function<QString()> CurrentTestCode;
 };
 
-class Frm_InputLsr final : public QDialog
+class Frm_InputLsr final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "DateBox.h"
 #include "EditableGrid.h"
 #include "Frm_Date.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "Period.h"
 #include "PrintingParts.h"
@@ -36,7 +37,7 @@ const QColor kSpecial(255, 80, 80);
 
 Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValues& paths,
                            QWidget* parent)
-    : QDialog(parent), m_db(db), m_batch(db, session, paths)
+    : ui::ScreenDialog(parent), m_db(db), m_batch(db, session, paths)
 {
     setObjectName(QStringLiteral("Frm_Printing"));
     setWindowTitle(QStringLiteral("Reports  Printing "));
@@ -96,7 +97,8 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { ToggleMark(row); });
+    ConnectGuarded(m_grid, &QTableWidget::cellClicked, this,
+                   [this](int row, int) { ToggleMark(row); });
     outer->addWidget(m_grid, 1);
 
     auto* printerRow = new QHBoxLayout;
@@ -105,8 +107,8 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
     auto* defaultPrinter = ui::NamedButton(this, QStringLiteral("Default Printer"),
                                            QStringLiteral("Cmd_DefaultPrinter"));
     defaultPrinter->setAutoDefault(false);
-    connect(defaultPrinter, &QPushButton::clicked, this,
-            [this] { ChoosePrinter(m_printer, this); });
+    ConnectGuarded(defaultPrinter, &QPushButton::clicked, this,
+                   [this] { ChoosePrinter(m_printer, this); });
     printerRow->addWidget(defaultPrinter);
     printerRow->addStretch();
     outer->addLayout(printerRow);
@@ -115,7 +117,7 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
     auto button = [&](const QString& caption, const QString& name, std::function<void()> act) {
         QPushButton* b = ui::NamedButton(this, caption, name);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, act);
+        ConnectGuarded(b, &QPushButton::clicked, this, act);
         buttons->addWidget(b);
         return b;
     };
@@ -143,13 +145,13 @@ Frm_Printing::Frm_Printing(Database& db, const Session& session, const PathValue
     m_dated->installEventFilter(this);
     m_patient->installEventFilter(this);
     m_doctor->installEventFilter(this);
-    connect(m_dated, &ui::DateBox::datePicked, this, [this] { Reload(); });
-    connect(m_centre, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
-    connect(m_notPrinted, &QRadioButton::toggled, this, [this](bool on) {
+    ConnectGuarded(m_dated, &ui::DateBox::datePicked, this, [this] { Reload(); });
+    ConnectGuarded(m_centre, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
+    ConnectGuarded(m_notPrinted, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             Reload();
     });
-    connect(m_printed, &QRadioButton::toggled, this, [this](bool on) {
+    ConnectGuarded(m_printed, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             Reload();
     });

@@ -9,6 +9,7 @@
 
 #include "Paths.h"
 #include "ReportsBatch.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <QList>
@@ -26,7 +27,7 @@ class EditableGrid;
 
 namespace zemlo::reporting {
 
-class Frm_Printing final : public QDialog
+class Frm_Printing final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "DateBox.h"
 #include "EditableGrid.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "PrintingParts.h"
 #include "ScreenRoutines.h"
@@ -64,7 +65,8 @@ QLineEdit* ShownField(QWidget* parent, const QString& name)
 
 Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const PathValues& paths,
                                    QWidget* parent)
-    : QDialog(parent), m_db(db), m_session(session), m_paths(paths), m_partly(db, session, paths)
+    : ui::ScreenDialog(parent), m_db(db), m_session(session), m_paths(paths),
+      m_partly(db, session, paths)
 {
     setObjectName(QStringLiteral("Frm_ReportPartly"));
     setWindowTitle(QStringLiteral("Print Report Partly"));
@@ -119,13 +121,13 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    ConnectGuarded(m_grid, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == TestCode || col == Select) {
             m_partly.ToggleSelected(row);
             showRow(row);
         }
     });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+    ConnectGuarded(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         if (col == NewPage)
             m_partly.ToggleNewPage(row);
         else if (col == FootNote)
@@ -140,8 +142,8 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     m_reportFile = new QComboBox(this);
     m_reportFile->setObjectName(QStringLiteral("ReportFile"));
     m_reportFile->setMinimumWidth(220);
-    connect(m_reportFile, &QComboBox::activated, this,
-            [this] { m_partly.PickTemplateFile(m_reportFile->currentText()); });
+    ConnectGuarded(m_reportFile, &QComboBox::activated, this,
+                   [this] { m_partly.PickTemplateFile(m_reportFile->currentText()); });
     m_printer = new QComboBox(this);
     m_printer->setObjectName(QStringLiteral("Cmb_Printer"));
     m_printer->setMinimumWidth(220);
@@ -151,7 +153,7 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     choices->addWidget(m_printer, 1, 1);
     auto* selectPrinter = ui::NamedButton(this, QStringLiteral("Select Printer"),
                                           QStringLiteral("Cmd_SelectPrinter"));
-    connect(selectPrinter, &QPushButton::clicked, this, [this] { choosePrinter(); });
+    ConnectGuarded(selectPrinter, &QPushButton::clicked, this, [this] { choosePrinter(); });
     choices->addWidget(selectPrinter, 1, 2);
     choices->setColumnStretch(3, 1);
     outer->addLayout(choices);
@@ -160,7 +162,7 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     auto button = [&](const QString& caption, const QString& name, std::function<void()> act) {
         QPushButton* b = ui::NamedButton(this, caption, name);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, act);
+        ConnectGuarded(b, &QPushButton::clicked, this, act);
         buttons->addWidget(b);
         return b;
     };

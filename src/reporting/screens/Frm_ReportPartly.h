@@ -9,6 +9,7 @@
 
 #include "Paths.h"
 #include "ReportPartly.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <functional>
@@ -25,7 +26,7 @@ class EditableGrid;
 
 namespace zemlo::reporting {
 
-class Frm_ReportPartly final : public QDialog
+class Frm_ReportPartly final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

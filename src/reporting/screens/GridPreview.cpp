@@ -1,6 +1,7 @@
 #include "GridPreview.h"
 
 #include "GridPrint.h"
+#include "GuardedSlot.h"
 #include "Prompter.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
@@ -23,7 +24,7 @@ namespace zemlo::report {
 
 GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool showPdfButton,
                                      QString pdfPath, QWidget* parent)
-    : QDialog(parent), m_pages(std::move(pages)), m_pdfPath(std::move(pdfPath))
+    : ui::ScreenDialog(parent), m_pages(std::move(pages)), m_pdfPath(std::move(pdfPath))
 {
     setObjectName(QStringLiteral("Frm_vsReport"));
     setWindowTitle(QStringLiteral("Report Viewer"));
@@ -37,7 +38,8 @@ GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool
     m_preview->setSinglePageViewMode();
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_preview->setZoomFactor(qBound(10, zoomPercent, 800) / 100.0);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &GridPreviewWindow::paintPages);
+    ConnectGuarded(m_preview, &QPrintPreviewWidget::paintRequested, this,
+                   &GridPreviewWindow::paintPages);
 
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     print->setObjectName(QStringLiteral("Cmd_Print"));
@@ -53,10 +55,10 @@ GridPreviewWindow::GridPreviewWindow(RenderedReport pages, int zoomPercent, bool
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    connect(print, &QPushButton::clicked, this, &GridPreviewWindow::print);
+    ConnectGuarded(print, &QPushButton::clicked, this, &GridPreviewWindow::print);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(pdf, &QPushButton::clicked, this, &GridPreviewWindow::exportPdf);
-    connect(email, &QPushButton::clicked, this, &GridPreviewWindow::exportPdf);
+    ConnectGuarded(pdf, &QPushButton::clicked, this, &GridPreviewWindow::exportPdf);
+    ConnectGuarded(email, &QPushButton::clicked, this, &GridPreviewWindow::exportPdf);
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &QDialog::accept);

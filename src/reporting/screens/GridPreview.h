@@ -11,6 +11,7 @@
 // back afterwards; the grid prints with the column widths it has then.
 
 #include "RenderedReport.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <memory>
@@ -23,7 +24,7 @@ class QTableView;
 
 namespace zemlo::report {
 
-class GridPreviewWindow final : public QDialog
+class GridPreviewWindow final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

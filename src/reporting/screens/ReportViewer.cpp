@@ -1,5 +1,6 @@
 #include "ReportViewer.h"
 
+#include "GuardedSlot.h"
 #include "OdtExport.h"
 #include "Prompter.h"
 #include "ReportError.h"
@@ -93,7 +94,7 @@ void ReportViewer::SetExportHandler(ExportHandler handler)
 
 ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& options,
                            QWidget* parent)
-    : QDialog(parent), m_report(report), m_options(options)
+    : ui::ScreenDialog(parent), m_report(report), m_options(options)
 {
     setObjectName(QStringLiteral("ReportViewer"));
     setWindowTitle(QStringLiteral("Press Enter key to Close Screen"));
@@ -150,8 +151,10 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setObjectName(QStringLiteral("Preview"));
     m_preview->setSinglePageViewMode();
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintPages);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updatePageLabel);
+    ConnectGuarded(m_preview, &QPrintPreviewWidget::paintRequested, this,
+                   &ReportViewer::paintPages);
+    ConnectGuarded(m_preview, &QPrintPreviewWidget::previewChanged, this,
+                   &ReportViewer::updatePageLabel);
 
     // The preview fills the window less a narrow border (300 twips wide,
     // 500 high with the button row), as the old viewer did.
@@ -160,23 +163,23 @@ ReportViewer::ReportViewer(const RenderedReport& report, const ViewerOptions& op
     layout->addLayout(bar);
     layout->addWidget(m_preview, 1);
 
-    connect(first, &QToolButton::clicked, this, [this] { goToPage(1); });
-    connect(previous, &QToolButton::clicked, this, [this] { goToPage(currentPage() - 1); });
-    connect(next, &QToolButton::clicked, this, [this] { goToPage(currentPage() + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
-    connect(m_print, &QToolButton::clicked, this, &ReportViewer::print);
-    connect(m_export, &QToolButton::clicked, this, &ReportViewer::exportReport);
+    ConnectGuarded(first, &QToolButton::clicked, this, [this] { goToPage(1); });
+    ConnectGuarded(previous, &QToolButton::clicked, this, [this] { goToPage(currentPage() - 1); });
+    ConnectGuarded(next, &QToolButton::clicked, this, [this] { goToPage(currentPage() + 1); });
+    ConnectGuarded(last, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
+    ConnectGuarded(m_print, &QToolButton::clicked, this, &ReportViewer::print);
+    ConnectGuarded(m_export, &QToolButton::clicked, this, &ReportViewer::exportReport);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
-    connect(m_zoom, &QComboBox::activated, this, &ReportViewer::zoomChosen);
+    ConnectGuarded(m_zoom, &QComboBox::activated, this, &ReportViewer::zoomChosen);
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &QDialog::accept);
     }
     auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    connect(pageDown, &QShortcut::activated, this, [this] { goToPage(currentPage() + 1); });
+    ConnectGuarded(pageDown, &QShortcut::activated, this, [this] { goToPage(currentPage() + 1); });
     auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
-    connect(pageUp, &QShortcut::activated, this, [this] { goToPage(currentPage() - 1); });
+    ConnectGuarded(pageUp, &QShortcut::activated, this, [this] { goToPage(currentPage() - 1); });
 
     if (const QScreen* screen = this->screen())
         resize(screen->availableGeometry().size() * 0.9);

@@ -8,6 +8,7 @@
 // that screens under test never meet a modal system dialog.
 
 #include "ReportDisplay.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 #include <functional>
@@ -22,7 +23,7 @@ class QToolButton;
 
 namespace zemlo::report {
 
-class ReportViewer final : public QDialog
+class ReportViewer final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

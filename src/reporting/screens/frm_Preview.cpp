@@ -1,6 +1,7 @@
 #include "frm_Preview.h"
 
 #include "Desig.h"
+#include "GuardedSlot.h"
 #include "PrintOutput.h"
 #include "RichPage.h"
 #include "frm_PrintDialog.h"
@@ -34,7 +35,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 
 frm_Preview::frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* parent,
                          PreviewSource source)
-    : QDialog(parent), m_engine(engine), m_backEnd(backEnd), m_pages(engine, source)
+    : ui::ScreenDialog(parent), m_engine(engine), m_backEnd(backEnd), m_pages(engine, source)
 {
     setObjectName(QStringLiteral("frm_Preview"));
     setWindowTitle(QStringLiteral("Print Preview"));
@@ -95,10 +96,10 @@ frm_Preview::frm_Preview(const Desig& engine, PrintBackEnd& backEnd, QWidget* pa
     setTabOrder(m_export, m_previous);
     setTabOrder(m_previous, m_next);
 
-    connect(m_previous, &QPushButton::clicked, this, &frm_Preview::Previous);
-    connect(m_next, &QPushButton::clicked, this, &frm_Preview::Next);
-    connect(m_print, &QPushButton::clicked, this, &frm_Preview::OpenPrintDialog);
-    connect(m_export, &QPushButton::clicked, this, &frm_Preview::Export);
+    ConnectGuarded(m_previous, &QPushButton::clicked, this, &frm_Preview::Previous);
+    ConnectGuarded(m_next, &QPushButton::clicked, this, &frm_Preview::Next);
+    ConnectGuarded(m_print, &QPushButton::clicked, this, &frm_Preview::OpenPrintDialog);
+    ConnectGuarded(m_export, &QPushButton::clicked, this, &frm_Preview::Export);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     // The keys work wherever the focus is.

@@ -7,6 +7,7 @@
 // processor.
 
 #include "PreviewPages.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 
@@ -20,7 +21,7 @@ namespace zemlo::reporting {
 class Desig;
 class PrintBackEnd;
 
-class frm_Preview final : public QDialog
+class frm_Preview final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

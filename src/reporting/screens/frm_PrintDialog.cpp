@@ -1,5 +1,6 @@
 #include "frm_PrintDialog.h"
 
+#include "GuardedSlot.h"
 #include "PreviewPages.h"
 #include "PrintBackEnd.h"
 #include "PrintOutput.h"
@@ -34,7 +35,8 @@ QLineEdit* NumberBox(QWidget* parent, const char* name)
 
 frm_PrintDialog::frm_PrintDialog(PrintOutput& output, PreviewPages& preview,
                                  const QString& previewPage, QWidget* parent)
-    : QDialog(parent), m_output(output), m_rules(output, preview), m_previewPage(previewPage)
+    : ui::ScreenDialog(parent), m_output(output), m_rules(output, preview),
+      m_previewPage(previewPage)
 {
     setObjectName(QStringLiteral("frm_PrintDialog"));
     setWindowTitle(QStringLiteral("Print"));
@@ -91,7 +93,7 @@ frm_PrintDialog::frm_PrintDialog(PrintOutput& output, PreviewPages& preview,
     layout->addLayout(copiesRow);
     layout->addLayout(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &frm_PrintDialog::OkClicked);
+    ConnectGuarded(m_ok, &QPushButton::clicked, this, &frm_PrintDialog::OkClicked);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     m_from->installEventFilter(this);
     m_to->installEventFilter(this);

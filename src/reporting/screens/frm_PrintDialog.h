@@ -4,6 +4,7 @@
 // copies. Its checks and what it prints are PrintDialogRules'.
 
 #include "PrintDialogRules.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ namespace zemlo::reporting {
 class PreviewPages;
 class PrintOutput;
 
-class frm_PrintDialog final : public QDialog
+class frm_PrintDialog final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include "Frm_Date.h"
 #include "Frm_Help.h"
 #include "Frm_InputLsr.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "Period.h"
 #include "ResultScreenParts.h"
@@ -107,7 +108,7 @@ void Frm_TestResult::build()
     m_grid->setEditorName(QStringLiteral("Txt_GrdTestResult"));
     m_grid->setEditableColumns(QList<int>{m_cols.result});
     m_grid->editor()->installEventFilter(this);
-    connect(m_grid, &ui::EditableGrid::editorPlaced, this, [this](int row, int) {
+    ConnectGuarded(m_grid, &ui::EditableGrid::editorPlaced, this, [this](int row, int) {
         const int direction = row < m_lastRow ? -1 : 1;
         m_lastRow = row;
         if (!m_placing && row >= 1 && row < static_cast<int>(m_rowLine.size()) &&
@@ -148,7 +149,7 @@ void Frm_TestResult::build()
     auto toggle = [&](const QString& caption, std::function<void()> act) {
         auto* b = new QPushButton(caption, this);
         b->setMaximumWidth(30);
-        connect(b, &QPushButton::clicked, this, act);
+        ConnectGuarded(b, &QPushButton::clicked, this, act);
         remarkBar->addWidget(b);
     };
     toggle(QStringLiteral("B"), [this] {
@@ -162,7 +163,7 @@ void Frm_TestResult::build()
     toggle(QStringLiteral("R"), [this] { m_remark->setAlignment(Qt::AlignRight); });
     auto* comment = new QPushButton(QStringLiteral("&Comment"), this);
     comment->setObjectName(QStringLiteral("Cmd_Comment"));
-    connect(comment, &QPushButton::clicked, this, [this] { pickRemark(false); });
+    ConnectGuarded(comment, &QPushButton::clicked, this, [this] { pickRemark(false); });
     remarkBar->addWidget(comment);
     remarkBar->addWidget(new QLabel(QStringLiteral("ICD :"), this));
     m_diagnoseCode = ui::NamedLineEdit(this, QStringLiteral("DiagnoseCode1"));
@@ -173,15 +174,15 @@ void Frm_TestResult::build()
     auto* picker = new QPushButton(QStringLiteral("..."), this);
     picker->setObjectName(QStringLiteral("Cmd_Diagnose"));
     picker->setMaximumWidth(30);
-    connect(picker, &QPushButton::clicked, this, [this] { pickDiagnosis(); });
+    ConnectGuarded(picker, &QPushButton::clicked, this, [this] { pickDiagnosis(); });
     remarkBar->addWidget(picker);
-    connect(m_diagnoseCode, &QLineEdit::editingFinished, this, [this] {
+    ConnectGuarded(m_diagnoseCode, &QLineEdit::editingFinished, this, [this] {
         if (m_diagnoseCode->text().trimmed().isEmpty())
             return;
         const std::optional<QString> known = KnownDiagnoseCode(m_db, m_diagnoseCode->text());
         m_diagnoseCode->setText(known.value_or(QString()));
     });
-    connect(m_diagnoseName, &QLineEdit::textEdited, this, [this] {
+    ConnectGuarded(m_diagnoseName, &QLineEdit::textEdited, this, [this] {
         if (m_diagnoseCode->text().isEmpty() && m_diagnoseName->text().size() == 1)
             pickDiagnosis();
     });
@@ -194,7 +195,7 @@ void Frm_TestResult::build()
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setVisible(false);
-        connect(b, &QPushButton::clicked, this, act);
+        ConnectGuarded(b, &QPushButton::clicked, this, act);
         buttons->addWidget(b);
         m_hookButtons.insert(name, b);
     };
@@ -205,8 +206,8 @@ void Frm_TestResult::build()
     buttons->addWidget(MakeCommandButton(Command::Delete));
     auto* search = new QPushButton(QStringLiteral("Searc&h"), this);
     search->setObjectName(QStringLiteral("Cmd_Search"));
-    connect(search, &QPushButton::clicked, this,
-            [this] { openList(VisitLists::OfDay(m_db, m_dated->date()), EntryMode::Add); });
+    ConnectGuarded(search, &QPushButton::clicked, this,
+                   [this] { openList(VisitLists::OfDay(m_db, m_dated->date()), EntryMode::Add); });
     buttons->addWidget(search);
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     hookButton(QStringLiteral("Cmd_PrintGroup"), QStringLiteral("Print Group"), [this] {
@@ -263,7 +264,7 @@ void Frm_TestResult::build()
     m_groupList->setFlow(QListView::LeftToRight);
     m_groupList->setMaximumHeight(40);
     m_groupList->setVisible(false);
-    connect(m_groupList, &QListWidget::currentRowChanged, this, [this](int row) {
+    ConnectGuarded(m_groupList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_group)
             OpenGroup(row);
     });

@@ -8,6 +8,7 @@
 #include "FieldLookups.h"
 #include "Frm_Browse.h"
 #include "Frm_InputLsr.h"
+#include "GuardedSlot.h"
 #include "LookupSelection.h"
 #include "ResultScreenParts.h"
 #include "RtfCodec.h"
@@ -110,7 +111,7 @@ void Frm_TestResultTestWise::build()
     m_grid->setEditorName(QStringLiteral("Txt_GrdTestResult"));
     m_grid->setEditableColumns(QList<int>{m_cols.result});
     m_grid->editor()->installEventFilter(this);
-    connect(m_grid, &ui::EditableGrid::editorPlaced, this, [this](int row, int) {
+    ConnectGuarded(m_grid, &ui::EditableGrid::editorPlaced, this, [this](int row, int) {
         const int direction = row < m_lastRow ? -1 : 1;
         m_lastRow = row;
         if (!m_placing && row >= 1 && row < static_cast<int>(m_rowLine.size()) &&

@@ -1,6 +1,7 @@
 #include "Frm_UpdateStatus.h"
 
 #include "Frm_Date.h"
+#include "GuardedSlot.h"
 #include "ListingPrint.h"
 #include "Period.h"
 #include "Prompter.h"
@@ -56,14 +57,14 @@ QString DateText(const QDate& d)
 } // namespace
 
 Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget* parent)
-    : QDialog(parent), m_db(db), m_session(session)
+    : ui::ScreenDialog(parent), m_db(db), m_session(session)
 {
     setObjectName(QStringLiteral("Frm_UpdateStatus"));
     setWindowTitle(QStringLiteral("Update Status"));
     auto* outer = new QVBoxLayout(this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("Txt_Search"));
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) {
+    ConnectGuarded(m_search, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_search->setText(t.toUpper());
         search(m_search->text());
     });
@@ -82,8 +83,9 @@ Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget
                                          "255); color: black; }"));
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { ToggleMark(row); });
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { showPosition(); });
+    ConnectGuarded(m_grid, &QTableWidget::cellClicked, this,
+                   [this](int row, int) { ToggleMark(row); });
+    ConnectGuarded(m_grid, &QTableWidget::currentCellChanged, this, [this] { showPosition(); });
     outer->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -92,7 +94,7 @@ Frm_UpdateStatus::Frm_UpdateStatus(Database& db, const Session& session, QWidget
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, act);
+        ConnectGuarded(b, &QPushButton::clicked, this, act);
         buttons->addWidget(b);
         return b;
     };

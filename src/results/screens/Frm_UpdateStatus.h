@@ -6,6 +6,7 @@
 // as numbers); "&Print" lists the visible rows.
 
 #include "ResultDesk.h"
+#include "ScreenBase.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ struct Session;
 
 namespace zemlo::results {
 
-class Frm_UpdateStatus final : public QDialog
+class Frm_UpdateStatus final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:
