@@ -3,10 +3,10 @@
 //
 // Input: a result value, a line break, a range text (without a line break
 // the whole input is both). The reader under test sits behind the three
-// functions of the "reader" block below: when the value reader moves (one
-// reader for values and ranges), change only that block.
+// functions of the "reader" block below.
 #include "FuzzInput.h"
 #include "ReferenceRange.h"
+#include "ResultValue.h"
 
 #include <cmath>
 
@@ -17,20 +17,22 @@ using namespace zemlo::results;
 
 void ReadRange(const QString& normal)
 {
-    const Range r = ParseRange(normal);
+    const zemlo::ReferenceRange r = zemlo::ReadReferenceRange(normal);
     (void)r;
 }
 
 void ReadValue(const QString& value)
 {
-    (void)WholeNumber(value);
-    (void)LeadingNumber(value);
+    const zemlo::ResultValue v = zemlo::ReadResultValue(value);
+    // The digits of a number read back as the same number.
+    if (v.IsNumber() && zemlo::ReadResultValue(v.digits).number != v.number)
+        zemlo::fuzz::Finding("a number's digits read back as another number");
 }
 
 // The flagged result: the value as typed, or with the mark in front.
 QString Flag(const QString& value, const QString& normal)
 {
-    (void)IsAbnormal(value, normal);
+    (void)zemlo::CompareToRange(value, normal);
     return FlagAbnormal(value, normal);
 }
 // --------------------------------------------------------------------------
