@@ -161,10 +161,23 @@ qsizetype FirstRunStart(const QString& text, qsizetype from)
     return -1;
 }
 
+// Whether the text holds a "<", ">", "≤" or "≥" limit as well.
+bool HoldsLimit(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == kAtMost || c == kAtLeast)
+            return true;
+    return false;
+}
+
 std::optional<ReferenceRange> Between(const QString& text)
 {
     for (qsizetype h = text.indexOf(QLatin1Char('-')); h >= 0;
          h = text.indexOf(QLatin1Char('-'), h + 1)) {
+        // A hyphen inside a word ("Non-Reactive", "Borderline-High") joins
+        // no bounds.
+        if (h > 0 && h + 1 < text.size() && text.at(h - 1).isLetter() && text.at(h + 1).isLetter())
+            continue;
         const qsizetype leftStart = LastRunStart(text, 0, h);
         const qsizetype rightStart = FirstRunStart(text, h + 1);
         if (leftStart < 0 || rightStart < 0)
@@ -175,6 +188,20 @@ std::optional<ReferenceRange> Between(const QString& text)
         const NumberRun high = ReadRun(text, rightStart, IsSign(text, rightStart - 1, h + 1));
         if (!low.valid || !high.valid)
             return ReferenceRange{}; // a bound that is not a number: no range at all
+        // Only a unit may stand between the low bound and the hyphen
+        // ("3.5 g/dl - 5.5"), and only blanks and a sign after it: a number
+        // further away belongs to another clause of the text.
+        const QString before = text.mid(low.end, h - low.end).trimmed();
+        const QString after = text.mid(h + 1, rightStart - h - 1).trimmed();
+        if ((!before.isEmpty() && (!UnitStart(before.front()) || HasDigit(before) ||
+                                   before.contains(QRegularExpression(QStringLiteral("[,;:]"))))) ||
+            !(after.isEmpty() || after == QLatin1String("-") || after == QLatin1String("+")))
+            continue;
+        // Bands of an interpretation ("Desirable < 200, Borderline 200-239,
+        // High >= 240"): no one range tells normal from abnormal, so none
+        // is taken rather than a wrong one.
+        if (HoldsLimit(text))
+            return ReferenceRange{};
         ReferenceRange r;
         r.form = ReferenceRange::Form::Between;
         r.low = low.value;

@@ -21,7 +21,11 @@
 //                 label or unit stands around them: "4.5-11.0", "12 - 16",
 //                 "-2 - 2", "3.5 g/dl - 5.5 g/dl", "Adult: 0.5-1.5",
 //                 "1,50,000-4,50,000". A hyphen inside a word
-//                 ("Non-Reactive") is no range.
+//                 ("Non-Reactive") is no range, nor is a hyphen whose
+//                 low number stands in another clause ("2 weeks; trace - 3").
+//                 Bands of an interpretation that also hold a limit
+//                 ("Desirable < 200, Borderline 200-239, High >= 240")
+//                 give no range: no flag rather than a wrong one.
 //   "< limit"     also "<=", "≤": values above the limit are high
 //   "> limit"     also ">=", "≥": values below the limit are low
 //   "UPTO limit"  (any case) as "<"

@@ -109,6 +109,13 @@ TEST(ReadReferenceRange, BoundsWithLabelsUnitsGroupingAndLimits)
         {"M: 13-17, F: 12-16", Form::Between, 13, 17},
         {"Non-Reactive", Form::None, 0, 0},
         {"Non-Reactive: < 1.0", Form::Below, 0, 1.0},
+        // Bands of an interpretation give no one range, and a hyphen in a
+        // word or a number of another clause is no bound.
+        {"Desirable < 200, Borderline-High 200-239, High >= 240", Form::None, 0, 0},
+        {"< 0.9 Non-Reactive; 0.9-1.1 Equivocal; > 1.1 Reactive", Form::None, 0, 0},
+        {"Non-diabetic: < 5.7; Pre-diabetic: 5.7-6.4; Diabetic: >= 6.5", Form::None, 0, 0},
+        {"Deficiency < 20; Insufficiency 20-29; Sufficiency 30-100", Form::None, 0, 0},
+        {"2 weeks; trace - 3", Form::None, 0, 0},
         {"1,5-2,5", Form::None, 0, 0}, // a stray comma in a bound: no range
         {"< 200", Form::Below, 0, 200},
         {"<= 5", Form::Below, 0, 5},
