@@ -3,6 +3,10 @@
 #include "ResultValue.h"
 
 #include <QStringList>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
 
 namespace zemlo::results {
 
@@ -48,23 +52,60 @@ QString InterpretSensitivity(const QString& unit, const QString& result)
                                                             : Style::Capitals;
     if (const std::optional<Reading> word = TypedWord(typed))
         return WordOf(*word, style);
-    // A zone size, at its bound when written with ">" or "<".
     const ResultValue zone = ReadResultValue(typed);
     if (!zone.IsNumber())
         return {};
-    const double v = zone.number;
+    // The reading of one zone size; nothing when the breakpoints cannot
+    // be read.
+    std::function<std::optional<Reading>(double)> readingOf;
     if (style != Style::Capitals) {
         const ReferenceRange r = ReadReferenceRange(unit);
         if (r.form != ReferenceRange::Form::Between)
             return {};
-        if (r.low < v && v < r.high)
-            return WordOf(Reading::Intermediate, style);
-        return WordOf(v <= r.low ? Reading::Resistant : Reading::Sensitive, style);
+        readingOf = [r](double v) -> std::optional<Reading> {
+            if (v <= r.low)
+                return Reading::Resistant;
+            return v < r.high ? Reading::Intermediate : Reading::Sensitive;
+        };
+    } else {
+        const ResultValue breakpoint = ReadResultValue(unit);
+        if (!breakpoint.IsNumber() || breakpoint.number == 0)
+            return {};
+        const double b = breakpoint.number;
+        readingOf = [b](double v) -> std::optional<Reading> {
+            return v <= b ? Reading::Resistant : Reading::Sensitive;
+        };
     }
-    const ResultValue breakpoint = ReadResultValue(unit);
-    if (!breakpoint.IsNumber() || breakpoint.number == 0)
+    // A zone written with "<" or ">" gets a word only when every size it
+    // allows reads the same: ">14" against 14 - 17 may be intermediate or
+    // sensitive, so it gets none, never "Resistant". The readings rise with
+    // the size, so the sizes at both ends of what is allowed decide.
+    const double x = zone.number;
+    const double inf = std::numeric_limits<double>::infinity();
+    double lowest = x;
+    double highest = x;
+    switch (zone.qualifier) {
+    case ValueQualifier::None:
+        break;
+    case ValueQualifier::Below:
+        lowest = -inf;
+        highest = std::nextafter(x, -inf);
+        break;
+    case ValueQualifier::AtMost:
+        lowest = -inf;
+        break;
+    case ValueQualifier::Above:
+        lowest = std::nextafter(x, inf);
+        highest = inf;
+        break;
+    case ValueQualifier::AtLeast:
+        highest = inf;
+        break;
+    }
+    const std::optional<Reading> low = readingOf(lowest);
+    if (!low || low != readingOf(highest))
         return {};
-    return WordOf(breakpoint.number >= v ? Reading::Resistant : Reading::Sensitive, style);
+    return WordOf(*low, style);
 }
 
 bool IsSensitivityWord(const QString& normal)

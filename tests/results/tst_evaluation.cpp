@@ -164,6 +164,14 @@ TEST(InterpretSensitivity, WordsLettersAndOneBreakpoint)
         {"14 - 19", ">25", "*Sensitive"},
         {"14 - 19", "<6", "Resistant"},
         {"16", ">30", "*SENSITIVE"},
+        {"14 - 19", "<=14", "Resistant"},
+        // A qualified zone that may read two ways gets no word, never
+        // one its bound contradicts.
+        {"14 - 17", ">14", ""},
+        {"15 - 21", "<21", ""},
+        {"19 - 23", ">=19", ""},
+        {"16", ">15", ""},
+        {"14-19", "<19", ""},
         // Other text gives no word (it never read as a zone of 0).
         {"14 - 19", "No zone", ""},
         {"16", "Not done", ""},
