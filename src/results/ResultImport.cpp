@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -324,6 +325,14 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
             }
             if (value.size() > 255) {
                 fail(rec.line, QStringLiteral("a value of more than 255 characters"));
+                continue;
+            }
+            // A control character (a NUL, a bell, a line break inside
+            // quotes) would be stored as text that prints like a number
+            // and is never weighed against its range.
+            if (std::any_of(value.begin(), value.end(),
+                            [](QChar c) { return c.category() == QChar::Other_Control; })) {
+                fail(rec.line, QStringLiteral("a value holding a control character"));
                 continue;
             }
             if (!visitIndex.contains(bookingId)) {

@@ -69,16 +69,20 @@ TEST_P(ResultsImport, SavesTheGoodRowsAndNamesTheBadOnes)
                                       "1,LIPID,HDL,\"50\"\n"
                                       "1,CBC,Nonsense,5\n"
                                       "9,CBC,Haemoglobin,12\n"
-                                      "1,TSH,TSH,3\n");
+                                      "1,TSH,TSH,3\n"
+                                      "1,LIPID,HDL,\"5\a0\"\n");
     const QStringList args = {QStringLiteral("results"), QStringLiteral("import"),
                               QStringLiteral("--home"), home.path(), results};
     auto run = Zemlo(args);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_EQ(run.out, "5 results saved for 1 visits; 2 rows failed\n");
+    EXPECT_EQ(run.out, "5 results saved for 1 visits; 3 rows failed\n");
     const QString err = QString::fromUtf8(run.err);
     EXPECT_TRUE(err.contains(results + QStringLiteral(":6: test has no parameter \"Nonsense\"")))
         << err.toStdString();
     EXPECT_TRUE(err.contains(results + QStringLiteral(":7: no visit with booking_id 9")))
+        << err.toStdString();
+    // A control character would store text that prints like a number.
+    EXPECT_TRUE(err.contains(results + QStringLiteral(":9: a value holding a control character")))
         << err.toStdString();
 
     // Marked against the patient's range, the ratio worked out, the tests
