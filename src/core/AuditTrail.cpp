@@ -73,9 +73,13 @@ void WriteLogRow(Database& db, const AuditKey& key, AuditResult& result, const Q
     // transaction already holds, on PostgreSQL an advisory lock held until
     // the transaction ends. The number itself is the database's to give.
     db.NextNumber(QStringLiteral("Log"), QStringLiteral("LogID"));
-    QSqlQuery last = db.Exec(QStringLiteral("SELECT ChainHash FROM Log WHERE ChainHash IS NOT NULL "
-                                            "AND ChainHash <> '' ORDER BY LogID DESC LIMIT 1"));
-    const QString previous = last.next() ? last.value(0).toString() : kAuditGenesis;
+    QSqlQuery last =
+        db.Exec(QStringLiteral("SELECT ChainHash, LogID FROM Log WHERE ChainHash IS NOT NULL "
+                               "AND ChainHash <> '' ORDER BY LogID DESC LIMIT 1"));
+    const bool any = last.next();
+    const QString previous = any ? last.value(0).toString() : kAuditGenesis;
+    if (result.logRows == 0)
+        result.chainedOnto = any ? last.value(1).toLongLong() : 0;
     last.finish();
     QSqlQuery inserted = db.Exec(
         QStringLiteral("INSERT INTO Log (Dated, BookingID, RegNo, LogUser, Tracking, TestList) "
@@ -205,9 +209,20 @@ QString RecordAuditOutside(const QString& auditRoot, const AuditResult& result, 
     if (!lines.isEmpty())
         problems << lines;
     if (result.head) {
-        const QString head = WriteAuditHead(auditRoot, result.keyId, *result.head);
-        if (!head.isEmpty())
-            problems << head;
+        // The head this workstation kept must still be in the chain the new
+        // rows continue: when rows were cut off the end meanwhile, the new
+        // rows chain onto an older one, and moving the head on would hide
+        // the cut from `zemlo audit verify`. The head stays where it was.
+        const std::optional<AuditChainHead> kept = ReadAuditHead(auditRoot, result.keyId);
+        if (kept && result.chainedOnto < kept->logId) {
+            problems << QStringLiteral("The audit trail no longer holds row %1 this workstation "
+                                       "wrote: run zemlo audit verify.")
+                            .arg(kept->logId);
+        } else {
+            const QString head = WriteAuditHead(auditRoot, result.keyId, *result.head);
+            if (!head.isEmpty())
+                problems << head;
+        }
     }
     return problems.join(QLatin1Char('\n'));
 }

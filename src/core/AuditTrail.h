@@ -65,6 +65,7 @@ struct AuditResult
     int logRows = 0;                    // Log rows written
     QString keyId;                      // the audit key the rows were chained with
     std::optional<AuditChainHead> head; // the last row written
+    qint64 chainedOnto = 0;             // the LogID the first row written chained onto (0: none)
 };
 
 // A change of a stored visit (mode "Edit"), called before the new values

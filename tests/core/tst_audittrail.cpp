@@ -364,6 +364,20 @@ TEST_P(AuditTrail, TheChainFindsTheFirstRowTamperedWith)
         // Not committed: the next case starts from the whole chain.
     }
     EXPECT_TRUE(VerifyAuditChain(db(), Key(), head).whole);
+
+    // The last row cut off, then a change recorded as usual: the new row
+    // chains onto the row before the cut, so the workstation's head stays
+    // on the row that went and verify still names it.
+    db().Execute(QStringLiteral("DELETE FROM Log WHERE LogID = ?"), {ids[3]});
+    Book(true);
+    const AuditResult after = Change(Visit(kNow.date()));
+    ASSERT_TRUE(after.head);
+    EXPECT_TRUE(RecordAuditOutside(root.path(), after, kNow.date()).contains(ids[3]));
+    EXPECT_EQ(ReadAuditHead(root.path(), Key().Id()), head);
+    const AuditChainCheck cut =
+        VerifyAuditChain(db(), Key(), ReadAuditHead(root.path(), Key().Id()));
+    EXPECT_FALSE(cut.whole);
+    EXPECT_TRUE(cut.message.contains(ids[3])) << cut.message.toStdString();
 }
 
 // A laboratory of the versions before the keyed chain keeps its rows: those
