@@ -218,18 +218,28 @@ void RenumberTests(Database& db, QStringList& notes)
                        {fresh, r.rowKey});
             // Lines that carry the test's code go with it, unless both
             // rows have the same code and the lines cannot be told apart.
-            if (code.trimmed().compare(keptCode.trimmed(), Qt::CaseInsensitive) != 0)
-                for (const char* lines : {"TestItem", "CentreRate", "OutsourceLabRate"})
+            // A visit's lines name their test's code too: a visit booked
+            // under the moved code goes with it, and so do its results
+            // where the visit holds no line of the kept test.
+            if (code.trimmed().compare(keptCode.trimmed(), Qt::CaseInsensitive) != 0) {
+                for (const char* lines : {"TestItem", "CentreRate", "OutsourceLabRate",
+                                          "BookingItem", "BillItem", "OutsourceItem"})
                     db.Execute(QStringLiteral("UPDATE %1 SET TestID = ? WHERE TestID = ? AND "
                                               "UPPER(TRIM(TestCode)) = UPPER(TRIM(?))")
                                    .arg(QLatin1String(lines)),
                                {fresh, number, code});
+                db.Execute(QStringLiteral("UPDATE TestResult SET TestID = ? WHERE TestID = ? AND "
+                                          "BookingID IN (SELECT BookingID FROM BookingItem WHERE "
+                                          "TestID = ?) AND BookingID NOT IN (SELECT BookingID "
+                                          "FROM BookingItem WHERE TestID = ?)"),
+                           {fresh, number, fresh, number});
+            }
             // A profile's members are listed under its own number.
             if (r.values[2].toInt() == 0 && !keptIsProfile)
                 db.Execute(QStringLiteral("UPDATE TestProfile SET TestID = ? WHERE TestID = ?"),
                            {fresh, number});
-            notes << QStringLiteral("Test number %1 was held twice: %2 keeps it (with the visits "
-                                    "booked under it), %3 is now number %4")
+            notes << QStringLiteral("Test number %1 was held twice: %2 keeps it, %3 is now number "
+                                    "%4 (visits go with the code they were booked under)")
                          .arg(number)
                          .arg(keptCode, code)
                          .arg(fresh);

@@ -53,6 +53,11 @@ protected:
             "INSERT INTO TestItem (TestID, TestCode, ItemOrder, Item) VALUES "
             "(20, 'LFT', 1, 'SGOT'), (20, 'LIPID', 1, 'stray')",
             "INSERT INTO TestProfile (TestID, ItemOrder, TestProfileItemID) VALUES (20, 1, 10)",
+            // Visit 1 booked LIPID and visit 2 LFT, both under number 20.
+            "INSERT INTO BookingItem (BookingID, ItemOrder, TestID, TestCode) VALUES "
+            "(1, 1, 20, 'LIPID'), (2, 1, 20, 'LFT')",
+            "INSERT INTO TestResult (BookingID, ItemOrder, TestID, Item, TestValue) VALUES "
+            "(1, 1, 20, 'TC', '250'), (2, 1, 20, 'SGOT', '30')",
             "INSERT INTO CentreRate (CentreCode, TestID, TestCode, Rate) VALUES ('C1', 11, "
             "'cbc', 90)",
             "INSERT INTO Centre (CentreCode, CentreName) VALUES ('C1', 'North'), ('c1', 'South')",
@@ -96,6 +101,8 @@ protected:
               "SELECT TestID, TestCode, Item FROM TestItem ORDER BY TestCode",
               "SELECT TestID, TestProfileItemID FROM TestProfile",
               "SELECT CentreCode, TestID, TestCode FROM CentreRate",
+              "SELECT BookingID, TestID, TestCode FROM BookingItem ORDER BY BookingID",
+              "SELECT BookingID, TestID, Item FROM TestResult ORDER BY BookingID",
               "SELECT CentreCode, CentreName FROM Centre ORDER BY CentreName",
               "SELECT DoctorID, DoctorCode FROM Doctor ORDER BY DoctorID",
               "SELECT CompID, CompCategory FROM Compliment ORDER BY CompID",
@@ -130,6 +137,11 @@ TEST_P(UniqueCodes, UpgradeResolvesStoredDuplicatesThenMakesTheIndexes)
               (Table{{"20", "LFT"}, {"21", "LIPID"}}));
     EXPECT_EQ(Rows("SELECT TestID, TestProfileItemID FROM TestProfile"), (Table{{"21", "10"}}));
     EXPECT_EQ(Rows("SELECT TestID, TestCode FROM CentreRate"), (Table{{"11", "cbc-2"}}));
+    // A visit stays on the test it was booked for, results and all.
+    EXPECT_EQ(Rows("SELECT BookingID, TestID, TestCode FROM BookingItem ORDER BY BookingID"),
+              (Table{{"1", "21", "LIPID"}, {"2", "20", "LFT"}}));
+    EXPECT_EQ(Rows("SELECT BookingID, TestID, Item FROM TestResult ORDER BY BookingID"),
+              (Table{{"1", "21", "TC"}, {"2", "20", "SGOT"}}));
     EXPECT_EQ(Rows("SELECT CentreCode FROM Centre WHERE CentreName IN ('North', 'South') "
                    "ORDER BY CentreName"),
               (Table{{"C1"}, {"c1-2"}}));
