@@ -3,6 +3,7 @@
 #include "SchemaDef.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <cmath>
 
 namespace zemlo::cli {
@@ -113,11 +114,14 @@ double CheckedAmount(const FieldRule& rule, const QJsonValue& v)
     const bool percent = rule.kind == FieldRule::Percent;
     const double most = percent ? 100 : kLargestAmount;
     const double n = v.isDouble() ? v.toDouble() : -1;
-    // Two decimals at most: the amount in paise is whole (within the
-    // rounding of the double the JSON number became).
+    // Two decimals at most, as written: the shortest text that reads back
+    // as the same double is what the file held (134235103.48, whose
+    // hundredfold is not whole in binary, is two decimals all the same).
+    const QString written = QString::number(n, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = written.indexOf(QLatin1Char('.'));
     const double paise = n * 100;
     if (!v.isDouble() || !std::isfinite(n) || n < 0 || n > most ||
-        std::abs(paise - std::round(paise)) > 1e-6)
+        (point >= 0 && written.size() - point - 1 > 2))
         Refuse(Quoted(rule.name) +
                (percent ? QStringLiteral(" must be a percentage from 0 to 100 with at most two "
                                          "decimals")

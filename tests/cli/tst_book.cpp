@@ -2,6 +2,7 @@
 // laboratory at once, and a process killed in the middle of its work.
 #include "DataAccess.h"
 #include "InstallationConfig.h"
+#include "Money.h"
 #include "NewDatabase.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
@@ -167,6 +168,8 @@ TEST_P(ZemloBook, RefusesWhatTheScreenRefusesNamingFileAndLine)
          R"("mobile" is longer than 20 characters)"},
         {R"({"patient":"X","tests":["CBC", 5]})", R"("tests" must be a text)"},
         {R"({"patient":"ASHA","tests":["CBC"],"sex":"f","cr_no":"42","charges":10.5})", nullptr},
+        // Two decimals as written, though a hundredfold is not whole in binary.
+        {R"({"patient":"BINA","tests":["CBC"],"sex":"F","charges":134235103.48})", nullptr},
     };
     QByteArray input;
     for (const auto& c : cases)
@@ -176,6 +179,9 @@ TEST_P(ZemloBook, RefusesWhatTheScreenRefusesNamingFileAndLine)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(input);
     f.close();
+    // ASHA came before, under CR No 42: a typed CR No names a stored patient.
+    Open()->Execute(QStringLiteral("INSERT INTO Booking (BookingID, Patient, Sex, CRNo) VALUES "
+                                   "(9000, 'ASHA', 'F', 42)"));
     const test::ZemloRun run =
         Zemlo({QStringLiteral("book"), QStringLiteral("--home"), m_home.path(), file});
     EXPECT_EQ(run.exitCode, 1);
@@ -196,13 +202,16 @@ TEST_P(ZemloBook, RefusesWhatTheScreenRefusesNamingFileAndLine)
     // with no prefix given, the first prefix of that sex.
     auto db = Open();
     QSqlQuery q = db->Exec(QStringLiteral("SELECT Patient, Sex, Prefix, CRNo, CollCharges FROM "
-                                          "Booking"));
+                                          "Booking WHERE BookingID <> 9000 ORDER BY BookingID"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "ASHA");
     EXPECT_EQ(q.value(1).toString(), "F");
     EXPECT_EQ(q.value(2).toString(), "Mrs.");
     EXPECT_EQ(q.value(3).toLongLong(), 42);
     EXPECT_EQ(q.value(4).toDouble(), 10.5);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "BINA");
+    EXPECT_EQ(Money::FromVariant(q.value(4)).ToString(), "134235103.48");
     EXPECT_FALSE(q.next());
 }
 

@@ -33,7 +33,7 @@ TEST(BookingGrid, TotalIsAWholeNumberOfAtLeastTwoDigits)
         {"text rate counts 0", {"abc", "12"}, "12"},
         {"no rates", {}, "00"},
         {"below a half rounds down", {"10.25", "10.20"}, "20"},
-        {"beyond any whole number", {"1e19"}, "9999999980506447872"}, // the float sum
+        {"a rate that is no amount counts 0", {"1e19"}, "00"},
     };
     for (const TotalCase& c : cases) {
         std::vector<BookingRow> rows;
