@@ -30,6 +30,9 @@ class TestMaster final
 {
 public:
     TestMaster(Database& db, const SettingsValues& settings);
+    // The settings are held by reference: a temporary would not outlive
+    // the rules.
+    TestMaster(Database& db, SettingsValues&& settings) = delete;
 
     // Clears the entry for a new test: adding mode, DeptID "D001", "No" in
     // the two yes/no choices. Reads nothing.

@@ -95,7 +95,8 @@ const std::vector<RaceCase>& Cases()
                                       "VALUES (900, 'RACE', 'Theirs', 1)"));
          },
          [](Database& d, RaceLab&) {
-             catalogue::TestMaster master(d, SettingsValues());
+             const SettingsValues settings;
+             catalogue::TestMaster master(d, settings);
              master.Refresh();
              master.Open(QStringLiteral("race"));
              master.record().testName = QStringLiteral("Mine");
