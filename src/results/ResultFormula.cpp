@@ -78,6 +78,13 @@ std::optional<QString> FindOperand(const ResultLines& lines, size_t row, const Q
     return std::nullopt;
 }
 
+// The number a comparison is made against; zero when its text is none.
+Decimal ComparisonLimit(const FormulaReading& r)
+{
+    const ResultValue target = ReadResultValue(r.target);
+    return target.IsNumber() ? Decimal::FromDigits(target.digits).value_or(Decimal()) : Decimal();
+}
+
 } // namespace
 
 std::optional<QString> GetColvalue(const ResultLines& lines, size_t row, const QString& colString,
@@ -231,9 +238,7 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
     }
     const QString value = r.value.ToText();
     if (r.end == FormulaReading::Comparison) {
-        const ResultValue target = ReadResultValue(r.target);
-        const Decimal limit =
-            target.IsNumber() ? Decimal::FromDigits(target.digits).value_or(Decimal()) : Decimal();
+        const Decimal limit = ComparisonLimit(r);
         if (r.comparison == QLatin1Char('=')) {
             if (r.value < limit)
                 return stop(QStringLiteral("Your input ") + value + QStringLiteral("  < ") +
@@ -290,6 +295,38 @@ std::optional<Decimal> FormulaValue(const ResultLines& lines, size_t row, EntryK
     if (r.end == FormulaReading::Computed && r.endsInOperator)
         return std::nullopt;
     return r.value;
+}
+
+bool CheckStands(const ResultLines& lines, size_t row, EntryKind kind)
+{
+    const QString formula = lines.at(row).formula.trimmed();
+    if (formula.size() < 2)
+        return true;
+    const auto any = [](const QString&) { return QStringLiteral("1"); };
+    if (ReadFormula(formula, any, kind).end != FormulaReading::Comparison)
+        return true; // no check: a code or a calculation
+    const FormulaReading r = ReadFormula(
+        formula,
+        [&](const QString& code) -> std::optional<QString> {
+            std::optional<QString> value = FindOperand(lines, row, code.trimmed());
+            if (value && value->isEmpty())
+                return std::nullopt; // an empty part: the check cannot stand
+            return value;
+        },
+        kind);
+    if (r.end != FormulaReading::Comparison)
+        return false;
+    const Decimal limit = ComparisonLimit(r);
+    switch (r.comparison.toLatin1()) {
+    case '=':
+        return !(r.value < limit) && !(r.value > limit);
+    case '<':
+        return r.value < limit;
+    case '>':
+        return r.value > limit;
+    default:
+        return true;
+    }
 }
 
 } // namespace zemlo::results

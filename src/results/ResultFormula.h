@@ -105,4 +105,10 @@ FormulaOutcome CalcFormulaValue(const ResultLines& lines, size_t row,
 std::optional<Decimal> FormulaValue(const ResultLines& lines, size_t row,
                                     EntryKind kind = EntryKind::PatientWise);
 
+// Whether a checking line (its formula a comparison, as "N+L+E+M+B=100")
+// stands: every line it names holds a number and the comparison is true.
+// A line whose formula is no comparison always stands. A differential
+// filled in part leaves its total unprinted, whatever value it shows.
+bool CheckStands(const ResultLines& lines, size_t row, EntryKind kind = EntryKind::PatientWise);
+
 } // namespace zemlo::results

@@ -1,6 +1,7 @@
 #include "VisitResults.h"
 
 #include "ReferenceRange.h"
+#include "ResultFormula.h"
 #include "Rights.h"
 #include "Session.h"
 
@@ -382,11 +383,15 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
             saved << l.testId;
         if (!completed.contains(booked))
             completed << booked;
-        for (ResultLine& same : lines) {
+        for (size_t j = 0; j < lines.size(); ++j) {
+            ResultLine& same = lines[j];
             if (same.testId != l.testId || same.profileId != l.profileId ||
                 same.value.trimmed().isEmpty())
                 continue;
-            same.fill = true;
+            // A differential's total prints only over a whole differential.
+            same.fill = CheckStands(lines, j);
+            if (!same.fill)
+                continue;
             if (same.value.trimmed() == kInsert && !same.valueDesc.isEmpty())
                 continue;
             if (!same.refValue.isEmpty())

@@ -219,6 +219,30 @@ TEST_P(ResultsImport, TheReadmeExampleWorksOnTheStarterCatalogue)
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT ISN, TestValue FROM TestResult WHERE ISN IN "
                                        "('HB', 'HDL') ORDER BY ISN")),
               (Table{{"HB", "13.2"}, {"HDL", "48"}}));
+
+    // The differential's total keeps its catalogue "100" on screen but is
+    // printed only once the whole differential is in and adds up.
+    const auto total = [&] {
+        return Rows(*db, QStringLiteral("SELECT TestValue, Isfill FROM TestResult WHERE "
+                                        "formula = 'N+L+E+M+B=100'"));
+    };
+    EXPECT_EQ(total(), (Table{{"100", "0"}})); // a CBC without its differential
+    const auto import = [&](const char* rows) {
+        QString text =
+            QStringLiteral("booking_id,test_code,parameter,value\n") + QString::fromLatin1(rows);
+        text.replace(QStringLiteral("1042"), bookingId);
+        return Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
+                      home.path(), WriteFile(home, "dlc.csv", text.toUtf8().constData())});
+    };
+    run = import("1042,CBC,N,60\n1042,CBC,L,30\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(total(), (Table{{"100", "0"}})); // a part of it
+    run = import("1042,CBC,E,4\n1042,CBC,M,5\n1042,CBC,B,1\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(total(), (Table{{"100", "1"}}));
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT COUNT(*) FROM rpttestresult WHERE "
+                                       "Item = 'Total (Differential Count)'")),
+              (Table{{"1"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ResultsImport, testing::ValuesIn(test::TestEngines()),
