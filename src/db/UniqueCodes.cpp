@@ -169,6 +169,13 @@ QString FreeCode(Database& db, const CodeKind& kind, const QString& code, const 
     }
 }
 
+// "held twice", "held 3 times": how many rows shared a code or number.
+QString HeldTimes(size_t holders)
+{
+    return holders == 2 ? QStringLiteral("held twice")
+                        : QStringLiteral("held %1 times").arg(holders);
+}
+
 // Gives each later holder of a code a free one; tells `renamed` each
 // renamed row's `order` value (the test's number) and its new code.
 void RenameDuplicates(Database& db, const CodeKind& kind, QStringList& notes,
@@ -189,9 +196,9 @@ void RenameDuplicates(Database& db, const CodeKind& kind, QStringList& notes,
             db.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
                            .arg(QLatin1String(kind.table), column, RowKeyEquals(db)),
                        {code, r.rowKey});
-            notes << QStringLiteral("%1 %2 was held twice: %3 keeps it, %4 is now %5")
-                         .arg(QLatin1String(kind.what), kept, group.front().values[1].toString(),
-                              r.values[1].toString(), code);
+            notes << QStringLiteral("%1 %2 was %3: %4 keeps it, %5 is now %6")
+                         .arg(QLatin1String(kind.what), kept, HeldTimes(group.size()),
+                              group.front().values[1].toString(), r.values[1].toString(), code);
             if (renamed)
                 renamed(r.values[2], code);
         }
@@ -238,10 +245,10 @@ void RenumberTests(Database& db, QStringList& notes)
             if (r.values[2].toInt() == 0 && !keptIsProfile)
                 db.Execute(QStringLiteral("UPDATE TestProfile SET TestID = ? WHERE TestID = ?"),
                            {fresh, number});
-            notes << QStringLiteral("Test number %1 was held twice: %2 keeps it, %3 is now number "
-                                    "%4 (visits go with the code they were booked under)")
+            notes << QStringLiteral("Test number %1 was %2: %3 keeps it, %4 is now number "
+                                    "%5 (visits go with the code they were booked under)")
                          .arg(number)
-                         .arg(keptCode, code)
+                         .arg(HeldTimes(group.size()), keptCode, code)
                          .arg(fresh);
         }
     }
@@ -261,9 +268,10 @@ void RenumberVoucherLines(Database& db, QStringList& notes)
             db.Execute(QStringLiteral("UPDATE DrBillPayRec SET DrBillPayRecID = ? WHERE ") +
                            RowKeyEquals(db),
                        {fresh, group[i].rowKey});
-            notes << QStringLiteral("Voucher line number %1 was held twice: the line of voucher "
-                                    "%2 is now number %3")
+            notes << QStringLiteral("Voucher line number %1 was %2: the line of voucher "
+                                    "%3 is now number %4")
                          .arg(group[i].values[0].toLongLong())
+                         .arg(HeldTimes(group.size()))
                          .arg(group[i].values[1].toLongLong())
                          .arg(fresh);
         }

@@ -64,7 +64,7 @@ protected:
             "INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES (1, 'D1', 'Dr A'), "
             "(2, ' d1', 'Dr B')",
             "INSERT INTO Compliment (CompID, CompCategory, CompValue) VALUES (1, 'GOLD', 10), "
-            "(2, 'Gold', 20)",
+            "(2, 'Gold', 20), (3, ' gold', 30)",
             "INSERT INTO Booking (BookingID, DoctorID, Amount) VALUES (1, 2, 500), (2, 1, 300)",
             "INSERT INTO FinancialYear (SessionID, Tag) VALUES (7, '/13')",
             "INSERT INTO DrBillPayRec (DrBillPayRecID, DrBillPayRecNo, BookingID) VALUES "
@@ -147,7 +147,7 @@ TEST_P(UniqueCodes, UpgradeResolvesStoredDuplicatesThenMakesTheIndexes)
               (Table{{"C1"}, {"c1-2"}}));
     EXPECT_EQ(Rows("SELECT DoctorCode FROM Doctor ORDER BY DoctorID"), (Table{{"D1"}, {"d1-2"}}));
     EXPECT_EQ(Rows("SELECT CompCategory FROM Compliment ORDER BY CompID"),
-              (Table{{"GOLD"}, {"Gold-2"}}));
+              (Table{{"GOLD"}, {"Gold-2"}, {"gold-3"}}));
     // Money rows keep their amounts; the later number gets the suffix, a
     // bill's before its year's tag.
     EXPECT_EQ(Rows("SELECT ReceiptCode, paid FROM Receipt ORDER BY BookingID"),
@@ -162,9 +162,12 @@ TEST_P(UniqueCodes, UpgradeResolvesStoredDuplicatesThenMakesTheIndexes)
     EXPECT_EQ(Rows("SELECT DoctorID, BookingID, Amount, DrAmt FROM DoctorRecordSetAside"),
               (Table{{"1", "1", "500", "50"}}));
 
-    EXPECT_EQ(notes.size(), 9) << notes.join('\n').toStdString();
+    EXPECT_EQ(notes.size(), 10) << notes.join('\n').toStdString();
     EXPECT_TRUE(notes.contains("Test code CBC was held twice: test 10 Blood count keeps it, "
                                "test 11 CBC profile is now cbc-2"))
+        << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes.contains("Commission category GOLD was held 3 times: category 1 keeps it, "
+                               "category 3 is now gold-3"))
         << notes.join('\n').toStdString();
     EXPECT_TRUE(notes.contains("Visit 1 was settled more than once: the settlement to doctor 2 "
                                "stays, the one to doctor 1 is kept in DoctorRecordSetAside"));
