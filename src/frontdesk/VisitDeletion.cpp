@@ -3,6 +3,7 @@
 #include "AuditFile.h"
 #include "Booking.h"
 #include "Prompter.h"
+#include "Rights.h"
 #include "SaveRun.h"
 #include "VisitLocks.h"
 
@@ -67,6 +68,15 @@ bool MayDeleteVisits(const Session& session)
 {
     return !session.Settings.On(QStringLiteral("USER CONTROLLING")) ||
            IsAdminUser(session.UserCode);
+}
+
+bool MayOpenVisitDeletion(const Database& db, const Session& session)
+{
+    if (!MayDeleteVisits(session)) {
+        ShowMessage(kOnlyAdminDeletesMessage);
+        return false;
+    }
+    return HasRight(db, session, kDeleteBookingModule);
 }
 
 VisitRefusal RefusalOf(const Database& db, const Session& session, qint64 bookingId)

@@ -52,6 +52,14 @@ QString RefusalMessage(VisitRefusal refusal);
 // With "USER CONTROLLING" on, only Admin deletes visits.
 bool MayDeleteVisits(const Session& session);
 
+// The module whose right opens the deletion windows (the menu entry).
+inline const QString kDeleteBookingModule = QStringLiteral("Delete Booking");
+
+// Whether the session's user may open the deletion windows: with "USER
+// CONTROLLING" only Admin ("Only Admin Can Delete Entries "), otherwise a
+// holder of the right of "Delete Booking" (HasRight, with its message).
+bool MayOpenVisitDeletion(const Database& db, const Session& session);
+
 // Why the session's user may not delete the stored visit; None when it
 // may (also for a visit no longer stored). Throws DbError.
 VisitRefusal RefusalOf(const Database& db, const Session& session, qint64 bookingId);
