@@ -23,9 +23,9 @@ bool Any(const Database& db, const QString& sql, qint64 bookingId)
 // The rows that hang off a visit and go with it. Receipt, Bill, BillItem,
 // DoctorRecord, DrBillPayRec, Work and Log are not among them on purpose
 // (VisitDeletion.h).
-const char* const kVisitRows[] = {"BookingItem",     "TestResult", "PatientTest",
-                                  "PatientDiagnose", "Outsource",  "OutsourceItem",
-                                  "SMSReport",       "GRPHisto",   "DayAcReport"};
+const char* const kVisitRows[] = {"BookingItem", "TestResult",    "PatientTest", "PatientDiagnose",
+                                  "Outsource",   "OutsourceItem", "SMSReport",   "GRPHisto",
+                                  "DayAcReport", "VisitImage"};
 
 // A short reason for the list of refused visits.
 QString RefusalReason(VisitRefusal why)

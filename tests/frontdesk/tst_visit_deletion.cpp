@@ -11,9 +11,9 @@ using namespace zemlo::test;
 
 namespace {
 
-const char* const kSideTables[] = {"BookingItem",     "TestResult", "PatientTest",
-                                   "PatientDiagnose", "Outsource",  "OutsourceItem",
-                                   "SMSReport",       "GRPHisto",   "DayAcReport"};
+const char* const kSideTables[] = {"BookingItem", "TestResult",    "PatientTest", "PatientDiagnose",
+                                   "Outsource",   "OutsourceItem", "SMSReport",   "GRPHisto",
+                                   "DayAcReport", "VisitImage"};
 
 class VisitDeletionTest : public BookingLab
 {
@@ -34,7 +34,8 @@ protected:
         db().Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, IsBooked) "
                                     "VALUES (2, ?, 1)"),
                      {id});
-        for (const char* table : {"OutsourceItem", "SMSReport", "GRPHisto", "DayAcReport"})
+        for (const char* table :
+             {"OutsourceItem", "SMSReport", "GRPHisto", "DayAcReport", "VisitImage"})
             db().Execute(
                 QStringLiteral("INSERT INTO %1 (BookingID) VALUES (?)").arg(QLatin1String(table)),
                 {id});
