@@ -32,9 +32,9 @@ QByteArray OldPicture(const QString& file)
 QByteArray LoadVisitPicture(const Database& db, const QString& oldImagesFolder, qint64 bookingId,
                             int slot)
 {
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT Picture FROM VisitImage WHERE BookingID = ? AND Slot = ?"),
-        {bookingId, slot});
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT Picture FROM VisitImage WHERE BookingID = ? AND Slot = ?"),
+                {bookingId, slot});
     if (q.next())
         return q.value(0).toByteArray(); // an emptied slot: its row without a picture
     return OldPicture(OldPictureFile(oldImagesFolder, bookingId, slot));
@@ -53,8 +53,8 @@ QByteArray PictureForStorage(const QString& file, QString* error)
         return {};
     }
     if (image.width() > kLongestSide || image.height() > kLongestSide)
-        image = image.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
+        image =
+            image.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);
     QByteArray jpeg;

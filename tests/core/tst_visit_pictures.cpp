@@ -85,7 +85,8 @@ TEST_P(VisitPicturesTest, OnlyPicturesAreTakenAndLargeOnesScaledDown)
     text.write("not a picture at all\n");
     text.close();
     for (const QString& file : {text.fileName(), m_files.filePath("missing.jpg")})
-        EXPECT_EQ(pictures.Attach(kVisit, 1, file, "Admin"), kNotAPictureMessage) << file.toStdString();
+        EXPECT_EQ(pictures.Attach(kVisit, 1, file, "Admin"), kNotAPictureMessage)
+            << file.toStdString();
     EXPECT_TRUE(Stored().empty());
 
     struct Case
