@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zemlo::frontdesk {
 
 namespace {
@@ -171,7 +173,16 @@ void Frm_DelBooking::LoadList()
 
 void Frm_DelBooking::showCentreColumn(bool show)
 {
-    m_grid->setColumnWidthTwips(ColCentre, show ? 1200 : 0);
+    // The designed widths, widened where a header or a value would be cut.
+    static constexpr int kWidths[] = {5, 1200, 1500, 800, 2000, 2000, 2500, 800};
+    for (int c = ColCentre; c < m_grid->cols(); ++c) {
+        m_grid->setColumnWidthTwips(c, kWidths[c]);
+        const int designed = m_grid->columnWidth(c);
+        m_grid->resizeColumnToContents(c);
+        m_grid->setColumnWidth(c, std::max(designed, m_grid->columnWidth(c)));
+    }
+    if (!show)
+        m_grid->setColumnWidthTwips(ColCentre, 0);
 }
 
 void Frm_DelBooking::showMarks()

@@ -52,8 +52,8 @@ protected:
             p.setPen(QColor(0x80, 0x80, 0x80));
             p.drawText(frame, Qt::AlignCenter, QStringLiteral("No Picture"));
         } else {
-            const QSize fitted = m_image.size().scaled(frame.size() - QSize(8, 8),
-                                                       Qt::KeepAspectRatio);
+            const QSize fitted =
+                m_image.size().scaled(frame.size() - QSize(8, 8), Qt::KeepAspectRatio);
             QRect target(QPoint(0, 0), fitted);
             target.moveCenter(frame.center());
             p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -156,7 +156,8 @@ void Frm_Image::ClearSlot(int slot)
         return;
     if (!Ask(QString(), QStringLiteral("Delete")))
         return;
-    if (const std::optional<QString> failed = m_pictures.Clear(m_bookingId, slot, m_session.UserCode))
+    if (const std::optional<QString> failed =
+            m_pictures.Clear(m_bookingId, slot, m_session.UserCode))
         ShowError(*failed);
     showSlot(slot);
 }
