@@ -174,6 +174,10 @@ std::vector<RefusedVisit> VisitDeletion::Refused(const std::vector<ListedVisit>&
 VisitDeletionResult VisitDeletion::Delete(const std::vector<qint64>& ids)
 {
     VisitDeletionResult result;
+    if (!MayDeleteVisits(m_session)) {
+        ShowMessage(kOnlyAdminDeletesMessage);
+        return result;
+    }
     AuditResult audit;
     const QDateTime now = Now();
     const SaveResult r = RunSave(

@@ -121,7 +121,8 @@ public:
     // The listed visits that would be refused, by name. Throws DbError.
     std::vector<RefusedVisit> Refused(const std::vector<ListedVisit>& visits) const;
 
-    // Deletes exactly `ids` in one transaction. A visit refused inside it
+    // Deletes exactly `ids` in one transaction (refused as a whole, with
+    // kOnlyAdminDeletesMessage, when MayDeleteVisits says no). A visit refused inside it
     // (checked again there) is skipped and answered among `refused`; the
     // others go. A database failure undoes all of it and is shown; `done`
     // is then false. The audit lines are written after the commit.

@@ -235,6 +235,9 @@ TEST_P(VisitDeletionTest, MoneyAndPrintedReportsRefuseAVisit)
     VisitDeletion rule = Rule();
     EXPECT_FALSE(rule.DeletePeriod(kFrom, kTo, {}).done);
     EXPECT_EQ(prompter().texts(), QStringList{kOnlyAdminDeletesMessage});
+    const qint64 kept = VisitWithSideRows(kFrom, QStringLiteral("KEPT"));
+    EXPECT_FALSE(rule.Delete({kept}).done);
+    EXPECT_EQ(Count("Booking", kept), 1);
     session().UserCode = QStringLiteral("Admin");
     EXPECT_TRUE(MayDeleteVisits(session()));
 }
