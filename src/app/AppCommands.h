@@ -36,6 +36,9 @@ void RegisterDoctorAccountCommands(MainWindow& window, Installation& installatio
 void RegisterReportPrintingCommands(MainWindow& window, Installation& installation,
                                     Session& session);
 
+// The visit-deletion windows (MaintenanceCommands.cpp).
+void RegisterMaintenanceCommands(MainWindow& window, Installation& installation, Session& session);
+
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.
 void PrintLetterHead(Installation& installation, QWidget* parent);

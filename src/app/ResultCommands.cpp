@@ -3,6 +3,7 @@
 #include "ChildScreens.h"
 #include "Frm_Booking.h"
 #include "Frm_History.h"
+#include "Frm_Image.h"
 #include "Frm_TestResult.h"
 #include "Frm_TestResultTestWise.h"
 #include "Frm_UpdateStatus.h"
@@ -34,6 +35,13 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
             auto* booking = OpenScreen<frontdesk::Frm_Booking>(w, QStringLiteral("mnuBooking"));
             if (booking && bookingId > 0)
                 booking->GetBooking(bookingId);
+        };
+        // "&Images": the visit's pictures, never without a visit.
+        screen->hooks.images = [&db, &session, paths, screen](qint64 bookingId) {
+            if (bookingId == 0)
+                return;
+            results::Frm_Image images(db, session, paths, bookingId, screen);
+            images.exec();
         };
         w->openChild(screen);
     });

@@ -120,6 +120,14 @@ const std::vector<Table>& VisitTables()
           {"WBC", Kind::Binary},
           {"RBC", Kind::Binary},
           {"PLT", Kind::Binary}}},
+        // Up to three pictures of a visit (slots 1 to 3), as JPEG, with who
+        // stored them and when; one row per slot (a unique index).
+        {"VisitImage",
+         {{"BookingID", Kind::Integer},
+          {"Slot", Kind::Integer},
+          {"Picture", Kind::Binary},
+          {"Who", Kind::Text, 30},
+          {"WhenSaved", Kind::Date}}},
         {"SMSReport",
          {{"BookingID", Kind::Integer},
           {"DeptID", Kind::Integer},

@@ -104,6 +104,16 @@ const std::vector<UpgradeStep>& UpgradeSteps()
              MakeUniqueIndexes(db);
          },
          ResolveDuplicateCodes},
+        // The pictures lived as files of one workstation's Images folder;
+        // they are kept with the visit now. The files of before are read
+        // while a slot has no row (VisitPictures.h).
+        {10, "a visit's pictures are kept in the database",
+         [](Database& db) {
+             EnsureStructures(db);
+             for (const Index& i : Indexes())
+                 if (i.unique && QLatin1String(i.table) == QLatin1String("VisitImage"))
+                     db.Execute(CreateIndexStatement(i));
+         }},
     };
     return steps;
 }

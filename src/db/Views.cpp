@@ -72,6 +72,8 @@ const std::vector<Index>& Indexes()
         {"OutsourceItem", {"BookingID"}},
         {"GRPHisto", {"BookingID"}},
         {"SMSReport", {"BookingID"}},
+        // A visit's picture slot holds one picture.
+        {"VisitImage", {"BookingID", "Slot"}, true},
         {"Log", {"BookingID"}},
         // A visit's receipts with what its dues read from them, so that
         // the dues never leave the index.

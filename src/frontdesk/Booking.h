@@ -269,13 +269,14 @@ public:
                                           const QDate& from, const QDate& to) const;
 
     // --- Deletion ---
-    // Deletes the opened visit: refused for a user other than "Admin" with
-    // USER CONTROLLING ("Only Admin Can Delete Entries "), while a live
-    // receipt or a bill exists, and under the printed-test lock; asks
-    // "Delete/Remove This Entry". Booking, BookingItem, TestResult,
-    // PatientTest and PatientDiagnose rows go in one transaction with the
-    // "D:-" Log row; Work, outsource rows, receipts and bills stay; no
-    // counter goes back. When deleted the entry is cleared as after a save.
+    // Deletes the opened visit through the one visit-delete rule
+    // (VisitDeletion.h): refused for a user other than "Admin" with USER
+    // CONTROLLING ("Only Admin Can Delete Entries "), while a live receipt,
+    // a bill or a doctor's settlement exists, and under the printed-test
+    // lock; asks "Delete/Remove This Entry". The visit and the rows that
+    // hang off it go in one transaction with the "D:-" Log row; Work,
+    // receipts and bills stay; no counter goes back. When deleted the entry
+    // is cleared as after a save.
     SaveResult Delete();
 
 private:

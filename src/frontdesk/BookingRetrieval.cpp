@@ -3,8 +3,8 @@
 #include "Booking.h"
 
 #include "AuditFile.h"
-#include "RecordWriter.h"
 #include "SqlText.h"
+#include "VisitDeletion.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -13,11 +13,6 @@
 namespace zemlo::frontdesk {
 
 namespace {
-
-QString Col(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 // A value of a row read by name, whatever case the engine answers in.
 QVariant Field(const QSqlQuery& q, const char* name)
@@ -322,9 +317,8 @@ std::optional<BrowseQuery> Booking::FilterList(const QString& field, const QStri
 
 SaveResult Booking::Delete()
 {
-    if (m_session.Settings.On(QStringLiteral("USER CONTROLLING")) &&
-        !IsAdminUser(m_session.UserCode)) {
-        ShowMessage(QStringLiteral("Only Admin Can Delete Entries "));
+    if (!MayDeleteVisits(m_session)) {
+        ShowMessage(kOnlyAdminDeletesMessage);
         return {};
     }
     if (m_mode != BookingMode::Edit || m_loadedId == 0)
@@ -351,29 +345,32 @@ SaveResult Booking::Delete()
                    }});
 }
 
-std::optional<FieldProblem> Booking::DeleteRefusal() const
+namespace {
+
+FieldProblem ProblemOf(VisitRefusal why)
 {
-    if (HasLiveReceipt(m_db, m_loadedId))
-        return FieldProblem{QString(), kDeleteReceiptMessage, MessageIcon::Information};
-    if (HasBill(m_db, m_loadedId))
-        return FieldProblem{QString(), kDeleteBillMessage, MessageIcon::Information};
-    return std::nullopt;
+    return {QString(), RefusalMessage(why),
+            why == VisitRefusal::Printed ? MessageIcon::None : MessageIcon::Information};
 }
 
-std::optional<FieldProblem> Booking::Remove(Transaction& tx)
+} // namespace
+
+std::optional<FieldProblem> Booking::DeleteRefusal() const
 {
-    const qint64 id = m_loadedId;
-    if (std::optional<FieldProblem> p = DeleteRefusal())
-        return p;
-    if (!IsAdminUser(m_session.UserCode) && HasPrintedTest(m_db, id))
-        return FieldProblem{QString(), kPrintedLockMessage, MessageIcon::None};
-    // The deletion is recorded from the stored visit, before it goes.
-    m_audit = RecordDeletion(m_db, m_auditKeyHome, AuditOf(id, m_entry.regNo), Now());
-    const ColumnValues key{{Col("BookingID"), id}};
-    RecordWriter::DeleteByKey(tx, QStringLiteral("Booking"), key);
-    for (const char* table : {"BookingItem", "TestResult", "PatientTest", "PatientDiagnose"})
-        m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE BookingID = ?").arg(QLatin1String(table)),
-                     {id});
+    const VisitRefusal why = RefusalOf(m_db, m_session, m_loadedId);
+    if (why == VisitRefusal::None)
+        return std::nullopt;
+    return ProblemOf(why);
+}
+
+std::optional<FieldProblem> Booking::Remove(Transaction&)
+{
+    // The one visit-delete rule (VisitDeletion.h), checked again inside
+    // the transaction.
+    const VisitRefusal why =
+        RemoveVisit(m_db, m_session, m_auditKeyHome, m_loadedId, Now(), m_audit);
+    if (why != VisitRefusal::None)
+        return ProblemOf(why);
     return std::nullopt;
 }
 

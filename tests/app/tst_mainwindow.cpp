@@ -5,9 +5,12 @@
 #include "Frm_Authority.h"
 #include "Frm_Booking.h"
 #include "Frm_Date.h"
+#include "Frm_DelBooking.h"
+#include "Frm_DeleteBooking.h"
 #include "Frm_DrBillNavi.h"
 #include "Frm_History.h"
 #include "Frm_Login.h"
+#include "Frm_Maintain.h"
 #include "Frm_Owner.h"
 #include "Frm_Password.h"
 #include "Frm_Printing.h"
@@ -467,4 +470,81 @@ TEST_F(Screens, ReminderNeedsASubjectAndClearsAfterSaving)
     EXPECT_EQ(q.value(1).toString(), "ravi");
     EXPECT_EQ(q.value(3).toString(), "Before 10 o'clock");
     EXPECT_EQ(AsDate(q.value(4)), QDate::currentDate());
+}
+
+// "Delete Booking" and the About title's maintenance window: only for a
+// user with the menu's right (with USER CONTROLLING only Admin), and their
+// commands only after the user's own password, checked against its hash.
+TEST_F(Screens, DeletionWindowsAskTheRightAndTheUsersOwnPassword)
+{
+    AddUser(db(), QStringLiteral("Ravi"), QStringLiteral("Ravi-Pass1"),
+            QStringLiteral("Ravi-Pass1"));
+    m_session.UserCode = QStringLiteral("Ravi");
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+    m_prompter.clear();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuDeleteBooking")));
+    ASSERT_TRUE(window.runCommand(QStringLiteral("Maintenance")));
+    EXPECT_EQ(m_prompter.texts(),
+              (QStringList{"This is Not Authorised for Using From Delete Booking\n"
+                           "Please Contact For Administrator ",
+                           "This is Not Authorised for Using From Delete Booking\n"
+                           "Please Contact For Administrator "}));
+
+    db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, "
+                                "MnuType) VALUES (?, 'Ravi', 'Delete Booking', 2, 0)"),
+                 {m_session.FirmName});
+    SetSetting(QStringLiteral("USER CONTROLLING"), 1);
+    m_prompter.clear();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuDeleteBooking")));
+    EXPECT_EQ(m_prompter.texts(), QStringList{"Only Admin Can Delete Entries "});
+
+    // Without USER CONTROLLING the right is enough; Admin's password is not
+    // Ravi's.
+    SetSetting(QStringLiteral("USER CONTROLLING"), 0);
+    QStringList shown;
+    test::WhenModal<app::Frm_DeleteBooking>([&](app::Frm_DeleteBooking* prompt) {
+        EXPECT_EQ(prompt->windowTitle(), "Password");
+        EXPECT_FALSE(test::Control(prompt, "Cmd_DeleteBookings")->isVisible());
+        prompt->passwordBox()->setText(QStringLiteral("Admin-Pass1"));
+        EXPECT_FALSE(prompt->ok());
+        EXPECT_TRUE(prompt->passwordBox()->text().isEmpty());
+        EXPECT_FALSE(test::Control(prompt, "Cmd_DeleteBookings")->isVisible());
+        prompt->passwordBox()->setText(QStringLiteral("Ravi-Pass1"));
+        QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+        for (const char* name : {"Cmd_DeleteBookings", "Cmd_DeleteSelected"})
+            if (test::Control(prompt, QLatin1String(name))->isVisible())
+                shown << QLatin1String(name);
+        static_cast<QPushButton*>(test::Control(prompt, "Cmd_DeleteSelected"))->click();
+    });
+    m_prompter.clear();
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuDeleteBooking")));
+    EXPECT_EQ(m_prompter.texts(), QStringList{"Invalid Password."});
+    EXPECT_EQ(shown, (QStringList{"Cmd_DeleteBookings", "Cmd_DeleteSelected"}));
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(qobject_cast<frontdesk::Frm_DelBooking*>(
+        window.mdiArea()->subWindowList().front()->widget()));
+
+    // The maintenance window: its further commands, "User Report" only
+    // with USER CONTROLLING; the day account is not a screen of the program.
+    m_session.UserCode = QStringLiteral("Admin");
+    for (int controlling : {0, 1}) {
+        SetSetting(QStringLiteral("USER CONTROLLING"), controlling);
+        QStringList commands;
+        test::WhenModal<app::Frm_Maintain>([&](app::Frm_Maintain* prompt) {
+            prompt->passwordBox()->setText(QStringLiteral("Admin-Pass1"));
+            EXPECT_TRUE(prompt->ok());
+            for (QPushButton* b : prompt->findChildren<QPushButton*>())
+                if (b->isVisible() && b->objectName() != QStringLiteral("Cmd_OK") &&
+                    b->objectName() != QStringLiteral("Cmd_Cancel"))
+                    commands << b->text() + (b->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            prompt->reject();
+        });
+        ASSERT_TRUE(window.runCommand(QStringLiteral("Maintenance")));
+        QStringList expected{"Delete Bookings", "Delete Selected", "DayAcReport (off)",
+                             "DoctorPatient"};
+        if (controlling)
+            expected << QStringLiteral("User Report");
+        EXPECT_EQ(commands, expected) << controlling;
+    }
 }

@@ -273,5 +273,25 @@ TEST_P(Upgrade, RefusesADatabaseThatIsNoLaboratoryOrNewer)
     EXPECT_EQ(db::LabDatabaseRefusal(db()), QString());
 }
 
+// The pictures of a visit moved into the database: a laboratory of the
+// version before gets the table, one picture to a slot.
+TEST_P(Upgrade, VisitPicturesGetTheirTableWithOnePictureToASlot)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP TABLE VisitImage"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 9")});
+    ASSERT_FALSE(db().TableExists(QStringLiteral("VisitImage")));
+
+    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 9);
+    ASSERT_TRUE(db().TableExists(QStringLiteral("VisitImage")));
+    const QString insert = QStringLiteral("INSERT INTO VisitImage (BookingID, Slot, Picture) "
+                                          "VALUES (41, 1, ?)");
+    db().Execute(insert, {QByteArray("\xff\xd8 first")});
+    EXPECT_THROW(db().Execute(insert, {QByteArray("second")}), UniqueViolation);
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM VisitImage")), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Upgrade, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);

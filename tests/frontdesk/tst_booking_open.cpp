@@ -397,14 +397,14 @@ TEST_P(BookingOpen, DeletionRemovesTheVisitButNotItsMoneyOrWork)
         }
         ASSERT_TRUE(r.saved) << c.name << prompter().texts().join('|').toStdString();
         EXPECT_EQ(b->mode(), BookingMode::Add);
-        for (const char* table :
-             {"Booking", "BookingItem", "TestResult", "PatientTest", "PatientDiagnose"})
+        for (const char* table : {"Booking", "BookingItem", "TestResult", "PatientTest",
+                                  "PatientDiagnose", "Outsource"})
             EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BookingID = ?")
                               .arg(QLatin1String(table)),
                           {id}),
                       QStringLiteral("0"))
                 << table;
-        for (const char* table : {"Work", "Outsource", "Receipt"})
+        for (const char* table : {"Work", "Receipt"})
             EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BookingID = ?")
                               .arg(QLatin1String(table)),
                           {id}),

@@ -13,6 +13,7 @@
 #include "RenderedReport.h"
 #include "ReportRenderer.h"
 #include "TestResultPictures.h"
+#include "VisitPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -372,13 +374,22 @@ protected:
                                            : QStringLiteral("visit"));
         return places;
     }
-    void AddPicture(int n)
+    // A picture file of `n`'s colour, as an operator would choose it.
+    QString PictureFile(int n)
     {
         QImage picture(60, 40, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QDir().mkpath(paths().ImagesFolder);
-        ASSERT_TRUE(picture.save(PicturesOfVisit(paths().ImagesFolder, m_visit).files[n - 1]));
+        picture.fill(QColor::fromHsv(n * 90, 200, 200));
+        const QString file = m_files.filePath(QStringLiteral("picture%1.png").arg(n));
+        EXPECT_TRUE(picture.save(file));
+        return file;
     }
+    void AddPicture(int n, Database* on = nullptr)
+    {
+        VisitPictures pictures(on ? *on : db(), paths().ImagesFolder);
+        EXPECT_EQ(pictures.Attach(m_visit, n, PictureFile(n), QStringLiteral("Admin")),
+                  std::nullopt);
+    }
+    QTemporaryDir m_files;
 };
 
 TEST_P(PictureReport, PicturesPrintWhereTheyExist)
@@ -395,6 +406,26 @@ TEST_P(PictureReport, PicturesPrintWhereTheyExist)
     EXPECT_EQ(both.size(), 2);
     EXPECT_FALSE(both.join(' ').contains(QStringLiteral("visit")))
         << "with more pictures the first prints only with the others";
+}
+
+// The pictures are the database's: attached on one connection (another
+// workstation), they print from another; a picture file of an older
+// installation prints until its slot is cleared.
+TEST_P(PictureReport, PicturesPrintFromTheDatabaseOnEveryWorkstation)
+{
+    std::unique_ptr<Database> other = lab().testDatabase().openAnother();
+    AddPicture(2, other.get());
+    EXPECT_EQ(Places().size(), 1);
+    EXPECT_EQ(Places(), QStringList{QStringLiteral("1:closing")});
+
+    QDir().mkpath(paths().ImagesFolder);
+    QImage(PictureFile(1))
+        .save(QDir(paths().ImagesFolder).filePath(QStringLiteral("%1_1.jpg").arg(m_visit)));
+    EXPECT_EQ(Places().size(), 2) << "the old file of slot 1 prints";
+    VisitPictures pictures(db(), paths().ImagesFolder);
+    EXPECT_EQ(pictures.Clear(m_visit, 1, QStringLiteral("Admin")), std::nullopt);
+    EXPECT_EQ(pictures.Clear(m_visit, 2, QStringLiteral("Admin")), std::nullopt);
+    EXPECT_EQ(Places(), QStringList{}) << "cleared slots stay empty, the old file included";
 }
 
 // A long report names its patient on every page, with age and sex on the

@@ -7,8 +7,11 @@
 #include "ReportError.h"
 #include "TemplateReader.h"
 
+#include "VisitPictures.h"
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace zemlo::reporting {
 
@@ -98,14 +101,11 @@ const char kLayout[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 
 } // namespace
 
-VisitPictures PicturesOfVisit(const QString& imagesFolder, qint64 bookingId)
+PicturePlaces PicturesOfVisit(const Database& db, const QString& oldImagesFolder, qint64 bookingId)
 {
-    VisitPictures p;
-    for (int i = 0; i < 3; ++i) {
-        p.files[i] =
-            QDir(imagesFolder).filePath(QStringLiteral("%1_%2.jpg").arg(bookingId).arg(i + 1));
-        p.exists[i] = QFileInfo::exists(p.files[i]);
-    }
+    PicturePlaces p;
+    for (int i = 0; i < kPictureSlots; ++i)
+        p.jpeg[i] = LoadVisitPicture(db, oldImagesFolder, bookingId, i + 1);
     return p;
 }
 
@@ -122,13 +122,28 @@ report::RenderedReport RenderTestResultWithPictures(const Database& db, const Pa
         "ORDER BY r.GroupSNo, r.GroupName, r.TestSno, r.TestID, r.ItemOrder");
     query.params = {bookingId};
     const report::ReportData data = report::RunReportQuery(db, query);
+    // The renderer reads pictures from files: the visit's stored pictures
+    // are written to a folder of this run's own, which the layout reads
+    // and which goes once the pages are laid out (they hold the pictures).
+    const PicturePlaces pictures = PicturesOfVisit(db, paths.ImagesFolder, bookingId);
+    QTemporaryDir folder(QDir(paths.TempFolder.isEmpty() ? QDir::tempPath() : paths.TempFolder)
+                             .filePath(QStringLiteral("pictures-XXXXXX")));
+    if (!folder.isValid())
+        throw report::ReportError(QStringLiteral("The pictures could not be made ready: ") +
+                                  folder.errorString());
+    for (int i = 0; i < kPictureSlots; ++i) {
+        if (pictures.jpeg[i].isEmpty())
+            continue;
+        QFile file(folder.filePath(QStringLiteral("%1_%2.jpg").arg(bookingId).arg(i + 1)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(pictures.jpeg[i]) < 0)
+            throw report::ReportError(QStringLiteral("The pictures could not be made ready: ") +
+                                      file.errorString());
+    }
     report::ReportInputs inputs;
     inputs.db = &db;
-    inputs.formulas.insert(QStringLiteral("ImagesFolder"), paths.ImagesFolder);
+    inputs.formulas.insert(QStringLiteral("ImagesFolder"), folder.path());
     inputs.formulas.insert(QStringLiteral("ExtraPictures"),
-                           PicturesOfVisit(paths.ImagesFolder, bookingId).extra()
-                               ? QStringLiteral("True")
-                               : QStringLiteral("False"));
+                           pictures.extra() ? QStringLiteral("True") : QStringLiteral("False"));
     return report::RenderReport(layout, data, inputs);
 }
 

@@ -1,0 +1,119 @@
+// The visit-deletion windows: "Delete Booking" of the menu and the
+// maintenance window behind the title of "About ZemloPath". Both ask the
+// user's own password (checked against its stored hash) and open only for
+// a user who may delete visits.
+#include "AppCommands.h"
+
+#include "AccessWords.h"
+#include "AuditFile.h"
+#include "Frm_Date.h"
+#include "Frm_DelBooking.h"
+#include "Frm_DeleteBooking.h"
+#include "Frm_DoctorPatient.h"
+#include "Frm_Maintain.h"
+#include "Frm_Password.h"
+#include "Frm_UserReport.h"
+#include "MainWindow.h"
+#include "Period.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "StartUp.h"
+#include "Users.h"
+#include "VisitDeletion.h"
+
+namespace zemlo::app {
+
+namespace {
+
+// The copy of the database taken before visits are deleted; empty while
+// the program has no backup of its own to run.
+std::function<bool(QString* error)> BackupBeforeDeletion(Installation&)
+{
+    return {};
+}
+
+Frm_DeleteBooking::Check SessionPassword(Database& db, Session& session)
+{
+    return [&db, &session](const QString& typed) {
+        try {
+            return ConfirmPassword(db, session, typed);
+        } catch (const DbError& e) {
+            ShowError(e.description());
+            return false;
+        }
+    };
+}
+
+// Fills the two deletion commands of either window.
+void FillDeletionCommands(Frm_DeleteBooking& window, MainWindow* w, Installation& installation,
+                          Session& session)
+{
+    Database& db = *installation.MainConnection;
+    Frm_DeleteBooking* self = &window;
+    window.deletePeriod = [self, &db, &session, &installation] {
+        if (!ui::AskPeriod(self) || !DateRangeFrom.isValid())
+            return;
+        frontdesk::VisitDeletion rule(db, session);
+        rule.SetAuditKeyHome(installation.paths.ProgramFolder);
+        rule.DeletePeriod(DateRangeFrom, DateRangeTo, BackupBeforeDeletion(installation));
+    };
+    window.deleteSelected = [self, w, &db, &session, &installation] {
+        auto* screen = new frontdesk::Frm_DelBooking(db, session, installation.paths);
+        screen->backupFirst = BackupBeforeDeletion(installation);
+        // The list is a child window of the main window: this modal window
+        // steps aside so it can be used.
+        self->accept();
+        w->openChild(screen);
+    };
+}
+
+} // namespace
+
+void RegisterMaintenanceCommands(MainWindow& window, Installation& installation, Session& session)
+{
+    Database& db = *installation.MainConnection;
+    MainWindow* w = &window;
+
+    window.registerCommand(QStringLiteral("mnuDeleteBooking"), [w, &db, &session, &installation] {
+        if (!frontdesk::MayOpenVisitDeletion(db, session))
+            return;
+        Frm_DeleteBooking screen(SessionPassword(db, session), w);
+        FillDeletionCommands(screen, w, installation, session);
+        screen.exec();
+    });
+
+    window.registerCommand(QStringLiteral("Maintenance"), [w, &db, &session, &installation] {
+        if (!frontdesk::MayOpenVisitDeletion(db, session))
+            return;
+        Frm_Maintain screen(SessionPassword(db, session),
+                            session.Settings.On(QStringLiteral("USER CONTROLLING")), w);
+        FillDeletionCommands(screen, w, installation, session);
+        // The day account screen is not part of the program yet: its
+        // command stays disabled (no hook).
+        Frm_Maintain* self = &screen;
+        screen.openDoctorPatient = [self, w, &db, &installation] {
+            self->accept();
+            w->openChild(new doctoraccounts::Frm_DoctorPatient(db, installation.paths));
+        };
+        screen.openUserReport = [self, w, &db, &installation] {
+            self->hide();
+            Frm_Password prompt(
+                [&db](const QString& typed) {
+                    try {
+                        return AccessWordMatches(db, kAuditAccessWord, typed);
+                    } catch (const DbError& e) {
+                        ShowError(e.description());
+                        return false;
+                    }
+                },
+                w);
+            if (prompt.exec() != QDialog::Accepted)
+                return;
+            Frm_UserReport reports(db, installation.paths, DefaultAuditRoot(), w);
+            reports.exec();
+        };
+        screen.exec();
+    });
+}
+
+} // namespace zemlo::app
