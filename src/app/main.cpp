@@ -19,8 +19,20 @@
 #include <QScreen>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// --help and --version print and end: they need no display (the manual
+// pages are made from them).
+bool AsksHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
 
 bool HasDisplay()
 {
@@ -33,6 +45,8 @@ bool HasDisplay()
 
 int main(int argc, char* argv[])
 {
+    if (AsksHelpOrVersion(argc, argv) && !HasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!HasDisplay()) {
         QTextStream err(stderr);
         err << "zemlopath needs a display and none was found (DISPLAY is not set).\n"
