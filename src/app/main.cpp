@@ -2,6 +2,7 @@
 #include "AppCommands.h"
 #include "Application.h"
 #include "Desig.h"
+#include "FirstStart.h"
 #include "Frm_Login.h"
 #include "ListingPrinter.h"
 #include "MainWindow.h"
@@ -66,7 +67,9 @@ int main(int argc, char* argv[])
     parser.addVersionOption();
     QCommandLineOption homeOption(QStringLiteral("home"),
                                   QStringLiteral("Installation home folder (else ZEMLO_HOME, "
-                                                 "else the current folder)."),
+                                                 "else the current folder when it holds a "
+                                                 "laboratory, else the user's laboratory "
+                                                 "~/.local/share/ZemloPath/lab)."),
                                   QStringLiteral("DIR"));
     parser.addOption(homeOption);
     parser.process(app);
@@ -76,6 +79,16 @@ int main(int argc, char* argv[])
     zemlo::report::ScopedReportDisplay reportDisplay(zemlo::report::ViewerDisplay());
 
     const QString home = zemlo::ResolveHome(parser.value(homeOption));
+    if (home == zemlo::UserLabHome() && !zemlo::HoldsLaboratory(home)) {
+        // The first start of an installed program: its user's laboratory.
+        const QString password = zemlo::app::RandomFirstPassword();
+        QString error;
+        if (!zemlo::app::MakeFirstLaboratory(home, password, &error)) {
+            zemlo::ShowError(error);
+            return 1;
+        }
+        zemlo::ShowMessage(zemlo::app::FirstPasswordMessage(home, password));
+    }
     zemlo::Session& session = zemlo::CurrentSession();
     zemlo::StartUpSteps steps;
     steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
@@ -97,6 +110,9 @@ int main(int argc, char* argv[])
         } catch (const zemlo::DbError& e) {
             zemlo::ShowError(e.description());
         }
+        QString templatesError;
+        if (!zemlo::app::UpgradeTemplatesForThisVersion(installation.paths, &templatesError))
+            zemlo::ShowError(templatesError);
         session.financialSession = installation.financialSession;
         zemlo::LoadSettings(*installation.MainConnection, session);
         zemlo::reporting::ReportEngine().job().SetLaserPrinting(

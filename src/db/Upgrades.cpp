@@ -104,6 +104,11 @@ const std::vector<UpgradeStep>& UpgradeSteps()
              MakeUniqueIndexes(db);
          },
          ResolveDuplicateCodes},
+        {10, "a user may be asked to choose his own password at his next login",
+         [](Database& db) {
+             AddColumnIfMissing(db, QStringLiteral("UserInfo"),
+                                QStringLiteral("MustChangePassword"));
+         }},
     };
     return steps;
 }
