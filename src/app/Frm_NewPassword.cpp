@@ -50,8 +50,7 @@ Frm_NewPassword::Frm_NewPassword(Database& db, QString userCode, QString current
 
 void Frm_NewPassword::accept()
 {
-    const QString problem =
-        NewPasswordProblem(m_current, m_password->text(), m_confirm->text());
+    const QString problem = NewPasswordProblem(m_current, m_password->text(), m_confirm->text());
     if (!problem.isEmpty()) {
         ShowMessage(problem);
         m_password->clear();

@@ -60,6 +60,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("ZemloPath"));
     QApplication::setOrganizationName(QStringLiteral("ROre"));
     QApplication::setApplicationVersion(QString::fromLatin1(zemlo::ZemloVersion()));
+    // The menu entry the desktop shows the windows under.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zemlopath"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ZemloPath laboratory information system"));

@@ -74,5 +74,4 @@ TEST(FirstStart, TemplatesComeWithANewVersionOnly)
     ASSERT_TRUE(app::UpgradeTemplatesForThisVersion(paths, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo::exists(receipt));
     EXPECT_EQ(ReadFile(versionFile).trimmed(), QByteArray(ZemloVersion()));
-
 }
