@@ -4,6 +4,7 @@
 #include "AccessWords.h"
 #include "AuditFile.h"
 #include "ColourScheme.h"
+#include "Frm_NewPassword.h"
 #include "Frm_Password.h"
 #include "Frm_UserReport.h"
 #include "GuardedSlot.h"
@@ -171,8 +172,26 @@ void Frm_Login::accept()
         *m_installation.MainConnection, m_session, m_user->currentText(), m_password->text(),
         QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
     QApplication::restoreOverrideCursor();
-    if (valid)
+    if (valid && ChooseOwnPassword())
         QDialog::accept();
+}
+
+bool Frm_Login::ChooseOwnPassword()
+{
+    Database& db = *m_installation.MainConnection;
+    try {
+        if (!MustChangePassword(db, m_session.UserCode))
+            return true;
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return false;
+    }
+    Frm_NewPassword choose(db, m_session.UserCode, m_password->text(), this);
+    if (choose.exec() == QDialog::Accepted)
+        return true;
+    m_password->clear();
+    m_password->setFocus();
+    return false;
 }
 
 } // namespace zemlo::app

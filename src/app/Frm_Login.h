@@ -1,6 +1,7 @@
 #pragma once
 // The login window "Login ZemloPath": user code and password, checked
 // against `UserInfo` ignoring letter case. Esc or "Cancel" ends the program.
+// A user marked to change his password (Users.h) chooses a new one first.
 
 #include "ScreenBase.h"
 #include <QDialog>
@@ -40,6 +41,9 @@ protected:
 
 private:
     void accept() override;
+    // A user whose password was made for him chooses his own before the
+    // login goes on; false when he cancelled (the login window stays).
+    bool ChooseOwnPassword();
     void askAuditWord();
     void openUserReports();
 

@@ -2,6 +2,7 @@
 #include "AppCommands.h"
 #include "Application.h"
 #include "Desig.h"
+#include "FirstStart.h"
 #include "Frm_Login.h"
 #include "ListingPrinter.h"
 #include "MainWindow.h"
@@ -19,8 +20,20 @@
 #include <QScreen>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// --help and --version print and end: they need no display (the manual
+// pages are made from them).
+bool AsksHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
 
 bool HasDisplay()
 {
@@ -33,6 +46,8 @@ bool HasDisplay()
 
 int main(int argc, char* argv[])
 {
+    if (AsksHelpOrVersion(argc, argv) && !HasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!HasDisplay()) {
         QTextStream err(stderr);
         err << "zemlopath needs a display and none was found (DISPLAY is not set).\n"
@@ -45,6 +60,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("ZemloPath"));
     QApplication::setOrganizationName(QStringLiteral("ROre"));
     QApplication::setApplicationVersion(QString::fromLatin1(zemlo::ZemloVersion()));
+    // The menu entry the desktop shows the windows under.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zemlopath"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ZemloPath laboratory information system"));
@@ -52,7 +69,9 @@ int main(int argc, char* argv[])
     parser.addVersionOption();
     QCommandLineOption homeOption(QStringLiteral("home"),
                                   QStringLiteral("Installation home folder (else ZEMLO_HOME, "
-                                                 "else the current folder)."),
+                                                 "else the current folder when it holds a "
+                                                 "laboratory, else the user's laboratory "
+                                                 "~/.local/share/ZemloPath/lab)."),
                                   QStringLiteral("DIR"));
     parser.addOption(homeOption);
     parser.process(app);
@@ -62,6 +81,16 @@ int main(int argc, char* argv[])
     zemlo::report::ScopedReportDisplay reportDisplay(zemlo::report::ViewerDisplay());
 
     const QString home = zemlo::ResolveHome(parser.value(homeOption));
+    if (home == zemlo::UserLabHome() && !zemlo::HoldsLaboratory(home)) {
+        // The first start of an installed program: its user's laboratory.
+        const QString password = zemlo::app::RandomFirstPassword();
+        QString error;
+        if (!zemlo::app::MakeFirstLaboratory(home, password, &error)) {
+            zemlo::ShowError(error);
+            return 1;
+        }
+        zemlo::ShowMessage(zemlo::app::FirstPasswordMessage(home, password));
+    }
     zemlo::Session& session = zemlo::CurrentSession();
     zemlo::StartUpSteps steps;
     steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
@@ -83,6 +112,9 @@ int main(int argc, char* argv[])
         } catch (const zemlo::DbError& e) {
             zemlo::ShowError(e.description());
         }
+        QString templatesError;
+        if (!zemlo::app::UpgradeTemplatesForThisVersion(installation.paths, &templatesError))
+            zemlo::ShowError(templatesError);
         session.financialSession = installation.financialSession;
         zemlo::LoadSettings(*installation.MainConnection, session);
         zemlo::reporting::ReportEngine().job().SetLaserPrinting(

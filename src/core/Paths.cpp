@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace zemlo {
@@ -52,8 +53,25 @@ QString ResolveHome(const QString& commandLineHome)
     if (home.isEmpty())
         home = qEnvironmentVariable("ZEMLO_HOME");
     if (home.isEmpty())
-        home = QDir::currentPath();
+        home = HoldsLaboratory(QDir::currentPath()) ? QDir::currentPath() : UserLabHome();
     return QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+}
+
+QString UserLabHome()
+{
+    // Asked of the generic location, not the application's: zemlo and
+    // zemlopath have different application names and share one laboratory.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::cleanPath(data + QStringLiteral("/ZemloPath/lab"));
+}
+
+bool HoldsLaboratory(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const char* name : {"Data.db", "zemlo.ini", "ZemloPath.txt"})
+        if (QFileInfo::exists(dir.filePath(QLatin1String(name))))
+            return true;
+    return false;
 }
 
 PathValues ResolvePaths(const QString& programFolder)

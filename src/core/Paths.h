@@ -31,8 +31,18 @@ struct PathValues
 };
 
 // The home from a command-line value, else ZEMLO_HOME, else the current
-// folder; made absolute.
+// folder when it holds a laboratory (as a laboratory's folder was always
+// used), else the user's laboratory; made absolute.
 QString ResolveHome(const QString& commandLineHome);
+
+// The laboratory of a user who names none: $XDG_DATA_HOME/ZemloPath/lab
+// (~/.local/share/ZemloPath/lab). The installed desktop program makes it on
+// its first start.
+QString UserLabHome();
+
+// `folder` holds a laboratory: its database, its configuration or its
+// data-location file.
+bool HoldsLaboratory(const QString& folder);
 
 // Reads the data-location file and computes every path. Touches nothing.
 // A data location that is absolute or climbs out of the home ("..") sets

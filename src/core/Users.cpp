@@ -183,10 +183,41 @@ bool ChangeUserPassword(Database& db, const QString& code, const QString& passwo
         ShowMessage(QStringLiteral("Not a valid UserCode or Password.Check your Entries "));
         return false;
     }
-    const QString fresh = newPassword.trimmed();
-    db.Execute(QStringLiteral("UPDATE UserInfo SET Pass = ?, PassNoCase = ? WHERE UserCode = ?"),
-               {HashPassword(fresh), HashPasswordIgnoringCase(fresh), code});
+    SetOwnPassword(db, code, newPassword.trimmed());
     return true;
+}
+
+void SetOwnPassword(const Database& db, const QString& code, const QString& fresh)
+{
+    db.Execute(QStringLiteral("UPDATE UserInfo SET Pass = ?, PassNoCase = ?, "
+                              "MustChangePassword = 0 WHERE UserCode = ?"),
+               {HashPassword(fresh), HashPasswordIgnoringCase(fresh), code});
+}
+
+void RequirePasswordChange(const Database& db, const QString& code)
+{
+    db.Execute(QStringLiteral("UPDATE UserInfo SET MustChangePassword = 1 WHERE UserCode = ?"),
+               {code});
+}
+
+bool MustChangePassword(const Database& db, const QString& code)
+{
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT MustChangePassword FROM UserInfo WHERE UserCode = ?"), {code});
+    return q.next() && q.value(0).toInt() != 0;
+}
+
+QString NewPasswordProblem(const QString& current, const QString& fresh, const QString& confirm)
+{
+    // The login ignores letter case, so a "new" password differing only in
+    // case would still be the one that was shown.
+    if (fresh.trimmed().isEmpty())
+        return QStringLiteral("Type a new password.");
+    if (fresh != confirm)
+        return QStringLiteral("The new password and its confirmation differ; type them again.");
+    if (fresh.trimmed().compare(current.trimmed(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Choose a password other than the one you logged in with.");
+    return QString();
 }
 
 bool DeleteUser(Database& db, const QString& code, const QString& password)

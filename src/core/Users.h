@@ -47,6 +47,17 @@ bool ChangeUserPassword(Database& db, const QString& code, const QString& passwo
 bool DeleteUser(Database& db, const QString& code, const QString& password);
 QStringList UserCodes(const Database& db);
 
+// A password made for the user rather than by him (the first Admin of a
+// laboratory made on the first start) must be replaced at his next login.
+// Every change of the password clears the mark.
+void RequirePasswordChange(const Database& db, const QString& code);
+bool MustChangePassword(const Database& db, const QString& code);
+// The check of the password chosen at that login, typed twice: the reason
+// it cannot be taken, or empty. `current` is the password just used.
+QString NewPasswordProblem(const QString& current, const QString& fresh, const QString& confirm);
+// Stores the user's new password (after the login checked the old one).
+void SetOwnPassword(const Database& db, const QString& code, const QString& fresh);
+
 // Writes a user row with both hashes (used by the screens above and by the
 // creation of a new database).
 void InsertUser(const Database& db, const QString& code, const QString& password,

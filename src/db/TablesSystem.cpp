@@ -56,7 +56,11 @@ const std::vector<Table>& SystemTables()
          {{"UserCode", Kind::Text, 30},
           {"UserName", Kind::Text, 60},
           {"Pass", Kind::Text, 255},
-          {"PassNoCase", Kind::Text, 255}}},
+          {"PassNoCase", Kind::Text, 255},
+          // Set for a password the user did not choose (the first Admin of
+          // a laboratory made on the first start): the next login asks for
+          // his own.
+          {"MustChangePassword", Kind::Flag}}},
         {"Authority",
          {{"FirmName", Kind::Text, 100},
           {"UserCode", Kind::Text, 30},

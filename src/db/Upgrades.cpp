@@ -114,6 +114,11 @@ const std::vector<UpgradeStep>& UpgradeSteps()
                  if (i.unique && QLatin1String(i.table) == QLatin1String("VisitImage"))
                      db.Execute(CreateIndexStatement(i));
          }},
+        {11, "a user may be asked to choose his own password at his next login",
+         [](Database& db) {
+             AddColumnIfMissing(db, QStringLiteral("UserInfo"),
+                                QStringLiteral("MustChangePassword"));
+         }},
     };
     return steps;
 }

@@ -244,5 +244,20 @@ TEST_P(CoreScreens, UserScreenAddsAUserFromTheKeyboard)
     EXPECT_EQ(screen.result(), QDialog::Rejected);
 }
 
+// The mark of a password made for the user is his alone, and any change of
+// his password (the user screen's too) takes it away.
+TEST_P(CoreScreens, PasswordChangeClearsTheMarkOfAMadePassword)
+{
+    AddUser(db(), QStringLiteral("mina"), QStringLiteral("Pw-1"), QStringLiteral("Pw-1"));
+    RequirePasswordChange(db(), QStringLiteral("Admin"));
+    RequirePasswordChange(db(), QStringLiteral("mina"));
+    EXPECT_TRUE(MustChangePassword(db(), QStringLiteral("Admin")));
+    ASSERT_TRUE(ChangeUserPassword(db(), QStringLiteral("mina"), QStringLiteral("Pw-1"),
+                                   QStringLiteral("Pw-2")));
+    EXPECT_FALSE(MustChangePassword(db(), QStringLiteral("mina")));
+    EXPECT_TRUE(MustChangePassword(db(), QStringLiteral("Admin")));
+    EXPECT_FALSE(MustChangePassword(db(), QStringLiteral("nobody")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CoreScreens, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);

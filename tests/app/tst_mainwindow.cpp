@@ -11,6 +11,7 @@
 #include "Frm_History.h"
 #include "Frm_Login.h"
 #include "Frm_Maintain.h"
+#include "Frm_NewPassword.h"
 #include "Frm_Owner.h"
 #include "Frm_Password.h"
 #include "Frm_Printing.h"
@@ -104,6 +105,46 @@ TEST_F(Screens, LoginKeysAndMessages)
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(m_session.UserCode, "Admin") << "the code as stored, not as typed";
     EXPECT_FALSE(m_session.FirmName.isEmpty());
+}
+
+// A password made for the user (the first start's Admin) is replaced at
+// his login before the program goes on: Cancel leaves the login window up
+// and the mark in place; the same password again, or two that differ, are
+// refused.
+TEST_F(Screens, MarkedUserChoosesHisOwnPasswordAtLogin)
+{
+    RequirePasswordChange(db(), QStringLiteral("Admin"));
+    app::Frm_Login login(*m_installation, m_session);
+    test::Show(&login);
+    test::WhenModal<app::Frm_NewPassword>([](app::Frm_NewPassword* choose) { choose->reject(); });
+    login.passwordBox()->setText(QStringLiteral("ADMIN-PASS1"));
+    QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_NE(login.result(), QDialog::Accepted);
+    EXPECT_TRUE(login.passwordBox()->text().isEmpty());
+    EXPECT_TRUE(MustChangePassword(db(), QStringLiteral("Admin")));
+
+    test::WhenModal<app::Frm_NewPassword>([](app::Frm_NewPassword* choose) {
+        const QPair<const char*, const char*> tries[] = {{"admin-pass1", "admin-pass1"},
+                                                         {"Lab-42", "Lab-43"},
+                                                         {"  ", "  "},
+                                                         {"Lab-42", "Lab-42"}};
+        for (const auto& [fresh, confirm] : tries) {
+            choose->passwordBox()->setText(QLatin1String(fresh));
+            choose->confirmBox()->setText(QLatin1String(confirm));
+            choose->findChild<QPushButton*>(QStringLiteral("Cmd_OK"))->click();
+        }
+    });
+    login.passwordBox()->setText(QStringLiteral("ADMIN-PASS1"));
+    QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(m_prompter.texts(),
+              (QStringList{"Choose a password other than the one you logged in with.",
+                           "The new password and its confirmation differ; type them again.",
+                           "Type a new password."}));
+    EXPECT_FALSE(MustChangePassword(db(), QStringLiteral("Admin")));
+    EXPECT_TRUE(CheckLogin(db(), QStringLiteral("admin"), QStringLiteral("LAB-42")));
+    EXPECT_FALSE(CheckLogin(db(), QStringLiteral("admin"), QStringLiteral("ADMIN-PASS1")));
 }
 
 // Ctrl+Shift+F12 asks the audit access word and opens the user reports;

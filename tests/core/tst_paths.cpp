@@ -109,12 +109,26 @@ TEST(Paths, PrepareFoldersMakesMissingOnesAndKeepsTheRest)
     EXPECT_TRUE(QFileInfo(p.TempFolder).isWritable());
 }
 
-TEST(Paths, HomeFromOptionThenEnvironment)
+// The option, else ZEMLO_HOME, else the current folder when it holds a
+// laboratory, else the user's laboratory under XDG_DATA_HOME.
+TEST(Paths, HomeFromOptionThenEnvironmentThenCurrentLabThenUsersLab)
 {
-    QTemporaryDir a, b;
+    QTemporaryDir a, b, current, data;
+    const QString before = QDir::currentPath();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     qputenv("ZEMLO_HOME", b.path().toUtf8());
     EXPECT_EQ(ResolveHome(a.path()), a.path());
     EXPECT_EQ(ResolveHome(QString()), b.path());
     qunsetenv("ZEMLO_HOME");
-    EXPECT_EQ(ResolveHome(QString()), QDir::currentPath());
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    EXPECT_EQ(ResolveHome(QString()), data.path() + "/ZemloPath/lab");
+    EXPECT_EQ(UserLabHome(), data.path() + "/ZemloPath/lab");
+    for (const char* name : {"Data.db", "zemlo.ini", "ZemloPath.txt"}) {
+        WriteFile(current.filePath(QLatin1String(name)), "");
+        EXPECT_EQ(ResolveHome(QString()), current.path()) << name;
+        QFile::remove(current.filePath(QLatin1String(name)));
+    }
+    QDir::setCurrent(before);
+    qputenv("XDG_DATA_HOME", dataHome);
 }
