@@ -19,7 +19,7 @@ Frm_SQL::Frm_SQL(Database& db, QWidget* parent) : ScreenDialog(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Frm_SQL"));
     setWindowTitle(QStringLiteral("SQL"));
-    resize(640, 360);
+    setMinimumSize(640, 360);
     auto* layout = new QVBoxLayout(this);
     auto* hint = new QLabel(
         QStringLiteral("One query (SELECT or WITH); nothing is changed. At most %1 rows are "

@@ -72,13 +72,19 @@ Frm_SqlResult::Frm_SqlResult(Database& db, const DataListView& view, DataListFol
         return;
     }
     m_grid->setRows(static_cast<int>(m_rows.size()) + 1);
+    // Columns shown only are painted as the window, so the editable ones stand out.
+    const QBrush shownOnly = palette().window();
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
-        for (int c = 0; c < m_rows[r].values.size(); ++c)
+        for (int c = 0; c < m_rows[r].values.size(); ++c) {
             m_grid->setCellText(r + 1, c, m_rows[r].values[c]);
+            if (!m_grid->isEditableColumn(c))
+                if (QTableWidgetItem* cell = m_grid->item(r, c))
+                    cell->setBackground(shownOnly);
+        }
     m_hasRows = !m_rows.empty();
     if (m_hasRows)
         m_grid->setGridCell(1, editable.value(0));
-    m_note->setText(QStringLiteral("Enter edits a cell; \"&Save\" stores the changed rows."));
+    m_note->setText(QStringLiteral("Enter edits a cell; Save stores the changed rows."));
 
     m_save = new QPushButton(QStringLiteral("&Save"), this);
     m_save->setObjectName(QStringLiteral("Cmd_Save"));
@@ -203,8 +209,10 @@ bool ShowDataList(Database& db, const DataListView& view, const DataListFollowUp
                   QWidget* parent)
 {
     Frm_SqlResult list(db, view, followUp, parent);
-    if (!list.HasRows())
+    if (!list.HasRows()) {
+        ShowStatus(QStringLiteral("The list has no rows."), StatusPicture::Ready);
         return false;
+    }
     list.raise();
     list.exec();
     return true;

@@ -134,7 +134,7 @@ const DataListView& ReviseTestList()
                      Column("Rate", "Rate", 900, true, DataListKind::Number, true),
                      Column("TestInitial", "Initial", 1200, true),
                      Column("GroupName", "Group", 1500, false),
-                     Column("ReportDays", "Report Days", 900, true, DataListKind::Integer, true),
+                     Column("ReportDays", "Report Days", 1100, true, DataListKind::Integer, true),
                      Column("TestType", "TestType", 1200, false)};
         v.codeColumn = 0;
         v.uniqueIndex = QStringLiteral("ux_Test_TestCode");

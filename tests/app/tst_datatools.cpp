@@ -282,6 +282,28 @@ TEST_P(DataTools, ListScreenFailingHalfWayKeepsStoredRowsAndEdits)
     EXPECT_FALSE(list.HasUnsavedEdits());
 }
 
+TEST_P(DataTools, ListAsksBeforeEscLeavesUnsavedEdits)
+{
+    AddDoctor(1, QStringLiteral("R1"), QStringLiteral("Ravi"));
+    const test::Table before = Doctors();
+    app::Frm_SqlResult list(db(), ReviseDoctorList());
+    test::Show(&list);
+    list.grid()->setGridCell(1, 1);
+    test::Key(list.grid(), Qt::Key_Return);
+    list.grid()->editor()->selectAll();
+    test::Type(list.grid()->editor(), QStringLiteral("Ravi Kumar"));
+    test::Key(list.grid()->editor(), Qt::Key_Return);
+
+    m_prompter.answerNext(Answer::Cancel);
+    test::Key(list.grid(), Qt::Key_Escape);
+    EXPECT_TRUE(list.isVisible());
+    m_prompter.answerNext(Answer::No);
+    test::Key(list.grid(), Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(Doctors(), before);
+    EXPECT_EQ(m_prompter.messages().size(), 2u);
+}
+
 TEST_P(DataTools, TestListCarriesARevisedCodeToTheTestsParameters)
 {
     db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, Rate, TestType) "
