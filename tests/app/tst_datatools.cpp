@@ -304,6 +304,24 @@ TEST_P(DataTools, ListAsksBeforeEscLeavesUnsavedEdits)
     EXPECT_EQ(m_prompter.messages().size(), 2u);
 }
 
+TEST_P(DataTools, TabOrderListWritesByScreenAndControlAndTakesWholeNumbers)
+{
+    for (const char* form : {"Frm_Booking", "Frm_Receipt"})
+        db().Execute(QStringLiteral("INSERT INTO Tabsetting (FrmName, ControlCaption, TabOrder) "
+                                    "VALUES (?, 'Txt_Name', 1)"),
+                     {QLatin1String(form)});
+    const DataListView& view = TabOrderList();
+    std::vector<DataListRow> rows = LoadDataList(db(), view);
+    ASSERT_EQ(rows.size(), 2u);
+    rows[1].values[2] = QStringLiteral("1.5");
+    EXPECT_FALSE(SaveDataList(db(), m_prompter, view, rows).saved);
+    rows[1].values[2] = QStringLiteral("4");
+    ASSERT_TRUE(SaveDataList(db(), m_prompter, view, rows).saved);
+    EXPECT_EQ(m_lab.Rows(QStringLiteral("SELECT FrmName, TabOrder FROM Tabsetting ORDER BY "
+                                        "FrmName")),
+              (test::Table{{"Frm_Booking", "1"}, {"Frm_Receipt", "4"}}));
+}
+
 TEST_P(DataTools, TestListCarriesARevisedCodeToTheTestsParameters)
 {
     db().Execute(QStringLiteral("INSERT INTO Test (TestID, TestCode, TestName, Rate, TestType) "
