@@ -212,9 +212,11 @@ DataListSave SaveDataList(Database& db, Prompter& prompter, const DataListView& 
     std::vector<const DataListRow*> changed;
     for (DataListRow& row : rows)
         if (row.Changed()) {
-            if (view.codeColumn >= 0)
-                row.values[view.codeColumn] = CodeOf(row.values.value(view.codeColumn));
-            changed.push_back(&row);
+            const int code = view.codeColumn;
+            if (code >= 0 && row.values.value(code) != row.loaded.value(code))
+                row.values[code] = CodeOf(row.values.value(code));
+            if (row.Changed()) // "r1 " typed over R1 is no change
+                changed.push_back(&row);
         }
     if (changed.empty()) {
         result.saved = true;
@@ -238,8 +240,10 @@ DataListSave SaveDataList(Database& db, Prompter& prompter, const DataListView& 
                 for (int k = 0; k < static_cast<int>(view.keyColumns.size()); ++k)
                     key.push_back({view.keyColumns[k], row->key.value(k)});
                 ColumnValues values;
+                // Only the cells edited: a column another workstation
+                // changed meanwhile in the same row keeps its value.
                 for (int c = 0; c < static_cast<int>(view.columns.size()); ++c)
-                    if (view.columns[c].editable)
+                    if (view.columns[c].editable && row->values.value(c) != row->loaded.value(c))
                         values.push_back(
                             {view.columns[c].field, StoredValue(view, c, row->values.value(c))});
                 RecordWriter::UpdateByKey(tx, view.table, key, values);

@@ -205,7 +205,12 @@ TEST_P(DataTools, ListSavesTheChangedRowsByKeyAndKeepsOtherColumns)
     rows[RowOf(rows, 1)].values[1] = QStringLiteral("Ravi Kumar");
     rows[RowOf(rows, 1)].values[5] = QStringLiteral("98140");
     rows[RowOf(rows, 2)].values[0] = QStringLiteral(" s2 ");
+    rows[RowOf(rows, 3)].values[0] = QStringLiteral("t1 "); // the code as stored: no change
+    // Another workstation moves Ravi meanwhile; this list did not touch it.
+    db().Execute(QStringLiteral("UPDATE Doctor SET Location = 'Amritsar' WHERE DoctorID = 1"));
     ASSERT_TRUE(SaveDataList(db(), m_prompter, ReviseDoctorList(), rows).saved);
+    EXPECT_EQ(m_lab.Rows(QStringLiteral("SELECT Location FROM Doctor WHERE DoctorID = 1")),
+              (test::Table{{"Amritsar"}}));
     EXPECT_EQ(Doctors(), (test::Table{{"1", "R1", "Ravi Kumar", "98140", "Civil Lines", "Referred"},
                                       {"2", "S2", "Sunil", "", "Civil Lines", "Referred"},
                                       {"3", "T1", "Tarun", "", "Civil Lines", "Referred"}}));
