@@ -197,6 +197,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     RegisterDoctorAccountCommands(window, installation, session);
     RegisterReportPrintingCommands(window, installation, session);
     RegisterMaintenanceCommands(window, installation, session);
+    RegisterDataToolCommands(window, installation, session);
 }
 
 } // namespace zemlo::app

@@ -3,6 +3,8 @@
 // application core (settings, users, rights, date, information, tools).
 // Each subsystem registers its own commands the same way.
 
+#include "DataList.h"
+
 class QWidget;
 
 namespace zemlo {
@@ -38,6 +40,13 @@ void RegisterReportPrintingCommands(MainWindow& window, Installation& installati
 
 // The visit-deletion windows (MaintenanceCommands.cpp).
 void RegisterMaintenanceCommands(MainWindow& window, Installation& installation, Session& session);
+// The SQL window and the editable lists (DataToolCommands.cpp).
+void RegisterDataToolCommands(MainWindow& window, Installation& installation, Session& session);
+// Whether the SQL window may open: Admin, the right of the laboratory
+// profile, and the window's access word typed into a prompt.
+bool MaySqlTool(const Database& db, const Session& session, QWidget* parent);
+// What a save of "Revise Test" writes besides the list, in its transaction.
+DataListFollowUp ReviseTestFollowUp(const Session& session);
 
 // "LetterHead": the laboratory's letterhead from the "LHead" template,
 // printed, or previewed and opened in the word processor.

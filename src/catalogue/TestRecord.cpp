@@ -39,6 +39,13 @@ void RenameInCentreRates(Database& db, qint64 testId, const QString& code, const
                {code, RateListName(name), testId});
 }
 
+void CarryRevisedTest(Database& db, qint64 testId, const QString& code, const QString& name)
+{
+    db.Execute(QStringLiteral("UPDATE TestItem SET TestCode = ? WHERE TestID = ?"), {code, testId});
+    db.Execute(QStringLiteral("UPDATE Kit SET TestCode = ? WHERE TestID = ?"), {code, testId});
+    RenameInCentreRates(db, testId, code, name);
+}
+
 bool IsProfile(const Database& db, qint64 testId)
 {
     QSqlQuery q = db.Exec(QStringLiteral("SELECT 1 FROM TestProfile WHERE TestID = ?"), {testId});

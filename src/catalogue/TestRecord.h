@@ -79,6 +79,11 @@ QString RateListName(const QString& name);
 // the centre's rate. Throws DbError.
 void RenameInCentreRates(Database& db, qint64 testId, const QString& code, const QString& name);
 
+// A test whose code or name was revised in the test list: its parameters,
+// kits and centre rate-list lines carry the new code (the rate lines the
+// name too). Throws DbError.
+void CarryRevisedTest(Database& db, qint64 testId, const QString& code, const QString& name);
+
 // The parameters of `testId` in their order. Throws DbError.
 std::vector<TestParameter> LoadParameters(const Database& db, qint64 testId);
 

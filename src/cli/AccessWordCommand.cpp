@@ -28,7 +28,8 @@ public:
                    "  \""
                 << kAuditAccessWord << "\" (default " << DefaultAccessWord(kAuditAccessWord)
                 << "),\n  \"" << kLogViewSecurityWord << "\" or \"" << kLogViewMasterWord
-                << "\" (the audit file viewer).\n";
+                << "\" (the audit file viewer),\n  \"" << kSqlToolAccessWord
+                << "\" (the SQL window; no default, it stays closed until set).\n";
             return 0;
         }
         if (parsed && opts.positional().size() != 1)
@@ -39,7 +40,7 @@ public:
             return 2;
         }
         const QString wordName = opts.positional().first().toUpper();
-        if (DefaultAccessWord(wordName).isEmpty()) {
+        if (!IsAccessWordName(wordName)) {
             err << "zemlo access-word: unknown access word " << wordName << "\n";
             return 2;
         }

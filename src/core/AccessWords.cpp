@@ -18,6 +18,22 @@ QString DefaultAccessWord(const QString& name)
     return QString();
 }
 
+bool IsAccessWordName(const QString& name)
+{
+    return !DefaultAccessWord(name).isEmpty() || name == kSqlToolAccessWord;
+}
+
+bool AccessWordSet(const Database& db, const QString& name)
+{
+    QSqlQuery q =
+        db.Exec(QStringLiteral("SELECT FldValue FROM MasterList WHERE FldName = ? ORDER BY ListID"),
+                {name});
+    QString stored;
+    while (q.next())
+        stored = NullToText(q.value(0));
+    return IsPasswordHash(stored) || !DefaultAccessWord(name).isEmpty();
+}
+
 bool AccessWordMatches(const Database& db, const QString& name, const QString& typed)
 {
     QSqlQuery q =

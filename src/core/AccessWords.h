@@ -13,6 +13,8 @@
 //   DOCTOR CUT ACCESS WORD  recomputing the doctors' cut of every visit
 //                       (double click on the panel billing screen, "Admin"
 //                       only); default "RECOMPUTE-CUTS"
+//   SQL TOOL ACCESS WORD    the SQL window ("Admin" only); no default: the
+//                       window stays closed until the laboratory sets one
 //
 // `zemlo access-word --home DIR NAME` sets a word (read from standard input).
 
@@ -26,8 +28,14 @@ inline const QString kAuditAccessWord = QStringLiteral("AUDIT ACCESS WORD");
 inline const QString kLogViewSecurityWord = QStringLiteral("LOG VIEW SECURITY WORD");
 inline const QString kLogViewMasterWord = QStringLiteral("LOG VIEW MASTER WORD");
 inline const QString kDrCutAccessWord = QStringLiteral("DOCTOR CUT ACCESS WORD");
+inline const QString kSqlToolAccessWord = QStringLiteral("SQL TOOL ACCESS WORD");
 
 QString DefaultAccessWord(const QString& name);
+// Whether `name` is one of the access words above.
+bool IsAccessWordName(const QString& name);
+// Whether the laboratory has set the word (a word with a default always
+// applies). Throws DbError.
+bool AccessWordSet(const Database& db, const QString& name);
 // Whether `typed` is the word (letter case counts). Throws DbError.
 bool AccessWordMatches(const Database& db, const QString& name, const QString& typed);
 // Stores a new word as a hash, replacing an earlier one. Throws DbError.

@@ -46,6 +46,17 @@ bool HasRight(const Database& db, const Session& session, const QString& moduleN
     return allowed;
 }
 
+bool MayOpenMaintenanceTool(const Database& db, const Session& session, const QString& moduleName)
+{
+    if (session.Settings.On(QStringLiteral("USER CONTROLLING")) && !session.IsAdmin()) {
+        ShowMessage(QStringLiteral("Only Admin can open this window while USER CONTROLLING is "
+                                   "on."),
+                    MessageIcon::Critical);
+        return false;
+    }
+    return HasRight(db, session, moduleName);
+}
+
 QList<bool> MenuVisibility(const QStringList& captions, const QStringList& modules)
 {
     QList<bool> shown;

@@ -96,6 +96,11 @@ RightsTree GrantableRights(const Database& db, const Session& session, bool comp
 bool SaveRights(Database& db, const Session& grantor, const QString& userCode,
                 const RightsTree& tree);
 
+// A maintenance window (the SQL window, the editable lists, ...): the right
+// of the command that opens it, and with "USER CONTROLLING" on only Admin.
+// A "no" shows why.
+bool MayOpenMaintenanceTool(const Database& db, const Session& session, const QString& moduleName);
+
 // The main-window entries whose visibility the settings decide on every
 // activation, after the rights: menu item name and whether it is shown.
 QList<QPair<QString, bool>> MenuEntriesShownBySettings(const SettingsValues& settings);

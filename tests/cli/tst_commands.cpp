@@ -1,5 +1,6 @@
 // The commands of `zemlo` refuse what they must not work on, each with its
 // own name on standard error.
+#include "AccessWords.h"
 #include "AuditFile.h"
 #include "AuditKey.h"
 #include "AuditTrail.h"
@@ -138,6 +139,27 @@ TEST(ZemloCommands, UpgradeLeavesFilesThatAreNoLaboratoryAsTheyAre)
             QStringList{"Data.db"})
             << c.name;
     }
+}
+
+// The SQL window's word has no default, so the command is the only way in.
+TEST(ZemloCommands, AccessWordSetsTheSqlWindowsWord)
+{
+    QTemporaryDir home;
+    QString error;
+    ASSERT_TRUE(db::InitInstallation(home.path(), QString(), Options(), &error))
+        << error.toStdString();
+    const QString h = home.path();
+    const auto set = Zemlo({"access-word", "--home", h, "SQL TOOL ACCESS WORD"}, "Look-Only-7\n");
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const auto unknown = Zemlo({"access-word", "--home", h, "NO SUCH WORD"}, "x\n");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("unknown access word")) << unknown.err.toStdString();
+
+    DatabaseConfig config;
+    config.sqlitePath = QDir(h).filePath(QStringLiteral("Data.db"));
+    auto db = Database::Open(config, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_TRUE(AccessWordMatches(*db, kSqlToolAccessWord, QStringLiteral("Look-Only-7")));
 }
 
 class NewerDatabase : public testing::TestWithParam<Engine>
