@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Desig.h"
 #include "Frm_Login.h"
+#include "LabLocks.h"
 #include "ListingPrinter.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
@@ -62,6 +63,15 @@ int main(int argc, char* argv[])
     zemlo::report::ScopedReportDisplay reportDisplay(zemlo::report::ViewerDisplay());
 
     const QString home = zemlo::ResolveHome(parser.value(homeOption));
+    // Held while the program runs: `zemlo restore` refuses to replace the
+    // database under an open laboratory, and this start waits for none.
+    QString lockError;
+    const std::unique_ptr<QLockFile> openLock =
+        zemlo::TakeWorkstationLock(zemlo::ResolvePaths(home), &lockError);
+    if (!openLock) {
+        zemlo::ShowError(lockError);
+        return 1;
+    }
     zemlo::Session& session = zemlo::CurrentSession();
     zemlo::StartUpSteps steps;
     steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
