@@ -194,6 +194,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     RegisterFrontDeskCommands(window, installation, session);
     RegisterResultCommands(window, installation, session);
     RegisterHistoryCommands(window, installation, session);
+    RegisterMaintenanceCommands(window, installation, session);
     RegisterDoctorAccountCommands(window, installation, session);
     RegisterReportPrintingCommands(window, installation, session);
 }

@@ -27,6 +27,7 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
 
 // Patient history (HistoryCommands.cpp).
 void RegisterHistoryCommands(MainWindow& window, Installation& installation, Session& session);
+void RegisterMaintenanceCommands(MainWindow& window, Installation& installation, Session& session);
 
 // The doctor accounts' screens (DoctorAccountCommands.cpp).
 void RegisterDoctorAccountCommands(MainWindow& window, Installation& installation,

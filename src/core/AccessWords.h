@@ -13,6 +13,7 @@
 //   DOCTOR CUT ACCESS WORD  recomputing the doctors' cut of every visit
 //                       (double click on the panel billing screen, "Admin"
 //                       only); default "RECOMPUTE-CUTS"
+//   BACKUP ACCESS WORD  the backup window "Backup /Restore"; default "SAFETY"
 //
 // `zemlo access-word --home DIR NAME` sets a word (read from standard input).
 
@@ -26,6 +27,7 @@ inline const QString kAuditAccessWord = QStringLiteral("AUDIT ACCESS WORD");
 inline const QString kLogViewSecurityWord = QStringLiteral("LOG VIEW SECURITY WORD");
 inline const QString kLogViewMasterWord = QStringLiteral("LOG VIEW MASTER WORD");
 inline const QString kDrCutAccessWord = QStringLiteral("DOCTOR CUT ACCESS WORD");
+inline const QString kBackupAccessWord = QStringLiteral("BACKUP ACCESS WORD");
 
 QString DefaultAccessWord(const QString& name);
 // Whether `typed` is the word (letter case counts). Throws DbError.

@@ -234,6 +234,13 @@ QString BackupFolder(const PathValues& paths)
     return QDir(paths.ProgramFolder).filePath(QStringLiteral("Backup"));
 }
 
+QString EnsureBackupFolder(const PathValues& paths)
+{
+    const QString folder = BackupFolder(paths);
+    MakeFolder(folder);
+    return folder;
+}
+
 QString DefaultBackupName(Engine engine, const QDateTime& when)
 {
     return QStringLiteral("Data-%1.%2")

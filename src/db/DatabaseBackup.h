@@ -36,6 +36,8 @@ struct BackupFile
 
 // `<home>/Backup`, made owner-only when this program creates it.
 QString BackupFolder(const PathValues& paths);
+// The same, made when missing (for a file dialog to start in). Throws DbError.
+QString EnsureBackupFolder(const PathValues& paths);
 // `<home>/Backup/Data-YYYYMMDD-HHMMSS.db` (".dump" for PostgreSQL).
 QString DefaultBackupPath(const PathValues& paths, Engine engine,
                           const QDateTime& when = QDateTime::currentDateTime());
