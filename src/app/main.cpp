@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Desig.h"
 #include "Frm_Login.h"
+#include "Frm_SwitchData.h"
 #include "LabLocks.h"
 #include "ListingPrinter.h"
 #include "MainWindow.h"
@@ -98,13 +99,30 @@ int main(int argc, char* argv[])
         zemlo::reporting::ReportEngine().job().SetLaserPrinting(
             session.Settings.On(QStringLiteral("LASERPRINTING")));
     };
-    steps.ShowLogin = [&session](zemlo::Installation& installation) {
+    // The data switch of the login window moves the installation to another
+    // database: start-up and login then run again from the beginning, so
+    // nothing of the previous database (settings, financial year, users)
+    // stays behind.
+    bool switched = false;
+    steps.ShowLogin = [&session, &switched](zemlo::Installation& installation) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             zemlo::app::Frm_Login::CheckDisplay(screen->depth(), screen->geometry().width());
         zemlo::app::Frm_Login login(installation, session);
+        login.openDataSwitch = [&installation, &login, &switched] {
+            zemlo::app::Frm_SwitchData dataSwitch(installation, &login);
+            if (dataSwitch.exec() == QDialog::Accepted) {
+                switched = true;
+                login.reject();
+            }
+        };
         return login.exec() == QDialog::Accepted;
     };
-    std::unique_ptr<zemlo::Installation> installation = zemlo::StartUp(home, steps);
+    std::unique_ptr<zemlo::Installation> installation;
+    do {
+        switched = false;
+        session = zemlo::Session();
+        installation = zemlo::StartUp(home, steps);
+    } while (!installation && switched);
     if (!installation)
         return 1;
 

@@ -2,19 +2,26 @@
 // Backup, which puts the program on a backup read only and back; who may
 // open them.
 #include "BackupView.h"
+#include "DataSwitch.h"
 #include "DatabaseBackup.h"
 #include "Frm_Backup.h"
 #include "Frm_Restore.h"
+#include "Frm_SwitchData.h"
+#include "InstallationConfig.h"
 #include "LabFixture.h"
 #include "MainWindow.h"
 #include "MaintenanceRights.h"
+#include "NewDatabase.h"
+#include "ProgramSettings.h"
 #include "ScreenHarness.h"
 #include "StartUp.h"
+#include "Users.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 using namespace zemlo;
 using namespace zemlo::test;
@@ -129,6 +136,97 @@ TEST_P(MaintenanceScreens, OnlyTheRightHolderOpensAndOnlyAdminUnderUserControlli
         EXPECT_EQ(MayOpenMaintenance(db(), s, QStringLiteral("Create Backup")), c.allowed)
             << c.user << " controlling " << c.controlling;
     }
+}
+
+// The data switch opens with Admin's password alone, refuses what is no
+// laboratory database of this installation, and a switch brings the other
+// laboratory's settings and financial year with the next start.
+TEST_P(MaintenanceScreens, SwitchDataTakesOnlyAdminAndALaboratoryAndStartsOnIt)
+{
+    const PathValues& paths = m_lab.paths();
+    InsertUser(db(), QStringLiteral("RAVI"), QStringLiteral("ravi-pw"));
+    EXPECT_TRUE(db::CheckAdminPassword(db(), QStringLiteral("Admin-Pass1")));
+    EXPECT_FALSE(db::CheckAdminPassword(db(), QStringLiteral("admin-pass1")));
+    EXPECT_FALSE(db::CheckAdminPassword(db(), QStringLiteral("ravi-pw")))
+        << "an ordinary user's password opens the switch";
+
+    // The other laboratory, with its own year tag and a setting of its own.
+    const DatabaseConfig current = m_lab.testDatabase().config();
+    DatabaseConfig other = current;
+    QString choice;
+    if (GetParam() == Engine::Sqlite) {
+        ASSERT_TRUE(QDir(paths.ProgramFolder).mkpath(QStringLiteral("Lab2")));
+        other.sqlitePath = QDir(paths.ProgramFolder).filePath(QStringLiteral("Lab2/Data.db"));
+        choice = other.sqlitePath;
+    } else {
+        other = CreatePgDatabase();
+        choice = other.name;
+        SaveInstallationConfig(paths, current);
+        QSettings ini(paths.ConfigPath, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Database/Others"), other.name);
+    }
+    {
+        QString error;
+        auto lab2 = Database::Open(other, &error, true);
+        ASSERT_TRUE(lab2) << error.toStdString();
+        db::CreateNewDatabase(*lab2, Options());
+        lab2->Execute(QStringLiteral("UPDATE FinancialYear SET Tag = 'Z99'"));
+        lab2->Execute(QStringLiteral(
+            "UPDATE MasterList SET FldValue = '1' WHERE FldName = 'USER CONTROLLING'"));
+    }
+
+    // Refused, with nothing remembered: a file that is no database, and a
+    // database this installation does not list.
+    const QString notes = QDir(paths.ProgramFolder).filePath(QStringLiteral("notes.db"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a laboratory\n");
+    }
+    const QStringList refused = GetParam() == Engine::Sqlite
+                                    ? QStringList{notes, QStringLiteral("/etc/hostname")}
+                                    : QStringList{QStringLiteral("postgres")};
+    for (const QString& bad : refused) {
+        EXPECT_FALSE(db::SwitchRefusal(paths, current, bad).isEmpty()) << bad.toStdString();
+        EXPECT_THROW(db::SwitchData(paths, current, bad), DbError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(DataLocationFile(paths)));
+
+    // Through the window: Admin's password, the choice, Connect.
+    Installation installation;
+    installation.paths = paths;
+    installation.MainConnection = m_lab.testDatabase().openAnother();
+    {
+        app::Frm_SwitchData screen(installation);
+        Show(&screen);
+        Type(screen.passwordBox(), QStringLiteral("ravi-pw"));
+        Key(screen.passwordBox(), Qt::Key_Return);
+        EXPECT_FALSE(screen.browseButton()->isEnabled());
+        EXPECT_EQ(m_prompter.texts().last(), QStringLiteral("Invalid Password."));
+        if (GetParam() == Engine::Sqlite)
+            m_prompter.chooseFileNext(choice);
+        else
+            m_prompter.answerTextNext(choice);
+        Type(screen.passwordBox(), QStringLiteral("Admin-Pass1"));
+        Key(screen.passwordBox(), Qt::Key_Return);
+        ASSERT_TRUE(screen.connectButton()->isEnabled())
+            << m_prompter.texts().join('|').toStdString();
+        Click(&screen, "Cmd_Connect");
+        EXPECT_EQ(m_prompter.texts().last(), QStringLiteral("Connected Successfuly."));
+        EXPECT_TRUE(screen.connected());
+    }
+
+    // The next start is on the other laboratory.
+    std::unique_ptr<Installation> started = OpenInstallation(paths.ProgramFolder);
+    ASSERT_TRUE(started) << m_prompter.texts().join('|').toStdString();
+    EXPECT_EQ(started->financialSession.Tag, QStringLiteral("Z99"));
+    Session fresh;
+    LoadSettings(*started->MainConnection, fresh);
+    EXPECT_TRUE(fresh.Settings.On(QStringLiteral("USER CONTROLLING")));
+    started.reset();
+    installation.MainConnection.reset();
+    if (GetParam() == Engine::Postgres)
+        DropPgDatabase(other.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MaintenanceScreens, testing::ValuesIn(TestEngines()),
