@@ -5,6 +5,7 @@
 // of the whole display.
 #include "AppCommands.h"
 #include "DataAccess.h"
+#include "Frm_SwitchData.h"
 #include "MainWindow.h"
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
@@ -65,6 +66,11 @@ int main(int argc, char** argv)
             QCoreApplication::exit(0);
         });
     }
+    // The data switch opens from the login window, not from a menu.
+    window.registerCommand(QStringLiteral("SwitchData"), [&window, &installation] {
+        app::Frm_SwitchData dataSwitch(*installation, &window);
+        dataSwitch.exec();
+    });
     QTimer::singleShot(200, [&window, &command] {
         if (!window.runCommand(command))
             QTextStream(stderr) << "no command " << command << '\n';
