@@ -1,7 +1,9 @@
 #include "Frm_SwitchData.h"
 
 #include "DataSwitch.h"
+#include "Frm_RemoveRefreshData.h"
 #include "GuardedSlot.h"
+#include "InstallationConfig.h"
 #include "Prompter.h"
 #include "StartUp.h"
 
@@ -155,14 +157,28 @@ void Frm_SwitchData::reject()
         QDialog::reject();
 }
 
+void Frm_SwitchData::OpenRemoveRefresh()
+{
+    // The database just chosen, only read from.
+    DatabaseConfig config = LoadInstallationConfig(m_installation.paths).database;
+    config.readOnly = true;
+    QString error;
+    auto source = Database::Open(config, &error);
+    if (!source) {
+        ShowError(error);
+        return;
+    }
+    Frm_RemoveRefreshData reset(*source, m_installation.paths, this);
+    reset.exec();
+}
+
 void Frm_SwitchData::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (m_connected && event->key() == Qt::Key_Backspace &&
         mods == (Qt::ControlModifier | Qt::AltModifier)) {
-        if (openRemoveRefresh)
-            openRemoveRefresh();
+        OpenRemoveRefresh();
         return;
     }
     QDialog::keyPressEvent(event);

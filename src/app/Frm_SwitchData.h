@@ -35,9 +35,9 @@ public:
     void Browse();        // "&Browse"
     void Connect();       // "&Connect"
 
-    // Ctrl+Alt+Backspace after a successful connect (the new laboratory
-    // from this one's masters); set by the opener.
-    std::function<void()> openRemoveRefresh;
+    // Ctrl+Alt+Backspace after a successful connect: a new laboratory from
+    // the chosen one's masters (Frm_RemoveRefreshData).
+    void OpenRemoveRefresh();
 
     bool connected() const { return m_connected; }
 

@@ -5,6 +5,7 @@
 // of the whole display.
 #include "AppCommands.h"
 #include "DataAccess.h"
+#include "Frm_RemoveRefreshData.h"
 #include "Frm_SwitchData.h"
 #include "MainWindow.h"
 #include "NewDatabase.h"
@@ -70,6 +71,11 @@ int main(int argc, char** argv)
     window.registerCommand(QStringLiteral("SwitchData"), [&window, &installation] {
         app::Frm_SwitchData dataSwitch(*installation, &window);
         dataSwitch.exec();
+    });
+    window.registerCommand(QStringLiteral("RemoveRefreshData"), [&window, &installation] {
+        app::Frm_RemoveRefreshData reset(*installation->MainConnection, installation->paths,
+                                         &window);
+        reset.exec();
     });
     QTimer::singleShot(200, [&window, &command] {
         if (!window.runCommand(command))

@@ -2,9 +2,11 @@
 // Backup, which puts the program on a backup read only and back; who may
 // open them.
 #include "BackupView.h"
+#include "DataAccess.h"
 #include "DataSwitch.h"
 #include "DatabaseBackup.h"
 #include "Frm_Backup.h"
+#include "Frm_RemoveRefreshData.h"
 #include "Frm_Restore.h"
 #include "Frm_SwitchData.h"
 #include "InstallationConfig.h"
@@ -12,6 +14,7 @@
 #include "MainWindow.h"
 #include "MaintenanceRights.h"
 #include "NewDatabase.h"
+#include "NewLabFromMasters.h"
 #include "ProgramSettings.h"
 #include "ScreenHarness.h"
 #include "StartUp.h"
@@ -227,6 +230,72 @@ TEST_P(MaintenanceScreens, SwitchDataTakesOnlyAdminAndALaboratoryAndStartsOnIt)
     installation.MainConnection.reset();
     if (GetParam() == Engine::Postgres)
         DropPgDatabase(other.name);
+}
+
+// Remove Refresh Data makes a new laboratory of this one's masters: the
+// catalogue, doctors, users and settings come along, the visits and the
+// counters' progress do not, and this laboratory is left exactly as it was.
+TEST_P(MaintenanceScreens, NewLabFromMastersLeavesThisOneAsItWas)
+{
+    const PathValues& paths = m_lab.paths();
+    InsertUser(db(), QStringLiteral("RAVI"), QStringLiteral("ravi-pw"));
+    db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, DoctorCode, Doctor) VALUES "
+                                "(7, 'D001', 'DR. SEN')"));
+    db().Execute(QStringLiteral("INSERT INTO Booking (BookingID, BookingCode, Patient) VALUES "
+                                "(1, 1, 'A PATIENT')"));
+    const QString counter =
+        QStringLiteral("SELECT CounterValue FROM CounterProfile WHERE CounterName = 'BookingID'");
+    const QString freshCounter = LookupText(db(), counter);
+    db().Execute(QStringLiteral(
+        "UPDATE CounterProfile SET CounterValue = 500 WHERE CounterName = 'BookingID'"));
+    db().Execute(QStringLiteral("UPDATE FinancialYear SET Tag = 'Q42'"));
+    auto snapshot = [&] {
+        return std::vector<Table>{m_lab.Rows("SELECT * FROM Booking"),
+                                  m_lab.Rows("SELECT * FROM Doctor"),
+                                  m_lab.Rows("SELECT * FROM CounterProfile ORDER BY CounterName")};
+    };
+    const auto before = snapshot();
+
+    const QString choice = GetParam() == Engine::Sqlite
+                               ? QStringLiteral("Lab2/Data.db")
+                               : db::pg::NewDatabaseName(QStringLiteral("zemlo_test_newlab"));
+    app::Frm_RemoveRefreshData screen(db(), paths);
+    Show(&screen);
+    Type(screen.passwordBox(), QStringLiteral("ravi-pw"));
+    Key(screen.passwordBox(), Qt::Key_Return);
+    EXPECT_TRUE(screen.newLabButton()->isHidden()) << "an ordinary user's password opens it";
+    Type(screen.passwordBox(), QStringLiteral("Admin-Pass1"));
+    Key(screen.passwordBox(), Qt::Key_Return);
+    ASSERT_FALSE(screen.newLabButton()->isHidden());
+    m_prompter.answerTextNext(choice);
+    m_prompter.answerNext(Answer::Yes);
+    Click(&screen, "Cmd_NewLab");
+    EXPECT_TRUE(screen.switched()) << m_prompter.texts().join('|').toStdString();
+    EXPECT_EQ(snapshot(), before);
+
+    DatabaseConfig made = m_lab.testDatabase().config();
+    if (GetParam() == Engine::Sqlite)
+        made.sqlitePath = QDir(paths.ProgramFolder).filePath(choice);
+    else
+        made.name = choice;
+    {
+        QString error;
+        auto lab2 = Database::Open(made, &error);
+        ASSERT_TRUE(lab2) << error.toStdString();
+        EXPECT_EQ(LookupText(*lab2, QStringLiteral("SELECT Doctor FROM Doctor")),
+                  QStringLiteral("DR. SEN"));
+        EXPECT_EQ(LookupText(*lab2, QStringLiteral("SELECT COUNT(*) FROM Booking")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(LookupText(*lab2, counter), freshCounter);
+        EXPECT_EQ(LookupText(*lab2, QStringLiteral("SELECT Tag FROM FinancialYear")),
+                  QStringLiteral("Q42"));
+        EXPECT_TRUE(db::CheckAdminPassword(*lab2, QStringLiteral("Admin-Pass1")));
+        EXPECT_EQ(UserCodes(*lab2).size(), 2);
+    }
+    // A second run under the same name replaces nothing.
+    EXPECT_THROW(db::MakeLabFromMasters(db(), paths, choice), DbError);
+    if (GetParam() == Engine::Postgres)
+        DropPgDatabase(choice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MaintenanceScreens, testing::ValuesIn(TestEngines()),
