@@ -38,7 +38,7 @@ void RegisterDoctorAccountCommands(MainWindow& window, Installation& installatio
 void RegisterReportPrintingCommands(MainWindow& window, Installation& installation,
                                     Session& session);
 
-// The visit-deletion windows (MaintenanceCommands.cpp).
+// The backup and visit-deletion windows (MaintenanceCommands.cpp).
 void RegisterMaintenanceCommands(MainWindow& window, Installation& installation, Session& session);
 // The SQL window and the editable lists (DataToolCommands.cpp).
 void RegisterDataToolCommands(MainWindow& window, Installation& installation, Session& session);

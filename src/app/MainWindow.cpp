@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "Constants.h"
 
+#include "BackupView.h"
 #include "ColourScheme.h"
 #include "DataAccess.h"
 #include "GuardedSlot.h"
@@ -70,6 +71,9 @@ MainWindow::MainWindow(Installation& installation, Session& session, QWidget* pa
 QString MainWindow::CaptionFor(const Installation& installation, const QString& firmName)
 {
     QString caption = QStringLiteral("ZemloPath");
+    // Nobody may mistake a backup for the laboratory's live data.
+    if (!installation.BackupInUse.isEmpty())
+        return caption + QStringLiteral(".....") + db::BackupCaption(installation.BackupInUse);
     if (installation.paths.CustomDataLocation)
         caption +=
             QStringLiteral(".......(") + installation.paths.DataLocationName + QLatin1Char(')');
@@ -328,6 +332,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::chooseColourScheme()
 {
     runCommand(QStringLiteral("ChooseColour"));
+}
+
+void MainWindow::refreshCaption()
+{
+    m_caption = CaptionFor(m_installation, m_session.FirmName) + QString(20, QLatin1Char(' '));
+    setWindowTitle(m_caption);
 }
 
 void MainWindow::scrollCaption()

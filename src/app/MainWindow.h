@@ -36,6 +36,8 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     void showStatus(const QString& text, StatusPicture picture);
     static QString CaptionFor(const Installation& installation, const QString& firmName);
+    // Shows the caption anew after the connection changed (Use Backup).
+    void refreshCaption();
 
     // Commands by menu item name ("mnuBooking"...); a menu entry without a
     // command does nothing.

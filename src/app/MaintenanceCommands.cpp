@@ -1,35 +1,53 @@
-// The visit-deletion windows: "Delete Booking" of the menu and the
-// maintenance window behind the title of "About ZemloPath". Both ask the
-// user's own password (checked against its stored hash) and open only for
-// a user who may delete visits.
+// The maintenance commands: the backup windows ("Create Backup", "Use
+// Backup") and the visit-deletion windows ("Delete Booking" of the menu and
+// the maintenance window behind the title of "About ZemloPath"). The
+// deletion windows ask the user's own password (checked against its stored
+// hash) and open only for a user who may delete visits; a backup is taken
+// before any visit goes.
 #include "AppCommands.h"
 
 #include "AccessWords.h"
 #include "AuditFile.h"
+#include "DatabaseBackup.h"
+#include "Frm_Backup.h"
 #include "Frm_Date.h"
 #include "Frm_DelBooking.h"
 #include "Frm_DeleteBooking.h"
 #include "Frm_DoctorPatient.h"
 #include "Frm_Maintain.h"
 #include "Frm_Password.h"
+#include "Frm_Restore.h"
 #include "Frm_UserReport.h"
 #include "MainWindow.h"
 #include "Period.h"
 #include "Prompter.h"
+#include "Rights.h"
 #include "Session.h"
 #include "StartUp.h"
 #include "Users.h"
 #include "VisitDeletion.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace zemlo::app {
 
 namespace {
 
-// The copy of the database taken before visits are deleted; empty while
-// the program has no backup of its own to run.
-std::function<bool(QString* error)> BackupBeforeDeletion(Installation&)
+// The copy of the database taken before visits are deleted, to the
+// installation's backup folder; a failure keeps every visit.
+std::function<bool(QString* error)> BackupBeforeDeletion(Installation& installation)
 {
-    return {};
+    return [&installation](QString* error) {
+        try {
+            db::TakeBackup(*installation.MainConnection, installation.paths);
+            return true;
+        } catch (const DbError& e) {
+            if (error)
+                *error = e.description();
+            return false;
+        }
+    };
 }
 
 Frm_DeleteBooking::Check SessionPassword(Database& db, Session& session)
@@ -73,6 +91,23 @@ void RegisterMaintenanceCommands(MainWindow& window, Installation& installation,
 {
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
+
+    window.registerCommand(QStringLiteral("mnuCreateBackup"), [w, &db, &session, &installation] {
+        if (MayOpenMaintenanceTool(db, session, QStringLiteral("Create Backup")))
+            w->openChild(new Frm_Backup(db, installation.paths));
+    });
+    window.registerCommand(QStringLiteral("mnuUseBackup"), [w, &db, &session, &installation] {
+        if (!MayOpenMaintenanceTool(db, session, QStringLiteral("Use Backup")))
+            return;
+        auto* screen = new Frm_Restore(installation);
+        screen->closeOtherWindows = [w, screen] {
+            for (QMdiSubWindow* sub : w->mdiArea()->subWindowList())
+                if (sub->widget() != screen)
+                    sub->close();
+        };
+        screen->connectionChanged = [w] { w->refreshCaption(); };
+        w->openChild(screen);
+    });
 
     window.registerCommand(QStringLiteral("mnuDeleteBooking"), [w, &db, &session, &installation] {
         if (!frontdesk::MayOpenVisitDeletion(db, session))

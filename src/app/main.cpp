@@ -4,6 +4,8 @@
 #include "Desig.h"
 #include "FirstStart.h"
 #include "Frm_Login.h"
+#include "Frm_SwitchData.h"
+#include "LabLocks.h"
 #include "ListingPrinter.h"
 #include "MainWindow.h"
 #include "ProgramSettings.h"
@@ -91,6 +93,15 @@ int main(int argc, char* argv[])
         }
         zemlo::ShowMessage(zemlo::app::FirstPasswordMessage(home, password));
     }
+    // Held while the program runs: `zemlo restore` refuses to replace the
+    // database under an open laboratory, and this start waits for none.
+    QString lockError;
+    const std::unique_ptr<QLockFile> openLock =
+        zemlo::TakeWorkstationLock(zemlo::ResolvePaths(home), &lockError);
+    if (!openLock) {
+        zemlo::ShowError(lockError);
+        return 1;
+    }
     zemlo::Session& session = zemlo::CurrentSession();
     zemlo::StartUpSteps steps;
     steps.SetPrinterCodes = zemlo::reporting::StartUpPrinterCodes;
@@ -120,13 +131,30 @@ int main(int argc, char* argv[])
         zemlo::reporting::ReportEngine().job().SetLaserPrinting(
             session.Settings.On(QStringLiteral("LASERPRINTING")));
     };
-    steps.ShowLogin = [&session](zemlo::Installation& installation) {
+    // The data switch of the login window moves the installation to another
+    // database: start-up and login then run again from the beginning, so
+    // nothing of the previous database (settings, financial year, users)
+    // stays behind.
+    bool switched = false;
+    steps.ShowLogin = [&session, &switched](zemlo::Installation& installation) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             zemlo::app::Frm_Login::CheckDisplay(screen->depth(), screen->geometry().width());
         zemlo::app::Frm_Login login(installation, session);
+        login.openDataSwitch = [&installation, &login, &switched] {
+            zemlo::app::Frm_SwitchData dataSwitch(installation, &login);
+            if (dataSwitch.exec() == QDialog::Accepted) {
+                switched = true;
+                login.reject();
+            }
+        };
         return login.exec() == QDialog::Accepted;
     };
-    std::unique_ptr<zemlo::Installation> installation = zemlo::StartUp(home, steps);
+    std::unique_ptr<zemlo::Installation> installation;
+    do {
+        switched = false;
+        session = zemlo::Session();
+        installation = zemlo::StartUp(home, steps);
+    } while (!installation && switched);
     if (!installation)
         return 1;
 

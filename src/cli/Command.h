@@ -36,5 +36,7 @@ std::unique_ptr<Command> MakeBookCommand();
 std::unique_ptr<Command> MakeReceiptCommand();
 std::unique_ptr<Command> MakeResultsCommand();
 std::unique_ptr<Command> MakeReportCommand();
+std::unique_ptr<Command> MakeBackupCommand();
+std::unique_ptr<Command> MakeRestoreCommand();
 
 } // namespace zemlo::cli

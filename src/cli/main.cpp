@@ -24,6 +24,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeReceiptCommand());
     commands.push_back(MakeResultsCommand());
     commands.push_back(MakeReportCommand());
+    commands.push_back(MakeBackupCommand());
+    commands.push_back(MakeRestoreCommand());
     return commands;
 }
 

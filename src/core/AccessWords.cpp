@@ -15,6 +15,8 @@ QString DefaultAccessWord(const QString& name)
         return QStringLiteral("keeper");
     if (name == kDrCutAccessWord)
         return QStringLiteral("RECOMPUTE-CUTS");
+    if (name == kBackupAccessWord)
+        return QStringLiteral("SAFETY");
     return QString();
 }
 

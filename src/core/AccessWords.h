@@ -15,6 +15,7 @@
 //                       only); default "RECOMPUTE-CUTS"
 //   SQL TOOL ACCESS WORD    the SQL window ("Admin" only); no default: the
 //                       window stays closed until the laboratory sets one
+//   BACKUP ACCESS WORD  the backup window "Backup /Restore"; default "SAFETY"
 //
 // `zemlo access-word --home DIR NAME` sets a word (read from standard input).
 
@@ -29,6 +30,7 @@ inline const QString kLogViewSecurityWord = QStringLiteral("LOG VIEW SECURITY WO
 inline const QString kLogViewMasterWord = QStringLiteral("LOG VIEW MASTER WORD");
 inline const QString kDrCutAccessWord = QStringLiteral("DOCTOR CUT ACCESS WORD");
 inline const QString kSqlToolAccessWord = QStringLiteral("SQL TOOL ACCESS WORD");
+inline const QString kBackupAccessWord = QStringLiteral("BACKUP ACCESS WORD");
 
 QString DefaultAccessWord(const QString& name);
 // Whether `name` is one of the access words above.

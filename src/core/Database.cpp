@@ -289,6 +289,18 @@ QVariant Database::Bindable(const QVariant& value) const
     }
 }
 
+void Database::SwapConnection(Database& other)
+{
+    if (InTransaction() || other.InTransaction())
+        throw DbError(QStringLiteral("The connection cannot change inside a unit of work"));
+    std::swap(m_config, other.m_config);
+    std::swap(m_connectionName, other.m_connectionName);
+    std::swap(m_cached, other.m_cached);
+    std::swap(m_lostError, other.m_lostError);
+    std::swap(m_statements, other.m_statements);
+    std::swap(m_failAt, other.m_failAt);
+}
+
 void Database::FailNthStatement(int n)
 {
     m_failAt = n;
@@ -304,6 +316,16 @@ void Database::Fail(const QString& why) const
 
 void Database::Fail(const QSqlError& error) const
 {
+    if (m_config.readOnly && !m_config.readOnlyReason.isEmpty()) {
+        // SQLITE_READONLY (and its extended codes); PostgreSQL's
+        // read_only_sql_transaction.
+        const QString code = error.nativeErrorCode();
+        const bool refusedWrite = m_config.engine == Engine::Sqlite
+                                      ? (code.toInt() & 0xff) == SQLITE_READONLY
+                                      : code == QLatin1String("25006");
+        if (refusedWrite)
+            Fail(m_config.readOnlyReason);
+    }
     const QString why = ErrorText(error);
     const std::optional<QString> index = UniqueIndexOf(m_config.engine, error);
     if (!index)
@@ -517,6 +539,8 @@ std::vector<Database::ColumnType> Database::ColumnTypes(const QString& table) co
 
 void Database::Begin()
 {
+    if (m_config.readOnly && !m_config.readOnlyReason.isEmpty())
+        throw DbError(m_config.readOnlyReason);
     if (m_depth > 0) {
         ++m_depth;
         return;

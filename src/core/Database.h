@@ -47,6 +47,11 @@ struct DatabaseConfig
     // every write. For another laboratory's database that is only copied
     // from.
     bool readOnly = false;
+    // With readOnly: why nothing may be saved through this connection (a
+    // backup opened to look at). Every unit of work and every write the
+    // engine refuses then fails with this text, so no screen can store a
+    // receipt or draw a number into the backup.
+    QString readOnlyReason;
 
     // "postgresql://user[:password]@host[:port]/name[?passfile=...]",
     // "sqlite:///path/Data.db" or a plain file path.
@@ -143,6 +148,13 @@ public:
     void ExecScript(const QStringList& statements) const;
 
     bool InTransaction() const { return m_depth > 0; }
+
+    // Trades connections with `other`: this object then talks to the
+    // database `other` was opened on, and `other` to this one's. Every
+    // screen and command holds the main connection by reference, so this is
+    // how the program moves to a backup opened to look at and back. Refused
+    // (DbError) while either is inside a unit of work.
+    void SwapConnection(Database& other);
 
     // The next number of a column: max + 1 over the rows `where` selects
     // (SQL with "?" for `params`; empty for every row), 1 when none has a

@@ -1,8 +1,67 @@
 #include "InstallationConfig.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace zemlo {
+
+namespace {
+
+// The data switch's choice, when it is one this installation allows.
+void ApplyDataLocation(const PathValues& paths, InstallationConfig& out,
+                       const QStringList& switchable)
+{
+    QFile file(DataLocationFile(paths));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.isEmpty())
+        return;
+    static const QString kPg = QStringLiteral("postgresql:");
+    if (out.database.engine == Engine::Postgres) {
+        const QString name = line.startsWith(kPg) ? line.mid(kPg.size()) : QString();
+        if (!name.isEmpty() && switchable.contains(name))
+            out.database.name = name;
+        else
+            out.warning = QStringLiteral("data-location names \"%1\", which is not a database "
+                                         "listed in zemlo.ini; the configured one is used.")
+                              .arg(line);
+        return;
+    }
+    const QString home = QDir::cleanPath(paths.ProgramFolder);
+    const QString path = QDir::cleanPath(QDir(home).filePath(line));
+    if (!QDir::isAbsolutePath(line) && path.startsWith(home + QLatin1Char('/')) &&
+        QFileInfo(path).isFile())
+        out.database.sqlitePath = path;
+    else
+        out.warning = QStringLiteral("data-location names \"%1\", which is not a database file "
+                                     "inside the installation home; %2 is used.")
+                          .arg(line, out.database.sqlitePath);
+}
+
+} // namespace
+
+QString DataLocationFile(const PathValues& paths)
+{
+    return QDir(paths.ProgramFolder).filePath(QStringLiteral("data-location"));
+}
+
+QStringList SwitchableDatabases(const PathValues& paths)
+{
+    QSettings ini(paths.ConfigPath, QSettings::IniFormat);
+    QStringList names = {ini.value(QStringLiteral("Database/Name"), QStringLiteral("zemlopath"))
+                             .toString()
+                             .trimmed()};
+    QString others = ini.value(QStringLiteral("Database/Others")).toString();
+    if (ini.value(QStringLiteral("Database/Others")).typeId() == QMetaType::QStringList)
+        others = ini.value(QStringLiteral("Database/Others")).toStringList().join(QLatin1Char(','));
+    for (const QString& n : others.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty() && !names.contains(n.trimmed()))
+            names << n.trimmed();
+    return names;
+}
 
 InstallationConfig LoadInstallationConfig(const PathValues& paths)
 {
@@ -30,6 +89,9 @@ InstallationConfig LoadInstallationConfig(const PathValues& paths)
             QStringLiteral("zemlo.ini names an unknown Engine; the embedded database is used.");
     }
     ini.endGroup();
+    ApplyDataLocation(paths, out,
+                      out.database.engine == Engine::Postgres ? SwitchableDatabases(paths)
+                                                              : QStringList());
     return out;
 }
 

@@ -14,6 +14,14 @@
 //
 // The password never goes into this file: it lives in a libpq password
 // file (PassFile, or the user's ~/.pgpass), which only its owner can read.
+//
+// Other laboratories the data switch may move to are listed as
+//   Others=lab2,lab3            ; further databases on the same server
+//
+// The data switch remembers its choice in `<home>/data-location` (one line:
+// a database file relative to the home, or "postgresql:NAME" for a name
+// listed here); start-up reads it. A line naming anything else (a file
+// outside the home, a database not listed) is ignored with a warning.
 
 #include "Database.h"
 #include "Paths.h"
@@ -27,6 +35,12 @@ struct InstallationConfig
 };
 
 InstallationConfig LoadInstallationConfig(const PathValues& paths);
+
+// `<home>/data-location`.
+QString DataLocationFile(const PathValues& paths);
+// The PostgreSQL databases the data switch may choose: [Database] Name and
+// Others, in that order.
+QStringList SwitchableDatabases(const PathValues& paths);
 
 // Writes the [Database] group for `config` (never a password).
 bool SaveInstallationConfig(const PathValues& paths, const DatabaseConfig& config);

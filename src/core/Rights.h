@@ -96,7 +96,7 @@ RightsTree GrantableRights(const Database& db, const Session& session, bool comp
 bool SaveRights(Database& db, const Session& grantor, const QString& userCode,
                 const RightsTree& tree);
 
-// A maintenance window (the SQL window, the editable lists, ...): the right
+// A maintenance window (backups, the SQL window, the editable lists...): the right
 // of the command that opens it, and with "USER CONTROLLING" on only Admin.
 // A "no" shows why.
 bool MayOpenMaintenanceTool(const Database& db, const Session& session, const QString& moduleName);

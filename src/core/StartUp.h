@@ -23,6 +23,14 @@ public:
     std::unique_ptr<Database> MainConnection;
     std::unique_ptr<Database> CellDataConnection; // may stay empty: counter data only
     FinancialSession financialSession;
+
+    // Use Backup: while a backup is looked at, MainConnection talks to the
+    // backup (read only), the configured connection waits here and
+    // `BackupInUse` names the file. Releasing `BackupCleanup` removes the
+    // backup's working copy once its connection is closed.
+    QString BackupInUse;
+    std::unique_ptr<Database> ConfiguredConnection;
+    std::shared_ptr<void> BackupCleanup;
 };
 
 // The message for a failed open: the missing file and "Not Found software

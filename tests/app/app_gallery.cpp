@@ -5,6 +5,8 @@
 // of the whole display.
 #include "AppCommands.h"
 #include "DataAccess.h"
+#include "Frm_RemoveRefreshData.h"
+#include "Frm_SwitchData.h"
 #include "MainWindow.h"
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
@@ -65,6 +67,16 @@ int main(int argc, char** argv)
             QCoreApplication::exit(0);
         });
     }
+    // The data switch opens from the login window, not from a menu.
+    window.registerCommand(QStringLiteral("SwitchData"), [&window, &installation] {
+        app::Frm_SwitchData dataSwitch(*installation, &window);
+        dataSwitch.exec();
+    });
+    window.registerCommand(QStringLiteral("RemoveRefreshData"), [&window, &installation] {
+        app::Frm_RemoveRefreshData reset(*installation->MainConnection, installation->paths,
+                                         &window);
+        reset.exec();
+    });
     QTimer::singleShot(200, [&window, &command] {
         if (!window.runCommand(command))
             QTextStream(stderr) << "no command " << command << '\n';
