@@ -638,6 +638,19 @@ constexpr qint32 kNumberLockSpace = 0x5A4E; // "ZN"
 
 } // namespace
 
+bool Database::LockRow(const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    if (!IsIdentifier(table) || !IsIdentifier(keyColumn))
+        throw DbError(QStringLiteral("Not a table or field name: %1.%2").arg(table, keyColumn));
+    if (!InTransaction())
+        throw DbError(QStringLiteral("A row of %1 is held only inside a transaction").arg(table));
+    const QString forUpdate =
+        engine() == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    return Exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, keyColumn) + forUpdate,
+                {key})
+        .next();
+}
+
 qint64 Database::NextNumber(const QString& table, const QString& column, const QString& where,
                             const QVariantList& params)
 {

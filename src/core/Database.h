@@ -156,6 +156,14 @@ public:
     // (DbError) while either is inside a unit of work.
     void SwapConnection(Database& other);
 
+    // Holds the row of `table` whose `keyColumn` is `key` until the
+    // transaction ends, and answers whether it is stored. Two saves that
+    // must not pass each other on one record (a visit deleted while a
+    // receipt is taken for it) both take it first: on PostgreSQL a row lock
+    // (SELECT ... FOR UPDATE), so the later one waits and then reads what
+    // the first committed; on SQLite the write lock BEGIN IMMEDIATE took
+    // already serves. Runs only inside a transaction. Throws DbError.
+    bool LockRow(const QString& table, const QString& keyColumn, const QVariant& key);
     // The next number of a column: max + 1 over the rows `where` selects
     // (SQL with "?" for `params`; empty for every row), 1 when none has a
     // number. Runs only inside a transaction (throws DbError otherwise) and

@@ -3,6 +3,7 @@
 #include "SchemaDef.h"
 #include "SqlText.h"
 #include "TestPrice.h"
+#include "VisitDeletion.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -594,6 +595,11 @@ std::optional<FieldProblem> PatientBill::Write(Transaction& tx)
     Database& db = tx.database();
     BillEntry& e = m_entry;
     LockBillNumbers(db);
+    // The visit is held as a receipt holds it: a deletion at another
+    // workstation either waits and then sees this bill, or went first.
+    if (m_mode == BillMode::Add &&
+        !db.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), e.bookingId))
+        return Info("CentreCode", kVisitGoneMessage);
     QString billNo = e.billNo.trimmed();
     const QString centre = e.centreCode.trimmed();
     auto numberTaken = [&](const QString& no) {

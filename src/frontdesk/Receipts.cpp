@@ -5,6 +5,7 @@
 #include "Rights.h"
 #include "SchemaDef.h"
 #include "SqlText.h"
+#include "VisitDeletion.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -483,6 +484,11 @@ std::optional<FieldProblem> Receipts::Write(Transaction& tx, const Session& sess
     // second receipt of the visit waits for this one.
     const qint64 number = db.NextNumber(QStringLiteral("Receipt"), QStringLiteral("ReceiptNo"),
                                         QStringLiteral("Dated BETWEEN ? AND ?"), YearSpan(year));
+    // The visit is held too: a deletion of it at another workstation either
+    // waits for this receipt (and then refuses the visit) or has deleted it
+    // already (and this receipt is refused below).
+    if (!db.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), e.bookingId))
+        return Problem(QStringLiteral("RegNo"), kVisitGoneMessage);
     QSqlQuery visit = db.Exec(
         QStringLiteral("SELECT Amount, Dated, BookingCode FROM Booking WHERE BookingID = ?"),
         {e.bookingId});

@@ -112,6 +112,10 @@ void AppendAuditResult(AuditResult& into, const AuditResult& more)
 VisitRefusal RemoveVisit(Database& db, const Session& session, const QString& auditKeyHome,
                          qint64 bookingId, const QDateTime& now, AuditResult& audit)
 {
+    // Held first, so that a receipt or bill being saved for the visit at
+    // another workstation is either seen by the check below or sees the
+    // visit gone.
+    db.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), bookingId);
     const VisitRefusal why = RefusalOf(db, session, bookingId);
     if (why != VisitRefusal::None)
         return why;

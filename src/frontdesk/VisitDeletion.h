@@ -41,6 +41,9 @@ inline const QString kOnlyAdminDeletesMessage = QStringLiteral("Only Admin Can D
 inline const QString kDeleteDoctorMessage =
     QStringLiteral("This visit is settled in a doctor's account: a settled visit cannot be "
                    "deleted.");
+// A receipt or bill for a visit deleted meanwhile at another workstation.
+inline const QString kVisitGoneMessage =
+    QStringLiteral("This visit is no longer stored: it was deleted at another workstation.");
 inline const QString kNothingToDeleteMessage = QStringLiteral("No Record Found/Selected  !!  ");
 
 // Why a visit may not be deleted.

@@ -2,6 +2,8 @@
 // their Log rows and side rows; visits with money on them refused by name;
 // nothing deleted when the backup before it fails or a statement fails.
 #include "BookingLab.h"
+#include "Receipts.h"
+#include "SaveRace.h"
 #include "TestDatabase.h"
 #include "VisitDeletion.h"
 
@@ -240,6 +242,79 @@ TEST_P(VisitDeletionTest, MoneyAndPrintedReportsRefuseAVisit)
     EXPECT_EQ(Count("Booking", kept), 1);
     session().UserCode = QStringLiteral("Admin");
     EXPECT_TRUE(MayDeleteVisits(session()));
+}
+
+// A receipt and a deletion of one visit at two workstations at once: the
+// later of the two waits for the earlier and then sees what it did, so a
+// visit never goes with a receipt taken meanwhile, nor a receipt stays for
+// a visit deleted meanwhile.
+TEST_P(VisitDeletionTest, AReceiptAndADeletionOfOneVisitAtOnceNeverBothGoThrough)
+{
+    const QDate today = kTo.addDays(30);
+    session().financialSession = {
+        1, QDate(2026, 4, 1), QDate(2027, 3, 31), {}, QStringLiteral("/26")};
+    const auto receiptFor = [&](const Database& db, qint64 id) {
+        const VisitDues dues = *Receipts::Dues(db, id);
+        ReceiptEntry e;
+        e.bookingId = id;
+        e.regNo = QString::number(dues.regNo);
+        e.bookingDate = dues.dated;
+        e.dated = kTo;
+        e.total = dues.balance;
+        e.paid = QStringLiteral("100");
+        e.receiptNo = Receipts::ProposedNumber(db, session().financialSession);
+        e.receiptCode = ReceiptCodeOf(session().financialSession.Tag, e.receiptNo);
+        return e;
+    };
+    const qint64 control = VisitWithSideRows(kFrom, QStringLiteral("CONTROL"));
+    ASSERT_TRUE(
+        Receipts::Save(db(), prompter(), session(), receiptFor(db(), control), nullptr, today)
+            .saved)
+        << prompter().texts().join('|').toStdString();
+
+    // The deletion first: the receipt then finds no visit.
+    const qint64 deleted = VisitWithSideRows(kFrom, QStringLiteral("GONE"));
+    const ReceiptEntry late = receiptFor(db(), deleted);
+    const SaveRace first = RunSaveRace(
+        lab(),
+        [&](Database& their) {
+            AuditResult audit;
+            EXPECT_EQ(RemoveVisit(their, session(), m_audit.path(), deleted, Clock(), audit),
+                      VisitRefusal::None);
+        },
+        [&](Database& mine) {
+            return Receipts::Save(mine, prompter(), session(), late, nullptr, today).saved;
+        });
+    EXPECT_FALSE(first.mineSaved) << first.escaped.toStdString();
+    EXPECT_EQ(Count("Booking", deleted), 0);
+    EXPECT_EQ(Count("Receipt", deleted), 0);
+
+    // The receipt first (as its save holds the visit): the deletion then
+    // sees it and keeps the visit.
+    const qint64 paid = VisitWithSideRows(kFrom, QStringLiteral("PAID"));
+    const SaveRace second = RunSaveRace(
+        lab(),
+        [&](Database& their) {
+            their.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), paid);
+            their.Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptNo, paid, "
+                                         "IsCancel) VALUES (?, 7, 100, 0)"),
+                          {paid});
+        },
+        [&](Database& mine) {
+            VisitDeletion rule(mine, session());
+            rule.SetClock([this] { return Clock(); });
+            rule.SetAuditRoot(m_audit.path());
+            rule.SetAuditKeyHome(m_audit.path());
+            const VisitDeletionResult r = rule.Delete({paid});
+            return r.done && r.refused.empty();
+        });
+    EXPECT_FALSE(second.mineSaved) << second.escaped.toStdString();
+    EXPECT_EQ(Count("Booking", paid), 1);
+    EXPECT_EQ(Count("Receipt", paid), 1);
+    if (GetParam() == Engine::Postgres) {
+        EXPECT_TRUE(first.mineWaited);
+        EXPECT_TRUE(second.mineWaited);
+    }
 }
 
 ZEMLO_LAB_TEST(VisitDeletionTest);
