@@ -3,6 +3,8 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace zemlo {
@@ -136,8 +138,13 @@ QueryRows RunOnSqlite(const Database& reader, const QString& statement, int rowL
 {
     QSqlQuery q(reader.handle());
     q.setForwardOnly(true);
-    if (!q.prepare(statement))
+    if (!q.prepare(statement)) {
+        // The driver compiles one statement and refuses a text that holds
+        // more, whatever our reading of its quotes said.
+        if (q.lastError().text().contains(QStringLiteral("multiple statements")))
+            throw QueryRefused(QueryRefusal(QueryTextVerdict::SeveralStatements));
         throw DbError(ErrorText(q.lastError()));
+    }
     const QVariant native = q.result() ? q.result()->handle() : QVariant();
     sqlite3_stmt* prepared = native.isValid() && qstrcmp(native.typeName(), "sqlite3_stmt*") == 0
                                  ? *static_cast<sqlite3_stmt* const*>(native.data())
@@ -152,20 +159,55 @@ QueryRows RunOnSqlite(const Database& reader, const QString& statement, int rowL
 }
 
 // PostgreSQL: a transaction set READ ONLY, never committed, on a session
-// that is read-only itself; a query that runs away is stopped.
+// that is read-only itself; a query that runs away is stopped. The text
+// goes to the server through the extended protocol (PQexecParams), which
+// takes exactly one statement: whatever our own reading of the text made
+// of its quotes, a "; COMMIT; ..." hidden in it is refused by the server,
+// not run.
 QueryRows RunOnPostgres(Database& reader, const QString& statement, int rowLimit)
 {
+    const QVariant native = reader.handle().driver()->handle();
+    // Qt names the type by the struct behind libpq's typedef.
+    const QByteArray type = native.isValid() ? QByteArray(native.typeName()) : QByteArray();
+    PGconn* connection = type == "PGconn*" || type == "pg_conn*"
+                             ? *static_cast<PGconn* const*>(native.data())
+                             : nullptr;
+    if (!connection)
+        throw DbError(QStringLiteral("The query could not be prepared."));
     Transaction tx(reader);
     reader.ExecScript({QStringLiteral("SET TRANSACTION READ ONLY"),
                        QStringLiteral("SET LOCAL statement_timeout = '120s'")});
-    try {
-        QSqlQuery q = reader.Exec(statement);
-        return ReadRows(q, rowLimit);
-    } catch (const DbError& e) {
-        if (e.description().contains(QStringLiteral("read-only transaction")))
+    const QByteArray sql = statement.toUtf8();
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(
+        PQexecParams(connection, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0),
+        &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+        const QString error = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
+        if (error.contains(QStringLiteral("read-only transaction")))
             throw QueryRefused(kWriteRefused);
-        throw;
+        if (error.contains(QStringLiteral("multiple commands")))
+            throw QueryRefused(QueryRefusal(QueryTextVerdict::SeveralStatements));
+        throw DbError(error.isEmpty() ? QStringLiteral("The query gave no rows.") : error);
     }
+    QueryRows rows;
+    const int fields = PQnfields(result.get());
+    for (int c = 0; c < fields; ++c)
+        rows.columns << QString::fromUtf8(PQfname(result.get(), c));
+    const int count = PQntuples(result.get());
+    for (int r = 0; r < count; ++r) {
+        if (r >= rowLimit) {
+            rows.cut = true;
+            break;
+        }
+        QVariantList values;
+        values.reserve(fields);
+        for (int c = 0; c < fields; ++c)
+            values << (PQgetisnull(result.get(), r, c)
+                           ? QVariant()
+                           : QVariant(QString::fromUtf8(PQgetvalue(result.get(), r, c))));
+        rows.rows.push_back(std::move(values));
+    }
+    return rows;
     // `tx` rolls back: nothing the statement did can stay.
 }
 

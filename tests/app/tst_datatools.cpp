@@ -74,6 +74,8 @@ struct StatementCase
     const char* text;
     bool runs;         // answers rows (else refused)
     const char* first; // the first row's first value, when it runs
+    // Not even read by one engine (a syntax error there) rather than refused.
+    bool mayBeUnreadable = false;
 };
 
 // A literal keeps its case: upper-cased, 'Ravi' would find nobody.
@@ -94,6 +96,12 @@ const StatementCase kStatements[] = {
     {"Attach", "ATTACH DATABASE 'other.db' AS other", false, ""},
     {"TwoStatements", "SELECT 1 FROM Doctor; DELETE FROM Booking", false, ""},
     {"WriteBehindAComment", "/* report */ delete from Booking", false, ""},
+    // Quoting our first look does not know hides a "; COMMIT; ..." from it:
+    // the engine takes one statement only.
+    {"WriteHiddenInDollarQuotes",
+     "select $q$ ' $q$; commit; set session characteristics as transaction read write; "
+     "commit; delete from Booking; select $q$ ' $q$",
+     false, "", true},
     // Passes the first look; the engine refuses it.
     {"WithDelete",
      "WITH b AS (SELECT BookingID FROM Booking) DELETE FROM Booking WHERE "
@@ -117,7 +125,8 @@ TEST_P(DataTools, SqlWindowRunsOneQueryAndChangesNothing)
             EXPECT_FALSE(c.runs) << e.description().toStdString();
             EXPECT_FALSE(e.description().isEmpty());
         } catch (const DbError& e) {
-            ADD_FAILURE() << "not refused plainly: " << e.description().toStdString();
+            if (!c.mayBeUnreadable)
+                ADD_FAILURE() << "not refused plainly: " << e.description().toStdString();
         }
         EXPECT_EQ(Everything(), before);
     }
