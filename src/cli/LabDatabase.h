@@ -3,10 +3,12 @@
 
 #include "Database.h"
 #include "InstallationConfig.h"
+#include "LabLocks.h"
 #include "Paths.h"
 #include "Schema.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTextStream>
 
 namespace zemlo::cli {
@@ -48,6 +50,18 @@ inline std::unique_ptr<Database> OpenLabDatabase(const QString& command, const Q
     if (!paths.DataLocationError.isEmpty()) {
         err << prefix << paths.DataLocationError << "\n";
         return nullptr;
+    }
+    // The command holds the laboratory open, as the desktop program does,
+    // until it ends: a restore waits for it (its database file is not
+    // replaced under it), and it does not start while a restore runs.
+    static std::unique_ptr<QLockFile> held;
+    if (!held && QFileInfo(paths.ProgramFolder).isDir()) {
+        QString lockError;
+        held = TakeWorkstationLock(paths, &lockError);
+        if (!held) {
+            err << prefix << lockError << "\n";
+            return nullptr;
+        }
     }
     const InstallationConfig config = LoadInstallationConfig(paths);
     if (!config.warning.isEmpty())

@@ -38,8 +38,13 @@ bool Held(const QString& path, QString* who = nullptr)
 
 bool MakeFolder(const QString& folder, QString* error)
 {
-    if (QDir().mkpath(folder))
+    if (QDir().mkpath(folder)) {
+        // Who has the laboratory open is the owner's business, as the rest
+        // of the home is.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
         return true;
+    }
     if (error)
         *error = QStringLiteral("Cannot create the folder %1").arg(folder);
     return false;

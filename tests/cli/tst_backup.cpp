@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace zemlo;
 using test::Zemlo;
@@ -242,6 +243,22 @@ TEST_P(Backups, RestoreIsOfflineCheckedAndAtomic)
         auto open = TakeWorkstationLock(Paths(), &error);
         ASSERT_TRUE(open) << error.toStdString();
         const test::ZemloRun run = restore(backup);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("The laboratory is open")) << run.err.toStdString();
+    }
+    EXPECT_EQ(bookings(), 2);
+    {
+        // A batch command holds it open too: a booking waiting for its input
+        // would otherwise write into the file the restore put aside.
+        QProcess book;
+        book.start(QStringLiteral(ZEMLO_CLI),
+                   {QStringLiteral("book"), QStringLiteral("--home"), m_home.path()});
+        ASSERT_TRUE(book.waitForStarted());
+        for (int i = 0; i < 100 && OpenWorkstations(Paths()).isEmpty(); ++i)
+            QThread::msleep(50);
+        const test::ZemloRun run = restore(backup);
+        book.closeWriteChannel();
+        book.waitForFinished();
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains("The laboratory is open")) << run.err.toStdString();
     }
