@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
+#include <cerrno>
+#include <signal.h>
 
 namespace zemlo {
 
@@ -34,6 +37,31 @@ bool Held(const QString& path, QString* who = nullptr)
             *who = QFileInfo(path).fileName();
     }
     return true;
+}
+
+// Whether a restore holds its lock, read without taking it: a workstation
+// that tried the lock to find out would, for that moment, look like a
+// restore to another workstation starting at the same time. A lock of
+// another host counts as held; one of a process of this host that is gone
+// does not.
+bool RestoreRunning(const QString& path)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!QFileInfo::exists(path))
+            return false;
+        QLockFile lock(path);
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        if (lock.getLockInfo(&pid, &host, &app)) {
+            if (host != QSysInfo::machineHostName())
+                return true;
+            return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        }
+        // Being written by the restore that takes it, or being removed.
+        QThread::msleep(10);
+    }
+    return QFileInfo::exists(path);
 }
 
 bool MakeFolder(const QString& folder, QString* error)
@@ -84,7 +112,7 @@ std::unique_ptr<QLockFile> TakeWorkstationLock(const PathValues& paths, QString*
             *error = QStringLiteral("Cannot write the lock file %1").arg(lock->fileName());
         return nullptr;
     }
-    if (Held(QDir(folder).filePath(kRestoreLock))) {
+    if (RestoreRunning(QDir(folder).filePath(kRestoreLock))) {
         if (error)
             *error = QStringLiteral("The laboratory's database is being restored from a backup. "
                                     "Start the program again when the restore has finished.");

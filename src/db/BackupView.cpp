@@ -52,7 +52,7 @@ void UseBackup(Installation& installation, const QString& file)
     std::unique_ptr<Database> backup;
     std::shared_ptr<void> cleanup;
     if (live.engine() == Engine::Sqlite) {
-        const QString refusal = LabFileRefusal(path);
+        const QString refusal = WholeLabFileRefusal(path);
         if (!refusal.isEmpty())
             throw DbError(refusal);
         QTemporaryFile work(

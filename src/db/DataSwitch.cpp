@@ -48,7 +48,25 @@ std::optional<DatabaseConfig> CandidateConfig(const PathValues& paths,
                    .arg(path, home);
         return std::nullopt;
     }
-    *why = LabFileRefusal(real);
+    // Backups and the program's working copies are never worked on: a
+    // laboratory switched onto one would write into it.
+    for (const QString& folder :
+         {QDir(home).filePath(QStringLiteral("Backup")), paths.TempFolder, paths.TempAllFolder}) {
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        if (!realFolder.isEmpty() && real.startsWith(realFolder + QLatin1Char('/'))) {
+            *why = QStringLiteral("%1 is a backup or a working copy, not a laboratory's database; "
+                                  "look at a backup with \"Use Backup\", or restore it.")
+                       .arg(path);
+            return std::nullopt;
+        }
+    }
+    if (QFileInfo(real).fileName().startsWith(QLatin1Char('.'))) {
+        *why = QStringLiteral("%1 is a file the program is still writing, not a laboratory's "
+                              "database.")
+                   .arg(path);
+        return std::nullopt;
+    }
+    *why = WholeLabFileRefusal(real);
     if (!why->isEmpty())
         return std::nullopt;
     config.sqlitePath = real;
@@ -74,7 +92,7 @@ QString SwitchRefusal(const PathValues& paths, const DatabaseConfig& current, co
     if (!db)
         return QStringLiteral("%1 cannot be opened: %2").arg(choice, why);
     try {
-        return LabDatabaseRefusal(*db);
+        return WholeLabDatabaseRefusal(*db);
     } catch (const DbError& e) {
         return e.description();
     }

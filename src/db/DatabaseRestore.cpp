@@ -86,7 +86,7 @@ RestoreResult RestoreSqlite(const PathValues& paths, const DatabaseConfig& confi
         throw DbError(QStringLiteral("%1 is the database in use").arg(from));
     // Read without changing a byte: a file of another kind is refused
     // before anything is copied.
-    QString refusal = LabFileRefusal(from);
+    QString refusal = WholeLabFileRefusal(from);
     if (!refusal.isEmpty())
         throw DbError(refusal);
 
@@ -104,7 +104,7 @@ RestoreResult RestoreSqlite(const PathValues& paths, const DatabaseConfig& confi
                 throw DbError(QStringLiteral("%1 is damaged (it fails the integrity check); "
                                              "nothing was changed")
                                   .arg(from));
-            refusal = LabDatabaseRefusal(*copy);
+            refusal = WholeLabDatabaseRefusal(*copy);
             if (!refusal.isEmpty())
                 throw DbError(refusal);
         }
@@ -154,7 +154,7 @@ RestoreResult RestorePostgres(const PathValues& paths, const DatabaseConfig& con
     try {
         {
             auto copy = OpenOrThrow(pg::ConfigFor(config, fresh), from);
-            const QString refusal = LabDatabaseRefusal(*copy);
+            const QString refusal = WholeLabDatabaseRefusal(*copy);
             if (!refusal.isEmpty())
                 throw DbError(refusal);
         }

@@ -5,6 +5,7 @@
 
 #include <QAtomicInteger>
 #include <QSqlQuery>
+#include <functional>
 
 namespace zemlo::db {
 
@@ -162,6 +163,38 @@ QString Refusal(qint64 version, const QString& what)
 
 QAtomicInteger<int> g_peekSerial = 0;
 
+// The tables no laboratory works without. A file with a version table but
+// none of these (another program's, or an empty one) is no laboratory's:
+// putting it in place of a laboratory would lose every visit.
+QString MissingCoreTable(const QSqlDatabase& handle, const QString& what)
+{
+    const QStringList tables = handle.tables();
+    for (const char* table : {"Booking", "Test", "UserInfo", "CounterProfile"})
+        if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
+            return QStringLiteral("%1 is not a laboratory database (it has no table %2); it is "
+                                  "left as it is")
+                .arg(what, QLatin1String(table));
+    return QString();
+}
+
+// Answers `read` of the SQLite file opened read-only, without changing a
+// byte of it; "" when it cannot be opened.
+QString PeekFile(const QString& path, const std::function<QString(const QSqlDatabase&)>& read)
+{
+    const QString name = QStringLiteral("zemlo-peek-%1").arg(g_peekSerial.fetchAndAddRelaxed(1));
+    QString refusal;
+    {
+        QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        handle.setDatabaseName(path);
+        handle.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (handle.open())
+            refusal = read(handle);
+        handle.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return refusal;
+}
+
 } // namespace
 
 qint64 SchemaVersion(const Database& db)
@@ -176,18 +209,22 @@ QString LabDatabaseRefusal(const Database& db)
 
 QString LabFileRefusal(const QString& path)
 {
-    const QString name = QStringLiteral("zemlo-peek-%1").arg(g_peekSerial.fetchAndAddRelaxed(1));
-    QString refusal;
-    {
-        QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        handle.setDatabaseName(path);
-        handle.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (handle.open())
-            refusal = Refusal(VersionOf(handle), path);
-        handle.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return refusal;
+    return PeekFile(path,
+                    [&](const QSqlDatabase& handle) { return Refusal(VersionOf(handle), path); });
+}
+
+QString WholeLabDatabaseRefusal(const Database& db)
+{
+    const QString refusal = LabDatabaseRefusal(db);
+    return refusal.isEmpty() ? MissingCoreTable(db.handle(), db.config().Describe()) : refusal;
+}
+
+QString WholeLabFileRefusal(const QString& path)
+{
+    return PeekFile(path, [&](const QSqlDatabase& handle) {
+        const QString refusal = Refusal(VersionOf(handle), path);
+        return refusal.isEmpty() ? MissingCoreTable(handle, path) : refusal;
+    });
 }
 
 void CheckLabDatabase(const Database& db)

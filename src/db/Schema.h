@@ -58,6 +58,11 @@ void CheckLabDatabase(const Database& db);
 // it as a lab database would switch it to WAL mode); "" also when the file
 // cannot be read at all, which opening it then reports.
 QString LabFileRefusal(const QString& path);
+// The same, and the laboratory's own tables must be there too: what a
+// restore, a switch or a backup opened to look at must hold before it
+// takes a laboratory's place.
+QString WholeLabDatabaseRefusal(const Database& db);
+QString WholeLabFileRefusal(const QString& path);
 
 // A fresh database at the latest version: tables, indexes, views. This is
 // the one call that makes a complete lab database. Throws DbError.

@@ -186,9 +186,25 @@ TEST_P(MaintenanceScreens, SwitchDataTakesOnlyAdminAndALaboratoryAndStartsOnIt)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a laboratory\n");
     }
-    const QStringList refused = GetParam() == Engine::Sqlite
-                                    ? QStringList{notes, QStringLiteral("/etc/hostname")}
-                                    : QStringList{QStringLiteral("postgres")};
+    // A backup (a laboratory would write into it) and a file holding only
+    // a version table (it would take the laboratory's place empty).
+    const QString backup = QDir(paths.ProgramFolder).filePath(QStringLiteral("Backup/Data-1.db"));
+    const QString versionOnly = QDir(paths.ProgramFolder).filePath(QStringLiteral("bare.db"));
+    if (GetParam() == Engine::Sqlite) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(backup).path()));
+        ASSERT_TRUE(QFile::copy(other.sqlitePath, backup));
+        DatabaseConfig bare = other;
+        bare.sqlitePath = versionOnly;
+        QString error;
+        auto db = Database::Open(bare, &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        db->ExecScript({QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER)"),
+                        QStringLiteral("INSERT INTO SchemaVersion VALUES (1)")});
+    }
+    const QStringList refused =
+        GetParam() == Engine::Sqlite
+            ? QStringList{notes, QStringLiteral("/etc/hostname"), backup, versionOnly}
+            : QStringList{QStringLiteral("postgres")};
     for (const QString& bad : refused) {
         EXPECT_FALSE(db::SwitchRefusal(paths, current, bad).isEmpty()) << bad.toStdString();
         EXPECT_THROW(db::SwitchData(paths, current, bad), DbError);

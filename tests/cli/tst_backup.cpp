@@ -277,6 +277,22 @@ TEST_P(Backups, RestoreIsOfflineCheckedAndAtomic)
     EXPECT_EQ(bookings(), 2);
     if (GetParam() == Engine::Sqlite) {
         EXPECT_EQ(Checksum(LiveFile()), liveBefore);
+        // A database holding a version table and nothing else would put an
+        // empty laboratory in the live one's place.
+        const QString bare = QDir(m_home.path()).filePath("bare.db");
+        {
+            DatabaseConfig config;
+            config.sqlitePath = bare;
+            QString error;
+            auto db = Database::Open(config, &error, true);
+            ASSERT_TRUE(db) << error.toStdString();
+            db->ExecScript({QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER)"),
+                            QStringLiteral("INSERT INTO SchemaVersion VALUES (1)")});
+        }
+        const test::ZemloRun empty = restore(bare);
+        EXPECT_EQ(empty.exitCode, 1);
+        EXPECT_TRUE(empty.err.contains("is not a laboratory database")) << empty.err.toStdString();
+        EXPECT_EQ(Checksum(LiveFile()), liveBefore);
     }
 
     db::RestoreHooks killed;
