@@ -1,5 +1,6 @@
 #include "SqlTool.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -134,8 +135,49 @@ QString ErrorText(const QSqlError& error)
 
 // SQLite: the engine says of the prepared statement whether it writes, and
 // the connection is read-only besides.
-QueryRows RunOnSqlite(const Database& reader, const QString& statement, int rowLimit)
+// Stops a query that runs past its time (a recursive query without end
+// would hold the program forever); PostgreSQL has statement_timeout.
+class SqliteTimeLimit
 {
+public:
+    SqliteTimeLimit(const Database& reader, int seconds) : m_seconds(seconds)
+    {
+        const QVariant native = reader.handle().driver()->handle();
+        if (native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3* const*>(native.data());
+        m_clock.start();
+        if (m_db)
+            sqlite3_progress_handler(m_db, 10000, &SqliteTimeLimit::Check, this);
+    }
+    ~SqliteTimeLimit()
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    SqliteTimeLimit(const SqliteTimeLimit&) = delete;
+    SqliteTimeLimit& operator=(const SqliteTimeLimit&) = delete;
+    bool expired() const { return m_expired; }
+
+private:
+    static int Check(void* self)
+    {
+        auto* limit = static_cast<SqliteTimeLimit*>(self);
+        limit->m_expired = limit->m_clock.hasExpired(qint64(limit->m_seconds) * 1000);
+        return limit->m_expired ? 1 : 0;
+    }
+    sqlite3* m_db = nullptr;
+    int m_seconds;
+    QElapsedTimer m_clock;
+    bool m_expired = false;
+};
+
+QueryRows RunOnSqlite(const Database& reader, const QString& statement, int rowLimit, int seconds)
+{
+    const SqliteTimeLimit limit(reader, seconds);
+    const auto stopped = [&] {
+        return DbError(
+            QStringLiteral("The query ran longer than %1 seconds and was stopped.").arg(seconds));
+    };
     QSqlQuery q(reader.handle());
     q.setForwardOnly(true);
     if (!q.prepare(statement)) {
@@ -154,8 +196,11 @@ QueryRows RunOnSqlite(const Database& reader, const QString& statement, int rowL
     if (!sqlite3_stmt_readonly(prepared))
         throw QueryRefused(kWriteRefused);
     if (!q.exec())
-        throw DbError(ErrorText(q.lastError()));
-    return ReadRows(q, rowLimit);
+        throw limit.expired() ? stopped() : DbError(ErrorText(q.lastError()));
+    QueryRows rows = ReadRows(q, rowLimit);
+    if (limit.expired())
+        throw stopped();
+    return rows;
 }
 
 // PostgreSQL: a transaction set READ ONLY, never committed, on a session
@@ -164,7 +209,7 @@ QueryRows RunOnSqlite(const Database& reader, const QString& statement, int rowL
 // takes exactly one statement: whatever our own reading of the text made
 // of its quotes, a "; COMMIT; ..." hidden in it is refused by the server,
 // not run.
-QueryRows RunOnPostgres(Database& reader, const QString& statement, int rowLimit)
+QueryRows RunOnPostgres(Database& reader, const QString& statement, int rowLimit, int seconds)
 {
     const QVariant native = reader.handle().driver()->handle();
     // Qt names the type by the struct behind libpq's typedef.
@@ -176,7 +221,7 @@ QueryRows RunOnPostgres(Database& reader, const QString& statement, int rowLimit
         throw DbError(QStringLiteral("The query could not be prepared."));
     Transaction tx(reader);
     reader.ExecScript({QStringLiteral("SET TRANSACTION READ ONLY"),
-                       QStringLiteral("SET LOCAL statement_timeout = '120s'")});
+                       QStringLiteral("SET LOCAL statement_timeout = '%1s'").arg(seconds)});
     const QByteArray sql = statement.toUtf8();
     const std::unique_ptr<PGresult, decltype(&PQclear)> result(
         PQexecParams(connection, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0),
@@ -255,7 +300,7 @@ QString QueryRefusal(QueryTextVerdict verdict)
     return QString();
 }
 
-QueryRows RunReadOnlyQuery(const Database& db, const QString& text, int rowLimit)
+QueryRows RunReadOnlyQuery(const Database& db, const QString& text, int rowLimit, int seconds)
 {
     const QueryTextCheck check = CheckQueryText(text);
     if (check.verdict != QueryTextVerdict::Query)
@@ -267,8 +312,8 @@ QueryRows RunReadOnlyQuery(const Database& db, const QString& text, int rowLimit
     if (!reader)
         throw DbError(error);
     if (reader->engine() == Engine::Postgres)
-        return RunOnPostgres(*reader, check.statement, rowLimit);
-    return RunOnSqlite(*reader, check.statement, rowLimit);
+        return RunOnPostgres(*reader, check.statement, rowLimit, seconds);
+    return RunOnSqlite(*reader, check.statement, rowLimit, seconds);
 }
 
 void SaveSqlText(Database& db, const QString& text)

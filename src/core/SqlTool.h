@@ -60,9 +60,11 @@ struct QueryRows
 // Runs `text` on a read-only connection of its own to the laboratory of
 // `db`, as described above, and answers at most `rowLimit` rows. Throws
 // QueryRefused for a text that is not one query or a statement the engine
-// finds would write, DbError for any other failure (a mistyped query).
-QueryRows RunReadOnlyQuery(const Database& db, const QString& text,
-                           int rowLimit = kSqlToolRowLimit);
+// finds would write, DbError for any other failure (a mistyped query, or
+// one that ran past `seconds` and was stopped).
+inline constexpr int kSqlToolSeconds = 120;
+QueryRows RunReadOnlyQuery(const Database& db, const QString& text, int rowLimit = kSqlToolRowLimit,
+                           int seconds = kSqlToolSeconds);
 
 // "&Save": keeps the text in `Sqldump`. Throws DbError.
 void SaveSqlText(Database& db, const QString& text);

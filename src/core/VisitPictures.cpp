@@ -46,10 +46,26 @@ QByteArray PictureForStorage(const QString& file, QString* error)
     // The content decides, not the name: a text file called x.jpg is none.
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    QImage image = reader.canRead() ? reader.read() : QImage();
-    if (image.isNull()) {
+    if (!reader.canRead()) {
         if (error)
             *error = kNotAPictureMessage;
+        return {};
+    }
+    // A camera's photo is read straight at the size kept (the JPEG decoder
+    // scales as it reads), not at full size first: a 9000 x 7000 photo
+    // would not fit the reader's memory limit.
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > kLongestSide || full.height() > kLongestSide))
+        reader.setScaledSize(full.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = full.isValid()
+                         ? QStringLiteral("The picture is too large to be read (%1 x %2 pixels); "
+                                          "save it smaller and choose it again.")
+                               .arg(full.width())
+                               .arg(full.height())
+                         : kNotAPictureMessage;
         return {};
     }
     if (image.width() > kLongestSide || image.height() > kLongestSide)

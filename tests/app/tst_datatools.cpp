@@ -144,6 +144,17 @@ TEST_P(DataTools, SqlWindowCutsRowsAtTheLimitAndSaysSo)
     EXPECT_EQ(cut.rows.back().value(0).toInt(), 3);
     EXPECT_FALSE(RunReadOnlyQuery(db(), sql, 4).cut);
 
+    // A query without end is stopped at its time, with a message.
+    try {
+        RunReadOnlyQuery(db(),
+                         QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                        "FROM c) SELECT COUNT(*) FROM c"),
+                         3, 1);
+        ADD_FAILURE() << "an endless query came back";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+
     app::Frm_SqlResult shown(cut, QString());
     EXPECT_EQ(shown.windowTitle(), QStringLiteral("Change Data List"));
     EXPECT_TRUE(shown.note()->text().contains(QStringLiteral("Only the first 3 rows")));

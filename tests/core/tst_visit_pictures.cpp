@@ -100,6 +100,11 @@ TEST_P(VisitPicturesTest, OnlyPicturesAreTakenAndLargeOnesScaledDown)
                   std::nullopt);
         EXPECT_EQ(pictures.Image(kVisit, 1).size(), c.stored);
     }
+    // A camera's photo beyond what the reader would hold at full size.
+    ASSERT_EQ(
+        pictures.Attach(kVisit, 2, PictureFile("camera.jpg", {10000, 8000}, Qt::blue), "Admin"),
+        std::nullopt);
+    EXPECT_EQ(pictures.Image(kVisit, 2).size(), QSize(1600, 1280));
 }
 
 // Pictures are the database's: what one workstation attaches, another
