@@ -55,13 +55,10 @@ public:
                 db::BackupOptions options;
                 options.restoreCheck = opts.has(QStringLiteral("restore-check"));
                 file = db::TakeBackup(*db, opts.value(QStringLiteral("to")), options);
-            } else if (opts.has(QStringLiteral("restore-check"))) {
-                db::BackupOptions options;
-                options.restoreCheck = true;
-                file = db::TakeBackup(*db, db::DefaultBackupPath(ResolvePaths(home), db->engine()),
-                                      options);
             } else {
-                file = db::TakeBackup(*db, ResolvePaths(home));
+                db::BackupOptions options;
+                options.restoreCheck = opts.has(QStringLiteral("restore-check"));
+                file = db::TakeBackup(*db, ResolvePaths(home), options);
             }
             out << file.path << "\t" << file.size << "\n";
         } catch (const DbError& e) {

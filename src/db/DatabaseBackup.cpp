@@ -326,19 +326,20 @@ BackupFile TakeBackup(Database& live, const QString& target, const BackupOptions
     return {path, QFileInfo(path).size()};
 }
 
-BackupFile TakeBackup(Database& live, const PathValues& paths)
+BackupFile TakeBackup(Database& live, const PathValues& paths, const BackupOptions& options)
 {
     const QString folder = BackupFolder(paths);
     MakeFolder(folder);
-    QString path = DefaultBackupPath(paths, live.engine());
+    const QString first = DefaultBackupPath(paths, live.engine());
+    QString path = first;
     // Two backups in the same second (a scheduled one and one by hand)
     // each get a file of their own.
     for (int n = 2; QFileInfo::exists(path); ++n) {
-        const QFileInfo info(DefaultBackupPath(paths, live.engine()));
+        const QFileInfo info(first);
         path = info.dir().filePath(
             QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
     }
-    return TakeBackup(live, path);
+    return TakeBackup(live, path, options);
 }
 
 namespace pg {

@@ -57,8 +57,8 @@ struct BackupOptions
 BackupFile TakeBackup(Database& live, const QString& target, const BackupOptions& options = {});
 // The same to the default place of the installation; what the desktop and
 // the command line use, and what runs before work that deletes visits in
-// bulk.
-BackupFile TakeBackup(Database& live, const PathValues& paths);
+// bulk. A backup taken in the same second as another gets "-2", "-3"...
+BackupFile TakeBackup(Database& live, const PathValues& paths, const BackupOptions& options = {});
 
 // The size as the messages show it: "2.4 MB", "812 KB".
 QString SizeText(qint64 bytes);

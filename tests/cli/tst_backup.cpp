@@ -211,6 +211,24 @@ TEST_P(Backups, NeverOverwritesAFile)
         EXPECT_EQ(Checksum(target), before) << target.toStdString();
     }
     EXPECT_TRUE(QDir(m_home.path()).entryList({".*part*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // The default names of the next seconds taken already (backups of the
+    // same second): a checked backup gets a name of its own beside them.
+    const PathValues paths = Paths();
+    QDir().mkpath(db::BackupFolder(paths));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 5; ++s) {
+        taken << db::DefaultBackupPath(paths, GetParam(), now.addSecs(s));
+        QFile f(taken.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("taken");
+    }
+    const test::ZemloRun checked = Zemlo({QStringLiteral("backup"), QStringLiteral("--home"),
+                                          m_home.path(), QStringLiteral("--restore-check")});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.toStdString();
+    for (const QString& file : taken)
+        EXPECT_EQ(Checksum(file), Checksum(taken.front()));
 }
 
 // Restore: refused while the laboratory is open and for a file that is no
