@@ -109,6 +109,17 @@ void RegisterMaintenanceCommands(MainWindow& window, Installation& installation,
         w->openChild(screen);
     });
 
+    // A database is put back only while no program has it open: from the
+    // command line, with every workstation closed.
+    window.registerCommand(QStringLiteral("mnuRestoreBackup"), [&installation] {
+        ShowMessage(QStringLiteral("A backup is put back with every workstation's program "
+                                   "closed, on the command line:\n\n  zemlo restore --home %1 "
+                                   "--from <backup file>\n\nThe database in use is backed up "
+                                   "first. To look at a backup without changing anything, use "
+                                   "\"Use Backup\".")
+                        .arg(installation.paths.ProgramFolder),
+                    MessageIcon::Information);
+    });
     window.registerCommand(QStringLiteral("mnuDeleteBooking"), [w, &db, &session, &installation] {
         if (!frontdesk::MayOpenVisitDeletion(db, session))
             return;
