@@ -37,17 +37,7 @@ bool MaySqlTool(const Database& db, const Session& session, QWidget* parent)
         ShowError(e.description());
         return false;
     }
-    Frm_Password prompt(
-        [&db](const QString& typed) {
-            try {
-                return AccessWordMatches(db, kSqlToolAccessWord, typed);
-            } catch (const DbError& e) {
-                ShowError(e.description());
-                return false;
-            }
-        },
-        parent, QStringLiteral("Enter Your Password"));
-    return prompt.exec() == QDialog::Accepted;
+    return AskAccessWord(db, kSqlToolAccessWord, parent, QStringLiteral("Enter Your Password"));
 }
 
 DataListFollowUp ReviseTestFollowUp(const Session& session)

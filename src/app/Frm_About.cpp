@@ -60,17 +60,7 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : ui::ScreenDialog(parent), 
     });
     ConnectGuarded(dayReport, &QPushButton::clicked, this, [this] { Run(openUserDayReport); });
     ConnectGuarded(test, &QPushButton::clicked, this, [this] {
-        Frm_Password prompt(
-            [this](const QString& typed) {
-                try {
-                    return AccessWordMatches(m_db, kAuditAccessWord, typed);
-                } catch (const DbError& e) {
-                    ShowError(e.description());
-                    return false;
-                }
-            },
-            this, QStringLiteral("Enter Your Password"));
-        if (prompt.exec() == QDialog::Accepted) {
+        if (AskAccessWord(m_db, kAuditAccessWord, this, QStringLiteral("Enter Your Password"))) {
             Run(openTestRevision);
             // The tool opens as a child window of the main window: this
             // modal window steps aside so it can be used.

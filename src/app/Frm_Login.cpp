@@ -147,17 +147,7 @@ void Frm_Login::openUserReports()
 void Frm_Login::askAuditWord()
 {
     Database& db = *m_installation.MainConnection;
-    Frm_Password prompt(
-        [&db](const QString& typed) {
-            try {
-                return AccessWordMatches(db, kAuditAccessWord, typed);
-            } catch (const DbError& e) {
-                ShowError(e.description());
-                return false;
-            }
-        },
-        this);
-    if (prompt.exec() != QDialog::Accepted)
+    if (!AskAccessWord(db, kAuditAccessWord, this))
         return;
     if (openUserReport)
         openUserReport();

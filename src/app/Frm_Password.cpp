@@ -1,5 +1,6 @@
 #include "Frm_Password.h"
 
+#include "AccessWords.h"
 #include "GuardedSlot.h"
 #include "Prompter.h"
 
@@ -45,6 +46,22 @@ void Frm_Password::accept()
     ShowMessage(QStringLiteral("Invalid Password."));
     m_password->clear();
     m_password->setFocus();
+}
+
+bool AskAccessWord(const Database& db, const QString& wordName, QWidget* parent,
+                   const QString& prompt)
+{
+    Frm_Password ask(
+        [&db, &wordName](const QString& typed) {
+            try {
+                return AccessWordMatches(db, wordName, typed);
+            } catch (const DbError& e) {
+                ShowError(e.description());
+                return false;
+            }
+        },
+        parent, prompt);
+    return ask.exec() == QDialog::Accepted;
 }
 
 } // namespace zemlo::app

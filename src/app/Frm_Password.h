@@ -3,6 +3,7 @@
 // is the caller's (the session password, an access word); a wrong word
 // shows "Invalid Password.", empties the box and keeps the focus.
 
+#include "Database.h"
 #include "ScreenBase.h"
 #include <QDialog>
 #include <functional>
@@ -25,5 +26,10 @@ private:
     Check m_check;
     QLineEdit* m_password = nullptr;
 };
+
+// Asks for the access word `wordName` (AccessWords.h) in this prompt;
+// answers whether it was given. A database error is shown and refuses.
+bool AskAccessWord(const Database& db, const QString& wordName, QWidget* parent,
+                   const QString& prompt = QString());
 
 } // namespace zemlo::app

@@ -143,17 +143,7 @@ void RegisterMaintenanceCommands(MainWindow& window, Installation& installation,
         };
         screen.openUserReport = [self, w, &db, &installation] {
             self->hide();
-            Frm_Password prompt(
-                [&db](const QString& typed) {
-                    try {
-                        return AccessWordMatches(db, kAuditAccessWord, typed);
-                    } catch (const DbError& e) {
-                        ShowError(e.description());
-                        return false;
-                    }
-                },
-                w);
-            if (prompt.exec() != QDialog::Accepted)
+            if (!AskAccessWord(db, kAuditAccessWord, w))
                 return;
             Frm_UserReport reports(db, installation.paths, DefaultAuditRoot(), w);
             reports.exec();

@@ -51,18 +51,6 @@ inline std::unique_ptr<Database> OpenLabDatabase(const QString& command, const Q
         err << prefix << paths.DataLocationError << "\n";
         return nullptr;
     }
-    // The command holds the laboratory open, as the desktop program does,
-    // until it ends: a restore waits for it (its database file is not
-    // replaced under it), and it does not start while a restore runs.
-    static std::unique_ptr<QLockFile> held;
-    if (!held && QFileInfo(paths.ProgramFolder).isDir()) {
-        QString lockError;
-        held = TakeWorkstationLock(paths, &lockError);
-        if (!held) {
-            err << prefix << lockError << "\n";
-            return nullptr;
-        }
-    }
     const InstallationConfig config = LoadInstallationConfig(paths);
     if (!config.warning.isEmpty())
         err << prefix << config.warning << "\n";
@@ -72,6 +60,21 @@ inline std::unique_ptr<Database> OpenLabDatabase(const QString& command, const Q
     if (!why.isEmpty()) {
         err << prefix << why << "\n";
         return nullptr;
+    }
+    // The command holds the laboratory open, as the desktop program does,
+    // until it ends: a restore waits for it (its database file is not
+    // replaced under it), and it does not start while a restore runs. Taken
+    // only for a laboratory: a home without one is left as it is.
+    static std::unique_ptr<QLockFile> held;
+    const bool laboratory =
+        config.database.engine != Engine::Sqlite || QFileInfo::exists(config.database.sqlitePath);
+    if (!held && laboratory && QFileInfo(paths.ProgramFolder).isDir()) {
+        QString lockError;
+        held = TakeWorkstationLock(paths, &lockError);
+        if (!held) {
+            err << prefix << lockError << "\n";
+            return nullptr;
+        }
     }
     return detail::OpenCheckedLabDatabase(prefix, config.database, err);
 }
