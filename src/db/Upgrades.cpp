@@ -119,6 +119,21 @@ const std::vector<UpgradeStep>& UpgradeSteps()
              AddColumnIfMissing(db, QStringLiteral("UserInfo"),
                                 QStringLiteral("MustChangePassword"));
          }},
+        // The day account held a visit as often as it was saved: it keeps
+        // it once, and the schema refuses a second row.
+        {12, "the day account holds a visit once",
+         [](Database& db) {
+             const std::vector<QVariantList> ids = db.Rows(QStringLiteral(
+                 "SELECT DISTINCT BookingID FROM DayAcReport WHERE BookingID IS NOT NULL"));
+             db.Execute(QStringLiteral("DELETE FROM DayAcReport"));
+             for (const QVariantList& id : ids)
+                 db.Execute(QStringLiteral("INSERT INTO DayAcReport (BookingID) VALUES (?)"),
+                            {id[0]});
+             db.Execute(QStringLiteral("DROP INDEX IF EXISTS ix_DayAcReport_BookingID"));
+             for (const Index& i : Indexes())
+                 if (i.unique && QLatin1String(i.table) == QLatin1String("DayAcReport"))
+                     db.Execute(CreateIndexStatement(i));
+         }},
     };
     return steps;
 }

@@ -83,7 +83,8 @@ const std::vector<Index>& Indexes()
         // A visit is settled to a doctor once.
         {"DoctorRecord", {"BookingID"}, true},
         {"DrBillPayRec", {"BookingID"}},
-        {"DayAcReport", {"BookingID"}},
+        // The day account counts a visit once.
+        {"DayAcReport", {"BookingID"}, true},
         // How visits are found: by day, registration, centre number, CR
         // number, doctor; pending tests by their promised date.
         {"Booking", {"Dated"}},

@@ -2,6 +2,7 @@
 
 #include "AuditFile.h"
 #include "Counters.h"
+#include "Outsourcing.h"
 #include "ProfileOverlap.h"
 #include "RecordWriter.h"
 #include "TestPrice.h"
@@ -195,13 +196,23 @@ void Booking::ProposeNumbers()
         ShowMessage(QStringLiteral("CounterType not found"));
 }
 
-qint64 Booking::ReserveBookingId()
+void Booking::ApplyOutsourcing(qint64 replacedLabId, qint64 labId,
+                               const std::vector<OutsourcedTest>& tests)
 {
-    if (m_mode == BookingMode::Edit)
-        return m_loadedId;
-    if (m_entry.bookingId == 0)
-        m_entry.bookingId = DrawBookingId(m_db);
-    return m_entry.bookingId;
+    const QString centre =
+        m_entry.centreCode.trimmed().isEmpty() ? kLab : m_entry.centreCode.trimmed();
+    const bool doctorRates = m_session.Settings.On(QStringLiteral("APPLY DOCTOR RATE LIST"));
+    const QString doctorId = m_entry.doctorId == 0 ? QString() : QString::number(m_entry.doctorId);
+    frontdesk::ApplyOutsourcing(m_entry.rows, replacedLabId, labId, tests,
+                                [&](const QString& code) -> std::optional<Money> {
+                                    const std::optional<TestPrice> p =
+                                        LookupTestRate(m_db, doctorRates, code, centre, doctorId,
+                                                       m_entry.doctorCode);
+                                    if (!p)
+                                        return std::nullopt;
+                                    return Money::FromDouble(p->rate);
+                                });
+    ValidateGrid();
 }
 
 CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
@@ -517,8 +528,6 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     qint64 id = m_loadedId;
     QString webNo;
 
-    // A visit whose id was drawn by this save has no outsource rows yet.
-    bool freshId = false;
     // The centre as the Centre table spells it.
     QString centre = e.centreCode;
     if (adding) {
@@ -527,7 +536,6 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
             !m_db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE BookingID = ?"), {id})
                  .isEmpty()) {
             id = DrawBookingId(m_db);
-            freshId = true;
         }
         const NewVisitNumbers numbers = DrawNewVisitNumbers(
             m_db, e.centreCode, e.dated, today, s.On(QStringLiteral("SET CENTRE COUNTER")),
@@ -686,8 +694,8 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
         m_db.Execute(QStringLiteral("DELETE FROM BookingItem WHERE BookingID = ?"), {id});
     InsertRows(m_db, QStringLiteral("BookingItem"), items);
 
-    if (!freshId)
-        m_db.Execute(QStringLiteral("UPDATE Outsource SET IsBooked = 1 WHERE BookingID = ?"), {id});
+    // The tests sent out belong to this save: written (and replaced) with it.
+    WriteVisitOutsourcing(m_db, id, saved.regNo, e.dated, e.doctorId, e.rows);
 
     // The visit's tests as text, and (Edit) the results of tests no longer
     // booked; a profile's members keep theirs while the profile is booked.

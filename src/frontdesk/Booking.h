@@ -39,6 +39,7 @@
 
 #include "AuditTrail.h"
 #include "BookingGrid.h"
+#include "Outsourcing.h"
 #include "SaveRun.h"
 #include "Session.h"
 #include "VisitLocks.h"
@@ -198,11 +199,14 @@ public:
     // and centre. A centre not in the list shows "CounterType not found" and
     // leaves Centre No empty; a database error is shown.
     void ProposeNumbers();
-    // The BookingID the visit will be saved under, for outsourcing (F6):
-    // drawn once, the counter advanced, and kept in entry().bookingId so the
-    // outsource rows written now belong to this visit. In Edit mode the
-    // loaded id. Throws DbError.
-    qint64 ReserveBookingId();
+    // The tests the outsourcing screen sends to laboratory `labId` replace
+    // that laboratory's rows (and `replacedLabId`'s, when the operator
+    // changed the laboratory of the rows he opened), priced at the visit's
+    // own rates (LookupTestRate) with the laboratory's rate as cost; the
+    // grid is validated again. Nothing is stored before the save. Throws
+    // DbError.
+    void ApplyOutsourcing(qint64 replacedLabId, qint64 labId,
+                          const std::vector<OutsourcedTest>& tests);
 
     // --- The test grid ---
     // Enter on a "Test Code" cell of rows[row] (row == rows.size() adds a

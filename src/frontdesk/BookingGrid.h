@@ -31,6 +31,7 @@ struct BookingRow
     QString reportDays; // "Report Days": a day count, or the delivery date once validated
     QString rate;       // "Rate": the price, as priced or typed
     QString outId;      // "OutID": the outsource laboratory; empty for tests done here
+    Money outCost;      // what that laboratory charges (not shown; OutsourceItem.Rate)
 
     // A row with nothing in it (skipped by every rule).
     bool IsBlank() const;

@@ -146,6 +146,16 @@ OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)
             e.rows.push_back(r);
         }
         items.finish();
+        // What the outside laboratories charge for the tests sent to them.
+        QSqlQuery costs = m_db.Exec(QStringLiteral("SELECT OutsourceLabID, TestID, Rate FROM "
+                                                   "OutsourceItem WHERE BookingID = ?"),
+                                    {bookingId});
+        while (costs.next())
+            for (BookingRow& r : e.rows)
+                if (r.testId == costs.value(1).toLongLong() &&
+                    r.outId.toLongLong() == costs.value(0).toLongLong())
+                    r.outCost = Money::FromVariant(costs.value(2));
+        costs.finish();
 
         m_entry = std::move(e);
         m_mode = BookingMode::Edit;

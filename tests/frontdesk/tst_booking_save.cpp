@@ -215,25 +215,6 @@ TEST_P(BookingSave, ProposedNumbersTakenMeanwhileAreDrawnAgain)
     EXPECT_EQ(b->entry().regNo, 3);
 }
 
-TEST_P(BookingSave, AReservedBookingIdIsTheVisitsId)
-{
-    auto b = NewBooking();
-    const qint64 reserved = b->ReserveBookingId();
-    EXPECT_EQ(b->ReserveBookingId(), reserved);
-    // Another visit saved meanwhile gets the next id, not the reserved one.
-    const qint64 other = Book({QStringLiteral("LFT")});
-    EXPECT_GT(other, reserved);
-    db().Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, IsBooked) "
-                                "VALUES (3, ?, 0)"),
-                 {reserved});
-    b->entry().patient = QStringLiteral("SENT OUT");
-    b->EnterTestCode(0, QStringLiteral("CBC"));
-    ASSERT_TRUE(b->Save().saved);
-    EXPECT_EQ(b->lastSaved().bookingId, reserved);
-    EXPECT_EQ(One(QStringLiteral("SELECT IsBooked FROM Outsource WHERE BookingID = ?"), {reserved}),
-              QStringLiteral("1"));
-}
-
 // A test and a profile that holds it would be entered and printed twice:
 // whichever comes second is refused, naming both; a row typed over keeps
 // nothing of what it held.
