@@ -8,6 +8,7 @@
 #include "Frm_Doctor.h"
 #include "Frm_DoctorRateList.h"
 #include "Frm_DrAssignComp.h"
+#include "Frm_OutSource.h"
 #include "Frm_PanelBill.h"
 #include "Frm_Receipt.h"
 #include "Frm_Sample.h"
@@ -63,8 +64,8 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
     window.registerCommand(QStringLiteral("mnuDiagnoseProfile"),
                            [w, &db] { w->openChild(new frontdesk::Frm_Diagnose(db)); });
 
-    // Booking. The receipt, doctor and result-entry screens fill its hooks;
-    // outsourcing fills its own once it exists.
+    // Booking. The receipt, doctor, result-entry and outsourcing screens
+    // fill its hooks.
     window.registerCommand(QStringLiteral("mnuBooking"), [w, &db, &session, &installation] {
         auto* screen = new frontdesk::Frm_Booking(db, session, installation.paths);
         frontdesk::BookingHooks& hooks = screen->hooks();
@@ -89,6 +90,15 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
             frontdesk::Frm_Doctor* doctor = OpenDoctorScreen(w, db, session, installation);
             if (!code.trimmed().isEmpty())
                 doctor->OpenDoctor(code);
+        };
+        // The tests sent out: chosen on the outsourcing screen, stored by
+        // the booking's own save.
+        hooks.Outsource =
+            [&db, screen](
+                const frontdesk::OutsourceVisit& v) -> std::optional<frontdesk::OutsourceChoice> {
+            frontdesk::Frm_OutSource out(db, v, screen);
+            out.exec();
+            return out.choice();
         };
         w->openChild(screen);
     });

@@ -1020,7 +1020,7 @@ void Frm_Booking::enterCode(const QString& typed)
         CurrentPrompter().show({QStringLiteral("Do you want to Modify"),
                                 QStringLiteral("This is a Outsource Test"), MessageIcon::Question,
                                 MessageButtons::YesNo, Answer::No}) == Answer::Yes) {
-        Outsource();
+        Outsource(rows[index].outId.trimmed().toLongLong());
         return;
     }
     CodeEntry result = CodeEntry::Empty;
@@ -1149,29 +1149,32 @@ void Frm_Booking::pickTests()
 
 // --- Hand-overs ---
 
-void Frm_Booking::Outsource()
+void Frm_Booking::Outsource(qint64 labId)
 {
     if (!m_hooks.Outsource)
         return;
     readEntry();
-    OutsourceVisit visit;
-    try {
-        visit.bookingId = m_booking.ReserveBookingId();
-    } catch (const DbError& e) {
-        ShowError(e.description());
-        return;
-    }
     const BookingEntry& e = m_booking.entry();
+    OutsourceVisit visit;
+    visit.bookingId = m_booking.mode() == BookingMode::Edit ? m_booking.loadedId() : 0;
     visit.dated = e.dated;
     visit.regNo = e.regNo;
     visit.patient = e.patient;
     visit.doctor = e.doctor;
     visit.doctorId = e.doctorId;
-    m_grid->setGridCell(m_grid->rows() - 1, Code);
-    const std::vector<BookingRow> rows = m_hooks.Outsource(visit);
-    for (const BookingRow& r : rows)
-        m_booking.entry().rows.push_back(r);
-    m_booking.ValidateGrid();
+    visit.labId = labId;
+    visit.sent = SentTests(e.rows, labId);
+    for (const BookingRow& r : e.rows)
+        if (r.testId != 0 && (labId == 0 || r.outId.trimmed().toLongLong() != labId))
+            visit.bookedCodes << r.testCode.trimmed().toUpper();
+    const std::optional<OutsourceChoice> choice = m_hooks.Outsource(visit);
+    if (choice) {
+        try {
+            m_booking.ApplyOutsourcing(labId, choice->labId, choice->tests);
+        } catch (const DbError& err) {
+            ShowError(err.description());
+        }
+    }
     showGrid();
     focusGrid(m_grid->rows() - 1);
 }

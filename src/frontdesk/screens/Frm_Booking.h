@@ -10,7 +10,7 @@
 //
 //   Frm_Booking screen(db, session, paths);
 //   screen.hooks().MakeReceipt = [](const SavedVisit& v) { ...receipt of v... };
-//   screen.hooks().Outsource = [](const OutsourceVisit& v) { return rows; };
+//   screen.hooks().Outsource = [](const OutsourceVisit& v) { return choice; };
 //
 // Keys: Enter and Esc move through the fields (Enter opens a stored visit
 // from "Lab Reg. No :", "Centre No" and "Record No"); F1 lists, F2 result
@@ -43,12 +43,26 @@ namespace zemlo::frontdesk {
 // What the outsourcing screen is opened with.
 struct OutsourceVisit
 {
-    qint64 bookingId = 0; // reserved for a new visit
+    qint64 bookingId = 0; // the opened visit; 0 for a new one (its save draws the id)
     QDate dated;
     qint64 regNo = 0;
     QString patient;
     QString doctor;
     qint64 doctorId = 0;
+    // "Do you want to Modify" on a row sent out: that laboratory and the
+    // tests the visit sends it; 0 and none for F6.
+    qint64 labId = 0;
+    std::vector<OutsourcedTest> sent;
+    // The codes of the visit's other rows ("Test all ready in Booking List").
+    QStringList bookedCodes;
+};
+
+// What the outsourcing screen hands back when saved: the laboratory and
+// the tests the visit sends it.
+struct OutsourceChoice
+{
+    qint64 labId = 0;
+    std::vector<OutsourcedTest> tests;
 };
 
 struct BookingHooks
@@ -58,9 +72,10 @@ struct BookingHooks
     // Result entry: for a visit just saved (BOOKING+TESTRESULT), or with
     // an empty visit for F2.
     std::function<void(const SavedVisit&)> ShowTestResultForm;
-    // F6: the outsourcing screen; answers the rows it booked, which go into
-    // the grid from the spare row on.
-    std::function<std::vector<BookingRow>(const OutsourceVisit&)> Outsource;
+    // F6: the outsourcing screen; answers the laboratory and tests chosen,
+    // which replace that laboratory's rows (nothing when left unsaved).
+    // They are stored by the booking's save.
+    std::function<std::optional<OutsourceChoice>(const OutsourceVisit&)> Outsource;
     // F4: the doctor screen with the typed code and name.
     std::function<void(const QString& code, const QString& name)> NewDoctor;
     // F5: the receipt screen, cursor on its registration number.
@@ -90,8 +105,8 @@ public:
     void PrintSlip();
     // F12: the address dialog over the entry's address.
     void EditAddress();
-    // F6.
-    void Outsource();
+    // F6 (labId 0), or a row of laboratory labId to modify.
+    void Outsource(qint64 labId = 0);
     // "Find &CR".
     void FindCr();
 

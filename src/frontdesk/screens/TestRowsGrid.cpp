@@ -61,8 +61,13 @@ void ShowTestRows(ui::EditableGrid* grid, const std::vector<BookingRow>& rows, c
         grid->setCellText(g, Name, r.testName);
         grid->setCellText(g, Days, r.reportDays);
         grid->setCellText(g, Rate, r.rate);
-        if (withOutId)
+        if (withOutId) {
             grid->setCellText(g, OutId, r.outId);
+            // What the outside laboratory charges is not shown but must
+            // come back with the row (OutsourceItem.Rate).
+            if (QTableWidgetItem* cell = grid->item(g - 1, OutId))
+                cell->setData(Qt::UserRole, r.outCost.Paise());
+        }
     }
     const int spare = grid->rows() - 1;
     grid->setCellText(spare, Rate, rows.empty() ? QString() : total);
@@ -91,8 +96,11 @@ std::vector<BookingRow> ReadTestRows(const ui::EditableGrid* grid)
         r.testName = grid->cellText(g, Name).trimmed();
         r.reportDays = grid->cellText(g, Days).trimmed();
         r.rate = grid->cellText(g, Rate).trimmed();
-        if (withOutId)
+        if (withOutId) {
             r.outId = grid->cellText(g, OutId).trimmed();
+            if (const QTableWidgetItem* cell = grid->item(g - 1, OutId); cell && !r.outId.isEmpty())
+                r.outCost = Money::FromPaise(cell->data(Qt::UserRole).toLongLong());
+        }
         rows.push_back(r);
     }
     return rows;
