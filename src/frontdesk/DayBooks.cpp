@@ -1,5 +1,6 @@
 #include "DayBooks.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 
 namespace zemlo::frontdesk {
@@ -114,14 +115,26 @@ SaveResult SaveDayAccount(Database& db, Prompter& prompter, const std::vector<Da
     return r;
 }
 
-QString DayAccountPrintSql()
+QString DayAccountPrintQuery(const QDate& day)
 {
     return QStringLiteral(
-        "SELECT l.BookingID, l.Dated, l.BookingCode, l.Patient, l.Doctor, l.Amount, l.TDiscount, "
-        "l.Net, l.Tpaid, l.Balance, l.Tests, o.FirmName, o.OwnAdd1, o.OwnAdd2, o.OwnPhone1 FROM "
-        "rptPatientLedger l INNER JOIN DayAcReport d ON d.BookingID = l.BookingID LEFT JOIN "
-        "(SELECT FirmName, OwnAdd1, OwnAdd2, OwnPhone1 FROM Owner ORDER BY CCode LIMIT 1) o ON "
-        "1 = 1 WHERE l.Dated = ? ORDER BY l.BookingCode, l.BookingID");
+               "SELECT l.BookingID, l.Dated, l.BookingCode, l.Patient, l.Doctor, l.Amount, "
+               "l.TDiscount, "
+               "l.Net, l.Tpaid, l.Balance, l.Tests, o.FirmName, o.OwnAdd1, o.OwnAdd2, o.OwnPhone1 "
+               "FROM "
+               "rptPatientLedger l INNER JOIN DayAcReport d ON d.BookingID = l.BookingID LEFT JOIN "
+               "(SELECT FirmName, OwnAdd1, OwnAdd2, OwnPhone1 FROM Owner ORDER BY CCode LIMIT 1) o "
+               "ON "
+               "1 = 1 WHERE l.Dated = :day ORDER BY l.BookingCode, l.BookingID<Prm>day=") +
+           QLocale::c().toString(day, QStringLiteral("dd/MMM/yyyy"));
+}
+
+bool HasDayAccount(const Database& db, const QDate& day)
+{
+    return !db.FirstRow(QStringLiteral("SELECT 1 FROM Booking b INNER JOIN DayAcReport d ON "
+                                       "d.BookingID = b.BookingID WHERE b.Dated = ?"),
+                        {day})
+                .isEmpty();
 }
 
 } // namespace zemlo::frontdesk

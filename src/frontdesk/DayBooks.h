@@ -74,7 +74,10 @@ QString DayAccountTotals(const std::vector<DayAccountRow>& rows);
 // Nothing is done for an empty list.
 SaveResult SaveDayAccount(Database& db, Prompter& prompter, const std::vector<DayAccountRow>& rows);
 
-// What "DayAcReport" prints: the stored visits of a day (one bound date).
-QString DayAccountPrintSql();
+// What "DayAcReport" prints: the stored visits of a day, in the renderer's
+// query form (the date bound).
+QString DayAccountPrintQuery(const QDate& day);
+// Whether the day account of `day` holds any visit. Throws DbError.
+bool HasDayAccount(const Database& db, const QDate& day);
 
 } // namespace zemlo::frontdesk

@@ -217,16 +217,19 @@ SaveResult DeleteOutLab(Database& db, Prompter& prompter, qint64 id)
     });
 }
 
-QString OutsourceRateListSql()
+QString OutsourceRateListQuery(qint64 labId)
 {
     return QStringLiteral(
-        "SELECT OutsourceLab.OutsourceLabID, OutsourceLab.OutLabCode, OutsourceLab.OutLabName, "
-        "OutsourceLab.RateType, OutsourceLab.Percentage, OutsourceLab.Add1, OutsourceLab.Add2, "
-        "OutsourceLab.Phone1, OutsourceLab.Phone2, OutsourceLabRate.TestID, "
-        "OutsourceLabRate.TestCode, OutsourceLabRate.TestName, OutsourceLabRate.Rate, "
-        "OutsourceLabRate.ReportDays FROM OutsourceLab INNER JOIN OutsourceLabRate ON "
-        "OutsourceLab.OutsourceLabID = OutsourceLabRate.OutsourceLabID WHERE "
-        "OutsourceLab.OutsourceLabID = ? ORDER BY OutsourceLabRate.TestName");
+               "SELECT OutsourceLab.OutsourceLabID, OutsourceLab.OutLabCode, "
+               "OutsourceLab.OutLabName, "
+               "OutsourceLab.RateType, OutsourceLab.Percentage, OutsourceLab.Add1, "
+               "OutsourceLab.Add2, "
+               "OutsourceLab.Phone1, OutsourceLab.Phone2, OutsourceLabRate.TestID, "
+               "OutsourceLabRate.TestCode, OutsourceLabRate.TestName, OutsourceLabRate.Rate, "
+               "OutsourceLabRate.ReportDays FROM OutsourceLab INNER JOIN OutsourceLabRate ON "
+               "OutsourceLab.OutsourceLabID = OutsourceLabRate.OutsourceLabID WHERE "
+               "OutsourceLab.OutsourceLabID = :lab ORDER BY OutsourceLabRate.TestName<Prm>lab=") +
+           QString::number(labId);
 }
 
 } // namespace zemlo::frontdesk

@@ -63,7 +63,8 @@ SaveResult SaveOutLab(Database& db, Prompter& prompter, OutLabEntry& entry);
 // question; refused while outsourcing rows name it.
 SaveResult DeleteOutLab(Database& db, Prompter& prompter, qint64 id);
 
-// The rate list as "OutsourceRateList" prints it (one bound id).
-QString OutsourceRateListSql();
+// The rate list as "OutsourceRateList" prints it, in the renderer's
+// query form (the id bound).
+QString OutsourceRateListQuery(qint64 labId);
 
 } // namespace zemlo::frontdesk

@@ -195,13 +195,14 @@ QString VouchersOfDateSql()
                           "WHERE Dated = ? ORDER BY VoucherID");
 }
 
-QString VoucherPrintSql()
+QString VoucherPrintQuery(qint64 voucherId)
 {
     return QStringLiteral("SELECT v.VoucherID, v.VoucherNo, v.Dated, v.TotalAmount, v.Sno, "
                           "v.Particular, v.Amount, o.FirmName, o.OwnAdd1, o.OwnAdd2, o.OwnPhone1 "
                           "FROM Voucher v LEFT JOIN (SELECT FirmName, OwnAdd1, OwnAdd2, OwnPhone1 "
-                          "FROM Owner ORDER BY CCode LIMIT 1) o ON 1 = 1 WHERE v.VoucherID = ? "
-                          "ORDER BY v.Sno");
+                          "FROM Owner ORDER BY CCode LIMIT 1) o ON 1 = 1 WHERE v.VoucherID = :id "
+                          "ORDER BY v.Sno<Prm>id=") +
+           QString::number(voucherId);
 }
 
 } // namespace zemlo::frontdesk

@@ -63,7 +63,7 @@ std::optional<VoucherEntry> LoadVoucher(const Database& db, qint64 voucherId);
 // The look-up lists: "Particulars" and the vouchers of a date (bound).
 QString ParticularsSql();
 QString VouchersOfDateSql();
-// What the "Voucher" template prints (one bound id).
-QString VoucherPrintSql();
+// What the "Voucher" template prints, in the renderer's query form.
+QString VoucherPrintQuery(qint64 voucherId);
 
 } // namespace zemlo::frontdesk

@@ -105,7 +105,8 @@ TEST_P(DayBooks, SaveListReplacesTheListedVisits)
     rows = LoadDayAccount(db(), kDay, false);
     EXPECT_FALSE(rows[1].stored); // painted red
     EXPECT_TRUE(rows[2].stored);
-    EXPECT_EQ(Rows(DayAccountPrintSql(), {kDay}).size(), 2u);
+    EXPECT_TRUE(HasDayAccount(db(), kDay));
+    EXPECT_FALSE(HasDayAccount(db(), kDay.addDays(-1)));
     // The schema holds a visit once.
     EXPECT_THROW(
         db().Execute(QStringLiteral("INSERT INTO DayAcReport (BookingID) VALUES (?)"), {first}),

@@ -268,7 +268,6 @@ TEST_P(Outsourcing, ALaboratoryIsKeptByIdWithOneNameAndEachTestOnce)
               (Table{{QString::number(a), "Alpha Diagnostics", "Yes", "12.5"}}));
     EXPECT_EQ(Rows("SELECT TestCode FROM OutsourceLabRate ORDER BY TestCode"),
               (Table{{"CBC"}, {"LFT"}}));
-    EXPECT_EQ(Rows(OutsourceRateListSql(), {a}).size(), 2u);
 }
 
 TEST_P(Outsourcing, ALaboratoryVisitsNameIsNotDeleted)
