@@ -4,15 +4,19 @@
 #include "Frm_Bill.h"
 #include "Frm_Booking.h"
 #include "Frm_Centre.h"
+#include "Frm_DayRegister.h"
 #include "Frm_Diagnose.h"
 #include "Frm_Doctor.h"
 #include "Frm_DoctorRateList.h"
 #include "Frm_DrAssignComp.h"
+#include "Frm_OutLab.h"
+#include "Frm_OutSamplereceving.h"
 #include "Frm_OutSource.h"
 #include "Frm_PanelBill.h"
 #include "Frm_Receipt.h"
 #include "Frm_Sample.h"
 #include "Frm_TestResult.h"
+#include "Frm_Voucher.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -108,13 +112,29 @@ void RegisterFrontDeskCommands(MainWindow& window, Installation& installation, S
         w->openChild(new frontdesk::Frm_Receipt(db, session, installation.paths));
     });
 
-    // Patient bills and centre billing. The bill screen's day register key
-    // stays without a screen until the day register is part of the program.
+    // Patient bills and centre billing; F7 on the bill puts the day
+    // register in front.
     window.registerCommand(QStringLiteral("mnuPatientBill"), [w, &db, &session, &installation] {
-        w->openChild(new frontdesk::Frm_Bill(db, session, installation.paths));
+        auto* bill = new frontdesk::Frm_Bill(db, session, installation.paths);
+        bill->hooks().DayRegister = [w, &db] { w->openChild(new frontdesk::Frm_DayRegister(db)); };
+        w->openChild(bill);
     });
     window.registerCommand(QStringLiteral("mnuCentreBilling"), [w, &db, &session, &installation] {
         w->openChild(new frontdesk::Frm_PanelBill(db, session, installation.paths));
+    });
+
+    // Outside laboratories, and the receiving of the samples sent there.
+    window.registerCommand(QStringLiteral("mnuOutsourceLab"), [w, &db, &installation] {
+        w->openChild(new frontdesk::Frm_OutLab(db, installation.paths));
+    });
+    window.registerCommand(QStringLiteral("mnuOutSourceSampleReceiving"), [w, &db] {
+        frontdesk::Frm_OutSamplereceving receiving(db, w);
+        receiving.exec();
+    });
+
+    // The daily cash vouchers.
+    window.registerCommand(QStringLiteral("mnuDailyVoucher"), [w, &db, &installation] {
+        w->openChild(new frontdesk::Frm_Voucher(db, installation.paths));
     });
 }
 

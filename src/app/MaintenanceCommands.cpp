@@ -11,6 +11,7 @@
 #include "DatabaseBackup.h"
 #include "Frm_Backup.h"
 #include "Frm_Date.h"
+#include "Frm_DayAcReport.h"
 #include "Frm_DelBooking.h"
 #include "Frm_DeleteBooking.h"
 #include "Frm_DoctorPatient.h"
@@ -134,9 +135,12 @@ void RegisterMaintenanceCommands(MainWindow& window, Installation& installation,
         Frm_Maintain screen(SessionPassword(db, session),
                             session.Settings.On(QStringLiteral("USER CONTROLLING")), w);
         FillDeletionCommands(screen, w, installation, session);
-        // The day account screen is not part of the program yet: its
-        // command stays disabled (no hook).
         Frm_Maintain* self = &screen;
+        // The maintenance window closes and the day account list opens.
+        screen.openDayAccount = [self, w, &db, &installation] {
+            self->accept();
+            w->openChild(new frontdesk::Frm_DayAcReport(db, installation.paths));
+        };
         screen.openDoctorPatient = [self, w, &db, &installation] {
             self->accept();
             w->openChild(new doctoraccounts::Frm_DoctorPatient(db, installation.paths));
