@@ -293,5 +293,26 @@ TEST_P(Upgrade, VisitPicturesGetTheirTableWithOnePictureToASlot)
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM VisitImage")), "1");
 }
 
+// A visit saved into the day account twice is held once, and the schema
+// refuses a second row from then on.
+TEST_P(Upgrade, TheDayAccountHoldsAVisitOnce)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP INDEX ux_DayAcReport_BookingID"),
+                     QStringLiteral("CREATE INDEX ix_DayAcReport_BookingID ON DayAcReport "
+                                    "(BookingID)"),
+                     QStringLiteral("INSERT INTO DayAcReport (BookingID) VALUES (7), (7), (8), "
+                                    "(7), (NULL)"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 11")});
+
+    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 11);
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM DayAcReport")), "2");
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT SUM(BookingID) FROM DayAcReport")), "15");
+    EXPECT_THROW(db().Execute(QStringLiteral("INSERT INTO DayAcReport (BookingID) VALUES (8)")),
+                 UniqueViolation);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Upgrade, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);

@@ -64,7 +64,7 @@ Frm_OutSamplereceving::Frm_OutSamplereceving(Database& db, QWidget* parent)
 
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Receiving"));
-    m_grid->setColumns(QStringLiteral("BOOKINGID|5,DATED|1100,REGNO|1100,PATIENT|2000,"
+    m_grid->setColumns(QStringLiteral("BOOKINGID|5,DATED|1500,REGNO|1100,PATIENT|2000,"
                                       "DOCTOR|2000,TCODE|5,TESTID|5,TESTCODE|1100,ISOK|1100"));
     for (int c : {BookingId, TCode, TestId})
         m_grid->setColumnHidden(c, true);

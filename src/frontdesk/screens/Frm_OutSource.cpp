@@ -68,7 +68,7 @@ Frm_OutSource::Frm_OutSource(Database& db, const OutsourceVisit& visit, QWidget*
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_OutSource"));
     m_grid->setColumns(
-        QStringLiteral("S.No|500,TestID|5,Testcode|1000,TestName|4000,ReportDays|1100,Rate|800"));
+        QStringLiteral("S.No|500,TestID|5,Testcode|1000,TestName|4000,ReportDays|1400,Rate|800"));
     m_grid->setColumnHidden(Id, true);
     m_grid->setEditorName(QStringLiteral("Txt_GrdOutSource"));
     m_grid->setEditableColumns(QList<int>{Code});
