@@ -57,7 +57,7 @@ protected:
 
 TEST_P(OutSourceScreen, F6SendsTestsThatTheBookingsSaveStores)
 {
-    const qint64 lab = Lab("A", "Alpha", {{"CBC", 150}, {"LFT", 200}, {"GLU", 20}});
+    const qint64 lab = Lab("A", "Alpha", {{"CBC", 150}, {"LFT", 200}, {"GLU", 20}, {"URI", 9}});
     Frm_Booking booking(db(), session(), paths());
     booking.booking().SetClock([this] { return Clock(); });
     booking.Refresh();
@@ -77,7 +77,10 @@ TEST_P(OutSourceScreen, F6SendsTestsThatTheBookingsSaveStores)
         EnterCode(out, out.grid(), 1, QStringLiteral("cbc"));
         EnterCode(out, out.grid(), 2, QStringLiteral("GLU"));
         seen.push_back(prompter().texts().value(0)); // on the booking already
-        EnterCode(out, out.grid(), 2, QStringLiteral("LFT"));
+        EnterCode(out, out.grid(), 2, QStringLiteral("URI"));
+        EnterCode(out, out.grid(), 3, QStringLiteral("LFT"));
+        out.grid()->setGridCell(2, 2); // URI taken back
+        out.DeleteRow();
         EXPECT_EQ(Column(out.grid(), 2), (QStringList{"CBC", "LFT", ""}));
         EXPECT_EQ(Column(out.grid(), 4), (QStringList{"16/12/2026", "16/12/2026", ""}));
         EXPECT_EQ(Column(out.grid(), 5), (QStringList{"150.00", "200.00", "350.00"}));

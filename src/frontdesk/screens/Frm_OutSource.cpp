@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 namespace zemlo::frontdesk {
 
@@ -82,7 +83,11 @@ Frm_OutSource::Frm_OutSource(Database& db, const OutsourceVisit& visit, QWidget*
     layout->addWidget(m_total, 5, 0, 1, 4, Qt::AlignRight);
 
     auto* buttons = new QHBoxLayout;
+    auto* removeRow = new QPushButton(QStringLiteral("Delete Row"), this);
+    removeRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
+    ConnectGuarded(removeRow, &QPushButton::clicked, this, &Frm_OutSource::DeleteRow);
     buttons->addWidget(MakeCommandButton(Command::Save));
+    buttons->addWidget(removeRow);
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     buttons->addWidget(MakeCommandButton(Command::Exit));
     layout->addLayout(buttons, 6, 0, 1, 4);
@@ -176,6 +181,15 @@ void Frm_OutSource::EnterCode(const QString& typed)
     showTests();
 }
 
+void Frm_OutSource::DeleteRow()
+{
+    const int row = m_grid->gridRow();
+    if (row < 1 || row > static_cast<int>(m_tests.size()))
+        return;
+    m_tests.erase(m_tests.begin() + (row - 1));
+    showTests();
+}
+
 bool Frm_OutSource::SaveRecord()
 {
     if (labId() == 0)
@@ -200,6 +214,11 @@ bool Frm_OutSource::eventFilter(QObject* watched, QEvent* event)
         if (labId() == 0) {
             ShowMessage(QStringLiteral("Please Select Lab Name"));
             m_lab->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete &&
+            key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            DeleteRow();
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

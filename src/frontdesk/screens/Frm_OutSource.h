@@ -29,6 +29,8 @@ public:
     const std::optional<OutsourceChoice>& choice() const { return m_choice; }
     // A code typed in the grid's current row (Enter in "Testcode").
     void EnterCode(const QString& code);
+    // "Delete Row" (Ctrl+Shift+Delete): the current row's test is not sent.
+    void DeleteRow();
     ui::EditableGrid* grid() const { return m_grid; }
 
 protected:
