@@ -567,7 +567,7 @@ TEST_F(Screens, DeletionWindowsAskTheRightAndTheUsersOwnPassword)
         window.mdiArea()->subWindowList().front()->widget()));
 
     // The maintenance window: its further commands, "User Report" only
-    // with USER CONTROLLING; the day account is not a screen of the program.
+    // with USER CONTROLLING; every command has its screen.
     m_session.UserCode = QStringLiteral("Admin");
     for (int controlling : {0, 1}) {
         SetSetting(QStringLiteral("USER CONTROLLING"), controlling);
@@ -582,8 +582,7 @@ TEST_F(Screens, DeletionWindowsAskTheRightAndTheUsersOwnPassword)
             prompt->reject();
         });
         ASSERT_TRUE(window.runCommand(QStringLiteral("Maintenance")));
-        QStringList expected{"Delete Bookings", "Delete Selected", "DayAcReport (off)",
-                             "DoctorPatient"};
+        QStringList expected{"Delete Bookings", "Delete Selected", "DayAcReport", "DoctorPatient"};
         if (controlling)
             expected << QStringLiteral("User Report");
         EXPECT_EQ(commands, expected) << controlling;
