@@ -291,8 +291,17 @@ TEST_P(ZemloBook, AKilledProcessLeavesNoHalfVisit)
 
     auto db = Open();
     const qint64 visits = NzNumber(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")));
+    // A line is printed once its visit is committed; the visits of the
+    // batch being printed when the kill came may not all be printed yet.
     EXPECT_GE(visits, printed.count('\n'));
-    EXPECT_LE(visits, printed.count('\n') + 1);
+    EXPECT_LE(visits, printed.count('\n') + 200) << "more than one batch stored unprinted";
+    EXPECT_LT(visits, 20000) << "the run ended before the kill";
+    const QByteArray lastPrinted =
+        printed.left(printed.lastIndexOf('\n')).split('\n').last().split('\t').value(1);
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking WHERE BookingID = ?"),
+                         {lastPrinted.toLongLong()}),
+              QStringLiteral("1"))
+        << "a printed visit is not stored";
     EXPECT_EQ(IncompleteVisits(*db), 0);
     if (GetParam() == Engine::Sqlite) {
         EXPECT_EQ(LookupText(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
