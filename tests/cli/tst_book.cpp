@@ -272,6 +272,35 @@ TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
     EXPECT_EQ(IncompleteVisits(*db), 0);
 }
 
+// Visits share a commit only while more lines are waiting: a line read
+// from a pipe that then falls silent is committed and printed at once,
+// and the laboratory's write lock is not held while the writer thinks.
+TEST_P(ZemloBook, ALineFromAQuietPipeIsStoredAtOnce)
+{
+    QProcess book;
+    book.start(QStringLiteral(ZEMLO_CLI),
+               {QStringLiteral("book"), QStringLiteral("--home"), m_home.path()});
+    ASSERT_TRUE(book.waitForStarted(30000));
+    book.write("{\"patient\":\"FIRST\",\"tests\":[\"CBC\"]}\n");
+    QByteArray printed;
+    while (!printed.contains('\n') && book.waitForReadyRead(60000))
+        printed += book.readAllStandardOutput();
+    EXPECT_TRUE(printed.startsWith("1\t")) << book.readAllStandardError().toStdString();
+    {
+        auto other = Open();
+        EXPECT_EQ(LookupText(*other, QStringLiteral("SELECT COUNT(*) FROM Booking")),
+                  QStringLiteral("1"));
+        Transaction tx(*other); // the write lock is free
+        tx.Commit();
+    }
+    book.write("{\"patient\":\"SECOND\",\"tests\":[\"CBC\"]}\n");
+    book.closeWriteChannel();
+    ASSERT_TRUE(book.waitForFinished(60000));
+    EXPECT_EQ(book.exitCode(), 0) << book.readAllStandardError().toStdString();
+    auto db = Open();
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")), QStringLiteral("2"));
+}
+
 // A process killed in the middle of its work leaves whole visits only.
 TEST_P(ZemloBook, AKilledProcessLeavesNoHalfVisit)
 {
