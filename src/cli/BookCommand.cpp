@@ -1,5 +1,6 @@
 // `zemlo book`: visits from JSON Lines on standard input, one visit per
-// line, booked through the booking rules (one transaction per visit).
+// line, booked through the booking rules (each visit whole or not at all;
+// a few hundred visits share a commit, see SaveBatch).
 #include "Booking.h"
 #include "Command.h"
 #include "JsonLines.h"
@@ -126,8 +127,11 @@ public:
                    "  characters, sex M or F, ages 0-150 years, 0-11 months, 0-31 days,\n"
                    "  the date from 1980-01-01 to a year ahead, cr_no a whole number (or\n"
                    "  its digits as text), charges from 0 to 1000000000 with at most two\n"
-                   "  decimals. Each visit is priced, numbered and saved in one transaction,\n"
-                   "  as the booking screen saves it. A visit without a CR No gets a new one.\n"
+                   "  decimals. Each visit is priced, numbered and saved as the booking screen\n"
+                   "  saves it, whole or not at all; visits are committed a few hundred at a\n"
+                   "  time (at most about a second's worth), so an interrupted run leaves\n"
+                   "  whole visits, each printed line a stored one. A visit without a CR No\n"
+                   "  gets a new one.\n"
                    "  Prints for each visit booked: line number, BookingID, Lab Reg. No,\n"
                    "  Centre No, amount and the doctor's cut, separated by tabs. A line that\n"
                    "  cannot be booked is reported on standard error as FILE:LINE: reason\n"
@@ -168,21 +172,27 @@ public:
         booking.Refresh();
 
         const QDate today = QDate::currentDate();
-        return TakeJsonLines(input, inputName, err, [&](int lineNo, const QJsonObject& line) {
-            // Each line is a new visit on today's date unless it names one.
-            booking.Clear();
-            booking.entry().dated = today;
-            prompter.Take();
-            FillEntry(*db, booking, line, today);
-            if (!booking.Save().saved) {
-                const QString reason = prompter.Take();
-                throw LineError{reason.isEmpty() ? QStringLiteral("not booked") : reason};
-            }
-            const frontdesk::SavedVisit& v = booking.lastSaved();
-            out << lineNo << '\t' << v.bookingId << '\t' << v.regNo << '\t' << v.bookingCode << '\t'
-                << v.amount << '\t' << v.drCut.ToString() << '\n';
-            out.flush();
-        });
+        SaveBatch batch(*db);
+        return TakeJsonLines(
+            input, inputName, err, batch, [&](int lineNo, const QJsonObject& line) {
+                // Each line is a new visit on today's date unless it names one.
+                booking.Clear();
+                booking.entry().dated = today;
+                prompter.Take();
+                FillEntry(*db, booking, line, today);
+                if (!booking.Save().saved) {
+                    const QString reason = prompter.Take();
+                    throw LineError{reason.isEmpty() ? QStringLiteral("not booked") : reason};
+                }
+                // Printed once the visit's batch is committed: a printed line is
+                // a stored visit.
+                const frontdesk::SavedVisit v = booking.lastSaved();
+                return SaveBatch::Committed([&out, lineNo, v] {
+                    out << lineNo << '\t' << v.bookingId << '\t' << v.regNo << '\t' << v.bookingCode
+                        << '\t' << v.amount << '\t' << v.drCut.ToString() << '\n';
+                    out.flush();
+                });
+            });
     }
 };
 

@@ -6,11 +6,13 @@
 #include "Database.h"
 #include "FieldRules.h"
 #include "Prompter.h"
+#include "SaveBatch.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <poll.h>
 
 namespace zemlo::cli {
 
@@ -64,18 +66,33 @@ inline QString OpenJsonLines(const QString& command, const QString& path, QFile&
 // The longest line taken: a record is a few hundred characters.
 inline constexpr qint64 kLongestLine = 64 * 1024;
 
-// Reads `in` line by line, numbering lines from 1 and passing over blank
-// ones, and calls `take(lineNo, object)` for each line that holds a JSON
-// object. A line that is not one (or is longer than kLongestLine), or for
-// which `take` throws LineError or DbError, is reported on `err` as
-// "<name>:<line>: <reason>". Returns the exit status: 0 when every line
-// was taken, 1 otherwise.
-template <typename Take>
-int TakeJsonLines(QIODevice& in, const QString& name, QTextStream& err, Take&& take)
+namespace detail {
+
+// Whether a line can be read from `in` without waiting: a file always can,
+// a pipe or terminal only when its writer has sent one.
+inline bool LineWaiting(QIODevice& in)
+{
+    if (in.canReadLine())
+        return true;
+    auto* file = qobject_cast<QFile*>(&in);
+    if (!file || file->handle() < 0)
+        return true;
+    pollfd p{file->handle(), POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
+}
+
+// The loop of TakeJsonLines; `beforeWaiting` runs before a read that
+// would wait for the writer.
+template <typename Take, typename BeforeWaiting>
+int ReadJsonLines(QIODevice& in, const QString& name, QTextStream& err, int& failed, Take&& take,
+                  BeforeWaiting&& beforeWaiting)
 {
     int lineNo = 0;
-    int failed = 0;
-    while (!in.atEnd()) {
+    for (;;) {
+        if (!LineWaiting(in))
+            beforeWaiting();
+        if (in.atEnd())
+            break;
         QByteArray raw = in.readLine(kLongestLine + 1);
         ++lineNo;
         auto fail = [&](const QString& reason) {
@@ -107,6 +124,45 @@ int TakeJsonLines(QIODevice& in, const QString& name, QTextStream& err, Take&& t
             fail(e.description());
         }
     }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace detail
+
+// Reads `in` line by line, numbering lines from 1 and passing over blank
+// ones, and calls `take(lineNo, object)` for each line that holds a JSON
+// object. A line that is not one (or is longer than kLongestLine), or for
+// which `take` throws LineError or DbError, is reported on `err` as
+// "<name>:<line>: <reason>". Returns the exit status: 0 when every line
+// was taken, 1 otherwise.
+template <typename Take>
+int TakeJsonLines(QIODevice& in, const QString& name, QTextStream& err, Take&& take)
+{
+    int failed = 0;
+    return detail::ReadJsonLines(in, name, err, failed, take, [] {});
+}
+
+// The same, each line's record saved as one record of `batch`: `take`
+// saves it and answers what to do once it is committed (print its line of
+// output). A record whose batch is lost is reported as its line's failure.
+// The batch is committed before waiting for input and at the end.
+template <typename Take>
+int TakeJsonLines(QIODevice& in, const QString& name, QTextStream& err, SaveBatch& batch,
+                  Take&& take)
+{
+    int failed = 0;
+    detail::ReadJsonLines(
+        in, name, err, failed,
+        [&](int lineNo, const QJsonObject& object) {
+            batch.Run([&] { return take(lineNo, object); },
+                      [&err, &failed, name, lineNo](const QString& reason) {
+                          ++failed;
+                          err << name << ':' << lineNo << ": " << reason << "\n";
+                          err.flush();
+                      });
+        },
+        [&] { batch.Commit(); });
+    batch.Commit();
     return failed == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 // `zemlo receipt`: money received for visits, read as JSON Lines from
 // standard input, one receipt per line, saved through the receipt rules
-// (one transaction per receipt, the number drawn in it).
+// (each receipt whole or not at all, the number drawn in the transaction
+// that stores it; a few hundred receipts share a commit).
 #include "Command.h"
 #include "FinancialSession.h"
 #include "JsonLines.h"
@@ -85,7 +86,9 @@ public:
                    "  \"booking_date\" (today unless given). \"discount_amount\" may stand\n"
                    "  for \"discount_percent\"; \"date\" is the receipt date, today unless\n"
                    "  given. Each receipt is checked and saved as the receipt screen saves\n"
-                   "  it: numbered in the active financial year, the visit's balance taken\n"
+                   "  it (receipts are committed a few hundred at a time, each whole or not\n"
+                   "  at all, each printed line a stored receipt): numbered in the active "
+                   "financial year, the visit's balance taken\n"
                    "  from its live receipts at the save, a payment above the net amount\n"
                    "  kept as Extra. Fields are checked as the screen checks them: ids and\n"
                    "  numbers whole, from 1; amounts from 0 to 1000000000 and percentages\n"
@@ -129,18 +132,24 @@ public:
         ScopedPrompter installed(prompter);
 
         const QDate today = QDate::currentDate();
-        return TakeJsonLines(input, inputName, err, [&](int lineNo, const QJsonObject& line) {
-            prompter.Take();
-            const ReceiptEntry entry = EntryOf(*db, session, line, today);
-            ReceiptRecord saved;
-            if (!Receipts::Save(*db, prompter, session, entry, &saved, today).saved) {
-                const QString reason = prompter.Take();
-                throw LineError{reason.isEmpty() ? QStringLiteral("not saved") : reason};
-            }
-            out << lineNo << '\t' << saved.bookingId << '\t' << saved.receiptCode << '\t'
-                << saved.paid << '\t' << saved.discountAmount << '\t' << saved.extra << '\n';
-            out.flush();
-        });
+        SaveBatch batch(*db);
+        return TakeJsonLines(
+            input, inputName, err, batch, [&](int lineNo, const QJsonObject& line) {
+                prompter.Take();
+                const ReceiptEntry entry = EntryOf(*db, session, line, today);
+                ReceiptRecord saved;
+                if (!Receipts::Save(*db, prompter, session, entry, &saved, today).saved) {
+                    const QString reason = prompter.Take();
+                    throw LineError{reason.isEmpty() ? QStringLiteral("not saved") : reason};
+                }
+                // Printed once the receipt's batch is committed.
+                return SaveBatch::Committed([&out, lineNo, saved] {
+                    out << lineNo << '\t' << saved.bookingId << '\t' << saved.receiptCode << '\t'
+                        << saved.paid << '\t' << saved.discountAmount << '\t' << saved.extra
+                        << '\n';
+                    out.flush();
+                });
+            });
     }
 };
 

@@ -5,6 +5,7 @@
 #include "LabReportPrinting.h"
 #include "LabReportQuery.h"
 #include "ReportError.h"
+#include "SaveBatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,7 +87,7 @@ class VisitPrinter
 {
 public:
     VisitPrinter(Database& db, const Session& session, const PathValues& paths)
-        : m_db(db), m_session(session), m_paths(paths)
+        : m_db(db), m_session(session), m_paths(paths), m_printer(db, session, paths)
     {
     }
 
@@ -105,7 +106,8 @@ public:
                     .arg(kNoTemplate, v.centreCode.isEmpty() ? QStringLiteral("?") : v.centreCode));
 
         const bool sequence = m_session.Settings.On(QStringLiteral("TEST RESULT SEQUENCE"));
-        LabReportPrinter printer(m_db, m_session, m_paths);
+        // One printer for every visit: its templates are read once.
+        LabReportPrinter& printer = m_printer;
 
         // Special groups first, each on its own template and file; a group
         // leaves the main report only when it printed.
@@ -179,6 +181,7 @@ private:
     Database& m_db;
     const Session& m_session;
     const PathValues& m_paths;
+    LabReportPrinter m_printer;
 };
 
 } // namespace
@@ -195,28 +198,81 @@ void PrintDay(Database& db, const Session& session, const PathValues& paths, con
 {
     const QDir into(QFileInfo(folder).absoluteFilePath());
     VisitPrinter printer(db, session, paths);
-    for (const VisitFacts& v : VisitsOfDay(db, day, centre)) {
-        DayLine line;
-        line.visit = v;
-        if (HasIncompleteTests(db, v.bookingId))
-            line.text = QStringLiteral("results not complete");
-        else if (reporting::IsSpecialReport(db, v.bookingId))
-            line.text = QStringLiteral("a special report: print it from result entry");
-        if (!line.text.isEmpty()) {
-            each(line);
-            continue;
+    // The marks of many visits share a commit (a commit per visit waited
+    // for the disk longer than its PDF took to write), each visit's under a
+    // savepoint: a visit whose report or marks failed is not marked, and
+    // the others are. A visit's line is told once its marks are committed,
+    // the lines in registration order; a batch whose commit fails tells
+    // its visits as failed (their files stay, unmarked, to be printed
+    // again).
+    SaveBatch batch(db);
+    std::vector<DayLine> waiting;
+    const auto tell = [&] {
+        for (const DayLine& l : waiting)
+            each(l);
+        waiting.clear();
+    };
+    try {
+        for (const VisitFacts& v : VisitsOfDay(db, day, centre)) {
+            DayLine line;
+            line.visit = v;
+            if (HasIncompleteTests(db, v.bookingId))
+                line.text = QStringLiteral("results not complete");
+            else if (reporting::IsSpecialReport(db, v.bookingId))
+                line.text = QStringLiteral("a special report: print it from result entry");
+            if (!line.text.isEmpty()) {
+                waiting.push_back(line);
+                if (batch.Pending() == 0)
+                    tell();
+                continue;
+            }
+            const size_t at = waiting.size();
+            waiting.push_back(line);
+            try {
+                batch.Run(
+                    [&] {
+                        const VisitPrint done =
+                            printer.Print(v, into.filePath(FileStem(v) + QStringLiteral(".pdf")));
+                        DayLine& l = waiting[at];
+                        if (done.printed) {
+                            l.outcome = DayLine::Outcome::Printed;
+                            l.text = done.files.value(0);
+                        } else {
+                            l.outcome =
+                                done.refused ? DayLine::Outcome::Skipped : DayLine::Outcome::Failed;
+                            l.text = done.reason;
+                        }
+                        return SaveBatch::Committed();
+                    },
+                    [&waiting, at](const QString& reason) {
+                        DayLine& l = waiting[at];
+                        if (l.outcome == DayLine::Outcome::Printed)
+                            l.text = QStringLiteral("%1 written but not marked: %2")
+                                         .arg(QFileInfo(l.text).fileName(), reason);
+                        l.outcome = DayLine::Outcome::Failed;
+                    });
+            } catch (const DbError& e) {
+                // The visit could not be read, or its marks failed: undone
+                // alone, and its file (if written) left unmarked.
+                DayLine& l = waiting[at];
+                if (l.outcome == DayLine::Outcome::Printed)
+                    l.text = QStringLiteral("%1 written but not marked: %2")
+                                 .arg(QFileInfo(l.text).fileName(), e.description());
+                else if (l.outcome != DayLine::Outcome::Failed)
+                    l.text = e.description();
+                l.outcome = DayLine::Outcome::Failed;
+            }
+            if (batch.Pending() == 0)
+                tell();
         }
-        const VisitPrint done =
-            printer.Print(v, into.filePath(FileStem(v) + QStringLiteral(".pdf")));
-        if (done.printed) {
-            line.outcome = DayLine::Outcome::Printed;
-            line.text = done.files.value(0);
-        } else {
-            line.outcome = done.refused ? DayLine::Outcome::Skipped : DayLine::Outcome::Failed;
-            line.text = done.reason;
-        }
-        each(line);
+    } catch (const DbError&) {
+        // The visits already printed keep their marks and their lines.
+        batch.Commit();
+        tell();
+        throw;
     }
+    batch.Commit();
+    tell();
 }
 
 } // namespace zemlo::cli

@@ -61,7 +61,11 @@ struct DayLine
 // empty; codes compared ignoring case) into `folder`, in registration
 // order, and tells each visit's outcome to `each`. Visits with a test
 // whose results are not complete, special reports (printed from result
-// entry) and visits that cannot print are skipped. Throws DbError.
+// entry) and visits that cannot print are skipped. The marks of many
+// visits share a commit, each visit's undone alone when it fails; a
+// visit's outcome is told once its marks are committed. A visit that
+// cannot be read fails alone; throws DbError when the day's visits
+// cannot be listed.
 void PrintDay(Database& db, const Session& session, const PathValues& paths, const QDate& day,
               const QString& centre, const QString& folder,
               const std::function<void(const DayLine&)>& each);

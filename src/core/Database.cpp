@@ -558,6 +558,8 @@ void Database::Begin()
     m_depth = 1;
     m_rollbackOnly = false;
     m_lostError.clear();
+    m_savepoints.clear();
+    m_afterCommit.clear();
 }
 
 void Database::Commit()
@@ -588,13 +590,29 @@ void Database::Commit()
                 QSqlQuery query(handle());
                 query.exec(QStringLiteral("ROLLBACK"));
             }
+            m_savepoints.clear();
+            m_afterCommit.clear();
             throw;
         }
     } else if (!handle().commit()) {
         const QString why = ErrorText(handle().lastError());
         handle().rollback();
+        m_afterCommit.clear();
         throw DbError(why);
     }
+    m_savepoints.clear();
+    const std::vector<std::function<void()>> actions = std::move(m_afterCommit);
+    m_afterCommit.clear();
+    for (const std::function<void()>& action : actions)
+        action();
+}
+
+void Database::AfterCommit(std::function<void()> action)
+{
+    if (m_depth == 0)
+        action();
+    else
+        m_afterCommit.push_back(std::move(action));
 }
 
 void Database::Rollback()
@@ -609,6 +627,8 @@ void Database::Rollback()
     m_depth = 0;
     m_rollbackOnly = false;
     m_lostError.clear();
+    m_savepoints.clear();
+    m_afterCommit.clear();
     // Unchecked: SQLite may have rolled back on its own already.
     if (m_config.engine == Engine::Sqlite) {
         QSqlQuery query(handle());
@@ -757,6 +777,74 @@ void Transaction::Commit()
 {
     m_done = true;
     m_db.Commit();
+}
+
+Savepoint::Savepoint(Database& db) : m_db(db)
+{
+    if (m_db.m_depth == 0)
+        throw DbError(QStringLiteral("A savepoint opens only inside a unit of work"));
+    if (!m_db.m_lostError.isEmpty())
+        throw DbError(m_db.m_lostError);
+    m_name = QStringLiteral("zemlo_part_%1").arg(m_db.m_savepoints.size() + 1);
+    m_db.Control(QStringLiteral("SAVEPOINT ") + m_name);
+    m_db.m_savepoints.push_back({m_db.m_depth, m_db.m_rollbackOnly, m_db.m_afterCommit.size()});
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_done)
+        Undo();
+}
+
+void Savepoint::Release()
+{
+    if (m_done)
+        return;
+    if (m_db.m_depth != m_db.m_savepoints.back().depth)
+        throw std::logic_error("A savepoint released while a unit inside it is open");
+    const bool failed = m_db.m_rollbackOnly && !m_db.m_savepoints.back().rollbackOnly;
+    if (failed || !m_db.m_lostError.isEmpty()) {
+        const QString why = m_db.m_lostError.isEmpty()
+                                ? QStringLiteral("The work was undone: a part of it failed")
+                                : m_db.m_lostError;
+        Undo();
+        throw DbError(why);
+    }
+    m_db.Control(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    m_db.m_savepoints.pop_back();
+    m_done = true;
+}
+
+bool Savepoint::Undo()
+{
+    if (m_done)
+        return m_db.m_lostError.isEmpty();
+    m_done = true;
+    // The unit around was ended already (its commit failed, or a
+    // rollback went past this savepoint): nothing is left to undo.
+    if (m_db.m_savepoints.empty() || m_db.m_depth == 0)
+        return false;
+    const Database::OpenSavepoint mark = m_db.m_savepoints.back();
+    m_db.m_savepoints.pop_back();
+    // SQLite, once it gave the transaction up, holds no savepoint either.
+    if (m_db.m_config.engine == Engine::Sqlite && m_db.TransactionLost()) {
+        if (m_db.m_lostError.isEmpty())
+            m_db.m_lostError = QStringLiteral("The work was undone: the database gave it up");
+        return false;
+    }
+    try {
+        m_db.Control(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        m_db.Control(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    } catch (const DbError& e) {
+        if (m_db.m_lostError.isEmpty())
+            m_db.m_lostError = e.description();
+        return false;
+    }
+    m_db.m_depth = mark.depth;
+    m_db.m_rollbackOnly = mark.rollbackOnly;
+    m_db.m_lostError.clear();
+    m_db.m_afterCommit.resize(mark.afterCommit);
+    return true;
 }
 
 QDate AsDate(const QVariant& value)

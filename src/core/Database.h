@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -148,6 +149,18 @@ public:
     void ExecScript(const QStringList& statements) const;
 
     bool InTransaction() const { return m_depth > 0; }
+    // Whether the innermost open unit of work is a Savepoint: a save run
+    // there is one record of a batch (see SaveBatch), kept or undone alone.
+    bool InSavepoint() const
+    {
+        return !m_savepoints.empty() && m_savepoints.back().depth == m_depth;
+    }
+    // Runs `action` once the work done so far is committed: at once outside
+    // a unit of work, else after the outermost unit commits. Dropped when
+    // that unit, or the savepoint open now, is undone. For what lives
+    // outside the database (a line of an audit file), which must not tell
+    // of a change that was never stored.
+    void AfterCommit(std::function<void()> action);
 
     // Trades connections with `other`: this object then talks to the
     // database `other` was opened on, and `other` to this one's. Every
@@ -236,6 +249,7 @@ public:
 private:
     friend class Transaction;
     friend class PreparedStatement;
+    friend class Savepoint;
     Database(DatabaseConfig config, QString connectionName);
     // Counts a statement about to run; throws for the statement a test
     // asked to fail and after the engine gave the transaction up.
@@ -272,6 +286,15 @@ private:
     // Prepared statements by their text; emptied when it grows past a few
     // dozen (a save uses about ten) and before the connection closes.
     mutable std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_cached;
+    // The savepoints open, innermost last, each with what it undoes to.
+    struct OpenSavepoint
+    {
+        int depth = 0;
+        bool rollbackOnly = false;
+        size_t afterCommit = 0;
+    };
+    std::vector<OpenSavepoint> m_savepoints;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 // A statement of Database::Prepare, bound anew for every run.
@@ -307,6 +330,36 @@ public:
 
 private:
     Database& m_db;
+    bool m_done = false;
+};
+
+// A part of an open unit of work that is kept or undone alone, so that
+// many records can share one commit and still fail one by one: the batch
+// commands save a few hundred visits per transaction, each visit under a
+// savepoint of its own. A save run inside it (RunSave, a nested
+// Transaction) works as it would on its own; when it fails, Undo (or the
+// destructor) takes back its statements and the failure, and the unit
+// around goes on. Throws DbError outside a unit of work.
+class Savepoint final
+{
+public:
+    explicit Savepoint(Database& db);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    // Keeps the work. When a part of it failed (a nested unit left without
+    // commit, a statement the engine refused), undoes it instead and
+    // throws DbError with the reason.
+    void Release();
+    // Takes the work back. Answers whether the unit around still stands:
+    // false when the engine gave the whole transaction up (SQLite after a
+    // full disk or an I/O error, a lost PostgreSQL connection), which then
+    // fails at its commit.
+    bool Undo();
+
+private:
+    Database& m_db;
+    QString m_name;
     bool m_done = false;
 };
 

@@ -41,7 +41,9 @@ std::optional<FieldProblem> UniqueProblem(const UniqueViolation& violation,
 SaveResult RunSave(Database& db, Prompter& prompter, const SaveWork& work,
                    const std::vector<FollowUp>& followUps, const UniqueMessages& uniqueMessages)
 {
-    if (db.InTransaction())
+    // Inside a savepoint the save is one record of a batch: undone alone
+    // when it fails, committed with the batch.
+    if (db.InTransaction() && !db.InSavepoint())
         throw std::logic_error("RunSave inside an open transaction");
     SaveResult result;
     try {

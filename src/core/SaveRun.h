@@ -93,7 +93,10 @@ std::optional<FieldProblem> UniqueProblem(const UniqueViolation& violation,
 // description and the critical icon); no follow-up runs then. After the
 // commit the follow-ups run in order; a DbError of one is shown and the
 // others still run (the save stays saved). Must not be called inside
-// another transaction: its commit would not be the real one.
+// another transaction, whose commit would be the real one, except inside
+// a Savepoint (one record of a batch): the follow-ups then run when the
+// record's work is done, and whatever they leave outside the database
+// waits for the batch's commit (Database::AfterCommit).
 SaveResult RunSave(Database& db, Prompter& prompter, const SaveWork& work,
                    const std::vector<FollowUp>& followUps = {},
                    const UniqueMessages& uniqueMessages = {});

@@ -70,10 +70,14 @@ void Booking::AppendAudit()
 {
     if (m_audit.logRows == 0)
         return;
-    const QString why = RecordAuditOutside(m_auditRoot, m_audit, Today());
+    // In a batch the line waits for the commit: the file must not tell of
+    // a change that was never stored.
+    m_db.AfterCommit([audit = m_audit, root = m_auditRoot, today = Today()] {
+        const QString why = RecordAuditOutside(root, audit, today);
+        if (!why.isEmpty())
+            ShowMessage(why);
+    });
     m_audit = {};
-    if (!why.isEmpty())
-        ShowMessage(why);
 }
 
 OpenOutcome Booking::Load(qint64 bookingId, bool reloadTimes)

@@ -1,5 +1,7 @@
 #include "ResultImport.h"
 
+#include "SaveBatch.h"
+
 #include "EnterResult.h"
 #include "Prompter.h"
 #include "ResultValue.h"
@@ -347,7 +349,9 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
     }
 
     // Each visit: values into their lines, the lines of the tests touched
-    // confirmed in order, one transaction.
+    // confirmed in order, whole or not at all; a few hundred visits share a
+    // commit (SaveBatch), counted as saved once it is done.
+    SaveBatch batch(db);
     RecordingPrompter prompter;
     const EvaluationSettings settings = [&] {
         EvaluationSettings s = EvaluationSettings::From(session.Settings);
@@ -423,15 +427,26 @@ ImportReport ImportResults(Database& db, const Session& session, QIODevice& inpu
         for (qint64 booked : touched)
             v.confirmedTests.insert(booked);
         try {
-            Transaction tx(db);
-            PatientResults::Write(tx, v, session);
-            tx.Commit();
-            report.rowsSaved += static_cast<int>(given.size());
-            ++report.visitsSaved;
+            batch.Run(
+                [&] {
+                    Transaction tx(db);
+                    PatientResults::Write(tx, v, session);
+                    tx.Commit();
+                    const int rows = static_cast<int>(given.size());
+                    return SaveBatch::Committed([&report, rows] {
+                        report.rowsSaved += rows;
+                        ++report.visitsSaved;
+                    });
+                },
+                [&fail, lines](const QString& reason) {
+                    for (int line : lines)
+                        fail(line, reason);
+                });
         } catch (const DbError& e) {
             failVisit(e.description());
         }
     }
+    batch.Commit();
     const auto byLine = [](const ImportProblem& a, const ImportProblem& b) {
         return a.line < b.line;
     };

@@ -7,7 +7,8 @@
 //   parameter             the parameter's name, formula code or short name (ISN)
 //   value                 the result
 // in any order (other columns are ignored). Every booked test may be given,
-// outsourced ones too. Each visit is saved in one transaction: its values
+// outsourced ones too. Each visit is saved whole or not at all (a few
+// hundred visits share a commit, each under a savepoint): its values
 // are entered in the order of its lines, so that calculated lines follow
 // the values they use, abnormal values are marked, and the tests that
 // received a value are completed. A value given for a calculated line is

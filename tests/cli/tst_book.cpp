@@ -272,6 +272,35 @@ TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
     EXPECT_EQ(IncompleteVisits(*db), 0);
 }
 
+// Visits share a commit only while more lines are waiting: a line read
+// from a pipe that then falls silent is committed and printed at once,
+// and the laboratory's write lock is not held while the writer thinks.
+TEST_P(ZemloBook, ALineFromAQuietPipeIsStoredAtOnce)
+{
+    QProcess book;
+    book.start(QStringLiteral(ZEMLO_CLI),
+               {QStringLiteral("book"), QStringLiteral("--home"), m_home.path()});
+    ASSERT_TRUE(book.waitForStarted(30000));
+    book.write("{\"patient\":\"FIRST\",\"tests\":[\"CBC\"]}\n");
+    QByteArray printed;
+    while (!printed.contains('\n') && book.waitForReadyRead(60000))
+        printed += book.readAllStandardOutput();
+    EXPECT_TRUE(printed.startsWith("1\t")) << book.readAllStandardError().toStdString();
+    {
+        auto other = Open();
+        EXPECT_EQ(LookupText(*other, QStringLiteral("SELECT COUNT(*) FROM Booking")),
+                  QStringLiteral("1"));
+        Transaction tx(*other); // the write lock is free
+        tx.Commit();
+    }
+    book.write("{\"patient\":\"SECOND\",\"tests\":[\"CBC\"]}\n");
+    book.closeWriteChannel();
+    ASSERT_TRUE(book.waitForFinished(60000));
+    EXPECT_EQ(book.exitCode(), 0) << book.readAllStandardError().toStdString();
+    auto db = Open();
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")), QStringLiteral("2"));
+}
+
 // A process killed in the middle of its work leaves whole visits only.
 TEST_P(ZemloBook, AKilledProcessLeavesNoHalfVisit)
 {
@@ -291,8 +320,17 @@ TEST_P(ZemloBook, AKilledProcessLeavesNoHalfVisit)
 
     auto db = Open();
     const qint64 visits = NzNumber(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking")));
+    // A line is printed once its visit is committed; the visits of the
+    // batch being printed when the kill came may not all be printed yet.
     EXPECT_GE(visits, printed.count('\n'));
-    EXPECT_LE(visits, printed.count('\n') + 1);
+    EXPECT_LE(visits, printed.count('\n') + 200) << "more than one batch stored unprinted";
+    EXPECT_LT(visits, 20000) << "the run ended before the kill";
+    const QByteArray lastPrinted =
+        printed.left(printed.lastIndexOf('\n')).split('\n').last().split('\t').value(1);
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(*) FROM Booking WHERE BookingID = ?"),
+                         {lastPrinted.toLongLong()}),
+              QStringLiteral("1"))
+        << "a printed visit is not stored";
     EXPECT_EQ(IncompleteVisits(*db), 0);
     if (GetParam() == Engine::Sqlite) {
         EXPECT_EQ(LookupText(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));

@@ -282,4 +282,50 @@ TEST_P(ReportCommand, DayBatchWritesEachCompleteVisit)
     EXPECT_EQ(Marks(special), QStringLiteral("0/1 work 1 -"));
 }
 
+// The marks of a day's visits share a commit: a visit whose marks the
+// database refuses is reported failed and keeps no mark at all (its items
+// were marked before its work row was refused), and the visits around it
+// in the same commit keep theirs; on PostgreSQL the refusal must not
+// abort the visits after it.
+TEST_P(ReportCommand, DayBatchMarksTheOthersWhenOneVisitsMarksFail)
+{
+    const qint64 first = Book(QStringLiteral("FIRST"), {QStringLiteral("HB")});
+    const qint64 refused = Book(QStringLiteral("SECOND"), {QStringLiteral("HB")});
+    const qint64 third = Book(QStringLiteral("THIRD"), {QStringLiteral("HB")});
+    for (const qint64 visit : {first, refused, third})
+        Results(visit, {QStringLiteral("HB,Haemoglobin,14.2")});
+    if (GetParam() == Engine::Sqlite) {
+        m_db->Execute(QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE ON Work WHEN "
+                                     "NEW.BookingID = %1 BEGIN "
+                                     "SELECT RAISE(ABORT, 'mark refused'); END")
+                          .arg(refused));
+    } else {
+        m_db->Execute(QStringLiteral("CREATE FUNCTION refuse_mark() RETURNS trigger LANGUAGE "
+                                     "plpgsql AS $$ BEGIN IF NEW.BookingID = %1 THEN "
+                                     "RAISE EXCEPTION 'mark refused'; END IF; RETURN NEW; END $$")
+                          .arg(refused));
+        m_db->Execute(QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE ON Work FOR EACH "
+                                     "ROW EXECUTE FUNCTION refuse_mark()"));
+    }
+
+    const QString folder = QDir(m_home.path()).filePath(QStringLiteral("day"));
+    const ZemloRun run =
+        Report({QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate),
+                QStringLiteral("--folder"), folder});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QByteArray::number(first) + '\t')) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(".pdf")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QByteArray::number(refused) + '\t'));
+    EXPECT_TRUE(lines[1].contains("failed: ") && lines[1].contains("mark refused"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QByteArray::number(third) + '\t'));
+    EXPECT_TRUE(lines[2].endsWith(".pdf")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "2 reports written, 0 visits skipped, 1 failed");
+    EXPECT_EQ(Marks(first), QStringLiteral("1/1 work 1 Admin"));
+    EXPECT_EQ(Marks(refused), QStringLiteral("0/1 work 1 -"));
+    EXPECT_EQ(Marks(third), QStringLiteral("1/1 work 1 Admin"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportCommand, testing::ValuesIn(TestEngines()), EngineParamName);

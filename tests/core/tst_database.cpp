@@ -1,7 +1,9 @@
 // The unit of work on every engine when the engine says no: a BEGIN that
 // fails, a statement that makes the engine give the transaction up (a full
-// disk), and numbers drawn under the lock of their transaction.
+// disk), numbers drawn under the lock of their transaction, and batches
+// of records sharing a commit, each under a savepoint.
 #include "DataAccess.h"
+#include "SaveBatch.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
 
@@ -239,6 +241,131 @@ TEST_P(Transactions, ABrokenUniqueIndexNamesTheIndex)
     } catch (const DbError& e) {
         EXPECT_EQ(dynamic_cast<const UniqueViolation*>(&e), nullptr);
     }
+}
+
+// A batch of records sharing one commit: a record whose statement fails,
+// or whose save undid itself (a nested unit left without commit, as a
+// save that answers a problem leaves it), is undone alone and the batch
+// goes on; on PostgreSQL that means the failed statement no longer aborts
+// the transaction. What a record reports, and what it leaves outside the
+// database, follows the commit; a batch commits itself when full.
+TEST_P(Transactions, ABatchKeepsItsGoodRecordsAndUndoesAFailedOneAlone)
+{
+    std::vector<int> committed;
+    std::vector<int> outside;
+    std::vector<int> lost;
+    SaveBatch batch(db(), {2, 600000});
+    auto record = [&](int no, const std::function<void()>& work) {
+        batch.Run(
+            [&] {
+                addSlip(no);
+                db().AfterCommit([&outside, no] { outside.push_back(no); });
+                work();
+                return SaveBatch::Committed([&committed, no] { committed.push_back(no); });
+            },
+            [&lost, no](const QString&) { lost.push_back(no); });
+    };
+    record(1, [] {});
+    EXPECT_THROW(
+        record(2, [&] { db().Execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); }),
+        DbError);
+    EXPECT_THROW(record(3,
+                        [&] {
+                            Transaction undone(db());
+                            addSlip(33);
+                        }),
+                 DbError);
+    EXPECT_TRUE(committed.empty()) << "reported before its commit";
+    EXPECT_TRUE(outside.empty()) << "written outside before its commit";
+    EXPECT_EQ(LookupText(*m_tdb.openAnother(), QStringLiteral("SELECT COUNT(*) FROM Slip")), "0");
+    record(4, [] {}); // the second record kept: the batch commits itself
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(committed, (std::vector<int>{1, 4}));
+    EXPECT_EQ(outside, (std::vector<int>{1, 4}));
+    EXPECT_TRUE(lost.empty());
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT SUM(SlipNo) FROM Slip")), "5");
+    batch.Commit(); // nothing left to commit
+    EXPECT_EQ(committed.size(), 2u);
+}
+
+// A batch whose commit fails (here a deferred check that only the commit
+// makes) keeps none of its records and reports each of them lost, none
+// saved; the next batch on the connection starts afresh.
+TEST_P(Transactions, ABatchWhoseCommitFailsReportsEveryRecordLost)
+{
+    if (GetParam() == Engine::Sqlite) {
+        db().Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db().Execute(QStringLiteral("CREATE TABLE Book (No INTEGER PRIMARY KEY)"));
+        db().Execute(QStringLiteral("CREATE TABLE Ticket (No INTEGER REFERENCES Book (No) "
+                                    "DEFERRABLE INITIALLY DEFERRED)"));
+    } else {
+        db().Execute(QStringLiteral(
+            "CREATE TABLE Ticket (No INTEGER UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+    }
+    std::vector<int> committed;
+    std::vector<QString> lost;
+    SaveBatch batch(db());
+    for (const int no : {1, 2}) {
+        batch.Run(
+            [&] {
+                addSlip(no);
+                // Both name ticket 9: a second ticket 9 on PostgreSQL, a
+                // ticket of no book on SQLite.
+                db().Execute(QStringLiteral("INSERT INTO Ticket (No) VALUES (9)"));
+                return SaveBatch::Committed([&committed, no] { committed.push_back(no); });
+            },
+            [&lost](const QString& reason) { lost.push_back(reason); });
+    }
+    batch.Commit();
+    EXPECT_TRUE(committed.empty());
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_FALSE(lost[0].isEmpty());
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(count(), 0);
+
+    batch.Run(
+        [&] {
+            addSlip(3);
+            return SaveBatch::Committed([&committed] { committed.push_back(3); });
+        },
+        {});
+    batch.Commit();
+    EXPECT_EQ(committed, (std::vector<int>{3}));
+    EXPECT_EQ(count(), 1);
+}
+
+// SQLite gives the whole transaction up on a full disk, savepoints and
+// all: the records saved before in the batch went with it and are
+// reported lost, not saved. (PostgreSQL undoes a failed statement to its
+// savepoint; the batch above shows it going on.)
+TEST_P(Transactions, ABatchOnAFullDiskReportsTheRecordsBeforeItLost)
+{
+    if (GetParam() != Engine::Sqlite)
+        return;
+    const QString pages = LookupText(db(), QStringLiteral("PRAGMA page_count"));
+    std::vector<int> lost;
+    SaveBatch batch(db());
+    batch.Run(
+        [&] {
+            addSlip(1);
+            return SaveBatch::Committed();
+        },
+        [&lost](const QString&) { lost.push_back(1); });
+    LookupText(db(), QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toInt()));
+    EXPECT_THROW(batch.Run(
+                     [&] {
+                         db().Execute(
+                             QStringLiteral("INSERT INTO Slip (SlipNo, Note) VALUES (2, ?)"),
+                             {QString(200000, QLatin1Char('x'))});
+                         return SaveBatch::Committed();
+                     },
+                     [&lost](const QString&) { lost.push_back(2); }),
+                 DbError);
+    EXPECT_EQ(lost, (std::vector<int>{1}));
+    EXPECT_FALSE(db().InTransaction());
+    LookupText(db(), QStringLiteral("PRAGMA max_page_count = 1000000"));
+    batch.Commit();
+    EXPECT_EQ(count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(zemlo::test::TestEngines()),

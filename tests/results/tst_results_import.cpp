@@ -1,6 +1,7 @@
 // `zemlo results import`: a file with a bad row saves the others, names
 // the bad one with its line, and exits with 1; values are marked and
-// calculated lines worked out as result entry would.
+// calculated lines worked out as result entry would; a process killed in
+// the middle of a long file leaves every visit's results whole.
 #include "InstallationConfig.h"
 #include "NewDatabase.h"
 #include "NewLab.h"
@@ -9,8 +10,10 @@
 #include "Zemlo.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace zemlo;
 using test::Table;
@@ -243,6 +246,130 @@ TEST_P(ResultsImport, TheReadmeExampleWorksOnTheStarterCatalogue)
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT COUNT(*) FROM rpttestresult WHERE "
                                        "Item = 'Total (Differential Count)'")),
               (Table{{"1"}}));
+}
+
+// A visit whose save the database refuses fails alone, even among the
+// visits that share its commit: on PostgreSQL the refused statement must
+// not take the visits after it down with it.
+TEST_P(ResultsImport, AVisitTheDatabaseRefusesFailsAloneInItsBatch)
+{
+    QTemporaryDir home;
+    QStringList init{QStringLiteral("init"),
+                     QStringLiteral("--home"),
+                     home.path(),
+                     QStringLiteral("--admin-password-file"),
+                     QStringLiteral("-"),
+                     QStringLiteral("--starter-catalogue")};
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        init << QStringLiteral("--database") << m_pg.Describe();
+    }
+    auto run = Zemlo(init, "pw\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = Zemlo({QStringLiteral("book"), QStringLiteral("--home"), home.path()},
+                "{\"patient\":\"A\",\"tests\":[\"CBC\"]}\n"
+                "{\"patient\":\"B\",\"tests\":[\"CBC\"]}\n"
+                "{\"patient\":\"C\",\"tests\":[\"CBC\"]}\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QString error;
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    // The database itself refuses a haemoglobin of 666.
+    if (GetParam() == Engine::Sqlite) {
+        for (const char* event : {"INSERT", "UPDATE"})
+            db->Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON TestResult WHEN "
+                                       "NEW.TestValue LIKE '%666' BEGIN "
+                                       "SELECT RAISE(ABORT, 'value refused'); END")
+                            .arg(QLatin1String(event)));
+    } else {
+        db->Execute(QStringLiteral(
+            "CREATE FUNCTION refuse_666() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.TestValue LIKE '%666' THEN RAISE EXCEPTION 'value refused'; END IF; "
+            "RETURN NEW; END $$"));
+        db->Execute(QStringLiteral("CREATE TRIGGER refuse_666 BEFORE INSERT OR UPDATE ON "
+                                   "TestResult FOR EACH ROW EXECUTE FUNCTION refuse_666()"));
+    }
+    const Table ids = Rows(*db, QStringLiteral("SELECT BookingID FROM Booking ORDER BY BookingID"));
+    ASSERT_EQ(ids.size(), 3u);
+    const QString file = WriteFile(home, "three.csv",
+                                   QStringLiteral("booking_id,test_code,parameter,value\n"
+                                                  "%1,CBC,HB,13.2\n%2,CBC,HB,666\n%3,CBC,HB,14.1\n")
+                                       .arg(ids[0][0], ids[1][0], ids[2][0])
+                                       .toUtf8()
+                                       .constData());
+    run = Zemlo({QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("--home"),
+                 home.path(), file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "2 results saved for 2 visits; 1 rows failed\n");
+    EXPECT_TRUE(run.err.contains((file + QStringLiteral(":3: ")).toUtf8()))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("value refused")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(":2: ") || run.err.contains(":4: ")) << run.err.toStdString();
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT BookingID, TestValue FROM TestResult WHERE ISN = "
+                                       "'HB' AND TestValue <> '' ORDER BY BookingID")),
+              (Table{{ids[0][0], "13.2"}, {ids[2][0], "14.1"}}));
+}
+
+// Visits are committed a few hundred at a time: a kill in the middle of
+// the file leaves each visit with all of its values or none.
+TEST_P(ResultsImport, AKilledImportLeavesEveryVisitWhole)
+{
+    QTemporaryDir home;
+    QStringList init{QStringLiteral("init"),
+                     QStringLiteral("--home"),
+                     home.path(),
+                     QStringLiteral("--admin-password-file"),
+                     QStringLiteral("-"),
+                     QStringLiteral("--starter-catalogue")};
+    if (GetParam() == Engine::Postgres) {
+        m_pg = test::CreatePgDatabase();
+        init << QStringLiteral("--database") << m_pg.Describe();
+    }
+    auto run = Zemlo(init, "pw\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    constexpr int kVisits = 1500;
+    QByteArray visits;
+    for (int i = 0; i < kVisits; ++i)
+        visits += QStringLiteral("{\"patient\":\"P %1\",\"tests\":[\"CBC\"]}\n").arg(i).toUtf8();
+    run = Zemlo({QStringLiteral("book"), QStringLiteral("--home"), home.path()}, visits);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QByteArray csv = "booking_id,test_code,parameter,value\n";
+    for (const QByteArray& line : run.out.trimmed().split('\n')) {
+        const QByteArray id = line.split('\t').value(1);
+        csv += id + ",CBC,HB,13.2\n" + id + ",CBC,TLC,7000\n" + id + ",CBC,PCV,40\n";
+    }
+    const QString file = WriteFile(home, "many.csv", csv.constData());
+
+    QString error;
+    auto db = Database::Open(LoadInstallationConfig(ResolvePaths(home.path())).database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const auto visitsWith = [&](const char* having) {
+        return Rows(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT BookingID FROM TestResult "
+                                        "WHERE ISN IN ('HB', 'TLC', 'PCV') AND TestValue <> '' "
+                                        "GROUP BY BookingID HAVING %1) v")
+                             .arg(QLatin1String(having)))
+            .at(0)
+            .at(0)
+            .toInt();
+    };
+    QProcess import;
+    import.start(QStringLiteral(ZEMLO_CLI), {QStringLiteral("results"), QStringLiteral("import"),
+                                             QStringLiteral("--home"), home.path(), file});
+    ASSERT_TRUE(import.waitForStarted(30000));
+    // Killed once the first visits are stored, while it works on the rest.
+    while (import.state() == QProcess::Running && visitsWith("COUNT(*) > 0") == 0)
+        QThread::msleep(5);
+    import.kill(); // SIGKILL
+    ASSERT_TRUE(import.waitForFinished(60000));
+    ASSERT_EQ(import.exitStatus(), QProcess::CrashExit) << "the import ended before the kill";
+
+    const int stored = visitsWith("COUNT(*) > 0");
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, kVisits) << "the import ended before the kill";
+    EXPECT_EQ(visitsWith("COUNT(*) <> 3"), 0) << "a visit holds a part of its values";
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(Rows(*db, QStringLiteral("PRAGMA integrity_check")), (Table{{"ok"}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ResultsImport, testing::ValuesIn(test::TestEngines()),

@@ -493,7 +493,8 @@ void ReportRun::LayoutSubreport(const Element& e, ElementOut* out)
                                   .arg(e.subreportTemplate, inputs.templateFolder));
         auto it = m_env.templates.constFind(path);
         if (it == m_env.templates.constEnd())
-            it = m_env.templates.insert(path, ReadTemplateFile(path));
+            it = m_env.templates.insert(path, inputs.templates ? inputs.templates->Read(path)
+                                                               : ReadTemplateFile(path));
         sub = it.value();
     }
 

@@ -6,6 +6,7 @@
 #include "RenderedReport.h"
 #include "ReportData.h"
 #include "ReportTemplate.h"
+#include "TemplateCache.h"
 
 #include <QHash>
 #include <QString>
@@ -32,6 +33,9 @@ struct ReportInputs
     // files are looked for in this folder.
     const Database* db = nullptr;
     QString templateFolder;
+    // Where sub-report templates are kept between runs (the renderer's);
+    // without one each run reads its own.
+    TemplateCache* templates = nullptr;
 };
 
 // Throws ReportError (a field the data lacks, a sub-report that cannot be

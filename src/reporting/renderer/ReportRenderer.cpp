@@ -73,13 +73,14 @@ RenderedReport ReportRenderer::Render(const QString& templateName, const QString
 {
     const QString name = TemplateName(templateName);
     const QString path = LocateTemplate({folder}, name);
-    const std::shared_ptr<const ReportTemplate> tmpl = ReadTemplateFile(path);
+    const std::shared_ptr<const ReportTemplate> tmpl = m_templates.Read(path);
     const QString sql = query.trimmed().isEmpty() ? tmpl->query : query;
     const ReportData data = RunReportQuery(m_db, ParseReportQuery(m_db, sql));
 
     ReportInputs inputs;
     inputs.db = &m_db;
     inputs.templateFolder = folder;
+    inputs.templates = &m_templates;
     inputs.formulas = ParseFormulaValues(formulaValues);
     for (const SubreportArgument& given : ParseSubreports(subreports)) {
         SubreportInput sub;

@@ -13,6 +13,7 @@
 //   renderer.ShowReport("Bill", sql, paths.ReportFolder, /*print=*/false);
 
 #include "RenderedReport.h"
+#include "TemplateCache.h"
 
 #include "Database.h"
 #include "Paths.h"
@@ -83,6 +84,8 @@ private:
     bool m_exportButton = true;
     QString m_printerName;
     QString m_printToFile;
+    // Templates read once for every report this renderer makes.
+    mutable TemplateCache m_templates;
     std::function<bool(const QString&)> m_openDocument;
 };
 
