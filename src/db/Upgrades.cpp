@@ -119,6 +119,10 @@ const std::vector<UpgradeStep>& UpgradeSteps()
              AddColumnIfMissing(db, QStringLiteral("UserInfo"),
                                 QStringLiteral("MustChangePassword"));
          }},
+        // The pending-test and sample-receiving reports find their rows by
+        // index instead of reading every booked test.
+        {13, "pending tests and received outsourced samples are found by index",
+         [](Database& db) { EnsureStructures(db); }},
     };
     return steps;
 }

@@ -28,7 +28,7 @@ QString PendingLines(const QString& where, const QString& orderBy)
                "UPPER(b.CentreCode)) AS CentreName "
                "FROM BookingItem i INNER JOIN Booking b ON b.BookingID = i.BookingID "
                "LEFT JOIN Test t ON t.TestID = i.TestID "
-               "WHERE COALESCE(i.IsOk, 0) = 0 AND ") +
+               "WHERE (i.IsOk = 0 OR i.IsOk IS NULL) AND ") +
            where + QStringLiteral(" ORDER BY ") + orderBy;
 }
 
