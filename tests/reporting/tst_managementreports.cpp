@@ -4,6 +4,7 @@
 // out by hand below, with the database connection made read-only so that
 // a report that writes anything fails. Every shipped template is then laid
 // out over the rows its report gives.
+#include "DemoData.h"
 #include "ManagementReports.h"
 #include "Money.h"
 #include "NewLab.h"
@@ -22,6 +23,16 @@ namespace {
 QDate Day(int y, int m, int d)
 {
     return QDate(y, m, d);
+}
+
+// The connection refuses every write while a report runs.
+void ReadOnly(Database& on, bool readOnly)
+{
+    if (on.engine() == Engine::Sqlite)
+        on.Execute(QStringLiteral("PRAGMA query_only = %1").arg(readOnly ? 1 : 0));
+    else
+        on.Execute(QStringLiteral("SET default_transaction_read_only = %1")
+                       .arg(readOnly ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 // The laboratory, by hand:
@@ -206,16 +217,6 @@ protected:
                              {"DoctorID", doctor},
                              {"Amount", amount},
                              {"IsBooked", booked}});
-    }
-
-    // The connection refuses every write while a report runs.
-    void ReadOnly(Database& on, bool readOnly)
-    {
-        if (on.engine() == Engine::Sqlite)
-            on.Execute(QStringLiteral("PRAGMA query_only = %1").arg(readOnly ? 1 : 0));
-        else
-            on.Execute(QStringLiteral("SET default_transaction_read_only = %1")
-                           .arg(readOnly ? QStringLiteral("on") : QStringLiteral("off")));
     }
 
     std::optional<ManagementReport> Run(Database& on, const QString& caption,
@@ -1069,6 +1070,90 @@ TEST_P(ManagementReportConnections, TwoConnectionsEachGetTheirOwnSummary)
     EXPECT_EQ(Sum(marchAgain->rows, QStringLiteral("DAmount")), QStringLiteral("1200.00"));
 }
 ZEMLO_LAB_TEST(ManagementReportConnections);
+
+// Every report over a year of demo data, laid out by its template, and the
+// sums of the summaries against the stored rows they come from.
+class ManagementReportsOnDemo : public NewLabTest
+{
+};
+
+TEST_P(ManagementReportsOnDemo, EveryReportLaysOutAndItsSumsMatchTheStoredRows)
+{
+    db::DemoOptions demo;
+    demo.visits = 400;
+    demo.years = 1;
+    demo.until = Day(2026, 12, 13);
+    demo.seed = 7;
+    db::FillDemoData(db(), demo);
+    QString error;
+    ASSERT_TRUE(db::InstallShippedTemplates(paths(), nullptr, &error)) << error.toStdString();
+    const DatePeriod year{Day(2026, 1, 1), Day(2026, 12, 13)};
+    const QVariantList between{db().Bindable(year.from), db().Bindable(year.to.addDays(1))};
+    auto stored = [&](const char* sql) {
+        return Money::FromVariant(db().FirstRow(QString::fromLatin1(sql), between).value(0))
+            .ToString();
+    };
+
+    report::ReportRenderer renderer(db(), paths());
+    std::map<QString, ManagementReport> built;
+    for (const ReportEntry& e : ManagementReportEntries()) {
+        SCOPED_TRACE(e.caption.toStdString());
+        AnsweredReportAsker asker;
+        asker.period = year;
+        asker.answerQuestions = true;
+        asker.today = year.to;
+        asker.text = QStringLiteral("0");
+        prompter().clear();
+        ReadOnly(db(), true);
+        std::optional<ManagementReport> r;
+        try {
+            r = BuildManagementReport(db(), e, asker);
+        } catch (const DbError& failure) {
+            ADD_FAILURE() << failure.description().toStdString();
+        }
+        ReadOnly(db(), false);
+        if (!r)
+            continue;
+        const report::RenderedReport pages =
+            renderer.RenderRows(r->templateName, r->rows, paths().ReportFolder, r->formulas);
+        EXPECT_GT(pages.PageCount(), 0);
+        built[PlainCaption(e.caption)] = *r;
+    }
+    // The demo gives every report of a year rows except the few it never
+    // writes (outsourced samples received, visits without a sample taker).
+    EXPECT_GE(built.size(), 28u);
+
+    const auto sum = [&](const char* caption, const char* column) {
+        const auto it = built.find(QString::fromLatin1(caption));
+        EXPECT_NE(it, built.end()) << caption;
+        if (it == built.end())
+            return QString();
+        Money total;
+        const int at = it->second.rows.FieldIndex(QString::fromLatin1(column));
+        for (int r = 0; r < it->second.rows.size(); ++r)
+            total = total + Money::FromVariant(it->second.rows.Value(r, at));
+        return total.ToString();
+    };
+    const QString amount = stored("SELECT SUM(Amount) FROM Booking WHERE Dated >= ? AND Dated < ?");
+    EXPECT_EQ(sum("Datewise Booking", "Amount"), amount);
+    EXPECT_EQ(sum("Collection Summary", "DAmount"), amount);
+    EXPECT_EQ(sum("Day Testamount", "Amount"), amount);
+    EXPECT_EQ(sum("Sample Collection", "CollCharges"),
+              stored("SELECT SUM(CollCharges) FROM Booking WHERE Dated >= ? AND Dated < ?"));
+    const QString rates = stored("SELECT SUM(i.Rate) FROM BookingItem i INNER JOIN Booking b ON "
+                                 "b.BookingID = i.BookingID WHERE b.Dated >= ? AND b.Dated < ?");
+    EXPECT_EQ(sum("Sample Collection", "Amount"), rates);
+    EXPECT_EQ(sum("Test Count", "Amount"), rates);
+    EXPECT_EQ(sum("Test Account", "Amount"), rates);
+    EXPECT_EQ(sum("Day Collection", "paid"),
+              stored("SELECT SUM(paid) FROM Receipt WHERE COALESCE(IsCancel, 0) = 0 AND "
+                     "Dated >= ? AND Dated < ?"));
+    EXPECT_EQ(sum("Bill Summery", "Amount"),
+              stored("SELECT SUM(Amount) FROM Bill WHERE Dated >= ? AND Dated < ?"));
+    EXPECT_EQ(sum("Bill Summery", "Bills"),
+              stored("SELECT COUNT(*) FROM Bill WHERE Dated >= ? AND Dated < ?"));
+}
+ZEMLO_LAB_TEST(ManagementReportsOnDemo);
 
 // The registry finds a caption as the menu or a command line writes it.
 TEST(ManagementReportRegistry, FindsCaptionsWithoutAccessKeyCaseOrBlanks)
