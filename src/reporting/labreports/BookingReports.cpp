@@ -118,23 +118,27 @@ std::optional<ManagementReport> SampleCollection(ReportContext& c)
     const auto p = c.Period();
     if (!p)
         return std::nullopt;
-    const ReportData visits = c.Query(
-        QStringLiteral("SELECT b.Dated AS Dated, b.CentreCode AS CentreCode, "
-                       "(SELECT MAX(cn.CentreName) FROM Centre cn WHERE UPPER(cn.CentreCode) = "
-                       "UPPER(b.CentreCode)) AS CentreName, "
-                       "COALESCE(b.SampleBy, '') AS SampleBy, "
-                       "COALESCE((SELECT SUM(i.Rate) FROM BookingItem i "
-                       "WHERE i.BookingID = b.BookingID), 0) AS Amount, "
-                       "COALESCE(b.CollCharges, 0) AS CollCharges "
-                       "FROM Booking b WHERE b.Dated >= ? AND b.Dated < ? "
-                       "ORDER BY b.Dated, UPPER(b.CentreCode), COALESCE(b.SampleBy, '')"),
-        c.Between(*p));
+    // The tests' value of each visit first (one row per visit), so that the
+    // visit's own charges are added once however many tests it has.
+    QVariantList params = c.Between(*p);
+    params += c.Between(*p);
+    const ReportData sums = c.Query(
+        QStringLiteral(
+            "SELECT x.*, (SELECT MAX(cn.CentreName) FROM Centre cn WHERE UPPER(cn.CentreCode) = "
+            "x.CentreCode) AS CentreName FROM ("
+            "SELECT b.Dated AS Dated, UPPER(b.CentreCode) AS CentreCode, "
+            "COALESCE(b.SampleBy, '') AS SampleBy, COUNT(*) AS Visits, "
+            "SUM(COALESCE(v.Amount, 0)) AS Amount, SUM(COALESCE(b.CollCharges, 0)) AS CollCharges "
+            "FROM Booking b LEFT JOIN (SELECT i.BookingID AS BookingID, SUM(i.Rate) AS Amount "
+            "FROM BookingItem i INNER JOIN Booking ib ON ib.BookingID = i.BookingID "
+            "WHERE ib.Dated >= ? AND ib.Dated < ? GROUP BY i.BookingID) v "
+            "ON v.BookingID = b.BookingID "
+            "WHERE b.Dated >= ? AND b.Dated < ? "
+            "GROUP BY b.Dated, UPPER(b.CentreCode), COALESCE(b.SampleBy, '')) x "
+            "ORDER BY Dated, CentreCode, SampleBy"),
+        params);
     return c.Report(QStringLiteral("SampleCol"),
-                    SumRows(visits, {{QStringLiteral("Dated"), QStringLiteral("CentreName"),
-                                      QStringLiteral("SampleBy")},
-                                     {QStringLiteral("Amount"), QStringLiteral("CollCharges")},
-                                     QStringLiteral("Visits"),
-                                     {}}));
+                    ExactMoney(sums, {QStringLiteral("Amount"), QStringLiteral("CollCharges")}));
 }
 
 std::optional<ManagementReport> SampleTakenBy(ReportContext& c)

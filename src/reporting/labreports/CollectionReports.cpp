@@ -156,22 +156,29 @@ std::optional<ManagementReport> DiscountReport(ReportContext& c)
                     c.Query(sql + QStringLiteral(" ORDER BY Dated, BookingCode"), params));
 }
 
-// The period's booked tests, optionally of some centres, ordered as given.
-ReportData TestLines(ReportContext& c, const DatePeriod& p, const ChosenRows& centres,
-                     const QString& orderBy)
+// How often each test was booked in the period and what it brought in,
+// summed by the database per `keys` (optionally of some centres): a year
+// of tests is hundreds of thousands of lines, a summary a few hundred.
+ReportData TestSums(ReportContext& c, const DatePeriod& p, const ChosenRows& centres,
+                    const QString& keys, const QString& groupBy, const QString& orderBy)
 {
     QVariantList params = c.Between(p);
-    QString sql = QStringLiteral(
-        "SELECT b.Dated AS Dated, UPPER(b.CentreCode) AS CentreCode, "
-        "(SELECT MAX(cn.CentreName) FROM Centre cn WHERE UPPER(cn.CentreCode) = "
-        "UPPER(b.CentreCode)) AS CentreName, i.TestCode AS TestCode, t.TestName AS TestName, "
-        "COALESCE(i.Rate, 0) AS Amount "
-        "FROM Booking b INNER JOIN BookingItem i ON i.BookingID = b.BookingID "
-        "LEFT JOIN Test t ON t.TestID = i.TestID WHERE b.Dated >= ? AND b.Dated < ?");
+    QString sql = QStringLiteral("SELECT %1, COUNT(*) AS Times, SUM(COALESCE(i.Rate, 0)) AS Amount "
+                                 "FROM Booking b INNER JOIN BookingItem i ON i.BookingID = "
+                                 "b.BookingID LEFT JOIN Test t ON t.TestID = i.TestID "
+                                 "WHERE b.Dated >= ? AND b.Dated < ?")
+                      .arg(keys);
     if (!centres.isEmpty())
         sql += QStringLiteral(" AND ") +
                ReportContext::InUpper(QStringLiteral("b.CentreCode"), centres.values, &params);
-    return c.Query(sql + QStringLiteral(" ORDER BY ") + orderBy, params);
+    sql += QStringLiteral(" GROUP BY ") + groupBy;
+    // The centre's name for a code, once per summed line.
+    if (keys.contains(QLatin1String("AS CentreCode")))
+        sql = QStringLiteral("SELECT x.*, (SELECT MAX(cn.CentreName) FROM Centre cn WHERE "
+                             "UPPER(cn.CentreCode) = x.CentreCode) AS CentreName FROM (") +
+              sql + QStringLiteral(") x");
+    return ExactMoney(c.Query(sql + QStringLiteral(" ORDER BY ") + orderBy, params),
+                      {QStringLiteral("Amount")});
 }
 
 std::optional<ManagementReport> TestAccount(ReportContext& c)
@@ -181,14 +188,12 @@ std::optional<ManagementReport> TestAccount(ReportContext& c)
         return std::nullopt;
     const ChosenRows centre =
         c.Choose(QStringLiteral("Centre"), CentreChoice(QStringLiteral("Select Centre"), false));
-    const ReportData lines =
-        TestLines(c, *p, centre, QStringLiteral("b.Dated, i.TestCode, t.TestName"));
     return c.Report(QStringLiteral("TestAcc"),
-                    SumRows(lines, {{QStringLiteral("Dated"), QStringLiteral("TestCode"),
-                                     QStringLiteral("TestName")},
-                                    {QStringLiteral("Amount")},
-                                    QStringLiteral("Times"),
-                                    {}}));
+                    TestSums(c, *p, centre,
+                             QStringLiteral("b.Dated AS Dated, i.TestCode AS TestCode, "
+                                            "MAX(t.TestName) AS TestName"),
+                             QStringLiteral("b.Dated, i.TestCode"),
+                             QStringLiteral("Dated, TestCode")));
 }
 
 std::optional<ManagementReport> CentreWiseTestAccount(ReportContext& c)
@@ -219,30 +224,26 @@ std::optional<ManagementReport> TestCount(ReportContext& c)
     const CentreWise wise = c.AskCentreWise();
     if (wise == CentreWise::Cancel)
         return std::nullopt;
-    if (wise == CentreWise::No) {
-        const ReportData lines =
-            TestLines(c, *p, {}, QStringLiteral("t.TestName, i.TestCode, b.Dated"));
+    if (wise == CentreWise::No)
         return c.Report(QStringLiteral("TotalTestCount"),
-                        SumRows(lines, {{QStringLiteral("TestName"), QStringLiteral("TestCode")},
-                                        {QStringLiteral("Amount")},
-                                        QStringLiteral("Times"),
-                                        {}}));
-    }
+                        TestSums(c, *p, {},
+                                 QStringLiteral("i.TestCode AS TestCode, MAX(t.TestName) AS "
+                                                "TestName"),
+                                 QStringLiteral("i.TestCode"),
+                                 QStringLiteral("TestName, TestCode")));
     // Centres are chosen by their code (a name may be spelt twice) and
     // shown by name.
     ReportChoice centres = CentreChoice(QStringLiteral("Select CentreName"), true);
     centres.list.sql = QStringLiteral("SELECT DISTINCT CentreCode, CentreName FROM Centre "
                                       "ORDER BY CentreName");
     const ChosenRows chosen = c.Choose(QStringLiteral("Centre"), centres);
-    const ReportData lines = TestLines(
-        c, *p, chosen, QStringLiteral("UPPER(b.CentreCode), i.TestCode, t.TestName, b.Dated"));
-    ManagementReport r =
-        c.Report(QStringLiteral("TestCount"),
-                 SumRows(lines, {{QStringLiteral("CentreCode"), QStringLiteral("CentreName"),
-                                  QStringLiteral("TestCode"), QStringLiteral("TestName")},
-                                 {QStringLiteral("Amount")},
-                                 QStringLiteral("Times"),
-                                 {}}));
+    ManagementReport r = c.Report(
+        QStringLiteral("TestCount"),
+        TestSums(c, *p, chosen,
+                 QStringLiteral("UPPER(b.CentreCode) AS CentreCode, i.TestCode AS TestCode, "
+                                "MAX(t.TestName) AS TestName"),
+                 QStringLiteral("UPPER(b.CentreCode), i.TestCode"),
+                 QStringLiteral("CentreCode, TestCode")));
     if (r.rows.size() == 0) {
         ShowMessage(QStringLiteral("No Record Found/Selected  !!  "), MessageIcon::Information);
         return std::nullopt;

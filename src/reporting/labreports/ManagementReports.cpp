@@ -5,6 +5,7 @@
 #include "ReportRenderer.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace zemlo::reporting {
 
@@ -210,9 +211,28 @@ ReportChoice LaboratoryChoice()
     return c;
 }
 
-Money MoneyAt(const ReportData& data, int row, const QString& column)
+ReportData ExactMoney(const ReportData& in, const QStringList& columns)
 {
-    return Money::FromVariant(data.Value(row, data.FieldIndex(column)));
+    std::vector<int> at;
+    for (const QString& name : columns)
+        at.push_back(in.FieldIndex(name));
+    std::vector<FieldKind> kinds;
+    for (int col = 0; col < in.columnCount(); ++col)
+        kinds.push_back(std::find(at.begin(), at.end(), col) != at.end() ? FieldKind::Currency
+                                                                         : in.kind(col));
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(static_cast<size_t>(in.size()));
+    for (int r = 0; r < in.size(); ++r) {
+        std::vector<QVariant> row;
+        for (int col = 0; col < in.columnCount(); ++col) {
+            const QVariant v = in.Value(r, col);
+            row.push_back(kinds[static_cast<size_t>(col)] == FieldKind::Currency
+                              ? Money::FromVariant(v).ToVariant()
+                              : v);
+        }
+        rows.push_back(std::move(row));
+    }
+    return ReportData(in.fieldNames(), kinds, std::move(rows));
 }
 
 ReportData SumRows(const ReportData& in, const RowSums& how)

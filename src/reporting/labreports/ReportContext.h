@@ -71,8 +71,9 @@ struct RowSums
 };
 report::ReportData SumRows(const report::ReportData& in, const RowSums& how);
 
-// A column's values as exact money.
-Money MoneyAt(const report::ReportData& data, int row, const QString& column);
+// The rows with the money columns named rounded to the paisa: sums the
+// database worked out in floating point come out exact.
+report::ReportData ExactMoney(const report::ReportData& in, const QStringList& columns);
 
 // The several report families, each in its own file.
 void AddBookingReports(std::vector<ReportEntry>* entries);
