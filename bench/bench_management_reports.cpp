@@ -128,5 +128,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench.db.reset(); // before the application goes
     return 0;
 }

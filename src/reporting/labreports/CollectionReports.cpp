@@ -50,12 +50,14 @@ ReportData SummaryRows(const std::vector<SummaryLine>& lines)
 
 // The period's visits summed per day, or per calendar month (a month of
 // one year never merges with the same month of another), and per centre
-// when `byCentre`. Built in memory: nothing is written anywhere, so two
-// workstations summing at once each get their own lines.
+// when `byCentre`, from the database's sums per day and centre. Built in
+// memory: nothing is written anywhere, so two workstations summing at
+// once each get their own lines.
 ReportData CollectionLines(const ReportData& visits, bool monthly, bool byCentre)
 {
     const int dated = visits.FieldIndex(QStringLiteral("Dated"));
     const int centre = visits.FieldIndex(QStringLiteral("CentreName"));
+    const int count = visits.FieldIndex(QStringLiteral("Visits"));
     std::vector<int> sumAt;
     for (const QString& s : LedgerSums())
         sumAt.push_back(visits.FieldIndex(s));
@@ -66,14 +68,14 @@ ReportData CollectionLines(const ReportData& visits, bool monthly, bool byCentre
         const QDate first = monthly ? QDate(day.year(), day.month(), 1) : day;
         const QString name = byCentre ? visits.Value(r, centre).toString() : QString();
         SummaryLine& line = lines[{first, name}];
-        if (line.visits == 0) {
+        if (line.label.isEmpty()) {
             line.label = monthly ? QLocale::c().toString(first, QStringLiteral("MMMM yyyy"))
                                  : first.toString(QStringLiteral("dd/MM/yyyy"));
             line.centre = name;
         }
         for (size_t s = 0; s < sumAt.size(); ++s)
             line.sums[s] = line.sums[s] + Money::FromVariant(visits.Value(r, sumAt[s]));
-        ++line.visits;
+        line.visits += visits.Value(r, count).toLongLong();
     }
     std::vector<SummaryLine> ordered;
     for (auto& [key, line] : lines)
@@ -87,8 +89,10 @@ std::optional<ManagementReport> CollectionSummary(ReportContext& c)
     if (!p)
         return std::nullopt;
     QVariantList params = c.Between(*p);
-    QString sql = QStringLiteral("SELECT Dated, CentreName, Amount, TDiscount, Net, Tpaid, Balance "
-                                 "FROM rptPatientLedger WHERE Dated >= ? AND Dated < ?");
+    QString sql = QStringLiteral(
+        "SELECT Dated, UPPER(CentreCode) AS CentreCode, COUNT(*) AS Visits, SUM(Amount) AS Amount, "
+        "SUM(TDiscount) AS TDiscount, SUM(Net) AS Net, SUM(Tpaid) AS Tpaid, "
+        "SUM(Balance) AS Balance FROM rptPatientLedger WHERE Dated >= ? AND Dated < ?");
     bool monthly = false;
     bool byCentre = false;
     switch (c.AskCentreWise()) {
@@ -118,6 +122,9 @@ std::optional<ManagementReport> CollectionSummary(ReportContext& c)
         break;
     }
     }
+    sql = QStringLiteral("SELECT x.*, (SELECT MAX(cn.CentreName) FROM Centre cn WHERE "
+                         "UPPER(cn.CentreCode) = x.CentreCode) AS CentreName FROM (") +
+          sql + QStringLiteral(" GROUP BY Dated, UPPER(CentreCode)) x ORDER BY Dated");
     ManagementReport r = c.Report(QStringLiteral("ColSummary"),
                                   CollectionLines(c.Query(sql, params), monthly, byCentre));
     r.formulas.insert(QStringLiteral("View"),
