@@ -99,10 +99,12 @@ std::optional<ManagementReport> ExtraPayment(ReportContext& c)
     if (!p)
         return std::nullopt;
     return c.Report(QStringLiteral("ExtraPayReport"),
+                    // Counted per visit through the receipts' index: as EXISTS,
+                    // PostgreSQL reads every receipt ever made to join them.
                     Ledger(c, *p, {},
-                           QStringLiteral(" AND EXISTS (SELECT 1 FROM Receipt x WHERE "
+                           QStringLiteral(" AND (SELECT COUNT(*) FROM Receipt x WHERE "
                                           "x.BookingID = rptPatientLedger.BookingID AND "
-                                          "COALESCE(x.IsCancel, 0) = 0)")));
+                                          "COALESCE(x.IsCancel, 0) = 0) > 0")));
 }
 
 QString ReceiptLines(const QString& where)
