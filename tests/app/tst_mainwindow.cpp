@@ -263,6 +263,8 @@ TEST_F(Screens, NavigatorOpensTheDoctorAccountNavigator)
 {
     app::MainWindow window(*m_installation, m_session);
     app::RegisterAppCommands(window, *m_installation, m_session);
+    // "Doctor Account" is the account report: it asks for its period.
+    test::WhenModal<ui::Frm_Date>([](ui::Frm_Date* period) { period->cancel(); });
     window.menuAction(QStringLiteral("mnuDoctorAccount"))->trigger();
     for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
         EXPECT_EQ(qobject_cast<doctoraccounts::Frm_DrBillNavi*>(sub->widget()), nullptr);
