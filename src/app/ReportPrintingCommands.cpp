@@ -2,7 +2,11 @@
 
 #include "Frm_Printing.h"
 #include "Frm_ReportPartly.h"
+#include "MainMenu.h"
 #include "MainWindow.h"
+#include "ManagementReports.h"
+#include "ReportQuestions.h"
+#include "ReportRenderer.h"
 #include "ResultPrinting.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -27,6 +31,19 @@ void RegisterReportPrintingCommands(MainWindow& window, Installation& installati
         };
         w->openChild(screen);
     });
+
+    // The management and account reports: each menu entry the registry
+    // knows runs its report by the entry's caption.
+    for (const MenuItemDef& item : MainMenuItems()) {
+        if (item.subMenu || item.level == 0 || !reporting::FindManagementReport(item.caption))
+            continue;
+        const QString caption = item.caption;
+        window.registerCommand(item.name, [w, &db, paths, caption] {
+            reporting::QtReportAsker asker(w);
+            report::ReportRenderer renderer(db, *paths);
+            reporting::RunManagementReport(db, caption, asker, renderer, paths->ReportFolder);
+        });
+    }
 }
 
 } // namespace zemlo::app

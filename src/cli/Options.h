@@ -22,6 +22,8 @@ public:
     {
         return m_values.value(name, fallback);
     }
+    // Every value of an option given more than once, in order.
+    QStringList values(const QString& name) const { return m_lists.value(name); }
     bool has(const QString& name) const { return m_values.contains(name) || m_set.contains(name); }
     // The value of --name as a whole number from `low` to `high`, or
     // `fallback` when the option is not given. A value that is not such a
@@ -34,6 +36,7 @@ private:
     QStringList m_withValue;
     QStringList m_flags;
     QMap<QString, QString> m_values;
+    QMap<QString, QStringList> m_lists;
     QSet<QString> m_set;
     QStringList m_positional;
 };
@@ -64,6 +67,7 @@ inline bool Options::parse(const QStringList& args, QString* error)
                 *error = QStringLiteral("--%1 needs a value").arg(name);
                 return false;
             }
+            m_lists[name] << m_values[name];
         } else {
             *error = QStringLiteral("unknown option --%1").arg(name);
             return false;

@@ -2,6 +2,7 @@
 // visit of a day, written as PDF for mailing or archiving (VisitReports.h).
 #include "Command.h"
 #include "LabDatabase.h"
+#include "NamedReports.h"
 #include "Options.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
@@ -22,15 +23,19 @@ public:
     QString summary() const override
     {
         return QStringLiteral("laboratory reports as PDF: --home DIR --visit ID [--pdf FILE], or "
-                              "--date D [--centre C] --folder DIR");
+                              "--date D [--centre C] --folder DIR, or a menu's report: --name "
+                              "CAPTION --from D [--to D] --pdf FILE (--list names them)");
     }
     bool drawsPages() const override { return true; }
 
     int execute(const QStringList& args, QTextStream& out, QTextStream& err) override
     {
         Options opts({QStringLiteral("home"), QStringLiteral("visit"), QStringLiteral("pdf"),
-                      QStringLiteral("date"), QStringLiteral("centre"), QStringLiteral("folder")},
-                     {QStringLiteral("help")});
+                      QStringLiteral("date"), QStringLiteral("centre"), QStringLiteral("folder"),
+                      QStringLiteral("name"), QStringLiteral("from"), QStringLiteral("to"),
+                      QStringLiteral("doctor"), QStringLiteral("lab"), QStringLiteral("taker"),
+                      QStringLiteral("location"), QStringLiteral("regno"), QStringLiteral("today")},
+                     {QStringLiteral("help"), QStringLiteral("list"), QStringLiteral("monthly")});
         QString error;
         const bool parsed = opts.parse(args, &error);
         if (parsed && opts.has(QStringLiteral("help"))) {
@@ -50,9 +55,31 @@ public:
                    "  given) into the folder and prints a line for each visit: its BookingID,\n"
                    "  registration number and file, or why it was skipped (results not\n"
                    "  complete, not ready, a special report to print from result entry, no\n"
-                   "  template). The exit status is 1 when a report could not be written.\n";
+                   "  template). The exit status is 1 when a report could not be written.\n"
+                   "zemlo report [--home DIR] --name CAPTION [--from YYYY-MM-DD] [--to "
+                   "YYYY-MM-DD]\n"
+                   "             [--centre C ...] [--doctor D ...] [--lab L] [--taker T]\n"
+                   "             [--location L] [--regno N] [--monthly] [--today YYYY-MM-DD]\n"
+                   "             --pdf FILE\n"
+                   "zemlo report --list\n"
+                   "  Writes a report of the Reports, Account Reports or List menu as PDF.\n"
+                   "  CAPTION is the menu's caption (\"Day Collection\"; the & left out, case\n"
+                   "  and surrounding blanks ignored); --list prints the captions with their\n"
+                   "  templates and what they ask. --to defaults to --from. The centre-wise\n"
+                   "  questions are answered \"all\" unless --centre is given; --centre,\n"
+                   "  --doctor and --lab pick rows of the report's look-up list by code or\n"
+                   "  name and may be repeated where the report takes several. --monthly\n"
+                   "  answers the collection summary's daily-or-monthly question. --regno is\n"
+                   "  the starting registration number of \"Test Wise Patient Summery\" (0).\n"
+                   "  A report without rows writes nothing and exits 1 with its message.\n";
             return 0;
         }
+        if (parsed && opts.has(QStringLiteral("list"))) {
+            ListNamedReports(out);
+            return 0;
+        }
+        if (parsed && opts.has(QStringLiteral("name")))
+            return RunNamedReport(opts, out, err);
         if (parsed && !opts.positional().isEmpty())
             error = QStringLiteral("unexpected arguments");
         const bool byVisit = opts.has(QStringLiteral("visit"));

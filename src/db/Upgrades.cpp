@@ -134,6 +134,10 @@ const std::vector<UpgradeStep>& UpgradeSteps()
                  if (i.unique && QLatin1String(i.table) == QLatin1String("DayAcReport"))
                      db.Execute(CreateIndexStatement(i));
          }},
+        // The pending-test and sample-receiving reports find their rows by
+        // index instead of reading every booked test.
+        {13, "pending tests and received outsourced samples are found by index",
+         [](Database& db) { EnsureStructures(db); }},
     };
     return steps;
 }

@@ -93,6 +93,10 @@ const std::vector<Index>& Indexes()
         {"Booking", {"CRNo"}},
         {"Booking", {"DoctorID"}},
         {"BookingItem", {"DelivaryDate"}},
+        // The tests still to do, by the day they are due, without reading
+        // every test ever booked; outsourced samples by the day received.
+        {"BookingItem", {"IsOk", "DelivaryDate"}},
+        {"OutsourceItem", {"SampleReceivingDate"}},
         {"BookingItem", {"TestID"}},
         {"Outsource", {"Dated"}},
         {"Log", {"Dated"}},

@@ -23,6 +23,7 @@
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
 #include "Prompter.h"
+#include "ReportDisplay.h"
 #include "ScreenHarness.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -262,6 +263,8 @@ TEST_F(Screens, NavigatorOpensTheDoctorAccountNavigator)
 {
     app::MainWindow window(*m_installation, m_session);
     app::RegisterAppCommands(window, *m_installation, m_session);
+    // "Doctor Account" is the account report: it asks for its period.
+    test::WhenModal<ui::Frm_Date>([](ui::Frm_Date* period) { period->cancel(); });
     window.menuAction(QStringLiteral("mnuDoctorAccount"))->trigger();
     for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
         EXPECT_EQ(qobject_cast<doctoraccounts::Frm_DrBillNavi*>(sub->widget()), nullptr);
@@ -587,4 +590,46 @@ TEST_F(Screens, DeletionWindowsAskTheRightAndTheUsersOwnPassword)
             expected << QStringLiteral("User Report");
         EXPECT_EQ(commands, expected) << controlling;
     }
+}
+
+// The report menus run their reports by caption: a list without rows says
+// "No Record" and shows nothing; with rows the viewer shows the report; a
+// cancelled period ends the entry without a word.
+TEST_F(Screens, ReportMenuEntriesRunTheirReports)
+{
+    class Recording final : public report::ReportDisplay
+    {
+    public:
+        void Show(const report::RenderedReport& r, const report::ViewerOptions&) override
+        {
+            shown << r.PageText(0);
+        }
+        void Print(const report::RenderedReport& r, const QString&) override
+        {
+            shown << r.PageText(0);
+        }
+        QStringList shown;
+    } display;
+    report::ScopedReportDisplay installed(display);
+    app::MainWindow window(*m_installation, m_session);
+    app::RegisterAppCommands(window, *m_installation, m_session);
+
+    db().Execute(QStringLiteral("DELETE FROM Diagnose"));
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuDignoseCode")));
+    EXPECT_EQ(m_prompter.texts(), QStringList{"No Record"});
+    EXPECT_TRUE(display.shown.isEmpty());
+
+    m_prompter.clear();
+    db().Execute(QStringLiteral("INSERT INTO Diagnose (DiagnoseCode, DiagnoseName) "
+                                "VALUES ('D9', 'Typhoid')"));
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuDignoseCode")));
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join('|').toStdString();
+    ASSERT_EQ(display.shown.size(), 1);
+    EXPECT_TRUE(display.shown[0].contains(QStringLiteral("Typhoid")));
+    EXPECT_TRUE(display.shown[0].contains(QStringLiteral("DIAGNOSIS CODES")));
+
+    test::WhenModal<ui::Frm_Date>([](ui::Frm_Date* period) { period->cancel(); });
+    ASSERT_TRUE(window.runCommand(QStringLiteral("mnuDatewiseBooking")));
+    EXPECT_TRUE(m_prompter.texts().isEmpty());
+    EXPECT_EQ(display.shown.size(), 1);
 }

@@ -328,4 +328,43 @@ TEST_P(ReportCommand, DayBatchMarksTheOthersWhenOneVisitsMarksFail)
     EXPECT_EQ(Marks(third), QStringLiteral("1/1 work 1 Admin"));
 }
 
+// A menu's management report by its caption, as a timer would run it.
+TEST_P(ReportCommand, NamedReportWritesTheMenusReport)
+{
+    const ZemloRun list = Report({QStringLiteral("--list")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.contains("Day Collection\tDayCollection\t")) << list.out.toStdString();
+    EXPECT_EQ(list.out.count('\n'), 32);
+
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("booked.pdf"));
+    const ZemloRun run =
+        Report({QStringLiteral("--name"), QStringLiteral(" datewise BOOKING "),
+                QStringLiteral("--from"), QStringLiteral("2020-01-01"), QStringLiteral("--to"),
+                QStringLiteral("2024-01-31"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString text = PdfPages(pdf).join(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("DATE WISE BOOKINGS")));
+    EXPECT_TRUE(text.contains(QStringLiteral("From 01/01/2020 to 31/01/2024")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of")));
+
+    // No rows: the report's message, no file, exit 1.
+    const QString none = QDir(m_home.path()).filePath(QStringLiteral("none.pdf"));
+    const ZemloRun empty = Report({QStringLiteral("--name"), QStringLiteral("Datewise Booking"),
+                                   QStringLiteral("--from"), QStringLiteral("2000-01-01"),
+                                   QStringLiteral("--pdf"), none});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.contains("No Record")) << empty.err.toStdString();
+    EXPECT_FALSE(QFile::exists(none));
+
+    const ZemloRun noPeriod = Report({QStringLiteral("--name"), QStringLiteral("Day Collection"),
+                                      QStringLiteral("--pdf"), none});
+    EXPECT_EQ(noPeriod.exitCode, 1);
+    EXPECT_TRUE(noPeriod.err.contains("needs --from")) << noPeriod.err.toStdString();
+
+    const ZemloRun unknown = Report(
+        {QStringLiteral("--name"), QStringLiteral("Reports Chart"), QStringLiteral("--pdf"), none});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("there is no report")) << unknown.err.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportCommand, testing::ValuesIn(TestEngines()), EngineParamName);

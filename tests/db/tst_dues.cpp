@@ -8,12 +8,22 @@
 #include "TestDatabase.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
 
 namespace {
+
+// How many upgrade steps lead on from `version`; step numbers need not
+// follow each other without a gap.
+int StepsAfter(int version)
+{
+    const auto& steps = zemlo::db::UpgradeSteps();
+    return static_cast<int>(std::count_if(steps.begin(), steps.end(),
+                                          [&](const auto& s) { return s.toVersion > version; }));
+}
 
 class Dues : public testing::TestWithParam<Engine>
 {
@@ -252,7 +262,7 @@ TEST_P(Dues, UpgradeBringsTheDuesIndexAndLedgerToAnOlderLaboratory)
     Exec("CREATE VIEW rptPatientLedger AS SELECT BookingID, Dated FROM Booking");
     Exec("UPDATE SchemaVersion SET Version = 2");
 
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 2);
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(2));
     EXPECT_TRUE(indexExists(dues));
     EXPECT_FALSE(indexExists("ix_Receipt_BookingID"));
     EXPECT_EQ(Number(QStringLiteral("SELECT SUM(Balance) FROM rptPatientLedger")),

@@ -7,11 +7,21 @@
 #include "SqlText.h"
 #include "TestDatabase.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace zemlo;
 
 namespace {
+
+// How many upgrade steps lead on from `version`; step numbers need not
+// follow each other without a gap.
+int StepsAfter(int version)
+{
+    const auto& steps = zemlo::db::UpgradeSteps();
+    return static_cast<int>(std::count_if(steps.begin(), steps.end(),
+                                          [&](const auto& s) { return s.toVersion > version; }));
+}
 
 class Upgrade : public testing::TestWithParam<Engine>
 {
@@ -47,7 +57,7 @@ TEST_P(Upgrade, BringsAVersionOneDatabaseUpKeepingItsRows)
                  {QDate(2025, 4, 1), QDate(2026, 3, 31), QDate(2025, 4, 1)});
 
     // Every step after version 1 runs.
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 1);
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(1));
     EXPECT_EQ(db::SchemaVersion(db()), db::LatestSchemaVersion());
     for (const db::Table* t : db::AllTables())
         EXPECT_TRUE(db().TableExists(QLatin1String(t->name))) << t->name;
@@ -284,7 +294,7 @@ TEST_P(Upgrade, VisitPicturesGetTheirTableWithOnePictureToASlot)
                      QStringLiteral("UPDATE SchemaVersion SET Version = 9")});
     ASSERT_FALSE(db().TableExists(QStringLiteral("VisitImage")));
 
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 9);
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(9));
     ASSERT_TRUE(db().TableExists(QStringLiteral("VisitImage")));
     const QString insert = QStringLiteral("INSERT INTO VisitImage (BookingID, Slot, Picture) "
                                           "VALUES (41, 1, ?)");

@@ -95,6 +95,30 @@ RenderedReport ReportRenderer::Render(const QString& templateName, const QString
     return RenderReport(tmpl, data, inputs);
 }
 
+RenderedReport ReportRenderer::RenderRows(const QString& templateName, const ReportData& rows,
+                                          const QString& folder,
+                                          const QHash<QString, QString>& formulas) const
+{
+    const QString name = TemplateName(templateName);
+    const QString path = LocateTemplate({folder}, name);
+    ReportInputs inputs;
+    inputs.db = &m_db;
+    inputs.templateFolder = folder;
+    inputs.formulas = formulas;
+    return RenderReport(ReadTemplateFile(path), rows, inputs);
+}
+
+void ReportRenderer::ShowRows(const QString& templateName, const ReportData& rows,
+                              const QString& folder, const QHash<QString, QString>& formulas,
+                              bool print)
+{
+    const RenderedReport report = RenderRows(templateName, rows, folder, formulas);
+    if (print)
+        Print(report);
+    else
+        Show(report, 94);
+}
+
 void ReportRenderer::Print(const RenderedReport& report) const
 {
     if (!m_printToFile.isEmpty()) {

@@ -14,10 +14,12 @@
 
 #include "RenderedReport.h"
 #include "TemplateCache.h"
+#include "ReportData.h"
 
 #include "Database.h"
 #include "Paths.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -71,6 +73,14 @@ public:
     RenderedReport Render(const QString& templateName, const QString& query, const QString& folder,
                           const QString& subreports = QString(),
                           const QString& formulaValues = QString()) const;
+    // Rows a caller built in memory (nothing written to the database), laid
+    // out by a template of `folder` with the given formula values.
+    RenderedReport RenderRows(const QString& templateName, const ReportData& rows,
+                              const QString& folder,
+                              const QHash<QString, QString>& formulas = {}) const;
+    // As ShowReport over rows built in memory.
+    void ShowRows(const QString& templateName, const ReportData& rows, const QString& folder,
+                  const QHash<QString, QString>& formulas, bool print);
     // Prints laid-out pages on the chosen or default printer.
     void Print(const RenderedReport& report) const;
 
