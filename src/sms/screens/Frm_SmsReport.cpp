@@ -90,7 +90,7 @@ Frm_SmsReport::Frm_SmsReport(Database& db, const Session& session, const PathVal
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Browse"));
     ui::SetGridColumns(m_grid, QStringLiteral("BookingID|0,Dated|0,RegNo|750,Patient|2500,"
-                                              "PtMob|0,DoctorID|0,Doctor|2000,DrMob|1200,"
+                                              "PtMob|0,DoctorID|0,Doctor|2000,DrMob|1500,"
                                               "SMS|3500,No|0,Send|600,IsOK|700,PanelId|0"));
     ui::BoldHeaderRow(m_grid);
     m_grid->setEditableColumns(QList<int>{});
@@ -219,7 +219,7 @@ void Frm_SmsReport::patientColumns()
     const bool shown = m_patientNo->isChecked();
     m_grid->setColumnWidthTwips(RegNo, shown ? 750 : 1000);
     m_grid->setColumnWidthTwips(Patient, 2200);
-    m_grid->setColumnWidthTwips(PtMob, shown ? 1200 : 0);
+    m_grid->setColumnWidthTwips(PtMob, shown ? 1500 : 0);
     m_grid->setColumnWidthTwips(Sms, shown ? 3500 : 4000);
     m_grid->setColumnWidthTwips(IsOk, shown ? 450 : 700);
     m_grid->resizeRowsToContents();
