@@ -76,7 +76,7 @@ bool SerialDialogue::Write(const QByteArray& bytes, int timeoutMs)
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = m_device.write(bytes.constData() + done, bytes.size() - done);
-        if (n < 0)
+        if (n <= 0)
             return false;
         done += n;
     }

@@ -4,6 +4,7 @@
 #include "Frm_SendSMS.h"
 #include "Frm_SmsReport.h"
 #include "ScreenHarness.h"
+#include "SmsPeers.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -80,6 +81,30 @@ TEST_P(SmsScreens, ReportScreenShowsTheStateAndBulkMarksUnsentRowsOnly)
     EXPECT_EQ(grid->cellText(1, 11), QString());
     EXPECT_EQ(grid->cellText(2, 11), QStringLiteral("YES"));
     EXPECT_TRUE(Control(&screen, QStringLiteral("Message"))->isEnabled());
+}
+
+TEST_P(SmsScreens, NothingReloadsTheRowsWhileTheyAreSent)
+{
+    session().Settings.Set(QStringLiteral("SMS TO PATIENT"), 1);
+    db().Execute(QStringLiteral("UPDATE Owner SET SMSCenterNo = ?"),
+                 {QStringLiteral("9800012345")});
+    AddVisit(1, QStringLiteral("(RAM) , HB - 12"), 0);
+    ModemPeer modem(QStringLiteral("ok"));
+    ASSERT_TRUE(modem.Started());
+    ASSERT_TRUE(WritePortFile(paths(), modem.Device()));
+    Frm_SmsReport screen(db(), session(), paths());
+    Show(&screen);
+    screen.ClickRow(0);
+    // The operator clears the screen while the modem answers.
+    QTimer::singleShot(0, &screen, [&] {
+        QTest::mouseClick(Control(&screen, QStringLiteral("Cmd_Clear")), Qt::LeftButton);
+    });
+    screen.Send();
+    auto* grid = screen.findChild<ui::EditableGrid*>(QStringLiteral("Grd_Browse"));
+    EXPECT_EQ(grid->cellText(1, 10), QStringLiteral("Sent"));
+    EXPECT_EQ(Text(&screen, QStringLiteral("lbl_LastSMSStatus")),
+              QStringLiteral("Msg Sent To: 9822222222"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Send FROM SMSReport")), (Table{{"1"}}));
 }
 
 ZEMLO_SCREEN_TEST(SmsScreens);

@@ -223,6 +223,7 @@ void Frm_SendSMS::SendSMS()
         return;
     m_status->setText(QString());
     m_send->setEnabled(false);
+    m_modem->setEnabled(false);
     m_busy = true;
     m_sender.baud = m_modem->Baud();
     m_sender.modemDevice = m_modem->SavedDevice();
@@ -232,10 +233,12 @@ void Frm_SendSMS::SendSMS()
     } catch (...) {
         m_busy = false;
         m_send->setEnabled(true);
+        m_modem->setEnabled(!m_session.Settings.On(QStringLiteral("ISN BY NET")));
         throw;
     }
     m_busy = false;
     m_send->setEnabled(true);
+    m_modem->setEnabled(!m_session.Settings.On(QStringLiteral("ISN BY NET")));
     m_status->setText(status);
 }
 

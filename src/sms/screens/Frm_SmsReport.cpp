@@ -110,7 +110,8 @@ Frm_SmsReport::Frm_SmsReport(Database& db, const Session& session, const PathVal
     bottom->addStretch();
     auto* buttons = new QVBoxLayout;
     m_send = ui::NamedButton(this, QStringLiteral("Send"), QStringLiteral("Cmd_Send"));
-    auto* clear = ui::NamedButton(this, QStringLiteral("&Clear"), QStringLiteral("Cmd_Clear"));
+    auto* clear = m_clear =
+        ui::NamedButton(this, QStringLiteral("&Clear"), QStringLiteral("Cmd_Clear"));
     auto* exit = ui::NamedButton(this, QStringLiteral("&Exit"), QStringLiteral("Cmd_Exit"));
     for (QPushButton* b : {m_send, clear, exit}) {
         b->setAutoDefault(false);
@@ -302,25 +303,33 @@ void Frm_SmsReport::StandardMessage()
     showRows();
 }
 
+void Frm_SmsReport::setBusy(bool busy)
+{
+    // While the gateway or the modem answers, the event loop runs: nothing
+    // may reload or reorder the rows being sent.
+    m_busy = busy;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_dated, m_doctor, m_patientNo, m_bulkBar,
+                                                      m_grid, m_send, m_clear})
+        w->setEnabled(!busy);
+    m_modem->setEnabled(!busy && !m_session.Settings.On(QStringLiteral("ISN BY NET")));
+}
+
 void Frm_SmsReport::Send()
 {
     if (m_busy)
         return;
-    m_busy = true;
-    m_send->setEnabled(false);
+    setBusy(true);
     m_sender.baud = m_modem->Baud();
     m_sender.modemDevice = m_modem->SavedDevice();
     QString status;
     try {
         status = SmsReport::SendTicked(m_db, m_session, m_sender, m_rows);
     } catch (...) {
-        m_busy = false;
-        m_send->setEnabled(true);
+        setBusy(false);
         showRows();
         throw;
     }
-    m_busy = false;
-    m_send->setEnabled(true);
+    setBusy(false);
     showRows();
     if (!status.isEmpty())
         m_status->setText(status);

@@ -58,6 +58,7 @@ private:
     void showRows();
     void fillDoctors();
     void patientColumns();
+    void setBusy(bool busy);
 
     Database& m_db;
     const Session& m_session;
@@ -77,6 +78,7 @@ private:
     QLabel* m_status = nullptr;
     ModemFrame* m_modem = nullptr;
     QPushButton* m_send = nullptr;
+    QPushButton* m_clear = nullptr;
 };
 
 } // namespace zemlo::sms
