@@ -7,6 +7,13 @@
 
 class QWidget;
 
+namespace zemlo::results {
+class Frm_TestResult;
+}
+namespace zemlo::reporting {
+class Frm_ReportPartly;
+}
+
 namespace zemlo {
 class Installation;
 struct Session;
@@ -37,6 +44,14 @@ void RegisterDoctorAccountCommands(MainWindow& window, Installation& installatio
 // The laboratory report's printing screens (ReportPrintingCommands.cpp).
 void RegisterReportPrintingCommands(MainWindow& window, Installation& installation,
                                     Session& session);
+
+// The SMS screens (SmsCommands.cpp): "SMS Report", and the send screen
+// behind result entry's "S&MS [F5]" and the partial report's "S&MS".
+void RegisterSmsCommands(MainWindow& window, Installation& installation, Session& session);
+void ConnectResultSms(results::Frm_TestResult& screen, MainWindow& window,
+                      Installation& installation, Session& session);
+void ConnectPartlySms(reporting::Frm_ReportPartly& screen, MainWindow& window,
+                      Installation& installation, Session& session);
 
 // The backup and visit-deletion windows (MaintenanceCommands.cpp).
 void RegisterMaintenanceCommands(MainWindow& window, Installation& installation, Session& session);

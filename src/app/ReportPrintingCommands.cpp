@@ -19,8 +19,11 @@ void RegisterReportPrintingCommands(MainWindow& window, Installation& installati
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
     const PathValues* paths = &installation.paths;
-    window.registerCommand(QStringLiteral("mnuPrintReportPartly"), [w, &db, &session, paths] {
-        w->openChild(new reporting::Frm_ReportPartly(db, session, *paths));
+    Installation* inst = &installation;
+    window.registerCommand(QStringLiteral("mnuPrintReportPartly"), [w, &db, &session, paths, inst] {
+        auto* screen = new reporting::Frm_ReportPartly(db, session, *paths);
+        ConnectPartlySms(*screen, *w, *inst, session);
+        w->openChild(screen);
     });
     window.registerCommand(QStringLiteral("mnuReportsChart"), [w, &db, &session, paths] {
         auto* screen = new reporting::Frm_Printing(db, session, *paths);

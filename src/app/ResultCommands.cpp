@@ -19,8 +19,10 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
     Database& db = *installation.MainConnection;
     MainWindow* w = &window;
     const PathValues paths = installation.paths;
-    window.registerCommand(QStringLiteral("mnuResultPatientWise"), [w, &db, &session, paths] {
+    Installation* inst = &installation;
+    window.registerCommand(QStringLiteral("mnuResultPatientWise"), [w, &db, &session, paths, inst] {
         auto* screen = new results::Frm_TestResult(db, session);
+        ConnectResultSms(*screen, *w, *inst, session);
         results::ConnectPrinting(screen->hooks,
                                  std::make_shared<results::ResultPrinting>(db, session, paths));
         // F9: the patient's history of the line's test.

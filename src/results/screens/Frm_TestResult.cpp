@@ -239,8 +239,10 @@ void Frm_TestResult::build()
     hookButton(QStringLiteral("Cmd_Images"), QStringLiteral("&Images"),
                [this] { hooks.images(m_visit.bookingId); });
     hookButton(QStringLiteral("Cmd_Sms"), QStringLiteral("S&MS [F5]"), [this] {
-        if (m_visit.regNo && !m_visit.lines.empty())
-            hooks.sendSms(m_visit.bookingId, PatientResults::SmsText(m_visit));
+        if (!m_visit.regNo || m_visit.lines.empty())
+            return;
+        syncFromGrid();
+        hooks.sendSms(m_visit);
     });
     hookButton(QStringLiteral("Cmd_CellCounter"), QStringLiteral("&Cell Counter [F10]"),
                [this] { hooks.cellCounter(m_regNo->text().toLongLong()); });

@@ -51,8 +51,8 @@ struct ResultScreenHooks
     std::function<bool(qint64 bookingId)> printPictures;
     std::function<void(qint64 bookingId)> exportReport;
     std::function<void(qint64 bookingId)> images;
-    // "S&MS [F5]": the visit and its result SMS text.
-    std::function<void(qint64 bookingId, const QString& text)> sendSms;
+    // "S&MS [F5]": the visit with its lines as they stand on screen.
+    std::function<void(const VisitResults& visit)> sendSms;
     // F9: the patient's history of the line's test.
     std::function<void(const QString& patient, const QString& doctor, qint64 testId,
                        const QDate& from)>

@@ -1,0 +1,161 @@
+#include "SmsModem.h"
+
+#include "SerialDialogue.h"
+#include "SmsGateway.h"
+#include "SmsText.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+namespace zemlo::sms {
+
+namespace {
+
+const QList<QByteArray> kRefusals = {"ERROR", "+CMS ERROR", "+CME ERROR", "NO CARRIER"};
+
+// "+CMGS: <n>" followed by "OK"; any refusal line before that refuses.
+Verdict MessageAccepted(const QByteArray& received)
+{
+    bool reference = false;
+    for (const QByteArray& line : ReplyLines(received)) {
+        for (const QByteArray& refusal : kRefusals)
+            if (line.startsWith(refusal))
+                return Verdict::Refuse;
+        if (line.startsWith("+CMGS:"))
+            reference = true;
+        else if (line == "OK" && reference)
+            return Verdict::Accept;
+    }
+    return Verdict::Pending;
+}
+
+QString Why(const DialogueReply& reply, const QString& step)
+{
+    switch (reply.kind) {
+    case ReplyKind::Accepted:
+        return QString();
+    case ReplyKind::Refused: {
+        const QList<QByteArray> lines = ReplyLines(reply.received);
+        QString said;
+        for (const QByteArray& l : lines)
+            for (const QByteArray& refusal : kRefusals)
+                if (l.startsWith(refusal))
+                    said = QString::fromLatin1(l);
+        return QStringLiteral("The modem refused %1: %2").arg(step, said);
+    }
+    case ReplyKind::Silent:
+        return QStringLiteral("The modem did not answer %1.").arg(step);
+    case ReplyKind::Lost:
+        break;
+    }
+    return QStringLiteral("The modem's port closed during %1.").arg(step);
+}
+
+} // namespace
+
+ModemResult SendThroughModem(QIODevice& port, const ModemMessage& message,
+                             const SmsSettings& timings)
+{
+    ModemResult r;
+    const std::optional<QString> number = PhoneNumber(message.number);
+    if (!number) {
+        r.error = NotANumberMessage(message.number);
+        return r;
+    }
+    std::optional<QString> centre;
+    if (!message.serviceCentre.isEmpty()) {
+        centre = PhoneNumber(message.serviceCentre);
+        if (!centre) {
+            r.error = NotANumberMessage(message.serviceCentre);
+            return r;
+        }
+    }
+    SerialDialogue talk(port);
+    const ReplyJudge ok = LineReply({"OK"}, kRefusals);
+    QList<QByteArray> commands = {"AT", "AT+CMGF=1", "AT+CSCS=\"GSM\""};
+    if (centre)
+        commands << "AT+CSCA=\"" + centre->toLatin1() + '"';
+    for (const QByteArray& command : commands) {
+        const DialogueReply reply = talk.Exchange(command + "\r\n", ok, timings.commandMs);
+        if (reply.kind != ReplyKind::Accepted) {
+            r.error = Why(reply, QString::fromLatin1(command));
+            return r;
+        }
+    }
+    const QByteArray send = "AT+CMGS=\"" + number->toLatin1() + '"';
+    const DialogueReply prompt =
+        talk.Exchange(send + "\r\n", PromptReply("> ", kRefusals), timings.promptMs);
+    if (prompt.kind != ReplyKind::Accepted) {
+        // A modem that may still wait for a text is told to drop it.
+        if (prompt.kind == ReplyKind::Silent)
+            talk.Write(QByteArray(1, '\x1b'));
+        r.error = Why(prompt, QString::fromLatin1(send));
+        return r;
+    }
+    const DialogueReply sent =
+        talk.Exchange(ModemText(message.text) + '\x1a', MessageAccepted, timings.deliveryMs);
+    if (sent.kind != ReplyKind::Accepted) {
+        r.error = Why(sent, QStringLiteral("the message"));
+        return r;
+    }
+    qCInfo(lcSms).noquote() << "SMS sent by the modem to" << *number;
+    r.sent = true;
+    return r;
+}
+
+QStringList SerialDevices()
+{
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
+    return devices;
+}
+
+std::unique_ptr<QSerialPort> OpenModemPort(const QString& device, qint32 baud, QString* error)
+{
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(device);
+    if (!port->open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = port->errorString();
+        return nullptr;
+    }
+    if (!port->setBaudRate(baud) || !port->setDataBits(QSerialPort::Data8) ||
+        !port->setParity(QSerialPort::NoParity) || !port->setStopBits(QSerialPort::OneStop) ||
+        !port->setFlowControl(QSerialPort::NoFlowControl)) {
+        if (error)
+            *error = port->errorString();
+        return nullptr;
+    }
+    port->clear();
+    return port;
+}
+
+QString ProbeModem(const QStringList& devices, const QString& skip, qint32 baud, int waitMs)
+{
+    for (const QString& device : devices) {
+        if (device.isEmpty() || (!skip.isEmpty() && device == skip))
+            continue;
+        std::unique_ptr<QSerialPort> port = OpenModemPort(device, baud, nullptr);
+        if (!port)
+            continue;
+        SerialDialogue talk(*port);
+        if (talk.Exchange("AT\r\n", LineReply({"OK"}, kRefusals), waitMs).kind ==
+            ReplyKind::Accepted)
+            return device;
+    }
+    return QString();
+}
+
+QString NoModemMessage()
+{
+    return QStringLiteral("Failed to Determine Default Prot, Please Make Sure Modem is Connected "
+                          "If Problem Presist again then Please Contact Vander.");
+}
+
+QString PortNotOpenMessage()
+{
+    return QStringLiteral("The Given Port No is not being open, Please change the Port and Retry.");
+}
+
+} // namespace zemlo::sms

@@ -1,0 +1,50 @@
+#pragma once
+// Where SMS go: the installation's settings in `zemlo.ini` and the modem's
+// port file.
+//
+//   [Sms]
+//   GatewayUrl=https://sms.example.net   ; the gateway provider's address
+//   CaFile=/etc/ssl/lab-gateway-ca.pem    ; optional: the only CAs trusted
+//   CountryCode=+91                       ; put before a service centre
+//                                         ; number without a leading "+"
+//   [CellCounter]
+//   Port=/dev/ttyUSB1                     ; never probed for a modem
+//
+// The gateway is reached over https, its certificate checked; plain http
+// only when GatewayUrl says "http://" itself. The gateway's user name,
+// password and sender name are the laboratory's (CounterProfile rows
+// USER, PASSWORD and SENDERID).
+//
+// `PortNumber.txt` in the home holds the modem's device (`/dev/ttyUSB0`);
+// its last line counts. "Save Device" and "Find Modem" write it.
+
+#include "Paths.h"
+
+#include <QString>
+#include <optional>
+
+namespace zemlo::sms {
+
+struct SmsSettings
+{
+    QString gatewayUrl;
+    QString caFile;
+    QString countryCode = QStringLiteral("+91");
+    QString cellCounterPort;
+    // The modem's answer times: a command, the text prompt, and the
+    // network's answer to a message (it may take most of a minute).
+    int commandMs = 5000;
+    int promptMs = 5000;
+    int deliveryMs = 60000;
+
+    static SmsSettings Load(const PathValues& paths);
+};
+
+QString PortFilePath(const PathValues& paths);
+// The device of the port file's last line; nothing without a file or with
+// a line that names no device (an old port number, "0", a blank).
+std::optional<QString> ReadPortFile(const PathValues& paths);
+// Replaces the file by the one line. False when it cannot be written.
+bool WritePortFile(const PathValues& paths, const QString& device);
+
+} // namespace zemlo::sms
