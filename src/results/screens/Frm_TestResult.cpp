@@ -398,6 +398,17 @@ bool Frm_TestResult::Viewdoc(const std::vector<AnalyserValue>& values, qint64 re
     return true;
 }
 
+bool Frm_TestResult::Viewdoc(const CellReading& reading, qint64 regNo)
+{
+    std::vector<AnalyserValue> values;
+    for (const CellValue& v : reading.message.values)
+        values.push_back({v.code, v.value});
+    if (!Viewdoc(values, regNo))
+        return false;
+    m_visit.histograms = reading.pictures;
+    return true;
+}
+
 bool Frm_TestResult::groupWise() const
 {
     return m_session.Settings.On(QStringLiteral("GROUP WISE RESULT ENTRY"));
