@@ -22,7 +22,9 @@ QImage PaintHistogram(const HistogramDef& frame, HistogramKind kind, const Curve
     p.setClipRect(QRect(frame.frameX, frame.frameTop, frame.frameWidth, frame.frameHeight));
 
     if (fill) {
-        p.setPen(QPen(def.fill, 0));
+        // One unit wide: the lines of neighbouring points meet, whatever
+        // the picture's size, and fill the area under the curve.
+        p.setPen(QPen(def.fill, frame.step, Qt::SolidLine, Qt::FlatCap));
         for (const auto& [x, h] : curve.points)
             p.drawLine(QPoint(x, 0), QPoint(x, -h));
     }

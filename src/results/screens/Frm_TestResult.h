@@ -126,6 +126,8 @@ private:
     void pickDiagnosis();
     void pickRemark(bool shortNotes);
     void applyHooks();
+    // "&Histogram [F11]": the question, the save, then the histogram report.
+    void histogramReport();
     bool groupWise() const;
     bool loadVisit(qint64 bookingId, const LoadOptions& options);
     bool saveGroup();
