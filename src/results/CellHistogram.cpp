@@ -33,10 +33,8 @@ QImage PaintHistogram(const HistogramDef& frame, HistogramKind kind, const Curve
         line.lineTo(x, -h);
     if (frame.close && !curve.points.empty())
         line.lineTo(frame.frameX + frame.frameWidth, 0);
-    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(Qt::black, 0));
     p.drawPath(line);
-    p.setRenderHint(QPainter::Antialiasing, false);
 
     p.setPen(QPen(Qt::black, 0, Qt::DotLine));
     for (int x : curve.marks)

@@ -104,7 +104,12 @@ QString Convert(const CellValueDef& def, const QString& raw)
     if (def.oper.isNull() || !def.operand)
         return Trimmed(raw);
     const std::optional<Decimal> value = Decimal::FromDigits(PlainDigits(raw));
-    const std::optional<Decimal> operand = Decimal::FromDouble(*def.operand);
+    // The layouts' operands are whole numbers (10, 100, 1000): read exactly.
+    const double whole = std::trunc(*def.operand);
+    const std::optional<Decimal> operand =
+        whole == *def.operand && std::fabs(whole) < 1e15
+            ? std::optional<Decimal>(Decimal::FromInteger(static_cast<qint64>(whole)))
+            : Decimal::FromDouble(*def.operand);
     if (!value || !operand)
         return {};
     std::optional<Decimal> result;
@@ -179,11 +184,20 @@ std::optional<Curve> Digits3Curve(const HistogramDef& h, const CurveDef& def,
     const qint64 start = def.start < 0 ? message.size() + def.start + 1 : def.start;
     Curve c;
     for (int i = 0; i < kPoints; ++i) {
-        const std::optional<QString> text = Slice(message, start + 3LL * i, 3);
-        const std::optional<double> v = text ? PointValue(*text) : std::nullopt;
-        if (!v)
+        // Three digits in a row, read in place: 768 of them per curve.
+        const qint64 at = start - 1 + 3LL * i;
+        if (at < 0 || at + 3 > message.size())
             break;
-        c.points.emplace_back(1 + i * h.step, RoundHalfEven(*v * def.factor));
+        int v = 0;
+        bool digits = true;
+        for (qint64 j = at; j < at + 3 && digits; ++j) {
+            const QChar ch = message.at(j);
+            digits = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            v = v * 10 + (ch.unicode() - '0');
+        }
+        if (!digits)
+            break;
+        c.points.emplace_back(1 + i * h.step, RoundHalfEven(v * def.factor));
     }
     if (c.points.empty())
         return std::nullopt;
