@@ -9,6 +9,8 @@
 #include "Schema.h"
 #include "VisitResults.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace zemlo;
@@ -84,6 +86,37 @@ TEST_F(CellDataTest, ListsTheNewestUntakenRowPerSampleAndDeletesNothing)
     ASSERT_TRUE(writer);
     Write(*writer, 60, QStringLiteral("18"), kDay, 0);
     EXPECT_TRUE(Listed(false).contains(QStringLiteral("60 18 12/03/26 10:30")));
+}
+
+// The README's contract, kept by a writer that knows only SQLite: the file
+// is in WAL mode, and its documented insert is listed and decoded.
+TEST_F(CellDataTest, AnOutsideWriterFollowingTheReadmeIsRead)
+{
+    {
+        QSqlDatabase outside = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "outside");
+        outside.setDatabaseName(m_cfg.sqlitePath);
+        outside.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        ASSERT_TRUE(outside.open());
+        QSqlQuery q(outside);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+        QString message(2466, u'0');
+        message.replace(35, 4, QStringLiteral("0065"));
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO CELLDATA (SampleNo, Cap_Date, Cap_Time, Captured, CellType, \"Values\") "
+            "VALUES ('17', '2026-03-12', '2026-03-12T10:31:05', 0, 'C19', :message)")));
+        q.bindValue(QStringLiteral(":message"), message);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        q.finish();
+        outside.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+    const QStringList listed = Listed(false);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed[0].endsWith(QLatin1String(" 17 12/03/26 10:31")));
+    const qint64 id = listed[0].section(u' ', 0, 0).toLongLong();
+    EXPECT_EQ(CellDataStore(*m_db).Read(id, QStringLiteral("C19"), false).message.Value("WBC"),
+              QStringLiteral("6500"));
 }
 
 TEST_F(CellDataTest, MarksOneRowByItsIdAndDeletesTheTickedOnesTogether)

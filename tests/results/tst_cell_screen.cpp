@@ -143,6 +143,12 @@ TEST_P(CellScreen, ALineThatDoesNotDecodeHandsNothingOver)
     auto cell = Cell(entry);
     cell->ClickLine(Line(*cell, "18"));
     ASSERT_TRUE(cell->Reading().message.decoded);
+    Write(43, "2x", C19("0065", "135", "0250", 100));
+    cell->Show();
+    cell->ClickLine(Line(*cell, "2x")); // no sample number: nothing decoded stays
+    EXPECT_TRUE(prompter().texts().contains(QStringLiteral("This is not a valid ID")));
+    EXPECT_FALSE(cell->Reading().message.decoded);
+    cell->ClickLine(Line(*cell, "18"));
     cell->ClickLine(Line(*cell, "19"));
     EXPECT_FALSE(cell->Reading().message.decoded);
     EXPECT_FALSE(cell->Reading().HasPictures());
@@ -154,7 +160,7 @@ TEST_P(CellScreen, ALineThatDoesNotDecodeHandsNothingOver)
     cell->ResultEntry();
     EXPECT_FALSE(called);
     EXPECT_TRUE(prompter().texts().contains(QStringLiteral("Data not found")));
-    EXPECT_EQ(Captured(), (Table{{"40", "0"}, {"41", "0"}, {"42", "0"}}));
+    EXPECT_EQ(Captured(), (Table{{"40", "0"}, {"41", "0"}, {"42", "0"}, {"43", "0"}}));
 }
 
 TEST_P(CellScreen, TheRefreshKeepsTicksAndTheLineAndDeleteAsksFirst)

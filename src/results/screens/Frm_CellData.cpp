@@ -228,6 +228,10 @@ void Frm_CellData::ClickLine(int line)
     item->setCheckState(0, Qt::Checked);
     const QString sample = item->text(0);
     if (!SampleNumber(sample)) {
+        // What an earlier line decoded is no longer the line chosen.
+        m_reading = CellReading{};
+        m_sampleId->clear();
+        showReading();
         m_asking = true;
         ShowMessage(QStringLiteral("This is not a valid ID"));
         m_asking = false;
