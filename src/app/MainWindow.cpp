@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +40,23 @@ MainWindow::MainWindow(Installation& installation, Session& session, QWidget* pa
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
+
+    // F10: the cell counter's screen. A screen with a cell-counter button
+    // of its own (result entry) opens it through that button, which hands
+    // the screen's Reg No. over.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!m_session.Settings.On(QStringLiteral("CELL INTERFACING")))
+            return;
+        if (QMdiSubWindow* active = m_mdi->activeSubWindow(); active && active->widget())
+            if (auto* own =
+                    active->widget()->findChild<QPushButton*>(QStringLiteral("Cmd_CellCounter"))) {
+                if (own->isVisible())
+                    own->click();
+                return;
+            }
+        runCommand(QStringLiteral("CellCounter"));
+    });
 
     buildMenus();
     buildToolBar();

@@ -2,6 +2,7 @@
 
 #include "ChildScreens.h"
 #include "Frm_Booking.h"
+#include "Frm_CellData.h"
 #include "Frm_History.h"
 #include "Frm_Image.h"
 #include "Frm_TestResult.h"
@@ -45,8 +46,28 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
             results::Frm_Image images(db, session, paths, bookingId, screen);
             images.exec();
         };
+        // "&Cell Counter [F10]": the cell counter's screen with the visit's
+        // Reg No.
+        screen->hooks.cellCounter = [w](qint64 regNo) {
+            if (auto* cell = OpenScreen<results::Frm_CellData>(w, QStringLiteral("CellCounter")))
+                cell->SetRegNo(regNo);
+        };
         w->openChild(screen);
     });
+    // The cell counter's screen (F10, a double-click on the background):
+    // "&Result Entry" hands its reading to patient-wise result entry.
+    Database* cellDb = installation.CellDataConnection.get();
+    window.registerCommand(QStringLiteral("CellCounter"), [w, &db, cellDb] {
+        auto* screen = new results::Frm_CellData(db, cellDb);
+        screen->resultEntry = [w](const results::CellReading& reading, qint64 regNo) {
+            auto* entry =
+                OpenScreen<results::Frm_TestResult>(w, QStringLiteral("mnuResultPatientWise"));
+            return entry && entry->Viewdoc(reading, regNo);
+        };
+        w->openChild(screen);
+    });
+    // The link keeps nothing to write back when the program closes.
+    window.registerCommand(QStringLiteral("CellShutdown"), [] {});
     window.registerCommand(QStringLiteral("mnuResultTestWise"), [w, &db, &session] {
         w->openChild(new results::Frm_TestResultTestWise(db, session));
     });

@@ -61,6 +61,17 @@ public:
     // document.
     bool Export(qint64 bookingId);
 
+    // The cell counter's histogram report ("TestResultWithGraph", with its
+    // sub-reports TestresultSub and TestResultGraph): after its question it
+    // prints (Yes, then marks the visit printed) or shows (No) the report.
+    // Answers whether it printed or showed it; false for a visit without
+    // stored results, under the analyser model "KX21", or on Cancel.
+    bool HistogramReport(qint64 bookingId);
+    // Its rows: the visit's printable result lines with Booking.*, the
+    // haemogram's alone or (`joint`) every group's. Renderer query text
+    // with the visit as a bound value.
+    static QString HistogramReportQuery(qint64 bookingId, bool joint);
+
     // The message of a visit without stored results.
     static QString NotReadyMessage();
     // The status text of a visit whose centre has no template.

@@ -1,5 +1,7 @@
 #include "VisitResults.h"
 
+#include "CellDataStore.h"
+
 #include "ReferenceRange.h"
 #include "ResultFormula.h"
 #include "Rights.h"
@@ -493,6 +495,7 @@ bool PatientResults::Write(Transaction& tx, VisitResults& visit, const Session& 
                                   "VALUES (?, 0, ?, 0)"),
                    {visit.bookingId, SmsText(visit)});
     }
+    StoreHistograms(tx, visit.bookingId, visit.histograms);
     // The booked rows printing marks: a profile's own row for its lines.
     visit.savedTests = completed;
     return true;

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QList>
 #include <QSet>
+#include <array>
 #include <optional>
 
 namespace zemlo {
@@ -77,6 +78,9 @@ struct VisitResults
     // The booked tests (a profile by its own TestID) the last save wrote, in
     // line order: printing marks these BookingItem rows printed.
     QList<qint64> savedTests;
+    // The cell counter's histogram pictures (PNG, WBC, RBC, PLT) handed
+    // over with the values: a save stores them as the visit's GRPHisto row.
+    std::array<QByteArray, 3> histograms;
 };
 
 struct LoadOptions

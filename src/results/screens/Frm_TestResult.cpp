@@ -247,7 +247,7 @@ void Frm_TestResult::build()
     hookButton(QStringLiteral("Cmd_CellCounter"), QStringLiteral("&Cell Counter [F10]"),
                [this] { hooks.cellCounter(m_regNo->text().toLongLong()); });
     hookButton(QStringLiteral("Cmd_Histogram"), QStringLiteral("&Histogram [F11]"),
-               [this] { hooks.histogram(m_visit.bookingId); });
+               [this] { histogramReport(); });
     buttons->addWidget(MakeCommandButton(Command::Exit));
 
     m_help = new QLabel(QStringLiteral("F1 :- Incomplete List    F2 :- Completed List    "
@@ -398,6 +398,37 @@ bool Frm_TestResult::Viewdoc(const std::vector<AnalyserValue>& values, qint64 re
     showVisit();
     moveToLine(1, 1);
     return true;
+}
+
+bool Frm_TestResult::Viewdoc(const CellReading& reading, qint64 regNo)
+{
+    std::vector<AnalyserValue> values;
+    for (const CellValue& v : reading.message.values)
+        values.push_back({v.code, v.value});
+    if (!Viewdoc(values, regNo))
+        return false;
+    m_visit.histograms = reading.pictures;
+    return true;
+}
+
+void Frm_TestResult::histogramReport()
+{
+    if (m_visit.bookingId == 0)
+        return;
+    const Message question{QStringLiteral(" Do you want to save Histogram entry "),
+                           QStringLiteral("Save Histogram Report"), MessageIcon::Question,
+                           MessageButtons::YesNo, Answer::Yes};
+    if (CurrentPrompter().show(question) != Answer::Yes)
+        return;
+    // The results and the pictures handed over are saved first, together.
+    syncFromGrid();
+    bool nothingToWrite = false;
+    const SaveResult r =
+        PatientResults::Save(m_db, CurrentPrompter(), m_session, m_visit, &nothingToWrite);
+    if (!r.saved && !nothingToWrite)
+        return;
+    hooks.histogram(m_visit.bookingId);
+    Refresh();
 }
 
 bool Frm_TestResult::groupWise() const

@@ -7,6 +7,7 @@
 // Buttons of parts built elsewhere (report printing, history, images, the
 // cell counter, SMS sending) are hooks: each stays hidden until set.
 
+#include "CellHistogram.h"
 #include "EnterResult.h"
 #include "MaintenanceScreen.h"
 #include "ResultDesk.h"
@@ -85,6 +86,10 @@ public:
     // refresh, the visit opened as by Enter in RegNo and the values put
     // into the lines they name.
     bool Viewdoc(const std::vector<AnalyserValue>& values, qint64 regNo);
+    // The cell counter's reading: its values as above, and its histogram
+    // pictures, which the visit's save stores with it (GRPHisto). Answers
+    // whether the visit was found and took them.
+    bool Viewdoc(const CellReading& reading, qint64 regNo);
     const std::vector<AnalyserValue>& AnalyserValues() const { return m_analyserValues; }
 
     const VisitResults& Visit() const { return m_visit; }
@@ -121,6 +126,8 @@ private:
     void pickDiagnosis();
     void pickRemark(bool shortNotes);
     void applyHooks();
+    // "&Histogram [F11]": the question, the save, then the histogram report.
+    void histogramReport();
     bool groupWise() const;
     bool loadVisit(qint64 bookingId, const LoadOptions& options);
     bool saveGroup();

@@ -20,6 +20,11 @@ void ConnectPrinting(ResultScreenHooks& hooks, const std::shared_ptr<ResultPrint
         return printing->PrintWithPictures(bookingId);
     };
     hooks.exportReport = [printing](qint64 bookingId) { printing->Export(bookingId); };
+    // The histogram report: "&Histogram [F11]" and the first step of a
+    // print. The printing object owns this function: it holds no share.
+    ResultPrinting* p = printing.get();
+    printing->histogramReport = [p](qint64 bookingId) { return p->HistogramReport(bookingId); };
+    hooks.histogram = [printing](qint64 bookingId) { printing->HistogramReport(bookingId); };
 }
 
 } // namespace zemlo::results
