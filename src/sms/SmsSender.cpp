@@ -81,10 +81,17 @@ std::optional<GatewayAccount> SmsSender::Account() const
     };
     GatewayAccount a;
     a.sender = counterText("SENDERID");
-    a.password = counterText("PASSWORD");
     a.user = counterText("USER");
     if (a.user.isEmpty()) {
         ShowMessage(QStringLiteral("User Name not Found."), MessageIcon::Critical, kInformation);
+        return std::nullopt;
+    }
+    // The password is never read from the shared database, where every user
+    // of it could read it: it is the owner-only file's.
+    QString problem;
+    a.password = ReadGatewayPassword(m_settings, &problem).value_or(QString());
+    if (!problem.isEmpty()) {
+        ShowMessage(problem, MessageIcon::Critical, kInformation);
         return std::nullopt;
     }
     if (a.password.isEmpty() || a.sender.isEmpty()) {

@@ -10,6 +10,7 @@ namespace zemlo::sms {
 SmsSettings SmsSettings::Load(const PathValues& paths)
 {
     SmsSettings s;
+    s.passwordFile = QDir(paths.ProgramFolder).filePath(QStringLiteral("SmsGateway.pass"));
     if (paths.ConfigPath.isEmpty() || !QFile::exists(paths.ConfigPath))
         return s;
     QSettings ini(paths.ConfigPath, QSettings::IniFormat);
@@ -18,8 +19,33 @@ SmsSettings SmsSettings::Load(const PathValues& paths)
     const QString code = ini.value(QStringLiteral("Sms/CountryCode")).toString().trimmed();
     if (!code.isEmpty())
         s.countryCode = code;
+    const QString passwordFile = ini.value(QStringLiteral("Sms/PasswordFile")).toString().trimmed();
+    if (!passwordFile.isEmpty())
+        s.passwordFile = passwordFile;
     s.cellCounterPort = ini.value(QStringLiteral("CellCounter/Port")).toString().trimmed();
     return s;
+}
+
+std::optional<QString> ReadGatewayPassword(const SmsSettings& settings, QString* problem)
+{
+    problem->clear();
+    QFile file(settings.passwordFile);
+    if (settings.passwordFile.isEmpty() || !file.exists())
+        return std::nullopt;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.permissions() & others) {
+        *problem = QStringLiteral("The gateway's password file %1 can be read by other users: "
+                                  "make it its owner's alone (chmod 600 %1).")
+                       .arg(settings.passwordFile);
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString password = QString::fromUtf8(file.readLine(4096)).trimmed();
+    if (password.isEmpty())
+        return std::nullopt;
+    return password;
 }
 
 QString PortFilePath(const PathValues& paths)

@@ -6,6 +6,7 @@
 #include "SmsReport.h"
 #include "SmsSender.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -147,16 +148,30 @@ protected:
         session().Settings.Set(QStringLiteral("ISN BY NET"), 1);
         session().Settings.Set(QStringLiteral("SMS TO DOCTOR"), 1);
         session().Settings.Set(QStringLiteral("SMS TO PATIENT"), 1);
-        for (const auto& [name, value] : {std::pair{"USER", "lab"}, std::pair{"PASSWORD", "pw9"},
-                                          std::pair{"SENDERID", "ZEMLO"}})
+        for (const auto& [name, value] : {std::pair{"USER", "lab"}, std::pair{"SENDERID", "ZEMLO"}})
             db().Execute(QStringLiteral("UPDATE CounterProfile SET Prefix = ? WHERE "
                                         "CounterName = ?"),
                          {QString::fromLatin1(value), QString::fromLatin1(name)});
+        WritePasswordFile(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         db().Execute(QStringLiteral("UPDATE Owner SET Prefix = ?, Suffix = ?"),
                      {QStringLiteral("LAB:"), QString()});
         db().Execute(QStringLiteral("INSERT INTO Doctor (DoctorID, Doctor, Mobile) VALUES "
                                     "(?, ?, ?)"),
                      {7, QStringLiteral("DR ROY"), QStringLiteral("9811111111")});
+    }
+
+    QString PasswordFile() const
+    {
+        return QDir(paths().ProgramFolder).filePath(QStringLiteral("SmsGateway.pass"));
+    }
+
+    void WritePasswordFile(QFileDevice::Permissions permissions)
+    {
+        QFile file(PasswordFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("pw9\n");
+        file.close();
+        file.setPermissions(permissions);
     }
 
     // A visit of today with its stored message.
@@ -262,13 +277,27 @@ TEST_P(SmsGatewayRows, AMissingAccountStopsBeforeAnythingGoes)
     GatewayPeer peer(QStringLiteral("200\tMessage Sent\n"));
     UseGateway(peer);
     AddVisit(1, QStringLiteral("Hb 12"), QStringLiteral("9822222222"));
-    db().Execute(QStringLiteral("UPDATE CounterProfile SET Prefix = NULL WHERE CounterName = ?"),
-                 {QStringLiteral("PASSWORD")});
+    // The password lives in an owner-only file: a password left in the
+    // shared database's profile is never used, and a file others can read
+    // is refused before anything goes.
+    db().Execute(QStringLiteral("UPDATE CounterProfile SET Prefix = ? WHERE CounterName = ?"),
+                 {QStringLiteral("pw9"), QStringLiteral("PASSWORD")});
+    ASSERT_TRUE(QFile::remove(PasswordFile()));
     EXPECT_EQ(SendAll(), QString());
     EXPECT_TRUE(peer.Requests().isEmpty());
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].text, QStringLiteral("Password not Found."));
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Information...."));
+
+    WritePasswordFile(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+    EXPECT_EQ(SendAll(), QString());
+    EXPECT_TRUE(peer.Requests().isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 2u);
+    EXPECT_TRUE(
+        prompter().messages()[1].text.contains(QStringLiteral("can be read by other users")))
+        << prompter().messages()[1].text.toStdString();
+    EXPECT_FALSE(prompter().messages()[1].text.contains(QStringLiteral("pw9")));
 }
 
 TEST_P(SmsGatewayRows, SentRowsAskBeforeGoingAgain)

@@ -13,8 +13,8 @@
 //   renderer.ShowReport("Bill", sql, paths.ReportFolder, /*print=*/false);
 
 #include "RenderedReport.h"
-#include "TemplateCache.h"
 #include "ReportData.h"
+#include "TemplateCache.h"
 
 #include "Database.h"
 #include "Paths.h"
