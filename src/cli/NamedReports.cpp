@@ -44,6 +44,15 @@ int RunNamedReport(const Options& opts, QTextStream& out, QTextStream& err)
     const QDate to = QDate::fromString(
         opts.value(QStringLiteral("to"), opts.value(QStringLiteral("from"))).trimmed(),
         Qt::ISODate);
+    if (opts.has(QStringLiteral("to")) && !opts.has(QStringLiteral("from"))) {
+        err << "zemlo report: --to needs --from YYYY-MM-DD too\n";
+        return 2;
+    }
+    if (asker.monthly && opts.has(QStringLiteral("centre"))) {
+        // The monthly summary is the one of all centres together.
+        err << "zemlo report: --monthly sums every centre; leave out --centre\n";
+        return 2;
+    }
     if (opts.has(QStringLiteral("from")) || opts.has(QStringLiteral("to"))) {
         if (!from.isValid() || !to.isValid()) {
             err << "zemlo report: --from and --to need days written YYYY-MM-DD\n";
@@ -80,6 +89,12 @@ int RunNamedReport(const Options& opts, QTextStream& out, QTextStream& err)
     try {
         const std::optional<reporting::ManagementReport> r =
             reporting::BuildManagementReport(*db, *entry, asker);
+        if (!asker.unmatched.isEmpty()) {
+            // A name that picked nothing must not become "all of them".
+            err << "zemlo report: " << asker.unmatched.join(QStringLiteral("; "))
+                << "; nothing written\n";
+            return 2;
+        }
         if (!r) {
             // The reason (no rows, no period) went to standard error.
             if (asker.periodMissing)

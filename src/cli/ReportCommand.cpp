@@ -78,10 +78,10 @@ public:
             ListNamedReports(out);
             return 0;
         }
-        if (parsed && opts.has(QStringLiteral("name")))
-            return RunNamedReport(opts, out, err);
         if (parsed && !opts.positional().isEmpty())
             error = QStringLiteral("unexpected arguments");
+        if (error.isEmpty() && opts.has(QStringLiteral("name")))
+            return RunNamedReport(opts, out, err);
         const bool byVisit = opts.has(QStringLiteral("visit"));
         const bool byDay = opts.has(QStringLiteral("date"));
         if (error.isEmpty() && byVisit == byDay)

@@ -365,6 +365,31 @@ TEST_P(ReportCommand, NamedReportWritesTheMenusReport)
         {QStringLiteral("--name"), QStringLiteral("Reports Chart"), QStringLiteral("--pdf"), none});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains("there is no report")) << unknown.err.toStdString();
+
+    // Options that would quietly widen or change the report are refused
+    // before anything is written.
+    const struct
+    {
+        QStringList args;
+        const char* says;
+    } refused[] = {
+        {{"--name", "Day Balance", "--centre", "NOSUCH"}, "has no \"NOSUCH\""},
+        {{"--name", "Collection Summary", "--centre", "A", "--centre", "B"}, "takes one choice"},
+        {{"--name", "Collection Summary", "--monthly", "--centre", "A"}, "leave out --centre"},
+        {{"--name", "Day Report", "stray"}, "unexpected arguments"},
+    };
+    for (const auto& r : refused) {
+        const ZemloRun run = Report(
+            r.args + QStringList{"--from", "2020-01-01", "--to", "2024-01-31", "--pdf", none});
+        EXPECT_EQ(run.exitCode, 2) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(none)) << r.args.join(' ').toStdString();
+    }
+    const ZemloRun toOnly =
+        Report({QStringLiteral("--name"), QStringLiteral("Day Report"), QStringLiteral("--to"),
+                QStringLiteral("2024-01-31"), QStringLiteral("--pdf"), none});
+    EXPECT_EQ(toOnly.exitCode, 2);
+    EXPECT_TRUE(toOnly.err.contains("--to needs --from")) << toOnly.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportCommand, testing::ValuesIn(TestEngines()), EngineParamName);

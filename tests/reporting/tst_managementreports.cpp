@@ -90,7 +90,7 @@ protected:
 
         Visit(1, Day(2013, 3, 1), 4, "A", 1, {{1, 200}, {2, 500}}, 50, QStringLiteral("Ravi"));
         Visit(2, Day(2013, 3, 1), 5, "D'SOUZA", 2, {{3, 300}}, 0, QVariant());
-        Visit(3, Day(2013, 3, 5), 6, "d'souza", 1, {{1, 200}}, 0, QString());
+        Visit(3, Day(2013, 3, 5), 6, "d'souza", 1, {{1, 200}}, 0, QStringLiteral(""));
         Visit(4, Day(2013, 4, 10), 1, "A", 2, {{2, 500}, {3, 300}}, 0, QString());
         Visit(5, Day(2013, 4, 20), 2, "D'SOUZA", 1, {{1, 200}}, 0, QString());
         Visit(6, Day(2013, 5, 3), 1, "main", 2, {{1, 200}}, 0, QString());
@@ -960,6 +960,25 @@ TEST_P(ManagementReportCases, EveryCaptionGivesItsHandWorkedRowsAndTotals)
     }
 }
 ZEMLO_LAB_TEST(ManagementReportCases);
+
+// Visits whose taker was left empty and those never given one are one
+// group of the printed report, not two with the same heading.
+TEST_P(ManagementReportCases, VisitsWithoutATakerPrintAsOneGroup)
+{
+    AnsweredReportAsker asker;
+    asker.period = DatePeriod{kMar1, kMar5};
+    asker.today = kMar1;
+    const std::optional<ManagementReport> r = Run(db(), QStringLiteral("Sample Taken By"), asker);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->rows.size(), 2);
+    report::ReportRenderer renderer(db(), paths());
+    const report::RenderedReport pages =
+        renderer.RenderRows(r->templateName, r->rows, paths().ReportFolder, r->formulas);
+    QString text;
+    for (int p = 0; p < pages.PageCount(); ++p)
+        text += pages.PageText(p);
+    EXPECT_EQ(text.count(QStringLiteral("Taker total")), 1) << text.toStdString();
+}
 
 class ManagementReportRefusals : public ManagementReportsTest
 {

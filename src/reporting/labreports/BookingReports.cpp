@@ -12,7 +12,8 @@ namespace {
 // What the booking reports show of a visit; never the whole ledger row.
 const char* const kLedgerColumns =
     "SELECT Dated, BookingID, BookingCode, RegNo, Prefix, Patient, Doctor, CentreCode, CentreName, "
-    "SampleBy, Sample, CollCharges, Tests, Amount, TDiscount, Net, Tpaid, Balance "
+    "COALESCE(SampleBy, '') AS SampleBy, Sample, CollCharges, Tests, Amount, TDiscount, Net, "
+    "Tpaid, Balance "
     "FROM rptPatientLedger ";
 
 // One line per incomplete test, with its visit; `where` picks the lines.

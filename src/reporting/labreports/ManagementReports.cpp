@@ -31,7 +31,13 @@ ChosenRows AnsweredReportAsker::Choose(const Database& db, const ReportChoice& c
     if (wanted.isEmpty())
         return chosen;
     const auto rows = db.Rows(choice.list.sql, choice.list.params);
+    if (!choice.several && wanted.size() > 1)
+        unmatched << QStringLiteral("%1 takes one choice, not %2 (%3)")
+                         .arg(choice.list.caption.trimmed())
+                         .arg(wanted.size())
+                         .arg(wanted.join(QStringLiteral(", ")));
     for (const QString& want : wanted) {
+        bool found = false;
         for (const QVariantList& row : rows) {
             bool match = false;
             for (int c = 0; c < row.size() && !match; ++c) {
@@ -41,13 +47,21 @@ ChosenRows AnsweredReportAsker::Choose(const Database& db, const ReportChoice& c
                 match =
                     row[c].toString().trimmed().compare(want.trimmed(), Qt::CaseInsensitive) == 0;
             }
-            if (!match || chosen.values.contains(row.value(choice.valueColumn)))
+            if (!match)
+                continue;
+            found = true;
+            if (chosen.values.contains(row.value(choice.valueColumn)))
                 continue;
             chosen.values << row.value(choice.valueColumn);
             chosen.names << row.value(choice.nameColumn).toString();
             if (!choice.several)
-                return chosen;
+                break;
         }
+        if (!found)
+            unmatched << QStringLiteral("%1 has no \"%2\"")
+                             .arg(choice.list.caption.trimmed(), want.trimmed());
+        if (!choice.several && !chosen.values.isEmpty())
+            break;
     }
     return chosen;
 }

@@ -102,6 +102,9 @@ public:
     void Pick(ChoiceKind kind, const QStringList& values) { picks[int(kind)] = values; }
 
     bool periodMissing = false; // a period was asked for and none given
+    // Picks that named no row of their list, or several where the report
+    // takes one: the report is refused rather than widened to every row.
+    QStringList unmatched;
 
     std::optional<DatePeriod> AskPeriod() override
     {
