@@ -196,22 +196,20 @@ void Booking::ProposeNumbers()
         ShowMessage(QStringLiteral("CounterType not found"));
 }
 
-void Booking::ApplyOutsourcing(qint64 replacedLabId, qint64 labId,
-                               const std::vector<OutsourcedTest>& tests)
+void Booking::ApplyOutsourcing(qint64 labId, const std::vector<OutsourcedTest>& tests)
 {
     const QString centre =
         m_entry.centreCode.trimmed().isEmpty() ? kLab : m_entry.centreCode.trimmed();
     const bool doctorRates = m_session.Settings.On(QStringLiteral("APPLY DOCTOR RATE LIST"));
     const QString doctorId = m_entry.doctorId == 0 ? QString() : QString::number(m_entry.doctorId);
-    frontdesk::ApplyOutsourcing(m_entry.rows, replacedLabId, labId, tests,
-                                [&](const QString& code) -> std::optional<Money> {
-                                    const std::optional<TestPrice> p =
-                                        LookupTestRate(m_db, doctorRates, code, centre, doctorId,
-                                                       m_entry.doctorCode);
-                                    if (!p)
-                                        return std::nullopt;
-                                    return Money::FromDouble(p->rate);
-                                });
+    frontdesk::ApplyOutsourcing(
+        m_entry.rows, labId, tests, [&](const QString& code) -> std::optional<Money> {
+            const std::optional<TestPrice> p =
+                LookupTestRate(m_db, doctorRates, code, centre, doctorId, m_entry.doctorCode);
+            if (!p)
+                return std::nullopt;
+            return Money::FromDouble(p->rate);
+        });
     ValidateGrid();
 }
 

@@ -61,14 +61,18 @@ Money OutsourceAmount(const std::vector<OutsourcedTest>& tests)
     return total;
 }
 
-void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 replacedLabId, qint64 labId,
+void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
                       const std::vector<OutsourcedTest>& tests,
                       const std::function<std::optional<Money>(const QString& code)>& price)
 {
+    // Only the chosen laboratory's list was on the screen: its rows the
+    // operator took back leave, the rows it still holds stay as they are
+    // (price, delivery date, place), and other laboratories' rows are kept.
+    std::set<qint64> chosen;
+    for (const OutsourcedTest& t : tests)
+        chosen.insert(t.testId);
     std::erase_if(rows, [&](const BookingRow& r) {
-        const qint64 lab = LabOf(r);
-        return r.IsBlank() ||
-               (lab != 0 && (lab == labId || (replacedLabId != 0 && lab == replacedLabId)));
+        return r.IsBlank() || (labId != 0 && LabOf(r) == labId && !chosen.contains(r.testId));
     });
     std::set<qint64> booked;
     for (const BookingRow& r : rows)

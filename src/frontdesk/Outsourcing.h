@@ -59,14 +59,15 @@ std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint6
 // The sum of the laboratory's rates, exact to the paisa.
 Money OutsourceAmount(const std::vector<OutsourcedTest>& tests);
 
-// Puts the tests sent to `labId` into the booking's rows: the rows that
-// laboratory (or, when the operator chose another one, `replacedLabId`) had
-// are taken out, and `tests` are added at the end, each priced at the
-// patient's price `price(code)` (the catalogue's rate when nothing else) and
-// carrying the laboratory in "OutID" and its rate as cost. A test the
-// booking already has in a row of its own is left out (the outsourcing
-// screen refuses it before).
-void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 replacedLabId, qint64 labId,
+// Puts the tests sent to `labId` into the booking's rows: that
+// laboratory's rows whose test is not in `tests` are taken out, its rows
+// still in `tests` stay untouched, and the new tests are added at the end,
+// each priced at the patient's price `price(code)` (the catalogue's rate
+// when nothing else) and carrying the laboratory in "OutID" and its rate as
+// cost. Other laboratories' rows are kept. A test the booking already has
+// in a row of its own is left out (the outsourcing screen refuses it
+// before).
+void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
                       const std::vector<OutsourcedTest>& tests,
                       const std::function<std::optional<Money>(const QString& code)>& price);
 

@@ -78,7 +78,7 @@ TEST_P(DayBookScreens, ReceivingMarksTheClickedRows)
     std::vector<OutsourcedTest> tests;
     for (const char* code : {"CBC", "LFT", "GLU"})
         tests.push_back(*OutLabTest(db(), lab.id, QLatin1String(code)));
-    b->ApplyOutsourcing(0, lab.id, tests);
+    b->ApplyOutsourcing(lab.id, tests);
     ASSERT_TRUE(b->Save().saved);
 
     Frm_OutSamplereceving s(db());

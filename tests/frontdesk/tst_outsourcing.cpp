@@ -71,13 +71,13 @@ TEST_P(Outsourcing, SentTestsAreStoredByTheBookingsSaveOnly)
     EXPECT_EQ(OutsourceAmount(tests).ToString(), QStringLiteral("350.00"));
 
     auto abandoned = NewVisit();
-    abandoned->ApplyOutsourcing(0, lab, tests);
+    abandoned->ApplyOutsourcing(lab, tests);
     abandoned.reset();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Outsource"), (Table{{"0"}}));
 
     auto b = NewVisit();
     b->EnterTestCode(0, QStringLiteral("GLU"));
-    b->ApplyOutsourcing(0, lab, tests);
+    b->ApplyOutsourcing(lab, tests);
     // The patient pays the visit's price; the laboratory's rate is the cost.
     ASSERT_EQ(b->entry().rows.size(), 3u);
     EXPECT_EQ(b->entry().rows[1].rate, QStringLiteral("100"));
@@ -110,8 +110,8 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
     const qint64 a = Lab("A", "Alpha", {{"CBC", "150", 1}});
     const qint64 bLab = Lab("B", "Beta", {{"LFT", "200", 2}, {"GLU", "20", 1}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, a, Picked(a, {"CBC"}));
-    b->ApplyOutsourcing(0, bLab, Picked(bLab, {"LFT"}));
+    b->ApplyOutsourcing(a, Picked(a, {"CBC"}));
+    b->ApplyOutsourcing(bLab, Picked(bLab, {"LFT"}));
     ASSERT_TRUE(b->Save().saved);
     const qint64 id = b->lastSaved().bookingId;
 
@@ -122,7 +122,7 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
     EXPECT_EQ(atB[0].rate.ToString(), QStringLiteral("200.00")); // the cost, read back
     std::vector<OutsourcedTest> changed = atB;
     changed.push_back(*OutLabTest(db(), bLab, QStringLiteral("GLU")));
-    b->ApplyOutsourcing(bLab, bLab, changed);
+    b->ApplyOutsourcing(bLab, changed);
     ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
     const QString reg = QString::number(b->lastSaved().regNo);
     EXPECT_EQ(Sent(), (Table{{QString::number(a), "CBC", "150", "1", reg},
@@ -147,7 +147,7 @@ TEST_P(Outsourcing, AFailedBookingSaveStoresNoOutsourcing)
 {
     const qint64 lab = Lab("A", "Alpha", {{"CBC", "150", 1}, {"LFT", "200", 2}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, lab, Picked(lab, {"CBC", "LFT"}));
+    b->ApplyOutsourcing(lab, Picked(lab, {"CBC", "LFT"}));
     const Table before = VisitState();
     const Table items = Rows("SELECT * FROM OutsourceItem");
     FailEachStatementInTurn(
@@ -167,7 +167,7 @@ TEST_P(Outsourcing, ReceivingStoresWhatWasReceived)
 {
     const qint64 lab = Lab("A", "Alpha", {{"CBC", "150", 1}, {"LFT", "200", 2}, {"GLU", "20", 1}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, lab, Picked(lab, {"CBC", "LFT", "GLU"}));
+    b->ApplyOutsourcing(lab, Picked(lab, {"CBC", "LFT", "GLU"}));
     ASSERT_TRUE(b->Save().saved);
     const qint64 id = b->lastSaved().bookingId;
     const QDate visitDay(2026, 12, 13), receivedOn(2026, 12, 14);
@@ -275,7 +275,7 @@ TEST_P(Outsourcing, ALaboratoryVisitsNameIsNotDeleted)
     const qint64 a = Lab("A", "Alpha", {{"CBC", "150", 1}});
     const qint64 bLab = Lab("B", "Beta", {{"LFT", "200", 1}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, a, Picked(a, {"CBC"}));
+    b->ApplyOutsourcing(a, Picked(a, {"CBC"}));
     ASSERT_TRUE(b->Save().saved);
     prompter().clear();
     EXPECT_FALSE(DeleteOutLab(db(), prompter(), a).saved);
