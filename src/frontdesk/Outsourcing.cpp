@@ -40,15 +40,18 @@ std::optional<OutsourcedTest> OutLabTest(const Database& db, qint64 labId, const
                           r[3].toInt(), Money::FromVariant(r[4])};
 }
 
-std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId)
+std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId,
+                                      const QDate& visitDate)
 {
     std::vector<OutsourcedTest> sent;
     for (const BookingRow& r : rows)
         if (r.testId != 0 && labId != 0 && LabOf(r) == labId) {
-            // A validated row holds its delivery date: the screen shows days.
-            bool isDays = false;
-            const int days = r.reportDays.trimmed().toInt(&isDays);
-            sent.push_back({r.testId, r.testCode, r.testName, isDays ? days : 0, r.outCost});
+            // The cell holds a day count or, once validated or loaded, the
+            // delivery date: both read as days from the visit date.
+            const std::optional<QDate> due = DeliveryDate(r.reportDays, visitDate);
+            const int days =
+                due && visitDate.isValid() ? static_cast<int>(visitDate.daysTo(*due)) : 0;
+            sent.push_back({r.testId, r.testCode, r.testName, days, r.outCost});
         }
     return sent;
 }

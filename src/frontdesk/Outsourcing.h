@@ -53,8 +53,10 @@ std::vector<OutLabName> OutLabNames(const Database& db);
 std::optional<OutsourcedTest> OutLabTest(const Database& db, qint64 labId, const QString& code);
 
 // The rows of `rows` sent to laboratory `labId`, as the outsourcing screen
-// shows them again.
-std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId);
+// shows them again: report days count from `visitDate` to the row's
+// delivery date.
+std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId,
+                                      const QDate& visitDate);
 
 // The sum of the laboratory's rates, exact to the paisa.
 Money OutsourceAmount(const std::vector<OutsourcedTest>& tests);

@@ -116,9 +116,10 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
     const qint64 id = b->lastSaved().bookingId;
 
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
-    const std::vector<OutsourcedTest> atB = SentTests(b->entry().rows, bLab);
+    const std::vector<OutsourcedTest> atB = SentTests(b->entry().rows, bLab, b->entry().dated);
     ASSERT_EQ(atB.size(), 1u);
     EXPECT_EQ(atB[0].testCode, QStringLiteral("LFT"));
+    EXPECT_EQ(atB[0].reportDays, 2); // read back from the stored delivery date
     EXPECT_EQ(atB[0].rate.ToString(), QStringLiteral("200.00")); // the cost, read back
     std::vector<OutsourcedTest> changed = atB;
     changed.push_back(*OutLabTest(db(), bLab, QStringLiteral("GLU")));
@@ -127,6 +128,11 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
     const QString reg = QString::number(b->lastSaved().regNo);
     EXPECT_EQ(Sent(), (Table{{QString::number(a), "CBC", "150", "1", reg},
                              {QString::number(bLab), "LFT,GLU", "220", "1", reg}}));
+    // The kept test keeps its delivery date; the new one counts its days.
+    EXPECT_EQ(Rows("SELECT TestCode, DelivaryDate FROM OutsourceItem WHERE OutsourceLabID = ? "
+                   "ORDER BY ItemOrder",
+                   {bLab}),
+              (Table{{"LFT", "15/Dec/2026"}, {"GLU", "14/Dec/2026"}}));
 
     // A save with nothing changed writes the same rows again, no copy.
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);

@@ -1170,7 +1170,7 @@ void Frm_Booking::Outsource(qint64 labId)
         if (lab == 0)
             visit.bookedCodes << r.testCode.trimmed().toUpper();
         else if (!visit.sent.contains(lab))
-            visit.sent[lab] = SentTests(e.rows, lab);
+            visit.sent[lab] = SentTests(e.rows, lab, e.dated);
     }
     const std::optional<OutsourceChoice> choice = m_hooks.Outsource(visit);
     if (choice) {
