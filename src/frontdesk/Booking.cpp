@@ -253,6 +253,10 @@ CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
     r.testName = priced->testName;
     r.reportDays = QString::number(priced->reportDays);
     r.rate = RateText(Money::FromDouble(priced->rate).value_or(Money()));
+    // A code typed over a row sent out makes a test done here: the old
+    // laboratory and its cost went with the old test.
+    r.outId.clear();
+    r.outCost = Money();
     return CodeEntry::Priced;
 }
 

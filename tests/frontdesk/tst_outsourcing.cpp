@@ -147,6 +147,22 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
               (Table{{"0"}}));
 }
 
+// A code typed over a row sent out is a test done here: it carries neither
+// the laboratory nor its cost into the save.
+TEST_P(Outsourcing, ACodeTypedOverASentRowIsDoneHere)
+{
+    const qint64 lab = Lab("A", "Alpha", {{"CBC", "33.33", 1}, {"LFT", "200", 2}});
+    auto b = NewVisit();
+    b->ApplyOutsourcing(lab, Picked(lab, {"CBC", "LFT"}));
+    ASSERT_EQ(b->EnterTestCode(0, QStringLiteral("GLU")), CodeEntry::Priced);
+    EXPECT_EQ(b->entry().rows[0].outId, QString());
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT TestCode, Rate FROM OutsourceItem"), (Table{{"LFT", "200"}}));
+    EXPECT_EQ(Rows("SELECT TCode FROM Outsource"), (Table{{"LFT"}}));
+    EXPECT_EQ(Rows("SELECT TestCode, OutsourceLabID FROM BookingItem ORDER BY ItemOrder"),
+              (Table{{"GLU", ""}, {"LFT", QString::number(lab)}}));
+}
+
 // A failure anywhere in the save leaves neither the visit nor its
 // outsourcing behind.
 TEST_P(Outsourcing, AFailedBookingSaveStoresNoOutsourcing)
