@@ -3,7 +3,7 @@
 #include "RecordWriter.h"
 
 #include <QSqlQuery>
-#include <map>
+#include <algorithm>
 #include <set>
 
 namespace zemlo::frontdesk {
@@ -98,19 +98,25 @@ void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
 void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const QDate& dated,
                            qint64 doctorId, const std::vector<BookingRow>& rows)
 {
-    // What receiving stored, per laboratory and test, stays with the test.
-    std::map<std::pair<qint64, qint64>, std::pair<int, QVariant>> received;
+    // Written by key (visit, laboratory, test), never deleted and written
+    // again: an update leaves IsOk and SampleReceivingDate alone, so a
+    // receiving another workstation stores while this save runs is kept.
+    std::set<std::pair<qint64, qint64>> stored;
     {
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT OutsourceLabID, TestID, IsOk, "
-                                             "SampleReceivingDate FROM OutsourceItem WHERE "
-                                             "BookingID = ?"),
+        QSqlQuery q = db.Exec(QStringLiteral("SELECT OutsourceLabID, TestID FROM OutsourceItem "
+                                             "WHERE BookingID = ?"),
                               {bookingId});
         while (q.next())
-            received[{q.value(0).toLongLong(), q.value(1).toLongLong()}] = {
-                q.value(2).toInt() == 1 ? 1 : 0, q.value(3)};
+            stored.insert({q.value(0).toLongLong(), q.value(1).toLongLong()});
     }
-    db.Execute(QStringLiteral("DELETE FROM OutsourceItem WHERE BookingID = ?"), {bookingId});
-    db.Execute(QStringLiteral("DELETE FROM Outsource WHERE BookingID = ?"), {bookingId});
+    std::set<qint64> storedLabs;
+    {
+        QSqlQuery q =
+            db.Exec(QStringLiteral("SELECT OutsourceLabID FROM Outsource WHERE BookingID = ?"),
+                    {bookingId});
+        while (q.next())
+            storedLabs.insert(q.value(0).toLongLong());
+    }
 
     // Laboratories in the order the visit first names them.
     std::vector<qint64> labs;
@@ -118,6 +124,7 @@ void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const Q
         if (r.testId != 0 && LabOf(r) != 0 &&
             std::find(labs.begin(), labs.end(), LabOf(r)) == labs.end())
             labs.push_back(LabOf(r));
+    std::set<std::pair<qint64, qint64>> kept;
     for (const qint64 lab : labs) {
         QStringList codes;
         Money amount;
@@ -127,23 +134,42 @@ void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const Q
                 continue;
             codes << r.testCode.trimmed();
             amount += r.outCost;
+            kept.insert({lab, r.testId});
             const std::optional<QDate> due = DeliveryDate(r.reportDays, dated);
-            const auto kept = received.find({lab, r.testId});
-            db.Execute(QStringLiteral("INSERT INTO OutsourceItem (OutsourceLabID, BookingID, "
-                                      "ItemOrder, TestID, TestCode, DelivaryDate, Rate, IsOk, "
-                                      "SampleReceivingDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {lab, bookingId, ++order, r.testId, r.testCode.trimmed(),
-                        due ? QVariant(*due) : QVariant(QMetaType(QMetaType::QDate)),
-                        r.outCost.ToVariant(), kept != received.end() ? kept->second.first : 0,
-                        kept != received.end() ? db.Bindable(kept->second.second)
-                                               : QVariant(QMetaType(QMetaType::QDate))});
+            const QVariant dueValue = due ? QVariant(*due) : QVariant(QMetaType(QMetaType::QDate));
+            if (db.Execute(QStringLiteral("UPDATE OutsourceItem SET ItemOrder = ?, TestCode = ?, "
+                                          "DelivaryDate = ?, Rate = ? WHERE BookingID = ? AND "
+                                          "OutsourceLabID = ? AND TestID = ?"),
+                           {++order, r.testCode.trimmed(), dueValue, r.outCost.ToVariant(),
+                            bookingId, lab, r.testId}) == 0)
+                db.Execute(QStringLiteral("INSERT INTO OutsourceItem (OutsourceLabID, BookingID, "
+                                          "ItemOrder, TestID, TestCode, DelivaryDate, Rate, IsOk) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                           {lab, bookingId, order, r.testId, r.testCode.trimmed(), dueValue,
+                            r.outCost.ToVariant()});
         }
-        db.Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, RegNo, "
-                                  "TCode, Dated, DoctorID, Amount, IsBooked) VALUES (?, ?, ?, ?, "
-                                  "?, ?, ?, 1)"),
-                   {lab, bookingId, regNo, codes.join(QLatin1Char(',')), dated, doctorId,
-                    amount.ToVariant()});
+        if (db.Execute(QStringLiteral("UPDATE Outsource SET RegNo = ?, TCode = ?, Dated = ?, "
+                                      "DoctorID = ?, Amount = ?, IsBooked = 1 WHERE BookingID = ? "
+                                      "AND OutsourceLabID = ?"),
+                       {regNo, codes.join(QLatin1Char(',')), dated, doctorId, amount.ToVariant(),
+                        bookingId, lab}) == 0)
+            db.Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, RegNo, "
+                                      "TCode, Dated, DoctorID, Amount, IsBooked) VALUES (?, ?, ?, "
+                                      "?, ?, ?, ?, 1)"),
+                       {lab, bookingId, regNo, codes.join(QLatin1Char(',')), dated, doctorId,
+                        amount.ToVariant()});
     }
+    // Tests taken off the visit, and laboratories left without tests.
+    for (const auto& [lab, test] : stored)
+        if (!kept.contains({lab, test}))
+            db.Execute(QStringLiteral("DELETE FROM OutsourceItem WHERE BookingID = ? AND "
+                                      "OutsourceLabID = ? AND TestID = ?"),
+                       {bookingId, lab, test});
+    for (const qint64 lab : storedLabs)
+        if (std::find(labs.begin(), labs.end(), lab) == labs.end())
+            db.Execute(QStringLiteral("DELETE FROM Outsource WHERE BookingID = ? AND "
+                                      "OutsourceLabID = ?"),
+                       {bookingId, lab});
 }
 
 // --- Receiving ---

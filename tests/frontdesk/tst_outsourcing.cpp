@@ -4,6 +4,9 @@
 #include "BookingLab.h"
 #include "OutLabs.h"
 #include "Outsourcing.h"
+#include "SaveRace.h"
+
+#include <QTemporaryDir>
 
 using namespace zemlo;
 using namespace zemlo::frontdesk;
@@ -161,6 +164,40 @@ TEST_P(Outsourcing, ACodeTypedOverASentRowIsDoneHere)
     EXPECT_EQ(Rows("SELECT TCode FROM Outsource"), (Table{{"LFT"}}));
     EXPECT_EQ(Rows("SELECT TestCode, OutsourceLabID FROM BookingItem ORDER BY ItemOrder"),
               (Table{{"GLU", ""}, {"LFT", QString::number(lab)}}));
+}
+
+// A receiving another workstation stores while the visit is being saved
+// again survives that save: the booking's save writes the rows by key and
+// leaves the receiving columns alone. (On PostgreSQL the save meets the
+// receiving's row lock half-way; SQLite runs the two one after the other.)
+TEST_P(Outsourcing, ABookingSaveKeepsAReceivingStoredMeanwhile)
+{
+    const qint64 alpha = Lab("A", "Alpha", {{"CBC", "150", 1}, {"LFT", "200", 2}});
+    auto b = NewVisit();
+    b->ApplyOutsourcing(alpha, Picked(alpha, {"CBC", "LFT"}));
+    ASSERT_TRUE(b->Save().saved);
+    const qint64 id = b->lastSaved().bookingId;
+    QTemporaryDir audit;
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [&](Database& their) {
+            their.Execute(QStringLiteral("UPDATE OutsourceItem SET IsOk = 1, "
+                                         "SampleReceivingDate = ? WHERE BookingID = ? AND "
+                                         "TestID = ?"),
+                          {QDate(2026, 12, 14), id, kCbc});
+        },
+        [&](Database& mine) {
+            Booking again(mine, session());
+            again.SetClock([this] { return Clock(); });
+            again.SetAuditRoot(audit.path());
+            again.SetAuditKeyHome(audit.path());
+            again.Refresh();
+            return again.OpenById(id) == OpenOutcome::Opened && again.Save().saved;
+        });
+    ASSERT_TRUE(race.mineSaved) << race.escaped.toStdString();
+    EXPECT_EQ(Rows("SELECT TestCode, IsOk, SampleReceivingDate FROM OutsourceItem ORDER BY "
+                   "ItemOrder"),
+              (Table{{"CBC", "1", "14/Dec/2026"}, {"LFT", "0", ""}}));
 }
 
 // A failure anywhere in the save leaves neither the visit nor its
