@@ -530,6 +530,10 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     qint64 id = m_loadedId;
     QString webNo;
 
+    // A laboratory the visit sends tests to cannot go while this save runs.
+    if (std::optional<FieldProblem> gone = LockVisitOutLabs(m_db, e.rows))
+        return gone;
+
     // The centre as the Centre table spells it.
     QString centre = e.centreCode;
     if (adding) {

@@ -95,6 +95,23 @@ void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
     }
 }
 
+std::optional<FieldProblem> LockVisitOutLabs(Database& db, const std::vector<BookingRow>& rows)
+{
+    std::set<qint64> locked;
+    for (const BookingRow& r : rows) {
+        const qint64 lab = LabOf(r);
+        if (r.testId == 0 || lab == 0 || !locked.insert(lab).second)
+            continue;
+        if (!db.LockRow(QStringLiteral("OutsourceLab"), QStringLiteral("OutsourceLabID"), lab))
+            return FieldProblem{QStringLiteral("Grd_Booking"),
+                                QStringLiteral("The outside laboratory of test %1 no longer "
+                                               "exists: choose another one for it (F6).")
+                                    .arg(r.testCode.trimmed()),
+                                MessageIcon::Information};
+    }
+    return std::nullopt;
+}
+
 void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const QDate& dated,
                            qint64 doctorId, const std::vector<BookingRow>& rows)
 {

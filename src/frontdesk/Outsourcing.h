@@ -73,6 +73,12 @@ void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
                       const std::vector<OutsourcedTest>& tests,
                       const std::function<std::optional<Money>(const QString& code)>& price);
 
+// Inside the booking's save, before it writes: holds the row of every
+// laboratory the visit sends tests to (the lock a laboratory's deletion
+// takes too), or names a test whose laboratory was deleted meanwhile.
+// Throws DbError.
+std::optional<FieldProblem> LockVisitOutLabs(Database& db, const std::vector<BookingRow>& rows);
+
 // Inside the booking's save: replaces the visit's Outsource and
 // OutsourceItem rows by the outsourced rows of `rows` (one Outsource row
 // per laboratory, IsBooked 1). A test still sent to the same laboratory

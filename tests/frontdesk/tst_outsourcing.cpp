@@ -359,6 +359,46 @@ TEST_P(Outsourcing, ALaboratoryVisitsNameIsNotDeleted)
               (Table{{"0"}}));
 }
 
+// A visit cannot send tests to a laboratory deleted since the operator
+// chose it; a deletion waits for a visit saving with the laboratory and
+// then finds it named.
+TEST_P(Outsourcing, ADeletedLaboratoryGetsNoTests)
+{
+    const qint64 a = Lab("A", "Alpha", {{"CBC", "150", 1}});
+    const qint64 bLab = Lab("B", "Beta", {{"LFT", "200", 1}});
+    auto b = NewVisit();
+    b->ApplyOutsourcing(a, Picked(a, {"CBC"}));
+    prompter().answerNext(Answer::Ok);
+    ASSERT_TRUE(DeleteOutLab(db(), prompter(), a).saved);
+    prompter().clear();
+    EXPECT_FALSE(b->Save().saved);
+    EXPECT_EQ(prompter().texts().value(0),
+              QStringLiteral("The outside laboratory of test CBC no longer exists: choose "
+                             "another one for it (F6)."));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Booking"), (Table{{"0"}}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM OutsourceItem"), (Table{{"0"}}));
+
+    // Another workstation saves a visit sending LFT to Beta, holding the
+    // laboratory as the booking's save does, while Beta is being deleted.
+    prompter().clear();
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [&](Database& their) {
+            ASSERT_TRUE(their.LockRow(QStringLiteral("OutsourceLab"),
+                                      QStringLiteral("OutsourceLabID"), bLab));
+            their.Execute(QStringLiteral("INSERT INTO OutsourceItem (OutsourceLabID, BookingID, "
+                                         "ItemOrder, TestID, TestCode, IsOk) VALUES (?, 77, 1, "
+                                         "?, 'LFT', 0)"),
+                          {bLab, kLft});
+        },
+        [&](Database& mine) {
+            prompter().answerNext(Answer::Ok);
+            return DeleteOutLab(mine, prompter(), bLab).saved;
+        });
+    EXPECT_FALSE(race.mineSaved) << race.escaped.toStdString();
+    EXPECT_EQ(Rows("SELECT OutLabCode FROM OutsourceLab"), (Table{{"B"}}));
+}
+
 TEST_P(Outsourcing, ALaboratorySaveFailingHalfWayChangesNothing)
 {
     Lab("A", "Alpha", {{"CBC", "150", 1}});
