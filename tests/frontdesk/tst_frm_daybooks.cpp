@@ -129,6 +129,12 @@ TEST_P(DayBookScreens, TheDayAccountMarksSavesAndCancelPrintsNothing)
     s.ToggleMark(2);
     EXPECT_EQ(s.grid()->cellText(2, 11), QString());
     EXPECT_TRUE(Label(&s, "Lbl_Amount").startsWith("Amount : 100.00      | Net : 100.00"));
+    // A failed save keeps the marks as the operator left them.
+    db().FailNthStatement(2);
+    s.SaveList();
+    db().FailNthStatement(0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DayAcReport"), (Table{{"0"}}));
+    EXPECT_EQ(s.grid()->cellText(2, 11), QString());
     s.SaveList();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DayAcReport"), (Table{{"1"}}));
     prompter().clear();
