@@ -41,8 +41,8 @@ struct VoucherEntry
 
 Money VoucherTotal(const std::vector<VoucherLine>& lines);
 
-// "00" followed by the id the next voucher would get (a proposal). Throws
-// DbError.
+// "00" followed by the id the next voucher would get: a hint shown in the
+// empty number box, never saved as typed. Throws DbError.
 QString ProposedVoucherNo(const Database& db);
 
 // The checks, in order: a valid date; every line with a particular and no

@@ -34,6 +34,12 @@ protected:
         Key(grid->editor(), Qt::Key_Return);
     }
 
+    static QString Placeholder(const QWidget* screen)
+    {
+        return qobject_cast<QLineEdit*>(Control(screen, QLatin1String("VoucherNo")))
+            ->placeholderText();
+    }
+
     static QString Label(const QWidget* screen, const char* name)
     {
         return qobject_cast<QLabel*>(Control(screen, QLatin1String(name)))->text();
@@ -147,7 +153,8 @@ TEST_P(DayBookScreens, AVoucherIsTypedTotalledAndSaved)
 {
     Frm_Voucher s(db(), paths());
     Show(&s);
-    EXPECT_EQ(Text(&s, "VoucherNo"), QStringLiteral("001"));
+    EXPECT_EQ(Text(&s, "VoucherNo"), QString());
+    EXPECT_EQ(Placeholder(&s), QStringLiteral("001"));
     qobject_cast<ui::DateBox*>(Control(&s, "Dated"))->setDate(kDay);
     TypeCell(s.grid(), 1, 1, QStringLiteral("Courier"));
     TypeCell(s.grid(), 1, 2, QStringLiteral("100"));
@@ -160,7 +167,29 @@ TEST_P(DayBookScreens, AVoucherIsTypedTotalledAndSaved)
         Rows("SELECT VoucherNo, Sno, Particular, Amount, TotalAmount FROM Voucher ORDER "
              "BY Sno"),
         (Table{{"001", "1", "Courier", "100", "150.5"}, {"001", "2", "Tea", "50.5", "150.5"}}));
-    EXPECT_EQ(Text(&s, "VoucherNo"), QStringLiteral("002"));
+    EXPECT_EQ(Text(&s, "VoucherNo"), QString());
+    EXPECT_EQ(Placeholder(&s), QStringLiteral("002"));
+}
+
+// Two workstations open the screen on the same next number: each save
+// draws its own, unless one was typed.
+TEST_P(DayBookScreens, TwoScreensSavingVouchersStoreDifferentNumbers)
+{
+    Frm_Voucher first(db(), paths()), second(db(), paths());
+    for (Frm_Voucher* s : {&first, &second}) {
+        Show(s);
+        EXPECT_EQ(Placeholder(s), QStringLiteral("001"));
+        TypeCell(s->grid(), 1, 1, QStringLiteral("Tea"));
+        TypeCell(s->grid(), 1, 2, QStringLiteral("10"));
+    }
+    ASSERT_TRUE(first.Save()) << prompter().texts().join('|').toStdString();
+    ASSERT_TRUE(second.Save()) << prompter().texts().join('|').toStdString();
+    Type(Control(&first, "VoucherNo"), QStringLiteral("A-7"));
+    TypeCell(first.grid(), 1, 1, QStringLiteral("Post"));
+    TypeCell(first.grid(), 1, 2, QStringLiteral("5"));
+    ASSERT_TRUE(first.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT VoucherID, VoucherNo FROM Voucher ORDER BY VoucherID"),
+              (Table{{"1", "001"}, {"2", "002"}, {"3", "A-7"}}));
 }
 
 ZEMLO_LAB_TEST(DayBookScreens);

@@ -177,7 +177,10 @@ bool Frm_Voucher::DeleteRecord()
 
 void Frm_Voucher::RefreshScreen()
 {
-    m_no->setText(ProposedVoucherNo(m_db));
+    // The next number only as a hint: a box left empty takes "00" + the id
+    // its own save draws, so two workstations never store the same one.
+    m_no->clear();
+    m_no->setPlaceholderText(ProposedVoucherNo(m_db));
     m_dated->setDate(QDate::currentDate());
     showLines({});
     m_grid->setFocus();
