@@ -192,6 +192,26 @@ TEST_P(DayBookScreens, TwoScreensSavingVouchersStoreDifferentNumbers)
               (Table{{"1", "001"}, {"2", "002"}, {"3", "A-7"}}));
 }
 
+// An amount that reads as none is refused by its line, never stored as 0.
+TEST_P(DayBookScreens, AVoucherLineIsRefusedForItsAmountOrTakenOut)
+{
+    Frm_Voucher s(db(), paths());
+    Show(&s);
+    qobject_cast<ui::DateBox*>(Control(&s, "Dated"))->setDate(kDay);
+    TypeCell(s.grid(), 1, 1, QStringLiteral("Courier"));
+    TypeCell(s.grid(), 1, 2, QStringLiteral("100"));
+    TypeCell(s.grid(), 2, 1, QStringLiteral("Tea"));
+    TypeCell(s.grid(), 2, 2, QStringLiteral("50.505"));
+    TypeCell(s.grid(), 3, 1, QStringLiteral("Post"));
+    TypeCell(s.grid(), 3, 2, QStringLiteral("5"));
+    prompter().clear();
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(prompter().texts().value(0),
+              QStringLiteral("Line 2: \"50.505\" is not an amount (rupees and at most two "
+                             "decimals)"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Voucher"), (Table{{"0"}}));
+}
+
 ZEMLO_LAB_TEST(DayBookScreens);
 
 } // namespace

@@ -85,9 +85,11 @@ VoucherEntry Frm_Voucher::entry() const
     e.dated = m_dated->date();
     for (int r = 1; r < m_grid->rows(); ++r) {
         const QString amount = m_grid->cellText(r, Amount).trimmed();
-        // Text that is no amount counts as none, so the line is refused.
-        e.lines.push_back(
-            {m_grid->cellText(r, Particular).trimmed(), Money::Parse(amount).value_or(Money())});
+        const std::optional<Money> read =
+            amount.isEmpty() ? std::optional<Money>(Money()) : Money::Parse(amount);
+        // Text that is no amount is kept to be named when the save refuses it.
+        e.lines.push_back({m_grid->cellText(r, Particular).trimmed(), read.value_or(Money()),
+                           read ? QString() : amount});
     }
     return e;
 }
