@@ -192,7 +192,8 @@ TEST_P(DayBookScreens, TwoScreensSavingVouchersStoreDifferentNumbers)
               (Table{{"1", "001"}, {"2", "002"}, {"3", "A-7"}}));
 }
 
-// An amount that reads as none is refused by its line, never stored as 0.
+// An amount that reads as none is refused by its line, never stored as 0;
+// a middle line can be taken out.
 TEST_P(DayBookScreens, AVoucherLineIsRefusedForItsAmountOrTakenOut)
 {
     Frm_Voucher s(db(), paths());
@@ -210,6 +211,13 @@ TEST_P(DayBookScreens, AVoucherLineIsRefusedForItsAmountOrTakenOut)
               QStringLiteral("Line 2: \"50.505\" is not an amount (rupees and at most two "
                              "decimals)"));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Voucher"), (Table{{"0"}}));
+
+    s.grid()->setGridCell(2, 1);
+    s.DeleteRow();
+    EXPECT_EQ(Text(&s, "TotalAmount"), QStringLiteral("105.00"));
+    ASSERT_TRUE(s.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT Sno, Particular, Amount, TotalAmount FROM Voucher ORDER BY Sno"),
+              (Table{{"1", "Courier", "100", "105"}, {"2", "Post", "5", "105"}}));
 }
 
 ZEMLO_LAB_TEST(DayBookScreens);

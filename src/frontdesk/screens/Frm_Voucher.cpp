@@ -56,6 +56,11 @@ Frm_Voucher::Frm_Voucher(Database& db, const PathValues& paths, QWidget* parent)
     ui::InstallApostropheBlock({m_grid->editor()});
     connect(m_grid, &ui::EditableGrid::cellCommitted, this, [this] { showTotal(); });
     connect(m_grid, &ui::EditableGrid::rowAdded, this, [this] { showTotal(); });
+    // Insert and Delete on the grid put in and take out a line, as on the
+    // other grids of lines.
+    m_grid->setRowKeysEnabled(true);
+    connect(m_grid, &ui::EditableGrid::rowInserted, this, [this] { showTotal(); });
+    connect(m_grid, &ui::EditableGrid::rowRemoved, this, [this] { showTotal(); });
     layout->addWidget(m_grid, 1, 0, 1, 4);
     layout->addWidget(new QLabel(QStringLiteral("Total Amount"), this), 2, 2);
     layout->addWidget(m_total, 2, 3);
@@ -68,7 +73,11 @@ Frm_Voucher::Frm_Voucher(Database& db, const PathValues& paths, QWidget* parent)
     search->setObjectName(QStringLiteral("Cmd_Search"));
     ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Voucher::Search);
     buttons->addWidget(MakeCommandButton(Command::Save));
+    auto* removeRow = new QPushButton(QStringLiteral("Delete Row"), this);
+    removeRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
+    ConnectGuarded(removeRow, &QPushButton::clicked, this, &Frm_Voucher::DeleteRow);
     buttons->addWidget(MakeCommandButton(Command::Delete));
+    buttons->addWidget(removeRow);
     buttons->addWidget(print);
     buttons->addWidget(search);
     buttons->addWidget(MakeCommandButton(Command::Refresh));
@@ -115,6 +124,22 @@ void Frm_Voucher::showTotal()
         m_grid->setCellText(r, SNo, spare ? QString() : QString::number(r));
     }
     m_total->setText(VoucherTotal(e.lines).ToString());
+}
+
+void Frm_Voucher::DeleteRow()
+{
+    const int row = m_grid->gridRow();
+    const std::vector<VoucherLine> lines = entry().lines;
+    if (row < 1 || row > static_cast<int>(lines.size()) ||
+        (row == m_grid->rows() - 1 && lines.back().IsBlank())) // the spare line stays
+        return;
+    m_grid->hideEditor();
+    m_grid->removeGridRow(row);
+    const std::vector<VoucherLine> left = entry().lines;
+    if (left.empty() || !left.back().IsBlank())
+        m_grid->setRows(m_grid->rows() + 1);
+    showTotal();
+    m_grid->setGridCell(std::min(row, m_grid->rows() - 1), Particular);
 }
 
 bool Frm_Voucher::OpenVoucher(qint64 voucherId)
