@@ -9,9 +9,9 @@
 //       (ApplyOutsourcing) with the laboratory in "OutID": nothing stored yet
 //   booking save --> Outsource (one row per laboratory, IsBooked 1) and
 //       OutsourceItem (one row per test, IsOk 0), written in the booking's
-//       own transaction (WriteVisitOutsourcing) and replaced by it on every
-//       save: an abandoned booking leaves nothing, a test removed from the
-//       visit leaves its laboratory's list too
+//       own transaction (WriteVisitOutsourcing) and brought up to date by
+//       key on every save: an abandoned booking leaves nothing, a test
+//       removed from the visit leaves its laboratory's list too
 //   receiving --> OutsourceItem.IsOk 1 with SampleReceivingDate
 //       (ReceiveSamples), kept by every later booking save of the visit
 //
@@ -79,11 +79,12 @@ void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
 // Throws DbError.
 std::optional<FieldProblem> LockVisitOutLabs(Database& db, const std::vector<BookingRow>& rows);
 
-// Inside the booking's save: replaces the visit's Outsource and
-// OutsourceItem rows by the outsourced rows of `rows` (one Outsource row
-// per laboratory, IsBooked 1). A test still sent to the same laboratory
-// keeps its receiving (IsOk, SampleReceivingDate). Delivery dates count
-// from the visit date. Throws DbError.
+// Inside the booking's save: brings the visit's Outsource and
+// OutsourceItem rows to the outsourced rows of `rows` (one Outsource row
+// per laboratory, IsBooked 1), each updated, inserted or deleted by its
+// key. An update never writes the receiving (IsOk, SampleReceivingDate),
+// so a test still sent to the same laboratory keeps it. Delivery dates
+// count from the visit date. Throws DbError.
 void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const QDate& dated,
                            qint64 doctorId, const std::vector<BookingRow>& rows);
 
