@@ -12,7 +12,7 @@
 // by its id, in one transaction.
 //
 //   VoucherEntry v{.dated = today};
-//   v.lines = {{"Tea", Money::FromRupees(100)}, {"Post", *Money::Parse("50.50")}};
+//   v.lines = {{"Tea", Money::FromRupees(100), {}}, {"Post", *Money::Parse("50.50"), {}}};
 //   if (SaveVoucher(db, CurrentPrompter(), v).saved) print(v.voucherId);
 
 #include "Money.h"
