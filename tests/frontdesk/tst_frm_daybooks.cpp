@@ -89,6 +89,7 @@ TEST_P(DayBookScreens, ReceivingMarksTheClickedRows)
 
     Frm_OutSamplereceving s(db());
     Show(&s);
+    EXPECT_GE(Control(&s, "OutLabName")->width(), 260); // a full laboratory name fits
     s.SetVisitDate(kDay.addDays(1));
     s.ChooseLab(lab.id);
     EXPECT_EQ(prompter().texts().value(0), QStringLiteral("No Record found"));
