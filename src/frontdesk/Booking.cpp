@@ -196,22 +196,20 @@ void Booking::ProposeNumbers()
         ShowMessage(QStringLiteral("CounterType not found"));
 }
 
-void Booking::ApplyOutsourcing(qint64 replacedLabId, qint64 labId,
-                               const std::vector<OutsourcedTest>& tests)
+void Booking::ApplyOutsourcing(qint64 labId, const std::vector<OutsourcedTest>& tests)
 {
     const QString centre =
         m_entry.centreCode.trimmed().isEmpty() ? kLab : m_entry.centreCode.trimmed();
     const bool doctorRates = m_session.Settings.On(QStringLiteral("APPLY DOCTOR RATE LIST"));
     const QString doctorId = m_entry.doctorId == 0 ? QString() : QString::number(m_entry.doctorId);
-    frontdesk::ApplyOutsourcing(m_entry.rows, replacedLabId, labId, tests,
-                                [&](const QString& code) -> std::optional<Money> {
-                                    const std::optional<TestPrice> p =
-                                        LookupTestRate(m_db, doctorRates, code, centre, doctorId,
-                                                       m_entry.doctorCode);
-                                    if (!p)
-                                        return std::nullopt;
-                                    return Money::FromDouble(p->rate);
-                                });
+    frontdesk::ApplyOutsourcing(
+        m_entry.rows, labId, tests, [&](const QString& code) -> std::optional<Money> {
+            const std::optional<TestPrice> p =
+                LookupTestRate(m_db, doctorRates, code, centre, doctorId, m_entry.doctorCode);
+            if (!p)
+                return std::nullopt;
+            return Money::FromDouble(p->rate);
+        });
     ValidateGrid();
 }
 
@@ -255,6 +253,10 @@ CodeEntry Booking::EnterTestCode(size_t row, const QString& code)
     r.testName = priced->testName;
     r.reportDays = QString::number(priced->reportDays);
     r.rate = RateText(Money::FromDouble(priced->rate).value_or(Money()));
+    // A code typed over a row sent out makes a test done here: the old
+    // laboratory and its cost went with the old test.
+    r.outId.clear();
+    r.outCost = Money();
     return CodeEntry::Priced;
 }
 
@@ -527,6 +529,10 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     SavedVisit saved;
     qint64 id = m_loadedId;
     QString webNo;
+
+    // A laboratory the visit sends tests to cannot go while this save runs.
+    if (std::optional<FieldProblem> gone = LockVisitOutLabs(m_db, e.rows))
+        return gone;
 
     // The centre as the Centre table spells it.
     QString centre = e.centreCode;

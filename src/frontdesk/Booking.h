@@ -199,14 +199,12 @@ public:
     // and centre. A centre not in the list shows "CounterType not found" and
     // leaves Centre No empty; a database error is shown.
     void ProposeNumbers();
-    // The tests the outsourcing screen sends to laboratory `labId` replace
-    // that laboratory's rows (and `replacedLabId`'s, when the operator
-    // changed the laboratory of the rows he opened), priced at the visit's
-    // own rates (LookupTestRate) with the laboratory's rate as cost; the
-    // grid is validated again. Nothing is stored before the save. Throws
-    // DbError.
-    void ApplyOutsourcing(qint64 replacedLabId, qint64 labId,
-                          const std::vector<OutsourcedTest>& tests);
+    // The tests the outsourcing screen sends to laboratory `labId`: that
+    // laboratory's rows not among them leave, new ones are added, priced at
+    // the visit's own rates (LookupTestRate) with the laboratory's rate as
+    // cost; other rows stay as they are; the grid is validated again.
+    // Nothing is stored before the save. Throws DbError.
+    void ApplyOutsourcing(qint64 labId, const std::vector<OutsourcedTest>& tests);
 
     // --- The test grid ---
     // Enter on a "Test Code" cell of rows[row] (row == rows.size() adds a

@@ -203,7 +203,10 @@ SaveResult DeleteOutLab(Database& db, Prompter& prompter, qint64 id)
     if (!Ask(QString(), QStringLiteral("Delete")))
         return {};
     return RunSave(db, prompter, [&](Transaction& tx) -> std::optional<FieldProblem> {
-        // A visit saved meanwhile may have named it.
+        // A visit saved meanwhile may have named it; one saving now holds
+        // the laboratory's row (LockVisitOutLabs) until it is stored.
+        if (!db.LockRow(QStringLiteral("OutsourceLab"), QStringLiteral("OutsourceLabID"), id))
+            return std::nullopt;
         if (!db.FirstRow(QStringLiteral("SELECT 1 FROM OutsourceItem WHERE OutsourceLabID = ?"),
                          {id})
                  .isEmpty())

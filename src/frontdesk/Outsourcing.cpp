@@ -3,7 +3,7 @@
 #include "RecordWriter.h"
 
 #include <QSqlQuery>
-#include <map>
+#include <algorithm>
 #include <set>
 
 namespace zemlo::frontdesk {
@@ -40,15 +40,18 @@ std::optional<OutsourcedTest> OutLabTest(const Database& db, qint64 labId, const
                           r[3].toInt(), Money::FromVariant(r[4])};
 }
 
-std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId)
+std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId,
+                                      const QDate& visitDate)
 {
     std::vector<OutsourcedTest> sent;
     for (const BookingRow& r : rows)
         if (r.testId != 0 && labId != 0 && LabOf(r) == labId) {
-            // A validated row holds its delivery date: the screen shows days.
-            bool isDays = false;
-            const int days = r.reportDays.trimmed().toInt(&isDays);
-            sent.push_back({r.testId, r.testCode, r.testName, isDays ? days : 0, r.outCost});
+            // The cell holds a day count or, once validated or loaded, the
+            // delivery date: both read as days from the visit date.
+            const std::optional<QDate> due = DeliveryDate(r.reportDays, visitDate);
+            const int days =
+                due && visitDate.isValid() ? static_cast<int>(visitDate.daysTo(*due)) : 0;
+            sent.push_back({r.testId, r.testCode, r.testName, days, r.outCost});
         }
     return sent;
 }
@@ -61,14 +64,18 @@ Money OutsourceAmount(const std::vector<OutsourcedTest>& tests)
     return total;
 }
 
-void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 replacedLabId, qint64 labId,
+void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
                       const std::vector<OutsourcedTest>& tests,
                       const std::function<std::optional<Money>(const QString& code)>& price)
 {
+    // Only the chosen laboratory's list was on the screen: its rows the
+    // operator took back leave, the rows it still holds stay as they are
+    // (price, delivery date, place), and other laboratories' rows are kept.
+    std::set<qint64> chosen;
+    for (const OutsourcedTest& t : tests)
+        chosen.insert(t.testId);
     std::erase_if(rows, [&](const BookingRow& r) {
-        const qint64 lab = LabOf(r);
-        return r.IsBlank() ||
-               (lab != 0 && (lab == labId || (replacedLabId != 0 && lab == replacedLabId)));
+        return r.IsBlank() || (labId != 0 && LabOf(r) == labId && !chosen.contains(r.testId));
     });
     std::set<qint64> booked;
     for (const BookingRow& r : rows)
@@ -88,22 +95,45 @@ void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 replacedLabId, qint6
     }
 }
 
+std::optional<FieldProblem> LockVisitOutLabs(Database& db, const std::vector<BookingRow>& rows)
+{
+    std::set<qint64> locked;
+    for (const BookingRow& r : rows) {
+        const qint64 lab = LabOf(r);
+        if (r.testId == 0 || lab == 0 || !locked.insert(lab).second)
+            continue;
+        if (!db.LockRow(QStringLiteral("OutsourceLab"), QStringLiteral("OutsourceLabID"), lab))
+            return FieldProblem{QStringLiteral("Grd_Booking"),
+                                QStringLiteral("The outside laboratory of test %1 no longer "
+                                               "exists: choose another one for it (F6).")
+                                    .arg(r.testCode.trimmed()),
+                                MessageIcon::Information};
+    }
+    return std::nullopt;
+}
+
 void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const QDate& dated,
                            qint64 doctorId, const std::vector<BookingRow>& rows)
 {
-    // What receiving stored, per laboratory and test, stays with the test.
-    std::map<std::pair<qint64, qint64>, std::pair<int, QVariant>> received;
+    // Written by key (visit, laboratory, test), never deleted and written
+    // again: an update leaves IsOk and SampleReceivingDate alone, so a
+    // receiving another workstation stores while this save runs is kept.
+    std::set<std::pair<qint64, qint64>> stored;
     {
-        QSqlQuery q = db.Exec(QStringLiteral("SELECT OutsourceLabID, TestID, IsOk, "
-                                             "SampleReceivingDate FROM OutsourceItem WHERE "
-                                             "BookingID = ?"),
+        QSqlQuery q = db.Exec(QStringLiteral("SELECT OutsourceLabID, TestID FROM OutsourceItem "
+                                             "WHERE BookingID = ?"),
                               {bookingId});
         while (q.next())
-            received[{q.value(0).toLongLong(), q.value(1).toLongLong()}] = {
-                q.value(2).toInt() == 1 ? 1 : 0, q.value(3)};
+            stored.insert({q.value(0).toLongLong(), q.value(1).toLongLong()});
     }
-    db.Execute(QStringLiteral("DELETE FROM OutsourceItem WHERE BookingID = ?"), {bookingId});
-    db.Execute(QStringLiteral("DELETE FROM Outsource WHERE BookingID = ?"), {bookingId});
+    std::set<qint64> storedLabs;
+    {
+        QSqlQuery q =
+            db.Exec(QStringLiteral("SELECT OutsourceLabID FROM Outsource WHERE BookingID = ?"),
+                    {bookingId});
+        while (q.next())
+            storedLabs.insert(q.value(0).toLongLong());
+    }
 
     // Laboratories in the order the visit first names them.
     std::vector<qint64> labs;
@@ -111,6 +141,7 @@ void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const Q
         if (r.testId != 0 && LabOf(r) != 0 &&
             std::find(labs.begin(), labs.end(), LabOf(r)) == labs.end())
             labs.push_back(LabOf(r));
+    std::set<std::pair<qint64, qint64>> kept;
     for (const qint64 lab : labs) {
         QStringList codes;
         Money amount;
@@ -120,23 +151,42 @@ void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const Q
                 continue;
             codes << r.testCode.trimmed();
             amount += r.outCost;
+            kept.insert({lab, r.testId});
             const std::optional<QDate> due = DeliveryDate(r.reportDays, dated);
-            const auto kept = received.find({lab, r.testId});
-            db.Execute(QStringLiteral("INSERT INTO OutsourceItem (OutsourceLabID, BookingID, "
-                                      "ItemOrder, TestID, TestCode, DelivaryDate, Rate, IsOk, "
-                                      "SampleReceivingDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {lab, bookingId, ++order, r.testId, r.testCode.trimmed(),
-                        due ? QVariant(*due) : QVariant(QMetaType(QMetaType::QDate)),
-                        r.outCost.ToVariant(), kept != received.end() ? kept->second.first : 0,
-                        kept != received.end() ? db.Bindable(kept->second.second)
-                                               : QVariant(QMetaType(QMetaType::QDate))});
+            const QVariant dueValue = due ? QVariant(*due) : QVariant(QMetaType(QMetaType::QDate));
+            if (db.Execute(QStringLiteral("UPDATE OutsourceItem SET ItemOrder = ?, TestCode = ?, "
+                                          "DelivaryDate = ?, Rate = ? WHERE BookingID = ? AND "
+                                          "OutsourceLabID = ? AND TestID = ?"),
+                           {++order, r.testCode.trimmed(), dueValue, r.outCost.ToVariant(),
+                            bookingId, lab, r.testId}) == 0)
+                db.Execute(QStringLiteral("INSERT INTO OutsourceItem (OutsourceLabID, BookingID, "
+                                          "ItemOrder, TestID, TestCode, DelivaryDate, Rate, IsOk) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                           {lab, bookingId, order, r.testId, r.testCode.trimmed(), dueValue,
+                            r.outCost.ToVariant()});
         }
-        db.Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, RegNo, "
-                                  "TCode, Dated, DoctorID, Amount, IsBooked) VALUES (?, ?, ?, ?, "
-                                  "?, ?, ?, 1)"),
-                   {lab, bookingId, regNo, codes.join(QLatin1Char(',')), dated, doctorId,
-                    amount.ToVariant()});
+        if (db.Execute(QStringLiteral("UPDATE Outsource SET RegNo = ?, TCode = ?, Dated = ?, "
+                                      "DoctorID = ?, Amount = ?, IsBooked = 1 WHERE BookingID = ? "
+                                      "AND OutsourceLabID = ?"),
+                       {regNo, codes.join(QLatin1Char(',')), dated, doctorId, amount.ToVariant(),
+                        bookingId, lab}) == 0)
+            db.Execute(QStringLiteral("INSERT INTO Outsource (OutsourceLabID, BookingID, RegNo, "
+                                      "TCode, Dated, DoctorID, Amount, IsBooked) VALUES (?, ?, ?, "
+                                      "?, ?, ?, ?, 1)"),
+                       {lab, bookingId, regNo, codes.join(QLatin1Char(',')), dated, doctorId,
+                        amount.ToVariant()});
     }
+    // Tests taken off the visit, and laboratories left without tests.
+    for (const auto& [lab, test] : stored)
+        if (!kept.contains({lab, test}))
+            db.Execute(QStringLiteral("DELETE FROM OutsourceItem WHERE BookingID = ? AND "
+                                      "OutsourceLabID = ? AND TestID = ?"),
+                       {bookingId, lab, test});
+    for (const qint64 lab : storedLabs)
+        if (std::find(labs.begin(), labs.end(), lab) == labs.end())
+            db.Execute(QStringLiteral("DELETE FROM Outsource WHERE BookingID = ? AND "
+                                      "OutsourceLabID = ?"),
+                       {bookingId, lab});
 }
 
 // --- Receiving ---

@@ -9,9 +9,9 @@
 //       (ApplyOutsourcing) with the laboratory in "OutID": nothing stored yet
 //   booking save --> Outsource (one row per laboratory, IsBooked 1) and
 //       OutsourceItem (one row per test, IsOk 0), written in the booking's
-//       own transaction (WriteVisitOutsourcing) and replaced by it on every
-//       save: an abandoned booking leaves nothing, a test removed from the
-//       visit leaves its laboratory's list too
+//       own transaction (WriteVisitOutsourcing) and brought up to date by
+//       key on every save: an abandoned booking leaves nothing, a test
+//       removed from the visit leaves its laboratory's list too
 //   receiving --> OutsourceItem.IsOk 1 with SampleReceivingDate
 //       (ReceiveSamples), kept by every later booking save of the visit
 //
@@ -53,28 +53,38 @@ std::vector<OutLabName> OutLabNames(const Database& db);
 std::optional<OutsourcedTest> OutLabTest(const Database& db, qint64 labId, const QString& code);
 
 // The rows of `rows` sent to laboratory `labId`, as the outsourcing screen
-// shows them again.
-std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId);
+// shows them again: report days count from `visitDate` to the row's
+// delivery date.
+std::vector<OutsourcedTest> SentTests(const std::vector<BookingRow>& rows, qint64 labId,
+                                      const QDate& visitDate);
 
 // The sum of the laboratory's rates, exact to the paisa.
 Money OutsourceAmount(const std::vector<OutsourcedTest>& tests);
 
-// Puts the tests sent to `labId` into the booking's rows: the rows that
-// laboratory (or, when the operator chose another one, `replacedLabId`) had
-// are taken out, and `tests` are added at the end, each priced at the
-// patient's price `price(code)` (the catalogue's rate when nothing else) and
-// carrying the laboratory in "OutID" and its rate as cost. A test the
-// booking already has in a row of its own is left out (the outsourcing
-// screen refuses it before).
-void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 replacedLabId, qint64 labId,
+// Puts the tests sent to `labId` into the booking's rows: that
+// laboratory's rows whose test is not in `tests` are taken out, its rows
+// still in `tests` stay untouched, and the new tests are added at the end,
+// each priced at the patient's price `price(code)` (the catalogue's rate
+// when nothing else) and carrying the laboratory in "OutID" and its rate as
+// cost. Other laboratories' rows are kept. A test the booking already has
+// in a row of its own is left out (the outsourcing screen refuses it
+// before).
+void ApplyOutsourcing(std::vector<BookingRow>& rows, qint64 labId,
                       const std::vector<OutsourcedTest>& tests,
                       const std::function<std::optional<Money>(const QString& code)>& price);
 
-// Inside the booking's save: replaces the visit's Outsource and
-// OutsourceItem rows by the outsourced rows of `rows` (one Outsource row
-// per laboratory, IsBooked 1). A test still sent to the same laboratory
-// keeps its receiving (IsOk, SampleReceivingDate). Delivery dates count
-// from the visit date. Throws DbError.
+// Inside the booking's save, before it writes: holds the row of every
+// laboratory the visit sends tests to (the lock a laboratory's deletion
+// takes too), or names a test whose laboratory was deleted meanwhile.
+// Throws DbError.
+std::optional<FieldProblem> LockVisitOutLabs(Database& db, const std::vector<BookingRow>& rows);
+
+// Inside the booking's save: brings the visit's Outsource and
+// OutsourceItem rows to the outsourced rows of `rows` (one Outsource row
+// per laboratory, IsBooked 1), each updated, inserted or deleted by its
+// key. An update never writes the receiving (IsOk, SampleReceivingDate),
+// so a test still sent to the same laboratory keeps it. Delivery dates
+// count from the visit date. Throws DbError.
 void WriteVisitOutsourcing(Database& db, qint64 bookingId, qint64 regNo, const QDate& dated,
                            qint64 doctorId, const std::vector<BookingRow>& rows);
 

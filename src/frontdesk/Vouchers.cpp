@@ -77,6 +77,11 @@ std::optional<FieldProblem> ValidVoucher(const VoucherEntry& e)
         {"Lines",
          [&]() -> std::optional<FieldProblem> {
              for (size_t i = 0; i < lines.size(); ++i) {
+                 if (!lines[i].unreadAmount.isEmpty())
+                     return Problem("Grid", QStringLiteral("Line %1: \"%2\" is not an amount "
+                                                           "(rupees and at most two decimals)")
+                                                .arg(i + 1)
+                                                .arg(lines[i].unreadAmount));
                  if (lines[i].IsBlank())
                      return Problem("Grid", QStringLiteral("Line %1 is empty: fill it or delete "
                                                            "it")
@@ -176,7 +181,7 @@ std::optional<VoucherEntry> LoadVoucher(const Database& db, qint64 voucherId)
             e.dated = AsDate(q.value(1));
             found = true;
         }
-        e.lines.push_back({q.value(2).toString(), Money::FromVariant(q.value(3))});
+        e.lines.push_back({q.value(2).toString(), Money::FromVariant(q.value(3)), QString()});
     }
     if (!found)
         return std::nullopt;

@@ -12,7 +12,7 @@
 // by its id, in one transaction.
 //
 //   VoucherEntry v{.dated = today};
-//   v.lines = {{"Tea", Money::FromRupees(100)}, {"Post", *Money::Parse("50.50")}};
+//   v.lines = {{"Tea", Money::FromRupees(100), {}}, {"Post", *Money::Parse("50.50"), {}}};
 //   if (SaveVoucher(db, CurrentPrompter(), v).saved) print(v.voucherId);
 
 #include "Money.h"
@@ -28,7 +28,12 @@ struct VoucherLine
 {
     QString particular;
     Money amount;
-    bool IsBlank() const { return particular.trimmed().isEmpty() && amount.IsZero(); }
+    // An amount typed that reads as no amount ("50.505"): the line is refused.
+    QString unreadAmount;
+    bool IsBlank() const
+    {
+        return particular.trimmed().isEmpty() && amount.IsZero() && unreadAmount.isEmpty();
+    }
 };
 
 struct VoucherEntry
@@ -41,12 +46,12 @@ struct VoucherEntry
 
 Money VoucherTotal(const std::vector<VoucherLine>& lines);
 
-// "00" followed by the id the next voucher would get (a proposal). Throws
-// DbError.
+// "00" followed by the id the next voucher would get: a hint shown in the
+// empty number box, never saved as typed. Throws DbError.
 QString ProposedVoucherNo(const Database& db);
 
-// The checks, in order: a valid date; every line with a particular and no
-// line empty (the spare line at the end aside); a total other than 0
+// The checks, in order: a valid date; every line with a readable amount,
+// a particular and no line empty (the spare line at the end aside); a total other than 0
 // ("Please Fill Correct Figure").
 std::optional<FieldProblem> ValidVoucher(const VoucherEntry& entry);
 

@@ -120,7 +120,8 @@ VoucherEntry Voucher(const QDate& day, std::vector<std::pair<const char*, const 
     VoucherEntry v;
     v.dated = day;
     for (const auto& [particular, amount] : lines)
-        v.lines.push_back({QLatin1String(particular), *Money::Parse(QString::fromLatin1(amount))});
+        v.lines.push_back(
+            {QLatin1String(particular), *Money::Parse(QString::fromLatin1(amount)), QString()});
     return v;
 }
 

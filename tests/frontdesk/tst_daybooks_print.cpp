@@ -80,8 +80,8 @@ TEST_P(DayBooksPrint, TheThreeTemplatesPrintWhatWasStored)
 
     VoucherEntry v;
     v.dated = day;
-    v.lines = {{QStringLiteral("Courier to reference laboratory"), Money::FromRupees(100)},
-               {QStringLiteral("Tea for staff"), *Money::Parse(QStringLiteral("50.50"))}};
+    v.lines = {{QStringLiteral("Courier to reference laboratory"), Money::FromRupees(100), {}},
+               {QStringLiteral("Tea for staff"), *Money::Parse(QStringLiteral("50.50")), {}}};
     ASSERT_TRUE(SaveVoucher(db(), prompter(), v).saved);
     const QString voucher = Render(VoucherPrintQuery(v.voucherId), QStringLiteral("Voucher"));
     EXPECT_TRUE(voucher.contains("CASH VOUCHER")) << voucher.toStdString();

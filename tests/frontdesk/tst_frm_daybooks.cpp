@@ -34,6 +34,12 @@ protected:
         Key(grid->editor(), Qt::Key_Return);
     }
 
+    static QString Placeholder(const QWidget* screen)
+    {
+        return qobject_cast<QLineEdit*>(Control(screen, QLatin1String("VoucherNo")))
+            ->placeholderText();
+    }
+
     static QString Label(const QWidget* screen, const char* name)
     {
         return qobject_cast<QLabel*>(Control(screen, QLatin1String(name)))->text();
@@ -78,11 +84,12 @@ TEST_P(DayBookScreens, ReceivingMarksTheClickedRows)
     std::vector<OutsourcedTest> tests;
     for (const char* code : {"CBC", "LFT", "GLU"})
         tests.push_back(*OutLabTest(db(), lab.id, QLatin1String(code)));
-    b->ApplyOutsourcing(0, lab.id, tests);
+    b->ApplyOutsourcing(lab.id, tests);
     ASSERT_TRUE(b->Save().saved);
 
     Frm_OutSamplereceving s(db());
     Show(&s);
+    EXPECT_GE(Control(&s, "OutLabName")->width(), 260); // a full laboratory name fits
     s.SetVisitDate(kDay.addDays(1));
     s.ChooseLab(lab.id);
     EXPECT_EQ(prompter().texts().value(0), QStringLiteral("No Record found"));
@@ -129,6 +136,12 @@ TEST_P(DayBookScreens, TheDayAccountMarksSavesAndCancelPrintsNothing)
     s.ToggleMark(2);
     EXPECT_EQ(s.grid()->cellText(2, 11), QString());
     EXPECT_TRUE(Label(&s, "Lbl_Amount").startsWith("Amount : 100.00      | Net : 100.00"));
+    // A failed save keeps the marks as the operator left them.
+    db().FailNthStatement(2);
+    s.SaveList();
+    db().FailNthStatement(0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DayAcReport"), (Table{{"0"}}));
+    EXPECT_EQ(s.grid()->cellText(2, 11), QString());
     s.SaveList();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DayAcReport"), (Table{{"1"}}));
     prompter().clear();
@@ -141,7 +154,8 @@ TEST_P(DayBookScreens, AVoucherIsTypedTotalledAndSaved)
 {
     Frm_Voucher s(db(), paths());
     Show(&s);
-    EXPECT_EQ(Text(&s, "VoucherNo"), QStringLiteral("001"));
+    EXPECT_EQ(Text(&s, "VoucherNo"), QString());
+    EXPECT_EQ(Placeholder(&s), QStringLiteral("001"));
     qobject_cast<ui::DateBox*>(Control(&s, "Dated"))->setDate(kDay);
     TypeCell(s.grid(), 1, 1, QStringLiteral("Courier"));
     TypeCell(s.grid(), 1, 2, QStringLiteral("100"));
@@ -154,7 +168,57 @@ TEST_P(DayBookScreens, AVoucherIsTypedTotalledAndSaved)
         Rows("SELECT VoucherNo, Sno, Particular, Amount, TotalAmount FROM Voucher ORDER "
              "BY Sno"),
         (Table{{"001", "1", "Courier", "100", "150.5"}, {"001", "2", "Tea", "50.5", "150.5"}}));
-    EXPECT_EQ(Text(&s, "VoucherNo"), QStringLiteral("002"));
+    EXPECT_EQ(Text(&s, "VoucherNo"), QString());
+    EXPECT_EQ(Placeholder(&s), QStringLiteral("002"));
+}
+
+// Two workstations open the screen on the same next number: each save
+// draws its own, unless one was typed.
+TEST_P(DayBookScreens, TwoScreensSavingVouchersStoreDifferentNumbers)
+{
+    Frm_Voucher first(db(), paths()), second(db(), paths());
+    for (Frm_Voucher* s : {&first, &second}) {
+        Show(s);
+        EXPECT_EQ(Placeholder(s), QStringLiteral("001"));
+        TypeCell(s->grid(), 1, 1, QStringLiteral("Tea"));
+        TypeCell(s->grid(), 1, 2, QStringLiteral("10"));
+    }
+    ASSERT_TRUE(first.Save()) << prompter().texts().join('|').toStdString();
+    ASSERT_TRUE(second.Save()) << prompter().texts().join('|').toStdString();
+    Type(Control(&first, "VoucherNo"), QStringLiteral("A-7"));
+    TypeCell(first.grid(), 1, 1, QStringLiteral("Post"));
+    TypeCell(first.grid(), 1, 2, QStringLiteral("5"));
+    ASSERT_TRUE(first.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT VoucherID, VoucherNo FROM Voucher ORDER BY VoucherID"),
+              (Table{{"1", "001"}, {"2", "002"}, {"3", "A-7"}}));
+}
+
+// An amount that reads as none is refused by its line, never stored as 0;
+// a middle line can be taken out.
+TEST_P(DayBookScreens, AVoucherLineIsRefusedForItsAmountOrTakenOut)
+{
+    Frm_Voucher s(db(), paths());
+    Show(&s);
+    qobject_cast<ui::DateBox*>(Control(&s, "Dated"))->setDate(kDay);
+    TypeCell(s.grid(), 1, 1, QStringLiteral("Courier"));
+    TypeCell(s.grid(), 1, 2, QStringLiteral("100"));
+    TypeCell(s.grid(), 2, 1, QStringLiteral("Tea"));
+    TypeCell(s.grid(), 2, 2, QStringLiteral("50.505"));
+    TypeCell(s.grid(), 3, 1, QStringLiteral("Post"));
+    TypeCell(s.grid(), 3, 2, QStringLiteral("5"));
+    prompter().clear();
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(prompter().texts().value(0),
+              QStringLiteral("Line 2: \"50.505\" is not an amount (rupees and at most two "
+                             "decimals)"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Voucher"), (Table{{"0"}}));
+
+    s.grid()->setGridCell(2, 1);
+    s.DeleteRow();
+    EXPECT_EQ(Text(&s, "TotalAmount"), QStringLiteral("105.00"));
+    ASSERT_TRUE(s.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT Sno, Particular, Amount, TotalAmount FROM Voucher ORDER BY Sno"),
+              (Table{{"1", "Courier", "100", "105"}, {"2", "Post", "5", "105"}}));
 }
 
 ZEMLO_LAB_TEST(DayBookScreens);

@@ -105,8 +105,8 @@ TEST_P(OutSourceScreen, ModifyOpensTheRowsLaboratory)
     const qint64 b = Lab("B", "Beta", {{"LFT", 200}});
     auto rules = NewBooking();
     rules->entry().patient = QStringLiteral("TWO LABS");
-    rules->ApplyOutsourcing(0, a, {*OutLabTest(db(), a, QStringLiteral("CBC"))});
-    rules->ApplyOutsourcing(0, b, {*OutLabTest(db(), b, QStringLiteral("LFT"))});
+    rules->ApplyOutsourcing(a, {*OutLabTest(db(), a, QStringLiteral("CBC"))});
+    rules->ApplyOutsourcing(b, {*OutLabTest(db(), b, QStringLiteral("LFT"))});
     ASSERT_TRUE(rules->Save().saved);
 
     Frm_Booking booking(db(), session(), paths());
@@ -129,10 +129,63 @@ TEST_P(OutSourceScreen, ModifyOpensTheRowsLaboratory)
     EnterCode(booking, booking.grid(), 2, QStringLiteral("LFT"));
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->labId, b);
-    EXPECT_EQ(opened->bookedCodes, QStringList{"CBC"});
+    EXPECT_TRUE(opened->bookedCodes.isEmpty()); // CBC is Alpha's, offered as such
+    EXPECT_EQ(opened->sent.size(), 2u);
     ASSERT_TRUE(booking.Save()) << prompter().texts().join('|').toStdString();
     EXPECT_EQ(Rows("SELECT OutsourceLabID, TCode FROM Outsource ORDER BY OutsourceLabID"),
               (Table{{QString::number(a), "CBC"}, {QString::number(b), "LFT"}}));
+}
+
+// Choosing a laboratory (F6, or another one after "Do you want to Modify")
+// opens that laboratory's own list: saving it unchanged loses no test,
+// and no other laboratory's tests leave.
+TEST_P(OutSourceScreen, ChoosingALaboratoryOpensItsOwnTestsAndKeepsTheOthers)
+{
+    const qint64 a = Lab("A", "Alpha", {{"CBC", 150}, {"LFT", 200}});
+    const qint64 b = Lab("B", "Beta", {{"URI", 100}});
+    Frm_Booking booking(db(), session(), paths());
+    booking.booking().SetClock([this] { return Clock(); });
+    booking.Refresh();
+    Show(&booking);
+    Type(qobject_cast<QLineEdit*>(Control(&booking, "Patient")), QStringLiteral("ravi kumar"));
+    EnterCode(booking, booking.grid(), 1, QStringLiteral("GLU"));
+
+    // Each F6 / Modify: choose `lab` on the combo as the operator does, type
+    // `codes`, note the list shown after the choice, save.
+    QStringList shown;
+    auto send = [&](qint64 lab, QStringList codes) {
+        booking.hooks().Outsource = [&, lab, codes](const OutsourceVisit& v) {
+            Frm_OutSource out(db(), v);
+            Show(&out);
+            auto* labs = qobject_cast<QComboBox*>(Control(&out, "OutLabName"));
+            const int at = labs->findData(lab);
+            labs->setCurrentIndex(at);
+            emit labs->activated(at);
+            shown = Column(out.grid(), 2);
+            for (const QString& c : codes)
+                EnterCode(out, out.grid(), out.grid()->rows() - 1, c);
+            EXPECT_TRUE(out.Save());
+            return out.choice();
+        };
+    };
+    send(a, {"CBC", "LFT"});
+    Key(booking.grid()->editor(), Qt::Key_F6);
+    send(b, {"URI"});
+    Key(booking.grid()->editor(), Qt::Key_F6);
+    send(a, {});
+    Key(booking.grid()->editor(), Qt::Key_F6);
+    EXPECT_EQ(shown, (QStringList{"CBC", "LFT", ""}));
+    EXPECT_EQ(Column(booking.grid(), 2), (QStringList{"GLU", "CBC", "LFT", "URI", ""}));
+
+    // Modify on the Beta row, the combo switched to Alpha: Beta's row stays.
+    send(a, {});
+    prompter().answerNext(Answer::Yes);
+    EnterCode(booking, booking.grid(), 4, QStringLiteral("URI"));
+    EXPECT_EQ(shown, (QStringList{"CBC", "LFT", ""}));
+    EXPECT_EQ(Column(booking.grid(), 2), (QStringList{"GLU", "CBC", "LFT", "URI", ""}));
+    ASSERT_TRUE(booking.Save()) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT OutsourceLabID, TCode, Amount FROM Outsource ORDER BY OutsourceLabID"),
+              (Table{{QString::number(a), "CBC,LFT", "350"}, {QString::number(b), "URI", "100"}}));
 }
 
 ZEMLO_LAB_TEST(OutSourceScreen);

@@ -4,6 +4,9 @@
 #include "BookingLab.h"
 #include "OutLabs.h"
 #include "Outsourcing.h"
+#include "SaveRace.h"
+
+#include <QTemporaryDir>
 
 using namespace zemlo;
 using namespace zemlo::frontdesk;
@@ -71,13 +74,13 @@ TEST_P(Outsourcing, SentTestsAreStoredByTheBookingsSaveOnly)
     EXPECT_EQ(OutsourceAmount(tests).ToString(), QStringLiteral("350.00"));
 
     auto abandoned = NewVisit();
-    abandoned->ApplyOutsourcing(0, lab, tests);
+    abandoned->ApplyOutsourcing(lab, tests);
     abandoned.reset();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Outsource"), (Table{{"0"}}));
 
     auto b = NewVisit();
     b->EnterTestCode(0, QStringLiteral("GLU"));
-    b->ApplyOutsourcing(0, lab, tests);
+    b->ApplyOutsourcing(lab, tests);
     // The patient pays the visit's price; the laboratory's rate is the cost.
     ASSERT_EQ(b->entry().rows.size(), 3u);
     EXPECT_EQ(b->entry().rows[1].rate, QStringLiteral("100"));
@@ -110,23 +113,29 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
     const qint64 a = Lab("A", "Alpha", {{"CBC", "150", 1}});
     const qint64 bLab = Lab("B", "Beta", {{"LFT", "200", 2}, {"GLU", "20", 1}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, a, Picked(a, {"CBC"}));
-    b->ApplyOutsourcing(0, bLab, Picked(bLab, {"LFT"}));
+    b->ApplyOutsourcing(a, Picked(a, {"CBC"}));
+    b->ApplyOutsourcing(bLab, Picked(bLab, {"LFT"}));
     ASSERT_TRUE(b->Save().saved);
     const qint64 id = b->lastSaved().bookingId;
 
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
-    const std::vector<OutsourcedTest> atB = SentTests(b->entry().rows, bLab);
+    const std::vector<OutsourcedTest> atB = SentTests(b->entry().rows, bLab, b->entry().dated);
     ASSERT_EQ(atB.size(), 1u);
     EXPECT_EQ(atB[0].testCode, QStringLiteral("LFT"));
+    EXPECT_EQ(atB[0].reportDays, 2); // read back from the stored delivery date
     EXPECT_EQ(atB[0].rate.ToString(), QStringLiteral("200.00")); // the cost, read back
     std::vector<OutsourcedTest> changed = atB;
     changed.push_back(*OutLabTest(db(), bLab, QStringLiteral("GLU")));
-    b->ApplyOutsourcing(bLab, bLab, changed);
+    b->ApplyOutsourcing(bLab, changed);
     ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
     const QString reg = QString::number(b->lastSaved().regNo);
     EXPECT_EQ(Sent(), (Table{{QString::number(a), "CBC", "150", "1", reg},
                              {QString::number(bLab), "LFT,GLU", "220", "1", reg}}));
+    // The kept test keeps its delivery date; the new one counts its days.
+    EXPECT_EQ(Rows("SELECT TestCode, DelivaryDate FROM OutsourceItem WHERE OutsourceLabID = ? "
+                   "ORDER BY ItemOrder",
+                   {bLab}),
+              (Table{{"LFT", "15/Dec/2026"}, {"GLU", "14/Dec/2026"}}));
 
     // A save with nothing changed writes the same rows again, no copy.
     ASSERT_EQ(b->OpenById(id), OpenOutcome::Opened);
@@ -141,13 +150,63 @@ TEST_P(Outsourcing, EachSaveReplacesTheVisitsRowsPerLaboratory)
               (Table{{"0"}}));
 }
 
+// A code typed over a row sent out is a test done here: it carries neither
+// the laboratory nor its cost into the save.
+TEST_P(Outsourcing, ACodeTypedOverASentRowIsDoneHere)
+{
+    const qint64 lab = Lab("A", "Alpha", {{"CBC", "33.33", 1}, {"LFT", "200", 2}});
+    auto b = NewVisit();
+    b->ApplyOutsourcing(lab, Picked(lab, {"CBC", "LFT"}));
+    ASSERT_EQ(b->EnterTestCode(0, QStringLiteral("GLU")), CodeEntry::Priced);
+    EXPECT_EQ(b->entry().rows[0].outId, QString());
+    ASSERT_TRUE(b->Save().saved) << prompter().texts().join('|').toStdString();
+    EXPECT_EQ(Rows("SELECT TestCode, Rate FROM OutsourceItem"), (Table{{"LFT", "200"}}));
+    EXPECT_EQ(Rows("SELECT TCode FROM Outsource"), (Table{{"LFT"}}));
+    EXPECT_EQ(Rows("SELECT TestCode, OutsourceLabID FROM BookingItem ORDER BY ItemOrder"),
+              (Table{{"GLU", ""}, {"LFT", QString::number(lab)}}));
+}
+
+// A receiving another workstation stores while the visit is being saved
+// again survives that save: the booking's save writes the rows by key and
+// leaves the receiving columns alone. (On PostgreSQL the save meets the
+// receiving's row lock half-way; SQLite runs the two one after the other.)
+TEST_P(Outsourcing, ABookingSaveKeepsAReceivingStoredMeanwhile)
+{
+    const qint64 alpha = Lab("A", "Alpha", {{"CBC", "150", 1}, {"LFT", "200", 2}});
+    auto b = NewVisit();
+    b->ApplyOutsourcing(alpha, Picked(alpha, {"CBC", "LFT"}));
+    ASSERT_TRUE(b->Save().saved);
+    const qint64 id = b->lastSaved().bookingId;
+    QTemporaryDir audit;
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [&](Database& their) {
+            their.Execute(QStringLiteral("UPDATE OutsourceItem SET IsOk = 1, "
+                                         "SampleReceivingDate = ? WHERE BookingID = ? AND "
+                                         "TestID = ?"),
+                          {QDate(2026, 12, 14), id, kCbc});
+        },
+        [&](Database& mine) {
+            Booking again(mine, session());
+            again.SetClock([this] { return Clock(); });
+            again.SetAuditRoot(audit.path());
+            again.SetAuditKeyHome(audit.path());
+            again.Refresh();
+            return again.OpenById(id) == OpenOutcome::Opened && again.Save().saved;
+        });
+    ASSERT_TRUE(race.mineSaved) << race.escaped.toStdString();
+    EXPECT_EQ(Rows("SELECT TestCode, IsOk, SampleReceivingDate FROM OutsourceItem ORDER BY "
+                   "ItemOrder"),
+              (Table{{"CBC", "1", "14/Dec/2026"}, {"LFT", "0", ""}}));
+}
+
 // A failure anywhere in the save leaves neither the visit nor its
 // outsourcing behind.
 TEST_P(Outsourcing, AFailedBookingSaveStoresNoOutsourcing)
 {
     const qint64 lab = Lab("A", "Alpha", {{"CBC", "150", 1}, {"LFT", "200", 2}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, lab, Picked(lab, {"CBC", "LFT"}));
+    b->ApplyOutsourcing(lab, Picked(lab, {"CBC", "LFT"}));
     const Table before = VisitState();
     const Table items = Rows("SELECT * FROM OutsourceItem");
     FailEachStatementInTurn(
@@ -167,7 +226,7 @@ TEST_P(Outsourcing, ReceivingStoresWhatWasReceived)
 {
     const qint64 lab = Lab("A", "Alpha", {{"CBC", "150", 1}, {"LFT", "200", 2}, {"GLU", "20", 1}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, lab, Picked(lab, {"CBC", "LFT", "GLU"}));
+    b->ApplyOutsourcing(lab, Picked(lab, {"CBC", "LFT", "GLU"}));
     ASSERT_TRUE(b->Save().saved);
     const qint64 id = b->lastSaved().bookingId;
     const QDate visitDay(2026, 12, 13), receivedOn(2026, 12, 14);
@@ -275,7 +334,7 @@ TEST_P(Outsourcing, ALaboratoryVisitsNameIsNotDeleted)
     const qint64 a = Lab("A", "Alpha", {{"CBC", "150", 1}});
     const qint64 bLab = Lab("B", "Beta", {{"LFT", "200", 1}});
     auto b = NewVisit();
-    b->ApplyOutsourcing(0, a, Picked(a, {"CBC"}));
+    b->ApplyOutsourcing(a, Picked(a, {"CBC"}));
     ASSERT_TRUE(b->Save().saved);
     prompter().clear();
     EXPECT_FALSE(DeleteOutLab(db(), prompter(), a).saved);
@@ -298,6 +357,46 @@ TEST_P(Outsourcing, ALaboratoryVisitsNameIsNotDeleted)
     EXPECT_EQ(Rows("SELECT OutLabCode FROM OutsourceLab"), (Table{{"A"}}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM OutsourceLabRate WHERE OutsourceLabID = ?", {bLab}),
               (Table{{"0"}}));
+}
+
+// A visit cannot send tests to a laboratory deleted since the operator
+// chose it; a deletion waits for a visit saving with the laboratory and
+// then finds it named.
+TEST_P(Outsourcing, ADeletedLaboratoryGetsNoTests)
+{
+    const qint64 a = Lab("A", "Alpha", {{"CBC", "150", 1}});
+    const qint64 bLab = Lab("B", "Beta", {{"LFT", "200", 1}});
+    auto b = NewVisit();
+    b->ApplyOutsourcing(a, Picked(a, {"CBC"}));
+    prompter().answerNext(Answer::Ok);
+    ASSERT_TRUE(DeleteOutLab(db(), prompter(), a).saved);
+    prompter().clear();
+    EXPECT_FALSE(b->Save().saved);
+    EXPECT_EQ(prompter().texts().value(0),
+              QStringLiteral("The outside laboratory of test CBC no longer exists: choose "
+                             "another one for it (F6)."));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Booking"), (Table{{"0"}}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM OutsourceItem"), (Table{{"0"}}));
+
+    // Another workstation saves a visit sending LFT to Beta, holding the
+    // laboratory as the booking's save does, while Beta is being deleted.
+    prompter().clear();
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [&](Database& their) {
+            ASSERT_TRUE(their.LockRow(QStringLiteral("OutsourceLab"),
+                                      QStringLiteral("OutsourceLabID"), bLab));
+            their.Execute(QStringLiteral("INSERT INTO OutsourceItem (OutsourceLabID, BookingID, "
+                                         "ItemOrder, TestID, TestCode, IsOk) VALUES (?, 77, 1, "
+                                         "?, 'LFT', 0)"),
+                          {bLab, kLft});
+        },
+        [&](Database& mine) {
+            prompter().answerNext(Answer::Ok);
+            return DeleteOutLab(mine, prompter(), bLab).saved;
+        });
+    EXPECT_FALSE(race.mineSaved) << race.escaped.toStdString();
+    EXPECT_EQ(Rows("SELECT OutLabCode FROM OutsourceLab"), (Table{{"B"}}));
 }
 
 TEST_P(Outsourcing, ALaboratorySaveFailingHalfWayChangesNothing)

@@ -1163,14 +1163,19 @@ void Frm_Booking::Outsource(qint64 labId)
     visit.doctor = e.doctor;
     visit.doctorId = e.doctorId;
     visit.labId = labId;
-    visit.sent = SentTests(e.rows, labId);
-    for (const BookingRow& r : e.rows)
-        if (r.testId != 0 && (labId == 0 || r.outId.trimmed().toLongLong() != labId))
+    for (const BookingRow& r : e.rows) {
+        if (r.testId == 0)
+            continue;
+        const qint64 lab = r.outId.trimmed().toLongLong();
+        if (lab == 0)
             visit.bookedCodes << r.testCode.trimmed().toUpper();
+        else if (!visit.sent.contains(lab))
+            visit.sent[lab] = SentTests(e.rows, lab, e.dated);
+    }
     const std::optional<OutsourceChoice> choice = m_hooks.Outsource(visit);
     if (choice) {
         try {
-            m_booking.ApplyOutsourcing(labId, choice->labId, choice->tests);
+            m_booking.ApplyOutsourcing(choice->labId, choice->tests);
         } catch (const DbError& err) {
             ShowError(err.description());
         }

@@ -22,6 +22,7 @@
 #include "Paths.h"
 
 #include <functional>
+#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -49,11 +50,13 @@ struct OutsourceVisit
     QString patient;
     QString doctor;
     qint64 doctorId = 0;
-    // "Do you want to Modify" on a row sent out: that laboratory and the
-    // tests the visit sends it; 0 and none for F6.
+    // "Do you want to Modify" on a row sent out: that laboratory; 0 for F6.
     qint64 labId = 0;
-    std::vector<OutsourcedTest> sent;
-    // The codes of the visit's other rows ("Test all ready in Booking List").
+    // The tests the visit already sends out, by laboratory: the screen opens
+    // on the chosen laboratory's own list.
+    std::map<qint64, std::vector<OutsourcedTest>> sent;
+    // The codes of the visit's tests done here ("Test all ready in Booking
+    // List", as are the tests sent to another laboratory).
     QStringList bookedCodes;
 };
 

@@ -155,8 +155,9 @@ void Frm_DayAcReport::SaveList()
 {
     if (m_rows.empty())
         return;
-    SaveDayAccount(m_db, CurrentPrompter(), m_rows);
-    Reload();
+    // A failed save keeps the operator's marks on screen to try again.
+    if (SaveDayAccount(m_db, CurrentPrompter(), m_rows).saved)
+        Reload();
 }
 
 void Frm_DayAcReport::Show(bool print)

@@ -50,6 +50,8 @@ Frm_OutSamplereceving::Frm_OutSamplereceving(Database& db, QWidget* parent)
     m_received->setDate(QDate::currentDate());
     m_lab = new QComboBox(this);
     m_lab->setObjectName(QStringLiteral("OutLabName"));
+    // Wide enough for a laboratory's full name.
+    m_lab->setMinimumWidth(260);
     m_lab->addItem(QString(), 0);
     for (const OutLabName& l : OutLabNames(m_db))
         m_lab->addItem(l.name, l.id);
@@ -57,6 +59,7 @@ Frm_OutSamplereceving::Frm_OutSamplereceving(Database& db, QWidget* parent)
     layout->addWidget(m_date, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("Lab Name"), this), 0, 2);
     layout->addWidget(m_lab, 0, 3);
+    layout->setColumnStretch(3, 1);
     layout->addWidget(new QLabel(QStringLiteral("Receiving Date"), this), 1, 0);
     layout->addWidget(m_received, 1, 1);
     ConnectGuarded(m_lab, &QComboBox::activated, this, [this] { Reload(); });

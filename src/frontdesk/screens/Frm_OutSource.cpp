@@ -98,7 +98,7 @@ Frm_OutSource::Frm_OutSource(Database& db, const OutsourceVisit& visit, QWidget*
         const int at = m_lab->findData(visit.labId);
         if (at >= 0)
             m_lab->setCurrentIndex(at);
-        m_tests = visit.sent;
+        m_tests = sentTo(visit.labId);
         SetEditMode(visit.labId);
         showTests();
     }
@@ -109,9 +109,17 @@ qint64 Frm_OutSource::labId() const
     return m_lab->currentData().toLongLong();
 }
 
+std::vector<OutsourcedTest> Frm_OutSource::sentTo(qint64 lab) const
+{
+    const auto it = m_visit.sent.find(lab);
+    return it == m_visit.sent.end() ? std::vector<OutsourcedTest>() : it->second;
+}
+
+// The laboratory's own list as the visit holds it: saving hands back only
+// what the operator changed in it.
 void Frm_OutSource::chooseLab()
 {
-    m_tests.clear();
+    m_tests = sentTo(labId());
     showTests();
     m_grid->setFocus();
 }
@@ -161,7 +169,12 @@ void Frm_OutSource::EnterCode(const QString& typed)
             showTests();
             return;
         }
-    if (m_visit.bookedCodes.contains(code)) {
+    bool elsewhere = m_visit.bookedCodes.contains(code);
+    for (const auto& [lab, tests] : m_visit.sent)
+        for (const OutsourcedTest& t : tests)
+            elsewhere =
+                elsewhere || (lab != labId() && t.testCode.compare(code, Qt::CaseInsensitive) == 0);
+    if (elsewhere) {
         ShowMessage(QStringLiteral("Test all ready in Booking List"));
         showTests();
         return;

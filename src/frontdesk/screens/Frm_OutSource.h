@@ -41,6 +41,7 @@ protected:
 private:
     void showTests();
     void chooseLab();
+    std::vector<OutsourcedTest> sentTo(qint64 lab) const;
     qint64 labId() const;
 
     Database& m_db;

@@ -56,6 +56,11 @@ Frm_Voucher::Frm_Voucher(Database& db, const PathValues& paths, QWidget* parent)
     ui::InstallApostropheBlock({m_grid->editor()});
     connect(m_grid, &ui::EditableGrid::cellCommitted, this, [this] { showTotal(); });
     connect(m_grid, &ui::EditableGrid::rowAdded, this, [this] { showTotal(); });
+    // Insert and Delete on the grid put in and take out a line, as on the
+    // other grids of lines.
+    m_grid->setRowKeysEnabled(true);
+    connect(m_grid, &ui::EditableGrid::rowInserted, this, [this] { showTotal(); });
+    connect(m_grid, &ui::EditableGrid::rowRemoved, this, [this] { showTotal(); });
     layout->addWidget(m_grid, 1, 0, 1, 4);
     layout->addWidget(new QLabel(QStringLiteral("Total Amount"), this), 2, 2);
     layout->addWidget(m_total, 2, 3);
@@ -68,7 +73,11 @@ Frm_Voucher::Frm_Voucher(Database& db, const PathValues& paths, QWidget* parent)
     search->setObjectName(QStringLiteral("Cmd_Search"));
     ConnectGuarded(search, &QPushButton::clicked, this, &Frm_Voucher::Search);
     buttons->addWidget(MakeCommandButton(Command::Save));
+    auto* removeRow = new QPushButton(QStringLiteral("Delete Row"), this);
+    removeRow->setObjectName(QStringLiteral("Cmd_DeleteRow"));
+    ConnectGuarded(removeRow, &QPushButton::clicked, this, &Frm_Voucher::DeleteRow);
     buttons->addWidget(MakeCommandButton(Command::Delete));
+    buttons->addWidget(removeRow);
     buttons->addWidget(print);
     buttons->addWidget(search);
     buttons->addWidget(MakeCommandButton(Command::Refresh));
@@ -85,9 +94,11 @@ VoucherEntry Frm_Voucher::entry() const
     e.dated = m_dated->date();
     for (int r = 1; r < m_grid->rows(); ++r) {
         const QString amount = m_grid->cellText(r, Amount).trimmed();
-        // Text that is no amount counts as none, so the line is refused.
-        e.lines.push_back(
-            {m_grid->cellText(r, Particular).trimmed(), Money::Parse(amount).value_or(Money())});
+        const std::optional<Money> read =
+            amount.isEmpty() ? std::optional<Money>(Money()) : Money::Parse(amount);
+        // Text that is no amount is kept to be named when the save refuses it.
+        e.lines.push_back({m_grid->cellText(r, Particular).trimmed(), read.value_or(Money()),
+                           read ? QString() : amount});
     }
     return e;
 }
@@ -113,6 +124,22 @@ void Frm_Voucher::showTotal()
         m_grid->setCellText(r, SNo, spare ? QString() : QString::number(r));
     }
     m_total->setText(VoucherTotal(e.lines).ToString());
+}
+
+void Frm_Voucher::DeleteRow()
+{
+    const int row = m_grid->gridRow();
+    const std::vector<VoucherLine> lines = entry().lines;
+    if (row < 1 || row > static_cast<int>(lines.size()) ||
+        (row == m_grid->rows() - 1 && lines.back().IsBlank())) // the spare line stays
+        return;
+    m_grid->hideEditor();
+    m_grid->removeGridRow(row);
+    const std::vector<VoucherLine> left = entry().lines;
+    if (left.empty() || !left.back().IsBlank())
+        m_grid->setRows(m_grid->rows() + 1);
+    showTotal();
+    m_grid->setGridCell(std::min(row, m_grid->rows() - 1), Particular);
 }
 
 bool Frm_Voucher::OpenVoucher(qint64 voucherId)
@@ -177,7 +204,10 @@ bool Frm_Voucher::DeleteRecord()
 
 void Frm_Voucher::RefreshScreen()
 {
-    m_no->setText(ProposedVoucherNo(m_db));
+    // The next number only as a hint: a box left empty takes "00" + the id
+    // its own save draws, so two workstations never store the same one.
+    m_no->clear();
+    m_no->setPlaceholderText(ProposedVoucherNo(m_db));
     m_dated->setDate(QDate::currentDate());
     showLines({});
     m_grid->setFocus();

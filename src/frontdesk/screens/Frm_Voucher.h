@@ -31,6 +31,8 @@ public:
     void Search();
     // "&Print": the stored voucher on screen.
     void Print();
+    // "Delete Row" (or Delete on the grid): the current line is taken out.
+    void DeleteRow();
 
 protected:
     bool SaveRecord() override;
