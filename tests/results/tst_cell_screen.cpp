@@ -187,4 +187,25 @@ TEST_P(CellScreen, TheRefreshKeepsTicksAndTheLineAndDeleteAsksFirst)
     EXPECT_FALSE(cell->Reading().message.decoded); // its row is gone
 }
 
+// A newer capture of the sample arrives after its line was read: the old
+// reading is not handed over, so one sample never reaches two visits.
+TEST_P(CellScreen, AReadingMadeStaleByANewerCaptureIsNotHandedOver)
+{
+    Frm_TestResult entry(db(), session());
+    auto cell = Cell(entry);
+    cell->ClickLine(Line(*cell, "17"));
+    ASSERT_TRUE(cell->Reading().message.decoded);
+    Write(45, "17", C19("0070", "140", "0260", 100));
+    cell->SetRegNo(1);
+    bool called = false;
+    cell->resultEntry = [&](const CellReading&, qint64) { return called = true; };
+    cell->ResultEntry();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(cell->Reading().message.decoded);
+    EXPECT_EQ(Captured(), (Table{{"40", "0"}, {"41", "0"}, {"42", "0"}, {"45", "0"}}));
+    // The newest row is listed in its place and can be handed over.
+    cell->ClickLine(Line(*cell, "17"));
+    EXPECT_EQ(cell->Reading().rowId, 45);
+}
+
 ZEMLO_SCREEN_TEST(CellScreen);

@@ -299,6 +299,21 @@ void Frm_CellData::ResultEntry()
 }
 
 void Frm_CellData::DeleteTicked()
+    // The list is read again every 30 seconds: a newer capture of the sample,
+    // or a hand-over from another workstation, makes this reading stale, and
+    // handing it over would give the sample a second visit.
+    const std::optional<QDate> day = TypedDay(m_dated->text());
+    if (m_cellDb && (!day || !CellDataStore(*m_cellDb).IsListed(m_reading.rowId, *day, m_model))) {
+        m_reading = CellReading{};
+        m_sampleId->clear();
+        showReading();
+        Show();
+        m_asking = true;
+        ShowMessage(QStringLiteral("This reading is no longer the sample's latest: please choose "
+                                   "its line again"));
+        m_asking = false;
+        return;
+    }
 {
     const QList<qint64> ids = tickedIds();
     if (ids.isEmpty() || !m_cellDb || !confirm(QString()))
