@@ -208,4 +208,19 @@ TEST_P(CellScreen, AReadingMadeStaleByANewerCaptureIsNotHandedOver)
     EXPECT_EQ(cell->Reading().rowId, 45);
 }
 
+// Every clicked line is ticked: the question names each row that goes.
+TEST_P(CellScreen, DeleteNamesEveryTickedRow)
+{
+    Frm_TestResult entry(db(), session());
+    auto cell = Cell(entry);
+    cell->ClickLine(Line(*cell, "17"));
+    cell->ClickLine(Line(*cell, "18"));
+    prompter().answerNext(Answer::Cancel);
+    cell->DeleteTicked();
+    EXPECT_TRUE(
+        prompter().texts().contains(QStringLiteral("Delete these 2 rows (samples 17, 18)?")))
+        << prompter().texts().join(u'|').toStdString();
+    EXPECT_EQ(Captured().size(), 3u);
+}
+
 ZEMLO_SCREEN_TEST(CellScreen);
