@@ -299,14 +299,6 @@ void Frm_CellData::ResultEntry()
         closeScreen();
         return;
     }
-    const qint64 regNo = m_regNo->text().trimmed().toLongLong();
-    const CellReading reading = m_reading;
-    if (resultEntry && resultEntry(reading, regNo) && m_cellDb)
-        CellDataStore(*m_cellDb).MarkTaken(reading.rowId);
-    closeScreen();
-}
-
-void Frm_CellData::DeleteTicked()
     // The list is read again every 30 seconds: a newer capture of the sample,
     // or a hand-over from another workstation, makes this reading stale, and
     // handing it over would give the sample a second visit.
@@ -322,6 +314,15 @@ void Frm_CellData::DeleteTicked()
         m_asking = false;
         return;
     }
+    const qint64 regNo = m_regNo->text().trimmed().toLongLong();
+    const CellReading reading = m_reading;
+    // Result entry marks the row taken once the visit's save stored it.
+    if (resultEntry)
+        resultEntry(reading, regNo);
+    closeScreen();
+}
+
+void Frm_CellData::DeleteTicked()
 {
     const QList<qint64> ids = tickedIds();
     if (ids.isEmpty() || !m_cellDb)
