@@ -258,6 +258,27 @@ TEST(CellMessages, ShortOrMalformedMessagesGiveNothing)
     EXPECT_EQ(shortCurve.curves[0]->points.size(), 3u);
 }
 
+// What the analyser's writer leaves after a BC23 message: the line end is
+// no part of it; anything else after it shifts the curves counted from the
+// end, so they are not read at all.
+TEST(CellMessageBC23, TrailingCharactersNeverShiftTheCurves)
+{
+    const QString msg =
+        Fixed(170, {{37, "0065"}}, u'0') + Points3({3}) + Points3({2}) + Points3({1, 5});
+    for (const char* tail : {"\r\n", "\n", "\r"}) {
+        const DecodedMessage m = DecodeMessage(Model("BC23"), msg + QLatin1String(tail));
+        ASSERT_TRUE(m.curves[0] && m.curves[1] && m.curves[2]) << tail;
+        EXPECT_EQ(m.curves[0]->points.front(), std::make_pair(1, 1)) << tail;
+        EXPECT_EQ(m.curves[2]->points.front(), std::make_pair(1, 3)) << tail;
+    }
+    for (const char* tail : {" ", "\r\n ", "0"}) {
+        const DecodedMessage m = DecodeMessage(Model("BC23"), msg + QLatin1String(tail));
+        EXPECT_EQ(m.Value(QStringLiteral("WBC")), QStringLiteral("6500")) << tail;
+        for (const auto& c : m.curves)
+            EXPECT_FALSE(c) << tail;
+    }
+}
+
 TEST(CellHistograms, PicturesFillOnlyWhenAskedAndCarryTheMarks)
 {
     const QString msg = Fixed(2466, {{36, "0065"}, {122, "050"}});
