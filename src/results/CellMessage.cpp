@@ -186,8 +186,9 @@ std::optional<Curve> Digits3Curve(const HistogramDef& h, const CurveDef& def,
     for (int i = 0; i < kPoints; ++i) {
         // Three digits in a row, read in place: 768 of them per curve.
         const qint64 at = start - 1 + 3LL * i;
+        // A curve not wholly inside the message is no curve.
         if (at < 0 || at + 3 > message.size())
-            break;
+            return std::nullopt;
         int v = 0;
         bool digits = true;
         for (qint64 j = at; j < at + 3 && digits; ++j) {

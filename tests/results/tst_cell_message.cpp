@@ -125,7 +125,7 @@ TEST(CellMessageC19, ValuesAtTheirCharacters)
 TEST(CellMessageC19J, ItsOwnPositionsAndGranCounts)
 {
     const QString msg = Fixed(
-        1700,
+        2453,
         {{3, "00000017"}, {24, "0072"}, {36, "0004"}, {43, "081"}, {52, "141"}, {73, "0310"}});
     const DecodedMessage m = DecodeMessage(Model("C19-J"), msg);
     ExpectValues(m, {{"Sample ID", "00000017"},
@@ -251,11 +251,14 @@ TEST(CellMessages, ShortOrMalformedMessagesGiveNothing)
     ExpectNothing(DecodeMessage(Model("BC23"), Fixed(1000, {{37, "0065"}}, u'0')));
     // A message that ends inside its values: none of them is read.
     ExpectNothing(DecodeMessage(Model("KX21"), Fixed(118, {{31, "0065"}})));
-    // A curve cut short is drawn as far as it goes.
-    const DecodedMessage shortCurve =
-        DecodeMessage(Model("C19"), Fixed(162 + 9, {{36, "0065"}, {162, "001002003"}}));
-    ASSERT_TRUE(shortCurve.curves[0]);
-    EXPECT_EQ(shortCurve.curves[0]->points.size(), 3u);
+    // A message cut off anywhere before its last curve ends decodes nothing:
+    // neither the values it holds nor a curve closed as if complete.
+    for (int cut : {171, 500, 2464}) {
+        QString c19 = Fixed(2465, {{36, "0065"}}, u'0');
+        ExpectNothing(DecodeMessage(Model("C19"), c19.left(cut)));
+        EXPECT_TRUE(DecodeMessage(Model("C19"), c19).decoded);
+        ExpectNothing(DecodeMessage(Model("C19-J"), Fixed(2453, {}, u'0').left(cut - 12)));
+    }
 }
 
 // What the analyser's writer leaves after a BC23 message: the line end is
