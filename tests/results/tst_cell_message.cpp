@@ -230,6 +230,11 @@ TEST(CellMessageM18, TagsIgnoringCaseCurvesAndMarks)
                      {"MCHC", "33.1"},
                      {"MCH", "29"},
                      {"MCV", ""}});
+    // A count of two digits before the point is read whole, up to its ";".
+    QString high = msg;
+    high.replace(QStringLiteral("wbc;6.5;"), QStringLiteral("WBC;12.5;"));
+    EXPECT_EQ(DecodeMessage(Model("M18"), high).Value(QStringLiteral("WBC")),
+              QStringLiteral("12500"));
     ASSERT_TRUE(m.curves[0] && m.curves[1] && m.curves[2]);
     // WBC x 1.5, halves to even: 4.5 -> 4, 7.5 -> 8; an empty field is 0.
     EXPECT_EQ(m.curves[0]->points,
