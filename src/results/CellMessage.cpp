@@ -214,7 +214,9 @@ std::optional<Curve> FieldsCurve(const HistogramDef& h, const CurveDef& def,
 {
     Curve c;
     for (int i = def.fieldFrom; i <= def.fieldTo && i < after.size(); ++i) {
-        const std::optional<double> v = PointValue(after.at(i));
+        // An empty field is a point of height 0, as in the tagged layouts.
+        const QString f = after.at(i).trimmed();
+        const std::optional<double> v = f.isEmpty() ? std::optional<double>(0) : PointValue(f);
         if (!v)
             break;
         c.points.emplace_back(1 + (i - def.fieldFrom) * h.step, RoundHalfEven(*v * def.factor));

@@ -211,6 +211,17 @@ TEST(CellMessageNK, FieldsAndTheCurvesAfterTheAt)
     EXPECT_EQ(m.curves[2]->points.size(), 600u - 512u);
     EXPECT_EQ(m.curves[2]->points.front().second, 15); // 3 x 5
     EXPECT_TRUE(m.curves[0]->marks.empty());
+
+    // An empty field is a point at 0, not the end of the curve.
+    QStringList gap = curve;
+    gap[0] = QString();
+    gap[1] = QStringLiteral(" ");
+    const DecodedMessage g =
+        DecodeMessage(Model("NK"), f.join(u';') + QStringLiteral(";@") + gap.join(u';'));
+    ASSERT_TRUE(g.curves[0]);
+    EXPECT_EQ(g.curves[0]->points.size(), 257u);
+    EXPECT_EQ(g.curves[0]->points.front(), std::make_pair(1, 0));
+    EXPECT_EQ(g.curves[0]->points.at(1), std::make_pair(3, 0));
 }
 
 TEST(CellMessageM18, TagsIgnoringCaseCurvesAndMarks)
