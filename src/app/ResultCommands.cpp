@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 
+#include "CellDataStore.h"
 #include "ChildScreens.h"
 #include "Frm_Booking.h"
 #include "Frm_CellData.h"
@@ -59,10 +60,14 @@ void RegisterResultCommands(MainWindow& window, Installation& installation, Sess
     Database* cellDb = installation.CellDataConnection.get();
     window.registerCommand(QStringLiteral("CellCounter"), [w, &db, cellDb] {
         auto* screen = new results::Frm_CellData(db, cellDb);
-        screen->resultEntry = [w](const results::CellReading& reading, qint64 regNo) {
+        screen->resultEntry = [w, cellDb](const results::CellReading& reading, qint64 regNo) {
             auto* entry =
                 OpenScreen<results::Frm_TestResult>(w, QStringLiteral("mnuResultPatientWise"));
-            return entry && entry->Viewdoc(reading, regNo);
+            const qint64 row = reading.rowId;
+            return entry && entry->Viewdoc(reading, regNo, [cellDb, row] {
+                if (cellDb)
+                    results::CellDataStore(*cellDb).MarkTaken(row);
+            });
         };
         w->openChild(screen);
     });

@@ -44,24 +44,41 @@ std::vector<CellRow> CellDataStore::List(const QDate& day, bool captured,
 {
     // The day as a range of ISO texts, so that a writer storing the date
     // with a time of day still matches.
-    QSqlQuery q = m_db.Exec(
-        QStringLiteral("SELECT ID, SampleNo, Cap_Date, Cap_Time FROM CELLDATA "
-                       "WHERE Cap_Date >= ? AND Cap_Date < ? AND COALESCE(Captured, 0) = ? "
-                       "AND COALESCE(CellType, '') = ? ORDER BY ID"),
-        {day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate), captured ? 1 : 0, model});
+    // Taken and untaken rows alike: a sample whose newest row of the day is
+    // taken has been handed over, and its older untaken rows must not offer
+    // it a second time.
+    QSqlQuery q =
+        m_db.Exec(QStringLiteral("SELECT ID, SampleNo, Cap_Date, Cap_Time, COALESCE(Captured, 0) "
+                                 "FROM CELLDATA WHERE Cap_Date >= ? AND Cap_Date < ? "
+                                 "AND COALESCE(CellType, '') = ? ORDER BY ID"),
+                  {day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate), model});
     std::vector<CellRow> rows;
+    std::vector<bool> taken;
     std::map<QString, size_t> newest; // sample -> index in rows
     while (q.next()) {
         CellRow r{q.value(0).toLongLong(), q.value(1).toString(), ShownDate(q.value(2)),
                   ShownTime(q.value(3))};
-        if (!captured) {
-            const auto [it, added] = newest.try_emplace(SampleKey(r.sampleNo), rows.size());
-            if (!added) {
-                rows[it->second] = r; // ordered by ID: the later one wins
-                continue;
-            }
+        const bool isTaken = q.value(4).toInt() != 0;
+        if (captured) {
+            if (isTaken)
+                rows.push_back(r);
+            continue;
         }
-        rows.push_back(r);
+        const auto [it, added] = newest.try_emplace(SampleKey(r.sampleNo), rows.size());
+        if (added) {
+            rows.push_back(r);
+            taken.push_back(isTaken);
+        } else {
+            rows[it->second] = r; // ordered by ID: the later one wins
+            taken[it->second] = isTaken;
+        }
+    }
+    if (!captured) {
+        std::vector<CellRow> untaken;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!taken[i])
+                untaken.push_back(rows[i]);
+        rows = std::move(untaken);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CellRow& a, const CellRow& b) {
         const std::optional<qint64> x = SampleNumber(a.sampleNo);
@@ -101,6 +118,14 @@ CellReading CellDataStore::Read(qint64 id, const QString& model, bool fill) cons
     r.rowId = id;
     r.sampleNo = sampleNo;
     return r;
+}
+
+bool CellDataStore::IsListed(qint64 id, const QDate& day, const QString& model) const
+{
+    for (const CellRow& r : List(day, false, model))
+        if (r.id == id)
+            return true;
+    return false;
 }
 
 void CellDataStore::MarkTaken(qint64 id)

@@ -36,10 +36,15 @@ public:
     explicit CellDataStore(Database& cellDb) : m_db(cellDb) {}
 
     // The rows of `model` captured on `day`, taken over (`captured`) or not,
-    // in the order of their sample numbers. Of the rows not yet taken over
-    // only the newest (highest ID) of each sample number is listed.
+    // in the order of their sample numbers. Untaken: the newest row (highest
+    // ID) of each sample number, and only while it is not taken itself.
     // Throws DbError.
     std::vector<CellRow> List(const QDate& day, bool captured, const QString& model) const;
+
+    // Whether the row is still the one the untaken listing of `day` offers
+    // for its sample: a newer capture or a hand-over since it was read makes
+    // it stale. Throws DbError.
+    bool IsListed(qint64 id, const QDate& day, const QString& model) const;
 
     // The message of a row; nothing when the row is gone. Throws DbError.
     std::optional<QString> Message(qint64 id) const;

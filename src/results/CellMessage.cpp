@@ -186,8 +186,9 @@ std::optional<Curve> Digits3Curve(const HistogramDef& h, const CurveDef& def,
     for (int i = 0; i < kPoints; ++i) {
         // Three digits in a row, read in place: 768 of them per curve.
         const qint64 at = start - 1 + 3LL * i;
+        // A curve not wholly inside the message is no curve.
         if (at < 0 || at + 3 > message.size())
-            break;
+            return std::nullopt;
         int v = 0;
         bool digits = true;
         for (qint64 j = at; j < at + 3 && digits; ++j) {
@@ -213,7 +214,9 @@ std::optional<Curve> FieldsCurve(const HistogramDef& h, const CurveDef& def,
 {
     Curve c;
     for (int i = def.fieldFrom; i <= def.fieldTo && i < after.size(); ++i) {
-        const std::optional<double> v = PointValue(after.at(i));
+        // An empty field is a point of height 0, as in the tagged layouts.
+        const QString f = after.at(i).trimmed();
+        const std::optional<double> v = f.isEmpty() ? std::optional<double>(0) : PointValue(f);
         if (!v)
             break;
         c.points.emplace_back(1 + (i - def.fieldFrom) * h.step, RoundHalfEven(*v * def.factor));
@@ -367,6 +370,7 @@ std::optional<CellModel> ReadModel(const QString& code, const QJsonObject& o, QS
     }
     const QJsonObject frame = o.value(QLatin1String("frame")).toObject();
     m.minLength = frame.value(QLatin1String("minLength")).toInt();
+    m.length = frame.value(QLatin1String("length")).toInt();
     for (const QJsonValue& t : frame.value(QLatin1String("holds")).toArray())
         m.holds << t.toString();
     for (const QJsonValue& v : o.value(QLatin1String("values")).toArray()) {
@@ -500,8 +504,15 @@ QStringList CellLayouts::Codes() const
     return out;
 }
 
-DecodedMessage DecodeMessage(const CellModel& model, const QString& message)
+DecodedMessage DecodeMessage(const CellModel& model, const QString& received)
 {
+    // The writer may keep the line end the analyser sent after the message;
+    // positions counted from the end must not include it. Blanks stay: in a
+    // fixed layout they may be a field's padding (a model whose curves are
+    // counted from the end wants its exact length instead).
+    QString message = received;
+    while (!message.isEmpty() && (message.back() == u'\r' || message.back() == u'\n'))
+        message.chop(1);
     DecodedMessage out;
     const bool fits = Fits(model, message);
     const QStringList fields = fits && model.layout == CellLayoutKind::Fields
@@ -527,6 +538,10 @@ DecodedMessage DecodeMessage(const CellModel& model, const QString& message)
     for (int k = 0; k < 3; ++k) {
         switch (h.source) {
         case CurveSource::Digits3:
+            // Counted from the end, a message longer or shorter than the
+            // model's would put the curve over other data.
+            if (h.curves[k].start < 0 && model.length > 0 && message.size() != model.length)
+                break;
             out.curves[k] = Digits3Curve(h, h.curves[k], message);
             break;
         case CurveSource::Fields:

@@ -75,6 +75,7 @@ struct CellModel
     QString code;
     CellLayoutKind layout = CellLayoutKind::Fixed;
     int minLength = 0;
+    int length = 0; // the exact length curves counted from the end need; 0: any
     QStringList holds;
     std::vector<CellValueDef> values;
     std::optional<HistogramDef> histogram;

@@ -88,6 +88,25 @@ TEST_F(CellDataTest, ListsTheNewestUntakenRowPerSampleAndDeletesNothing)
     EXPECT_TRUE(Listed(false).contains(QStringLiteral("60 18 12/03/26 10:30")));
 }
 
+// Sample 17 captured twice and its newest row handed over: the older row
+// must not offer the sample to a second visit.
+TEST_F(CellDataTest, ASampleWhoseNewestRowIsTakenIsNotListedAgain)
+{
+    Write(*m_db, 1, QStringLiteral("17"), kDay, 0);
+    Write(*m_db, 14, QStringLiteral("17"), kDay, 0);
+    CellDataStore store(*m_db);
+    EXPECT_EQ(Listed(false), (QStringList{"14 17 12/03/26 10:34"}));
+    EXPECT_TRUE(store.IsListed(14, kDay, QStringLiteral("C19")));
+    EXPECT_FALSE(store.IsListed(1, kDay, QStringLiteral("C19")));
+    store.MarkTaken(14);
+    EXPECT_EQ(Listed(false), QStringList());
+    EXPECT_FALSE(store.IsListed(14, kDay, QStringLiteral("C19")));
+    EXPECT_EQ(Stored(), (QList<qint64>{1, 14}));
+    // A later capture of the sample is a new reading and is offered.
+    Write(*m_db, 20, QStringLiteral("17"), kDay, 0);
+    EXPECT_EQ(Listed(false), (QStringList{"20 17 12/03/26 10:30"}));
+}
+
 // The README's contract, kept by a writer that knows only SQLite: the file
 // is in WAL mode, and its documented insert is listed and decoded.
 TEST_F(CellDataTest, AnOutsideWriterFollowingTheReadmeIsRead)

@@ -125,7 +125,7 @@ TEST(CellMessageC19, ValuesAtTheirCharacters)
 TEST(CellMessageC19J, ItsOwnPositionsAndGranCounts)
 {
     const QString msg = Fixed(
-        1700,
+        2453,
         {{3, "00000017"}, {24, "0072"}, {36, "0004"}, {43, "081"}, {52, "141"}, {73, "0310"}});
     const DecodedMessage m = DecodeMessage(Model("C19-J"), msg);
     ExpectValues(m, {{"Sample ID", "00000017"},
@@ -211,6 +211,17 @@ TEST(CellMessageNK, FieldsAndTheCurvesAfterTheAt)
     EXPECT_EQ(m.curves[2]->points.size(), 600u - 512u);
     EXPECT_EQ(m.curves[2]->points.front().second, 15); // 3 x 5
     EXPECT_TRUE(m.curves[0]->marks.empty());
+
+    // An empty field is a point at 0, not the end of the curve.
+    QStringList gap = curve;
+    gap[0] = QString();
+    gap[1] = QStringLiteral(" ");
+    const DecodedMessage g =
+        DecodeMessage(Model("NK"), f.join(u';') + QStringLiteral(";@") + gap.join(u';'));
+    ASSERT_TRUE(g.curves[0]);
+    EXPECT_EQ(g.curves[0]->points.size(), 257u);
+    EXPECT_EQ(g.curves[0]->points.front(), std::make_pair(1, 0));
+    EXPECT_EQ(g.curves[0]->points.at(1), std::make_pair(3, 0));
 }
 
 TEST(CellMessageM18, TagsIgnoringCaseCurvesAndMarks)
@@ -230,6 +241,11 @@ TEST(CellMessageM18, TagsIgnoringCaseCurvesAndMarks)
                      {"MCHC", "33.1"},
                      {"MCH", "29"},
                      {"MCV", ""}});
+    // A count of two digits before the point is read whole, up to its ";".
+    QString high = msg;
+    high.replace(QStringLiteral("wbc;6.5;"), QStringLiteral("WBC;12.5;"));
+    EXPECT_EQ(DecodeMessage(Model("M18"), high).Value(QStringLiteral("WBC")),
+              QStringLiteral("12500"));
     ASSERT_TRUE(m.curves[0] && m.curves[1] && m.curves[2]);
     // WBC x 1.5, halves to even: 4.5 -> 4, 7.5 -> 8; an empty field is 0.
     EXPECT_EQ(m.curves[0]->points,
@@ -251,11 +267,35 @@ TEST(CellMessages, ShortOrMalformedMessagesGiveNothing)
     ExpectNothing(DecodeMessage(Model("BC23"), Fixed(1000, {{37, "0065"}}, u'0')));
     // A message that ends inside its values: none of them is read.
     ExpectNothing(DecodeMessage(Model("KX21"), Fixed(118, {{31, "0065"}})));
-    // A curve cut short is drawn as far as it goes.
-    const DecodedMessage shortCurve =
-        DecodeMessage(Model("C19"), Fixed(162 + 9, {{36, "0065"}, {162, "001002003"}}));
-    ASSERT_TRUE(shortCurve.curves[0]);
-    EXPECT_EQ(shortCurve.curves[0]->points.size(), 3u);
+    // A message cut off anywhere before its last curve ends decodes nothing:
+    // neither the values it holds nor a curve closed as if complete.
+    for (int cut : {171, 500, 2464}) {
+        QString c19 = Fixed(2465, {{36, "0065"}}, u'0');
+        ExpectNothing(DecodeMessage(Model("C19"), c19.left(cut)));
+        EXPECT_TRUE(DecodeMessage(Model("C19"), c19).decoded);
+        ExpectNothing(DecodeMessage(Model("C19-J"), Fixed(2453, {}, u'0').left(cut - 12)));
+    }
+}
+
+// What the analyser's writer leaves after a BC23 message: the line end is
+// no part of it; anything else after it shifts the curves counted from the
+// end, so they are not read at all.
+TEST(CellMessageBC23, TrailingCharactersNeverShiftTheCurves)
+{
+    const QString msg =
+        Fixed(170, {{37, "0065"}}, u'0') + Points3({3}) + Points3({2}) + Points3({1, 5});
+    for (const char* tail : {"\r\n", "\n", "\r"}) {
+        const DecodedMessage m = DecodeMessage(Model("BC23"), msg + QLatin1String(tail));
+        ASSERT_TRUE(m.curves[0] && m.curves[1] && m.curves[2]) << tail;
+        EXPECT_EQ(m.curves[0]->points.front(), std::make_pair(1, 1)) << tail;
+        EXPECT_EQ(m.curves[2]->points.front(), std::make_pair(1, 3)) << tail;
+    }
+    for (const char* tail : {" ", "\r\n ", "0"}) {
+        const DecodedMessage m = DecodeMessage(Model("BC23"), msg + QLatin1String(tail));
+        EXPECT_EQ(m.Value(QStringLiteral("WBC")), QStringLiteral("6500")) << tail;
+        for (const auto& c : m.curves)
+            EXPECT_FALSE(c) << tail;
+    }
 }
 
 TEST(CellHistograms, PicturesFillOnlyWhenAskedAndCarryTheMarks)

@@ -75,8 +75,10 @@ protected:
         auto cell = std::make_unique<Frm_CellData>(db(), m_cellDb.get());
         cell->SetDay(kDay);
         cell->SetModel(QStringLiteral("C19"));
-        cell->resultEntry = [&entry](const CellReading& r, qint64 regNo) {
-            return entry.Viewdoc(r, regNo);
+        cell->resultEntry = [this, &entry](const CellReading& r, qint64 regNo) {
+            const qint64 row = r.rowId;
+            return entry.Viewdoc(r, regNo,
+                                 [this, row] { CellDataStore(*m_cellDb).MarkTaken(row); });
         };
         return cell;
     }
@@ -124,7 +126,8 @@ TEST_P(CellScreen, HandsTheReadingToTheVisitAndTheSaveKeepsItsPictures)
     cell->ResultEntry();
     EXPECT_EQ(entry.Visit().lines[0].value, QStringLiteral("13.5"));
     EXPECT_EQ(entry.Visit().lines[1].value, QStringLiteral("6500"));
-    EXPECT_EQ(Captured(), (Table{{"40", "1"}, {"41", "0"}, {"42", "0"}}));
+    // Nothing is stored yet: the row stays untaken until the visit's save.
+    EXPECT_EQ(Captured(), (Table{{"40", "0"}, {"41", "0"}, {"42", "0"}}));
 
     // Sample 18 looked at afterwards changes nothing handed over.
     auto other = Cell(entry);
@@ -132,6 +135,7 @@ TEST_P(CellScreen, HandsTheReadingToTheVisitAndTheSaveKeepsItsPictures)
     ASSERT_NE(other->Reading().pictures[0], wbc17);
     prompter().answerNext(Answer::Yes);
     ASSERT_TRUE(entry.Save());
+    EXPECT_EQ(Captured(), (Table{{"40", "1"}, {"41", "0"}, {"42", "0"}}));
     EXPECT_EQ(StoredWbc(), wbc17);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM GRPHisto")), (Table{{"1"}}));
 }
@@ -185,6 +189,76 @@ TEST_P(CellScreen, TheRefreshKeepsTicksAndTheLineAndDeleteAsksFirst)
     EXPECT_EQ(Captured(), (Table{{"40", "0"}, {"42", "0"}, {"50", "0"}}));
     EXPECT_EQ(cell->Rows()->topLevelItemCount(), 3);
     EXPECT_FALSE(cell->Reading().message.decoded); // its row is gone
+}
+
+// A newer capture of the sample arrives after its line was read: the old
+// reading is not handed over, so one sample never reaches two visits.
+TEST_P(CellScreen, AReadingMadeStaleByANewerCaptureIsNotHandedOver)
+{
+    Frm_TestResult entry(db(), session());
+    auto cell = Cell(entry);
+    cell->ClickLine(Line(*cell, "17"));
+    ASSERT_TRUE(cell->Reading().message.decoded);
+    Write(45, "17", C19("0070", "140", "0260", 100));
+    cell->SetRegNo(1);
+    bool called = false;
+    cell->resultEntry = [&](const CellReading&, qint64) { return called = true; };
+    cell->ResultEntry();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(cell->Reading().message.decoded);
+    EXPECT_EQ(Captured(), (Table{{"40", "0"}, {"41", "0"}, {"42", "0"}, {"45", "0"}}));
+    // The newest row is listed in its place and can be handed over.
+    cell->ClickLine(Line(*cell, "17"));
+    EXPECT_EQ(cell->Reading().rowId, 45);
+}
+
+// Every clicked line is ticked: the question names each row that goes.
+TEST_P(CellScreen, DeleteNamesEveryTickedRow)
+{
+    Frm_TestResult entry(db(), session());
+    auto cell = Cell(entry);
+    cell->ClickLine(Line(*cell, "17"));
+    cell->ClickLine(Line(*cell, "18"));
+    prompter().answerNext(Answer::Cancel);
+    cell->DeleteTicked();
+    EXPECT_TRUE(
+        prompter().texts().contains(QStringLiteral("Delete these 2 rows (samples 17, 18)?")))
+        << prompter().texts().join(u'|').toStdString();
+    EXPECT_EQ(Captured().size(), 3u);
+}
+
+// The row is taken when the visit's save stores the reading: a failed
+// save or a visit left unsaved leaves it to be handed over again.
+TEST_P(CellScreen, TheRowIsTakenOnlyWhenTheVisitIsSaved)
+{
+    Frm_TestResult entry(db(), session());
+    Show(&entry);
+    static_cast<ui::DateBox*>(Control(&entry, QStringLiteral("Dated")))->setDate(kVisitDate);
+    auto cell = Cell(entry);
+    cell->ClickLine(Line(*cell, "17"));
+    cell->SetRegNo(1);
+    cell->ResultEntry();
+    ASSERT_EQ(entry.Visit().lines[1].value, QStringLiteral("6500"));
+    const Table untaken{{"40", "0"}, {"41", "0"}, {"42", "0"}};
+    entry.Refresh(); // left unsaved
+    EXPECT_EQ(Captured(), untaken);
+
+    auto again = Cell(entry);
+    again->ClickLine(Line(*again, "17"));
+    again->SetRegNo(1);
+    again->ResultEntry();
+    ASSERT_EQ(entry.Visit().lines[1].value, QStringLiteral("6500"));
+    FailEachStatementInTurn(
+        db(),
+        [&] {
+            prompter().answerNext(Answer::Yes);
+            return entry.Save();
+        },
+        [&](int n) {
+            EXPECT_EQ(Captured(), untaken) << n;
+            EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM GRPHisto")), (Table{{"0"}})) << n;
+        });
+    EXPECT_EQ(Captured(), (Table{{"40", "1"}, {"41", "0"}, {"42", "0"}}));
 }
 
 ZEMLO_SCREEN_TEST(CellScreen);

@@ -270,8 +270,16 @@ void Frm_CellData::fillStep()
 
 bool Frm_CellData::confirm(const QString& text)
 {
+    // The question names the rows itself; the usual "This Entry" would
+    // stand for one row while several go.
+    Message m;
+    m.text = text;
+    m.title = QStringLiteral("Delete");
+    m.icon = MessageIcon::Critical;
+    m.buttons = MessageButtons::OkCancel;
+    m.defaultAnswer = Answer::Cancel;
     m_asking = true;
-    const bool yes = Ask(text, QStringLiteral("Delete"));
+    const bool yes = CurrentPrompter().show(m) == Answer::Ok;
     m_asking = false;
     return yes;
 }
@@ -291,17 +299,47 @@ void Frm_CellData::ResultEntry()
         closeScreen();
         return;
     }
+    // The list is read again every 30 seconds: a newer capture of the sample,
+    // or a hand-over from another workstation, makes this reading stale, and
+    // handing it over would give the sample a second visit.
+    const std::optional<QDate> day = TypedDay(m_dated->text());
+    if (m_cellDb && (!day || !CellDataStore(*m_cellDb).IsListed(m_reading.rowId, *day, m_model))) {
+        m_reading = CellReading{};
+        m_sampleId->clear();
+        showReading();
+        Show();
+        m_asking = true;
+        ShowMessage(QStringLiteral("This reading is no longer the sample's latest: please choose "
+                                   "its line again"));
+        m_asking = false;
+        return;
+    }
     const qint64 regNo = m_regNo->text().trimmed().toLongLong();
     const CellReading reading = m_reading;
-    if (resultEntry && resultEntry(reading, regNo) && m_cellDb)
-        CellDataStore(*m_cellDb).MarkTaken(reading.rowId);
+    // Result entry marks the row taken once the visit's save stored it.
+    if (resultEntry)
+        resultEntry(reading, regNo);
     closeScreen();
 }
 
 void Frm_CellData::DeleteTicked()
 {
     const QList<qint64> ids = tickedIds();
-    if (ids.isEmpty() || !m_cellDb || !confirm(QString()))
+    if (ids.isEmpty() || !m_cellDb)
+        return;
+    // A click ticks its line, so the operator may have ticked more lines
+    // than meant: the question names every one of them.
+    QStringList samples;
+    for (int i = 0; i < m_rows->topLevelItemCount(); ++i)
+        if (m_rows->topLevelItem(i)->checkState(0) == Qt::Checked)
+            samples << m_rows->topLevelItem(i)->text(0);
+    const QString question =
+        ids.size() == 1
+            ? QStringLiteral("Delete the row of sample %1?").arg(samples.join(QString()))
+            : QStringLiteral("Delete these %1 rows (samples %2)?")
+                  .arg(ids.size())
+                  .arg(samples.join(QStringLiteral(", ")));
+    if (!confirm(question))
         return;
     CellDataStore(*m_cellDb).Delete(ids);
     for (int i = m_rows->topLevelItemCount() - 1; i >= 0; --i)

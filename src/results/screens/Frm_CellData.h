@@ -37,7 +37,9 @@ public:
     Frm_CellData(Database& db, Database* cellDb, QWidget* parent = nullptr);
 
     // Result entry: the reading and the Reg No.; answers whether it found
-    // the visit and took the values (the row is then marked taken).
+    // the visit and took the values. The row is marked taken by result
+    // entry once the visit's save stored them, not here. A reading whose
+    // row is no longer its sample's newest untaken one is not handed over.
     std::function<bool(const CellReading& reading, qint64 regNo)> resultEntry;
 
     // The analyser model whose rows are listed (the workstation's, as

@@ -400,7 +400,8 @@ bool Frm_TestResult::Viewdoc(const std::vector<AnalyserValue>& values, qint64 re
     return true;
 }
 
-bool Frm_TestResult::Viewdoc(const CellReading& reading, qint64 regNo)
+bool Frm_TestResult::Viewdoc(const CellReading& reading, qint64 regNo,
+                             std::function<void()> markTaken)
 {
     std::vector<AnalyserValue> values;
     for (const CellValue& v : reading.message.values)
@@ -408,6 +409,7 @@ bool Frm_TestResult::Viewdoc(const CellReading& reading, qint64 regNo)
     if (!Viewdoc(values, regNo))
         return false;
     m_visit.histograms = reading.pictures;
+    m_markCellRow = std::move(markTaken);
     return true;
 }
 
@@ -438,6 +440,7 @@ bool Frm_TestResult::groupWise() const
 
 bool Frm_TestResult::OpenVisit(qint64 bookingId)
 {
+    m_markCellRow = {}; // a reading handed to the visit before stays with it
     m_groups.clear();
     m_group = -1;
     m_groupList->clear();
@@ -994,6 +997,16 @@ bool Frm_TestResult::SaveRecord()
     }
     // Nothing typed: the print step still runs, and says "Report Not Ready
     // to Print " for a visit without results, or prints a completed one.
+    // The reading is stored with the visit: its row is taken now, and only
+    // now (the cell database is a file of its own, outside the save).
+    if (r.saved && m_markCellRow) {
+        const std::function<void()> mark = std::exchange(m_markCellRow, {});
+        try {
+            mark();
+        } catch (const DbError& e) {
+            ShowMessage(e.description(), MessageIcon::Critical);
+        }
+    }
     const qint64 booking = m_visit.bookingId;
     const QList<qint64> saved = m_visit.savedTests;
     const qint64 regNo = m_visit.regNo;
@@ -1031,6 +1044,7 @@ void Frm_TestResult::RefreshScreen()
     const QDate dated = m_dated->date();
     m_visit = VisitResults{};
     m_analyserValues.clear();
+    m_markCellRow = {};
     m_pendingBooking = 0;
     for (QLineEdit* box :
          {m_careOf, m_regNo, m_bookingCode, m_patient, m_doctor, m_diagnoseCode, m_diagnoseName})

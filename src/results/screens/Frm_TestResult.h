@@ -88,8 +88,10 @@ public:
     bool Viewdoc(const std::vector<AnalyserValue>& values, qint64 regNo);
     // The cell counter's reading: its values as above, and its histogram
     // pictures, which the visit's save stores with it (GRPHisto). Answers
-    // whether the visit was found and took them.
-    bool Viewdoc(const CellReading& reading, qint64 regNo);
+    // whether the visit was found and took them. `markTaken` runs once the
+    // visit's save has stored them (never when the save fails or the
+    // visit is left unsaved): the analyser's row is taken only then.
+    bool Viewdoc(const CellReading& reading, qint64 regNo, std::function<void()> markTaken = {});
     const std::vector<AnalyserValue>& AnalyserValues() const { return m_analyserValues; }
 
     const VisitResults& Visit() const { return m_visit; }
@@ -141,6 +143,7 @@ private:
     Database& m_db;
     const Session& m_session;
     std::vector<AnalyserValue> m_analyserValues;
+    std::function<void()> m_markCellRow; // the handed reading's, until saved
     VisitResults m_visit;
     // Grid row -> line index; -1 for the header and entry rows, kHeading
     // for a test's heading row.
