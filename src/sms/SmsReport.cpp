@@ -100,7 +100,8 @@ QString SmsReport::SendTicked(Database& db, const Session& session, SmsSender& s
     for (SmsRow& r : rows) {
         if (!r.ticked || r.bookingId == 0)
             continue;
-        QList<Recipient> to = Recipients(r.doctorMob, r.patientMob, toDoctor, toPatient);
+        QList<Recipient> to = Recipients(r.doctorMob, r.patientMob, toDoctor, toPatient,
+                                         sender.Settings().countryCode);
         if (to.isEmpty() || r.sms.trimmed().isEmpty() || !sender.CheckNumbers(to))
             continue;
         const QStringList parts = CutIntoParts(sender.Framed(r.sms));

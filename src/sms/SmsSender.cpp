@@ -228,9 +228,9 @@ SendOutcome SmsSender::Send(const QList<Recipient>& recipients, const QStringLis
 
 QString SmsSender::SendFromScreen(const SendSmsInput& input)
 {
-    QList<Recipient> to = Recipients(input.drMobile, input.patientMob,
-                                     m_session.Settings.On(QStringLiteral("SMS TO DOCTOR")),
-                                     m_session.Settings.On(QStringLiteral("SMS TO PATIENT")));
+    QList<Recipient> to = Recipients(
+        input.drMobile, input.patientMob, m_session.Settings.On(QStringLiteral("SMS TO DOCTOR")),
+        m_session.Settings.On(QStringLiteral("SMS TO PATIENT")), m_settings.countryCode);
     if (to.isEmpty() || !CheckNumbers(to))
         return QString();
     const QStringList parts = CutIntoParts(Framed(input.body), kPartLength, kMaxParts);
