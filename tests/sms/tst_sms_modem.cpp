@@ -157,6 +157,18 @@ TEST_P(SmsModemScreens, SendScreenTellsAFailedPartAndRefusesABadNumber)
     EXPECT_TRUE(prompter().messages()[0].text.contains(QLatin1String("is not a mobile number")));
 }
 
+TEST_P(SmsModemScreens, SendScreenRefusesATextLongerThanItsPartsBeforeAnythingGoes)
+{
+    ModemPeer modem(QStringLiteral("ok"));
+    ASSERT_TRUE(modem.Started());
+    auto sender = Sender(modem);
+    const QString tooLong(kMaxParts * kPartLength + 1, QLatin1Char('a'));
+    EXPECT_EQ(sender->SendFromScreen(Input(QStringLiteral("9811111111"), tooLong)), QString());
+    EXPECT_TRUE(modem.Received().isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_TRUE(prompter().messages()[0].text.contains(QLatin1String("1761 characters long")));
+}
+
 TEST_P(SmsModemScreens, WithoutModemPortEverySendFails)
 {
     session().Settings.Set(QStringLiteral("SMSBYACTIVEX"), 0);
