@@ -119,6 +119,10 @@ TEST(SmsGateway, OnlyAnAcceptingReplyCountsAndThePasswordIsNeverShown)
 
     const QString all = shown.join(QLatin1Char('\n')) + log.Text();
     EXPECT_TRUE(log.Text().contains(QLatin1String("pwd=***"))) << log.Text().toStdString();
+    // The result text is the patient's: the log has its length only.
+    EXPECT_TRUE(log.Text().contains(QLatin1String("text=<5 characters>")))
+        << log.Text().toStdString();
+    EXPECT_FALSE(log.Text().contains(QLatin1String("Hb"))) << log.Text().toStdString();
     for (const char* secret : {"s3cr&t=pw", "s3cr%26t%3Dpw", "s3cr"})
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << all.toStdString();
 }
