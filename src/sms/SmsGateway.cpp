@@ -87,8 +87,11 @@ QString MaskedUrl(const GatewayEndpoint& endpoint, const GatewayAccount& account
 {
     GatewayAccount shown = account;
     shown.password.clear();
-    QString query = QString::fromLatin1(GatewayQuery(shown, number, text));
+    // The text is a patient's result: the log gets its length only.
+    QString query = QString::fromLatin1(GatewayQuery(shown, number, QString()));
     query.replace(QLatin1String("&pwd=&"), QLatin1String("&pwd=***&"));
+    query.replace(QLatin1String("&text=&"),
+                  QStringLiteral("&text=<%1 characters>&").arg(text.size()));
     return endpoint.url + QLatin1Char('?') + query;
 }
 

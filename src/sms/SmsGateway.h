@@ -45,7 +45,8 @@ std::optional<GatewayEndpoint> GatewayEndpointOf(const QString& baseUrl, const Q
 
 // The query of a request, values percent-encoded, in the gateway's order.
 QByteArray GatewayQuery(const GatewayAccount& account, const QString& number, const QString& text);
-// The URL as it may be shown or logged: the password as "***".
+// The URL as it may be shown or logged: the password as "***", the text
+// as its length ("<12 characters>").
 QString MaskedUrl(const GatewayEndpoint& endpoint, const GatewayAccount& account,
                   const QString& number, const QString& text);
 

@@ -4,6 +4,7 @@
 #include "SmsGateway.h"
 #include "SmsText.h"
 
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -13,20 +14,37 @@ namespace {
 
 const QList<QByteArray> kRefusals = {"ERROR", "+CMS ERROR", "+CME ERROR", "NO CARRIER"};
 
-// "+CMGS: <n>" followed by "OK"; any refusal line before that refuses.
-Verdict MessageAccepted(const QByteArray& received)
+// The modem's answer to a message: "+CMGS: <n>" followed by "OK", or a
+// refusal. A modem that echoes (most do until told ATE0) first sends the
+// text back, and a text may well read "ERROR ..." or "OK": the echo is
+// skipped, and only whole reply lines count, never a line that merely
+// begins like one.
+ReplyJudge MessageAccepted(const QByteArray& text)
 {
-    bool reference = false;
-    for (const QByteArray& line : ReplyLines(received)) {
-        for (const QByteArray& refusal : kRefusals)
-            if (line.startsWith(refusal))
+    return [text](const QByteArray& received) {
+        QByteArray rest = received;
+        while (!rest.isEmpty() &&
+               (rest.front() == '\r' || rest.front() == '\n' || rest.front() == ' '))
+            rest.remove(0, 1);
+        if (rest.startsWith(text))
+            rest.remove(0, text.size());
+        else if (!text.isEmpty() && text.startsWith(rest))
+            return Verdict::Pending; // the echo is still coming
+        static const QRegularExpression kReference(QStringLiteral("^\\+CMGS: *\\d+$"));
+        static const QRegularExpression kRefusal(
+            QStringLiteral("^(ERROR|NO CARRIER|\\+CMS ERROR: *\\d+|\\+CME ERROR: *.+)$"));
+        bool reference = false;
+        for (const QByteArray& line : ReplyLines(rest)) {
+            const QString l = QString::fromLatin1(line);
+            if (kRefusal.match(l).hasMatch())
                 return Verdict::Refuse;
-        if (line.startsWith("+CMGS:"))
-            reference = true;
-        else if (line == "OK" && reference)
-            return Verdict::Accept;
-    }
-    return Verdict::Pending;
+            if (kReference.match(l).hasMatch())
+                reference = true;
+            else if (line == "OK" && reference)
+                return Verdict::Accept;
+        }
+        return Verdict::Pending;
+    };
 }
 
 QString Why(const DialogueReply& reply, const QString& step)
@@ -92,8 +110,9 @@ ModemResult SendThroughModem(QIODevice& port, const ModemMessage& message,
         r.error = Why(prompt, QString::fromLatin1(send));
         return r;
     }
+    const QByteArray text = ModemText(message.text);
     const DialogueReply sent =
-        talk.Exchange(ModemText(message.text) + '\x1a', MessageAccepted, timings.deliveryMs);
+        talk.Exchange(text + '\x1a', MessageAccepted(text), timings.deliveryMs);
     if (sent.kind != ReplyKind::Accepted) {
         r.error = Why(sent, QStringLiteral("the message"));
         return r;

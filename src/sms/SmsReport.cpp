@@ -62,6 +62,15 @@ void SmsReport::AddStandardMessage(std::vector<SmsRow>& rows, const QString& mes
             r.sms += QStringLiteral(" :-") + message;
 }
 
+bool SmsReport::SentMeanwhile(const Database& db, const SmsRow& row)
+{
+    if (row.sent)
+        return false; // the operator chose to send it again
+    const QVariantList now = db.FirstRow(
+        QStringLiteral("SELECT Send FROM SMSReport WHERE BookingID = ?"), {row.bookingId});
+    return !now.isEmpty() && now.value(0).toInt() != 0;
+}
+
 bool SmsReport::MarkSent(Database& db, const SmsRow& row)
 {
     Transaction tx(db);
@@ -97,10 +106,26 @@ QString SmsReport::SendTicked(Database& db, const Session& session, SmsSender& s
     const bool toDoctor = session.Settings.On(QStringLiteral("SMS TO DOCTOR"));
     const bool toPatient = session.Settings.On(QStringLiteral("SMS TO PATIENT"));
     QStringList status;
+    QStringList sentElsewhere;
     for (SmsRow& r : rows) {
         if (!r.ticked || r.bookingId == 0)
             continue;
-        QList<Recipient> to = Recipients(r.doctorMob, r.patientMob, toDoctor, toPatient);
+        // The rows were read when the screen was filled; another workstation
+        // may have sent one since. Its mark is read again right before it
+        // goes, so the patient does not get it twice.
+        try {
+            if (SentMeanwhile(db, r)) {
+                r.sent = true;
+                r.ticked = false;
+                sentElsewhere << QString::number(r.regNo);
+                continue;
+            }
+        } catch (const DbError& e) {
+            ShowError(e.description());
+            break;
+        }
+        QList<Recipient> to = Recipients(r.doctorMob, r.patientMob, toDoctor, toPatient,
+                                         sender.Settings().countryCode);
         if (to.isEmpty() || r.sms.trimmed().isEmpty() || !sender.CheckNumbers(to))
             continue;
         const QStringList parts = CutIntoParts(sender.Framed(r.sms));
@@ -124,6 +149,11 @@ QString SmsReport::SendTicked(Database& db, const Session& session, SmsSender& s
             ShowError(e.description());
         }
     }
+    if (!sentElsewhere.isEmpty())
+        ShowMessage(QStringLiteral("The message of registration no. %1 was sent meanwhile from "
+                                   "another workstation; it was not sent again.")
+                        .arg(sentElsewhere.join(QStringLiteral(", "))),
+                    MessageIcon::Information, QStringLiteral("Zemlo System"));
     if (status.isEmpty())
         return QString();
     return QStringLiteral("Msg Sent To: ") + status.join(QStringLiteral(", "));

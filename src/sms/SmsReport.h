@@ -53,6 +53,10 @@ public:
     // The standard message put after each marked row's text.
     static void AddStandardMessage(std::vector<SmsRow>& rows, const QString& message);
 
+    // Whether a row loaded as unsent has been marked sent since (by another
+    // workstation). Throws DbError.
+    static bool SentMeanwhile(const Database& db, const SmsRow& row);
+
     // Send 1 for the row, when the stored text is still the one loaded.
     // Answers whether the row was marked. Throws DbError.
     static bool MarkSent(Database& db, const SmsRow& row);
@@ -60,7 +64,9 @@ public:
     // "Send": each marked row's message to its numbers (doctor's and
     // patient's as the settings say), framed and cut, part after part; a
     // row whose every part reached every number is marked sent. Marked rows
-    // sent before go again only when the operator says so. Answers the
+    // sent before go again only when the operator says so; a row loaded
+    // unsent that another workstation sent meanwhile is skipped, and said
+    // so. Answers the
     // status text: "Msg Sent To: " and the numbers, or empty.
     static QString SendTicked(Database& db, const Session& session, SmsSender& sender,
                               std::vector<SmsRow>& rows);

@@ -228,12 +228,22 @@ SendOutcome SmsSender::Send(const QList<Recipient>& recipients, const QStringLis
 
 QString SmsSender::SendFromScreen(const SendSmsInput& input)
 {
-    QList<Recipient> to = Recipients(input.drMobile, input.patientMob,
-                                     m_session.Settings.On(QStringLiteral("SMS TO DOCTOR")),
-                                     m_session.Settings.On(QStringLiteral("SMS TO PATIENT")));
+    QList<Recipient> to = Recipients(
+        input.drMobile, input.patientMob, m_session.Settings.On(QStringLiteral("SMS TO DOCTOR")),
+        m_session.Settings.On(QStringLiteral("SMS TO PATIENT")), m_settings.countryCode);
     if (to.isEmpty() || !CheckNumbers(to))
         return QString();
-    const QStringList parts = CutIntoParts(Framed(input.body), kPartLength, kMaxParts);
+    const QString framed = Framed(input.body);
+    const QStringList parts = CutIntoParts(framed);
+    if (parts.size() > kMaxParts) {
+        // Sending the first parts only would report a cut message as sent.
+        ShowMessage(QStringLiteral("The message is %1 characters long; at most %2 can be sent. "
+                                   "Shorten it and send again.")
+                        .arg(framed.size())
+                        .arg(kMaxParts * kPartLength),
+                    MessageIcon::Information, kInformation);
+        return QString();
+    }
     const bool modemAllowed = m_session.Settings.On(QStringLiteral("SMSBYACTIVEX"));
     const SendOutcome outcome = Send(to, parts, SendOrder::NumbersThenParts, false, modemAllowed);
     const QStringList reached = outcome.ReachedNumbers();

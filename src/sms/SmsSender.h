@@ -94,10 +94,9 @@ public:
     SendOutcome Send(const QList<Recipient>& recipients, const QStringList& parts, SendOrder order,
                      bool serviceCentre, bool modemAllowed = true);
 
-    // The send screen's "&Send SMS": the body framed and cut (at most 11
-    // parts), to the doctor's then the patient's number as the settings
-    // say. Answers the status text ("SMS Sent To ... Successfully." or
-    // empty).
+    // The send screen's "&Send SMS": the body framed and cut; one longer
+    // than 11 parts is refused before anything goes. To the doctor's then the patient's number as
+    // the settings say. Answers the status text ("SMS Sent To ... Successfully." or empty).
     QString SendFromScreen(const SendSmsInput& input);
 
     // The visit's names and numbers for the send screen, with `lines`.

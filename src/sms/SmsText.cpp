@@ -104,8 +104,16 @@ QByteArray ModemText(const QString& text)
     return out;
 }
 
+QString ComparableNumber(const QString& number, const QString& countryCode)
+{
+    // A number without "+" is a national one: the country code makes it the
+    // same number as its international form. A malformed one is compared as
+    // typed (it is refused before anything goes).
+    return ServiceCentreNumber(number, countryCode).value_or(number.trimmed());
+}
+
 QList<Recipient> Recipients(const QString& doctorNumber, const QString& patientNumber,
-                            bool toDoctor, bool toPatient)
+                            bool toDoctor, bool toPatient, const QString& countryCode)
 {
     QList<Recipient> list;
     auto add = [&](Recipient::Role role, const QString& number) {
@@ -113,7 +121,7 @@ QList<Recipient> Recipients(const QString& doctorNumber, const QString& patientN
         if (n.isEmpty())
             return;
         for (const Recipient& r : list)
-            if (r.number == n)
+            if (ComparableNumber(r.number, countryCode) == ComparableNumber(n, countryCode))
                 return;
         list << Recipient{role, n};
     };

@@ -75,9 +75,12 @@ struct Recipient
 };
 
 // The doctor's number (when `toDoctor`) then the patient's (when
-// `toPatient`), the empty ones left out; a number both share goes once.
+// `toPatient`), the empty ones left out; a number both share goes once,
+// however it is written: blanks do not count, and a number without "+" is
+// the same as with `countryCode` in front.
 QList<Recipient> Recipients(const QString& doctorNumber, const QString& patientNumber,
-                            bool toDoctor, bool toPatient);
+                            bool toDoctor, bool toPatient,
+                            const QString& countryCode = QStringLiteral("+91"));
 
 // The message naming a part that did not reach a number.
 QString FailedPartMessage(const Recipient& to, const QString& part);

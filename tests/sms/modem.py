@@ -4,12 +4,16 @@ Reads commands from standard input (the pty), appends every byte it gets
 to the log, and answers as a modem does: OK to each command, "> " to
 AT+CMGS, and after the text's Ctrl-Z "+CMGS: <n>" and OK. The mode changes
 the answer to the text: "cms500" says "+CMS ERROR: 500", "silent" says
-nothing; "dead" never answers at all.
+nothing; "dead" never answers at all. "echo" (or "echo-" before a mode)
+first sends back every byte it gets, as a modem does until told ATE0.
 """
 import os
 import sys
 
 mode, log_file = sys.argv[1], sys.argv[2]
+echo = mode.startswith("echo")
+if echo:
+    mode = mode[len("echo-"):] or "ok"
 buffer = b""
 in_text = False
 sent = 0
@@ -27,6 +31,8 @@ while True:
         log.write(data)
     if mode == "dead":
         continue
+    if echo:
+        say(data)
     buffer += data
     while True:
         if in_text:

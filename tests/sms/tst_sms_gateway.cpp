@@ -119,6 +119,10 @@ TEST(SmsGateway, OnlyAnAcceptingReplyCountsAndThePasswordIsNeverShown)
 
     const QString all = shown.join(QLatin1Char('\n')) + log.Text();
     EXPECT_TRUE(log.Text().contains(QLatin1String("pwd=***"))) << log.Text().toStdString();
+    // The result text is the patient's: the log has its length only.
+    EXPECT_TRUE(log.Text().contains(QLatin1String("text=<5 characters>")))
+        << log.Text().toStdString();
+    EXPECT_FALSE(log.Text().contains(QLatin1String("Hb"))) << log.Text().toStdString();
     for (const char* secret : {"s3cr&t=pw", "s3cr%26t%3Dpw", "s3cr"})
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << all.toStdString();
 }
@@ -314,6 +318,32 @@ TEST_P(SmsGatewayRows, SentRowsAskBeforeGoingAgain)
     EXPECT_TRUE(peer.Requests().isEmpty());
     prompter().answerNext(Answer::Yes);
     EXPECT_EQ(SendAll(), QStringLiteral("Msg Sent To: 9811111111,9822222222"));
+}
+
+TEST_P(SmsGatewayRows, ARowSentMeanwhileFromAnotherWorkstationDoesNotGoAgain)
+{
+    GatewayPeer peer(QStringLiteral("200\tMessage Sent\n"));
+    UseGateway(peer);
+    AddVisit(1, QStringLiteral("Hb 12"), QStringLiteral("9822222222"));
+    AddVisit(2, QStringLiteral("Hb 13"), QStringLiteral("9833333333"));
+    SmsSender sender(db(), session(), paths());
+    std::vector<SmsRow> rows = SmsReport::Rows(db(), QDate::currentDate());
+    SmsReport::TickUnsent(rows);
+    // The other workstation sends the first visit's message after this one
+    // loaded the day.
+    std::unique_ptr<Database> other = lab().testDatabase().openAnother();
+    other->Execute(QStringLiteral("UPDATE SMSReport SET Send = 1 WHERE BookingID = 1"));
+
+    EXPECT_EQ(SmsReport::SendTicked(db(), session(), sender, rows),
+              QStringLiteral("Msg Sent To: 9811111111,9833333333"));
+    EXPECT_EQ(Sent(peer), (QStringList{"9811111111: 13", "9833333333: 13"}));
+    EXPECT_TRUE(prompter()
+                    .texts()
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("registration no. 1 was sent meanwhile")));
+    EXPECT_TRUE(rows[0].sent);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Send FROM SMSReport ORDER BY BookingID")),
+              (Table{{"1"}, {"1"}}));
 }
 
 TEST_P(SmsGatewayRows, TheMarkExpectsTheTextThatWasSent)

@@ -36,11 +36,18 @@ TEST(SmsModem, OnlyTheModemsOwnAnswerCountsAsSent)
         const char* mode;
         bool sent;
         const char* why;
+        const char* text = "Hb";
     } cases[] = {
         {"ok", true, ""},
         {"cms500", false, "+CMS ERROR: 500"},
         {"silent", false, "did not answer the message"},
         {"dead", false, "did not answer AT"},
+        // A modem that echoes sends the text back first: its words are not
+        // the modem's answer.
+        {"echo", true, "", "ERROR in none: Hb 12"},
+        {"echo", true, "", "OK"},
+        {"echo-cms500", false, "+CMS ERROR: 500", "+CMGS: 7"},
+        {"ok", true, "", "ERROR in none: Hb 12"},
     };
     for (const Case& c : cases) {
         ModemPeer modem(QString::fromLatin1(c.mode));
@@ -48,8 +55,8 @@ TEST(SmsModem, OnlyTheModemsOwnAnswerCountsAsSent)
         std::unique_ptr<QSerialPort> port = OpenModemPort(modem.Device(), 9600, nullptr);
         ASSERT_TRUE(port) << c.mode;
         const ModemResult r = SendThroughModem(
-            *port, {QString(), QStringLiteral("9811111111"), QStringLiteral("Hb")}, Quick());
-        EXPECT_EQ(r.sent, c.sent) << c.mode;
+            *port, {QString(), QStringLiteral("9811111111"), QString::fromLatin1(c.text)}, Quick());
+        EXPECT_EQ(r.sent, c.sent) << c.mode << " " << c.text;
         EXPECT_TRUE(r.error.contains(QLatin1String(c.why))) << c.mode << r.error.toStdString();
     }
 }
@@ -148,6 +155,18 @@ TEST_P(SmsModemScreens, SendScreenTellsAFailedPartAndRefusesABadNumber)
     EXPECT_EQ(modem.Received(), before);
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_TRUE(prompter().messages()[0].text.contains(QLatin1String("is not a mobile number")));
+}
+
+TEST_P(SmsModemScreens, SendScreenRefusesATextLongerThanItsPartsBeforeAnythingGoes)
+{
+    ModemPeer modem(QStringLiteral("ok"));
+    ASSERT_TRUE(modem.Started());
+    auto sender = Sender(modem);
+    const QString tooLong(kMaxParts * kPartLength + 1, QLatin1Char('a'));
+    EXPECT_EQ(sender->SendFromScreen(Input(QStringLiteral("9811111111"), tooLong)), QString());
+    EXPECT_TRUE(modem.Received().isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_TRUE(prompter().messages()[0].text.contains(QLatin1String("1761 characters long")));
 }
 
 TEST_P(SmsModemScreens, WithoutModemPortEverySendFails)

@@ -105,6 +105,10 @@ TEST_P(SmsScreens, NothingReloadsTheRowsWhileTheyAreSent)
     EXPECT_EQ(Text(&screen, QStringLiteral("lbl_LastSMSStatus")),
               QStringLiteral("Msg Sent To: 9822222222"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Send FROM SMSReport")), (Table{{"1"}}));
+    // A send where nothing goes does not leave the earlier outcome standing.
+    screen.Send();
+    EXPECT_EQ(Text(&screen, QStringLiteral("lbl_LastSMSStatus")),
+              QStringLiteral("No message was sent."));
 }
 
 ZEMLO_SCREEN_TEST(SmsScreens);

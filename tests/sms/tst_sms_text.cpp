@@ -100,4 +100,19 @@ TEST(SmsText, ANumberSharedByDoctorAndPatientGoesOnce)
     ASSERT_EQ(patientOnly.size(), 1);
     EXPECT_EQ(patientOnly[0].number, QStringLiteral("9822222222"));
     EXPECT_EQ(Recipients(QString(), QStringLiteral("9822222222"), true, true).size(), 1);
+    // The same phone written differently is still one number.
+    const char* same[][2] = {{"98000 12345", "9800012345"},
+                             {"+919800012345", "9800012345"},
+                             {"9800012345", "+91 98000 12345"}};
+    for (const auto& pair : same)
+        EXPECT_EQ(Recipients(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]), true, true,
+                             QStringLiteral("+91"))
+                      .size(),
+                  1)
+            << pair[0] << " / " << pair[1];
+    // Another country's number is another phone.
+    EXPECT_EQ(Recipients(QStringLiteral("+449800012345"), QStringLiteral("9800012345"), true, true,
+                         QStringLiteral("+91"))
+                  .size(),
+              2);
 }

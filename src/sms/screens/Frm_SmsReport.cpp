@@ -331,8 +331,9 @@ void Frm_SmsReport::Send()
     }
     setBusy(false);
     showRows();
-    if (!status.isEmpty())
-        m_status->setText(status);
+    // The line tells the last send's outcome: an earlier "Msg Sent To: ..."
+    // left standing would claim this one went.
+    m_status->setText(status.isEmpty() ? QStringLiteral("No message was sent.") : status);
 }
 
 void Frm_SmsReport::Clear()
