@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<Frm_Booking> NewScreen()
     {
         auto screen = std::make_unique<Frm_Booking>(db(), session(), paths());
-        screen->booking().SetClock([this] { return Clock(); });
+        screen->SetClock([this] { return Clock(); });
         screen->Refresh();
         Show(screen.get());
         return screen;

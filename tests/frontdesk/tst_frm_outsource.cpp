@@ -59,7 +59,7 @@ TEST_P(OutSourceScreen, F6SendsTestsThatTheBookingsSaveStores)
 {
     const qint64 lab = Lab("A", "Alpha", {{"CBC", 150}, {"LFT", 200}, {"GLU", 20}, {"URI", 9}});
     Frm_Booking booking(db(), session(), paths());
-    booking.booking().SetClock([this] { return Clock(); });
+    booking.SetClock([this] { return Clock(); });
     booking.Refresh();
     Show(&booking);
     Type(qobject_cast<QLineEdit*>(Control(&booking, "Patient")), QStringLiteral("ravi kumar"));
@@ -110,7 +110,7 @@ TEST_P(OutSourceScreen, ModifyOpensTheRowsLaboratory)
     ASSERT_TRUE(rules->Save().saved);
 
     Frm_Booking booking(db(), session(), paths());
-    booking.booking().SetClock([this] { return Clock(); });
+    booking.SetClock([this] { return Clock(); });
     booking.Refresh();
     Show(&booking);
     prompter().answerNext(Answer::Ok);
@@ -144,7 +144,7 @@ TEST_P(OutSourceScreen, ChoosingALaboratoryOpensItsOwnTestsAndKeepsTheOthers)
     const qint64 a = Lab("A", "Alpha", {{"CBC", 150}, {"LFT", 200}});
     const qint64 b = Lab("B", "Beta", {{"URI", 100}});
     Frm_Booking booking(db(), session(), paths());
-    booking.booking().SetClock([this] { return Clock(); });
+    booking.SetClock([this] { return Clock(); });
     booking.Refresh();
     Show(&booking);
     Type(qobject_cast<QLineEdit*>(Control(&booking, "Patient")), QStringLiteral("ravi kumar"));

@@ -485,6 +485,12 @@ void Frm_Booking::applyLocks()
     m_times->setReadOnly(true);
 }
 
+void Frm_Booking::SetClock(std::function<QDateTime()> now)
+{
+    m_booking.SetClock(std::move(now));
+    m_dated->setDate(m_booking.Now().date());
+}
+
 void Frm_Booking::RefreshScreen()
 {
     readEntry(); // the date the operator last used

@@ -97,6 +97,9 @@ public:
 
     BookingHooks& hooks() { return m_hooks; }
     Booking& booking() { return m_booking; }
+    // Another clock (a test's): the entry and its date box take their day
+    // from it at the next Refresh.
+    void SetClock(std::function<QDateTime()> now);
     ui::EditableGrid* grid() const { return m_grid; }
 
     // Opens a stored visit, as other screens do (patient history, the day's
