@@ -161,8 +161,9 @@ TEST_P(WorkSummaryTest, MarksSelectAndTotals)
     EXPECT_EQ(Column(day, kWorkCalculate), (QStringList{"Yes", "Yes", "Yes", ""}));
     EXPECT_EQ(day.Totals(false).amount, Money::FromRupees(600));
     EXPECT_EQ(day.Totals(true).amount, Money::FromRupees(1000)); // "SHOW TOTAL WORKLOAD"
-    EXPECT_EQ(WorkSummary::SelectLabel(day.Totals(false)),
-              QStringLiteral("Amount : 600.00 &   Dis: 0.00  Net : 600  Paid : 0.00  Bal : 600.00"));
+    EXPECT_EQ(
+        WorkSummary::SelectLabel(day.Totals(false)),
+        QStringLiteral("Amount : 600.00 &   Dis: 0.00  Net : 600  Paid : 0.00  Bal : 600.00"));
     day.Select(2);
     EXPECT_EQ(Column(day, kWorkCalculate), (QStringList{"", "", "", ""}));
 
@@ -242,9 +243,7 @@ TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
          },
          "Changed or deleted at another workstation meanwhile: RegNo 2"},
         {"settled",
-         [&] {
-             db().Execute(QStringLiteral("INSERT INTO DoctorRecord (BookingID) VALUES (2)"));
-         },
+         [&] { db().Execute(QStringLiteral("INSERT INTO DoctorRecord (BookingID) VALUES (2)")); },
          "Settled in a doctor's account, the mark cannot change: RegNo 2"},
     };
     for (const Case& c : cases) {

@@ -22,10 +22,10 @@ struct ColumnDef
 };
 
 constexpr ColumnDef kColumns[kWorkColumnCount] = {
-    {"BookingID", 0, 0}, {"Centre", 0, 1000},  {"RegNo", 800, 800},    {"Patient", 3200, 3000},
-    {"Doctor", 3800, 3500}, {"Amt", 1000, 1000}, {"Dis.", 800, 800},  {"Net", 800, 800},
-    {"Paid", 800, 800},  {"Balance", 800, 800}, {"Tests", 4900, 4500}, {"OK", 0, 0},
-    {"IsPrint", 0, 0},   {"Calculate", 200, 200}, {"DrAcc", 200, 200},
+    {"BookingID", 0, 0},    {"Centre", 0, 1000},     {"RegNo", 800, 800},   {"Patient", 3200, 3000},
+    {"Doctor", 3800, 3500}, {"Amt", 1000, 1000},     {"Dis.", 800, 800},    {"Net", 800, 800},
+    {"Paid", 800, 800},     {"Balance", 800, 800},   {"Tests", 4900, 4500}, {"OK", 0, 0},
+    {"IsPrint", 0, 0},      {"Calculate", 200, 200}, {"DrAcc", 200, 200},
 };
 
 // The day's visits with everything the grid shows. Each figure comes from a
@@ -287,8 +287,8 @@ bool WorkSummary::SaveDoctorMarks()
     for (WorkRow& r : m_rows)
         if (r.drAcc != r.drAccLoaded)
             changed.push_back(&r);
-    const SaveResult result = RunSave(
-        m_db, CurrentPrompter(), [&](Transaction&) -> std::optional<FieldProblem> {
+    const SaveResult result =
+        RunSave(m_db, CurrentPrompter(), [&](Transaction&) -> std::optional<FieldProblem> {
             QStringList settled;
             QStringList moved;
             for (const WorkRow* r : changed) {
@@ -321,8 +321,7 @@ bool WorkSummary::SaveDoctorMarks()
                              moved.join(QStringLiteral(", "));
             lines << QStringLiteral("No doctor-account mark was saved. Show the day again "
                                     "(Refresh) and mark once more.");
-            return FieldProblem{QString(), lines.join(QLatin1Char('\n')),
-                                MessageIcon::Warning};
+            return FieldProblem{QString(), lines.join(QLatin1Char('\n')), MessageIcon::Warning};
         });
     if (!result.saved)
         return false;
@@ -389,15 +388,15 @@ ReportData WorkSummary::DaySlipRows(int row) const
                         q.value(6), q.value(7), amount.Rupees(), paid.Rupees(), balance.Rupees(),
                         q.value(11).toString()});
     }
-    return ReportData(
-        {QStringLiteral("BookingID"), QStringLiteral("RegNo"), QStringLiteral("Prefix"),
-         QStringLiteral("Patient"), QStringLiteral("AgeYear"), QStringLiteral("Sex"),
-         QStringLiteral("Doctor"), QStringLiteral("CentreCode"), QStringLiteral("Amount"),
-         QStringLiteral("Paid"), QStringLiteral("Balance"), QStringLiteral("Tests")},
-        {FieldKind::Number, FieldKind::Number, FieldKind::String, FieldKind::String,
-         FieldKind::Number, FieldKind::String, FieldKind::String, FieldKind::String,
-         FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Memo},
-        std::move(rows));
+    return ReportData({QStringLiteral("BookingID"), QStringLiteral("RegNo"),
+                       QStringLiteral("Prefix"), QStringLiteral("Patient"),
+                       QStringLiteral("AgeYear"), QStringLiteral("Sex"), QStringLiteral("Doctor"),
+                       QStringLiteral("CentreCode"), QStringLiteral("Amount"),
+                       QStringLiteral("Paid"), QStringLiteral("Balance"), QStringLiteral("Tests")},
+                      {FieldKind::Number, FieldKind::Number, FieldKind::String, FieldKind::String,
+                       FieldKind::Number, FieldKind::String, FieldKind::String, FieldKind::String,
+                       FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Memo},
+                      std::move(rows));
 }
 
 ReportData WorkSummary::SheetRows(int row) const
@@ -412,8 +411,7 @@ ReportData WorkSummary::SheetRows(int row) const
         "INNER JOIN TestItem ti ON ti.TestID = i.TestID "
         "WHERE b.Dated >= ? AND b.Dated < ? AND b.RegNo >= ? "
         "AND TRIM(COALESCE(ti.ISN, '')) <> '' AND TRIM(ti.ISN) <> '.'");
-    QVariantList params{m_db.Bindable(m_day), m_db.Bindable(m_day.addDays(1)),
-                        m_rows[row].regNo};
+    QVariantList params{m_db.Bindable(m_day), m_db.Bindable(m_day.addDays(1)), m_rows[row].regNo};
     if (!m_centre.isEmpty()) {
         sql += QStringLiteral(" AND UPPER(b.CentreCode) = UPPER(?)");
         params << m_centre;

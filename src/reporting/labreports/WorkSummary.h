@@ -55,7 +55,8 @@ enum WorkColumn {
 QString WorkColumnHeader(int column);
 int WorkColumnWidth(int column, bool allCentres);
 
-inline const QString kWorkOnlyAdminDeletes = QStringLiteral("Sorry..... Only Admin can Delete Entry");
+inline const QString kWorkOnlyAdminDeletes =
+    QStringLiteral("Sorry..... Only Admin can Delete Entry");
 
 struct WorkRow
 {
