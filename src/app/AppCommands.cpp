@@ -196,6 +196,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     RegisterHistoryCommands(window, installation, session);
     RegisterDoctorAccountCommands(window, installation, session);
     RegisterReportPrintingCommands(window, installation, session);
+    RegisterWorkLoadCommands(window, installation, session);
     RegisterSmsCommands(window, installation, session);
     RegisterMaintenanceCommands(window, installation, session);
     RegisterDataToolCommands(window, installation, session);

@@ -45,6 +45,10 @@ void RegisterDoctorAccountCommands(MainWindow& window, Installation& installatio
 void RegisterReportPrintingCommands(MainWindow& window, Installation& installation,
                                     Session& session);
 
+// The daily work summary, with the screens it hands a visit to
+// (WorkLoadCommands.cpp).
+void RegisterWorkLoadCommands(MainWindow& window, Installation& installation, Session& session);
+
 // The SMS screens (SmsCommands.cpp): "SMS Report", and the send screen
 // behind result entry's "S&MS [F5]" and the partial report's "S&MS".
 void RegisterSmsCommands(MainWindow& window, Installation& installation, Session& session);

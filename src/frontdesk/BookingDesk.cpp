@@ -39,6 +39,16 @@ void StoreSwitch(Database& db, Session& session, const QString& key, bool on)
     session.Settings.Set(key, on ? 1 : 0);
 }
 
+std::optional<VisitAddress> ReadVisitAddress(const Database& db, qint64 bookingId)
+{
+    const QVariantList row = db.FirstRow(
+        QStringLiteral("SELECT Add1, Add2, Mob, Email FROM Booking WHERE BookingID = ?"),
+        {bookingId});
+    if (row.isEmpty())
+        return std::nullopt;
+    return VisitAddress{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()};
+}
+
 bool UpdateVisitAddress(Database& db, qint64 bookingId, const VisitAddress& address)
 {
     Transaction tx(db);

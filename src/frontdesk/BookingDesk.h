@@ -32,6 +32,9 @@ struct VisitAddress
     QString email;
 };
 
+// The stored visit's address; nothing when the visit is gone. Throws DbError.
+std::optional<VisitAddress> ReadVisitAddress(const Database& db, qint64 bookingId);
+
 // Writes the address of the stored visit `bookingId` in one statement.
 // Answers whether a visit was changed; throws DbError.
 bool UpdateVisitAddress(Database& db, qint64 bookingId, const VisitAddress& address);

@@ -143,6 +143,16 @@ QString WorkRow::Text(int column) const
     }
 }
 
+QStringList WorkSummary::CentreCodes(const Database& db)
+{
+    QStringList codes;
+    for (const QVariantList& row :
+         db.Rows(QStringLiteral("SELECT DISTINCT CentreCode FROM Centre WHERE CentreCode IS NOT "
+                                "NULL ORDER BY CentreCode")))
+        codes << row.value(0).toString();
+    return codes;
+}
+
 void WorkSummary::Fill(const QDate& day, const QString& centre)
 {
     QString sql = QString::fromLatin1(kDaySql);

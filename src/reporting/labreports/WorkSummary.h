@@ -94,6 +94,9 @@ class WorkSummary final
 public:
     explicit WorkSummary(Database& db) : m_db(db) {}
 
+    // The centre list's codes, in order. Throws DbError.
+    static QStringList CentreCodes(const Database& db);
+
     // The visits dated `day`, of `centre` (any case) or of every centre
     // when empty, by registration number. Throws DbError.
     void Fill(const QDate& day, const QString& centre);

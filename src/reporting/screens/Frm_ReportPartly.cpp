@@ -229,6 +229,13 @@ bool Frm_ReportPartly::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void Frm_ReportPartly::OpenVisit(const QDate& dated, qint64 regNo)
+{
+    m_dated->setDate(dated);
+    m_regNo->setText(QString::number(regNo));
+    LoadVisit();
+}
+
 void Frm_ReportPartly::LoadVisit()
 {
     bool ok = false;

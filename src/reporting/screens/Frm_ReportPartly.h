@@ -43,6 +43,8 @@ public:
 
     // Enter in the registration number.
     void LoadVisit();
+    // The visit of `regNo` on `dated`, loaded as if typed and entered.
+    void OpenVisit(const QDate& dated, qint64 regNo);
     // F1 in the registration number.
     void ShowTodaysPatients();
     // "S&creen" and "&Print".
