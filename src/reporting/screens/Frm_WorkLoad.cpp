@@ -192,11 +192,17 @@ Frm_WorkLoad::Frm_WorkLoad(Database& db, const Session& session, const PathValue
     }
     m_centre->setCurrentText(kLab);
     ui::PaintForm(this, QStringLiteral("Day Work Summery"));
-    resize(1100, 640);
+    resize(sizeHint());
     Fill();
 }
 
 Frm_WorkLoad::~Frm_WorkLoad() = default;
+
+QSize Frm_WorkLoad::sizeHint() const
+{
+    // Room for every column of one centre without scrolling sideways.
+    return {1340, 760};
+}
 
 void Frm_WorkLoad::SetClock(std::function<QDate()> today)
 {
@@ -252,8 +258,14 @@ void Frm_WorkLoad::applyWidths()
         const int width = WorkColumnWidth(c, all);
         m_grid->setColumnHidden(c, width == 0);
         m_totals->setColumnHidden(c, width == 0);
-        // The narrow mark columns still have to show "Yes".
-        const int px = std::max(ui::Px(width), c >= kWorkCalculate ? 40 : 0);
+        // The narrow mark columns still show their heading, and money a
+        // five-figure amount with its paise.
+        int least = 0;
+        if (c >= kWorkCalculate)
+            least = m_grid->fontMetrics().horizontalAdvance(WorkColumnHeader(c)) + 12;
+        else if (c >= kWorkAmt && c <= kWorkBalance)
+            least = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 12;
+        const int px = std::max(ui::Px(width), least);
         m_grid->setColumnWidth(c, px);
         m_totals->setColumnWidth(c, px);
     }

@@ -66,6 +66,7 @@ public:
 
     const WorkSummary& Summary() const { return m_summary; }
     QTableView* Grid() const { return m_grid; }
+    QSize sizeHint() const override;
 
     // Filling: on "&Show", a centre chosen, "Show All Centres", activation.
     void Fill();
