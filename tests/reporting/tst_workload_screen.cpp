@@ -166,7 +166,8 @@ TEST_P(WorkLoadScreen, DayReportsOnlyWithKorvelSetting)
     session().Settings.Set(QStringLiteral("KORVEL SETTING"), 1);
     auto screen = Open();
     QStringList shown;
-    screen->hooks.showReport = [&](const QString& name, const report::ReportData& rows) {
+    screen->hooks.showReport = [&](const QString& name, const report::ReportData& rows,
+                                   const QHash<QString, QString>&) {
         shown << QStringLiteral("%1 %2").arg(name).arg(rows.size());
     };
     screen->SetCurrent(1, kWorkPatient);

@@ -4,6 +4,8 @@
 // changed (and refused as a whole when another workstation got there
 // first), and Delete through the one visit-delete rule.
 #include "NewLab.h"
+#include "ReportRenderer.h"
+#include "ShippedTemplates.h"
 #include "TestDatabase.h"
 #include "VisitDeletion.h"
 #include "WorkSummary.h"
@@ -283,6 +285,56 @@ TEST_P(WorkSummaryTest, DoctorMarksFailingAtAnyStatementChangeNothing)
             EXPECT_EQ(Rows(QStringLiteral("SELECT BookingID, DrAccView FROM Booking")), before)
                 << n;
         });
+}
+
+// The day reports from the current row on, laid out by their shipped
+// templates with the day and the first number in the heading.
+TEST_P(WorkSummaryTest, DayReportsLayOutFromTheCurrentRowOn)
+{
+    QString error;
+    ASSERT_TRUE(db::InstallShippedTemplates(paths(), nullptr, &error)) << error.toStdString();
+    Insert("TestGroup", {{"GroupName", "HAEMATOLOGY"}, {"GroupSNo", 1}});
+    Insert("Test", {{"TestID", 1},
+                    {"TestCode", "CBC"},
+                    {"TestName", "Complete Blood Count"},
+                    {"PCode", "EDTA-1"},
+                    {"GroupID", Rows(QStringLiteral("SELECT MAX(GroupID) FROM TestGroup"))[0][0]}});
+    Insert("TestItem", {{"TestID", 1}, {"ItemOrder", 1}, {"ISN", "HB"}, {"Item", "Haemoglobin"}});
+    Insert("TestItem", {{"TestID", 1}, {"ItemOrder", 2}, {"ISN", "."}, {"Item", "Remark"}});
+    Visit(1, 1, QStringLiteral("ASHA"), 500);
+    Visit(2, 2, QStringLiteral("BINA"), 300);
+    Visit(3, 3, QStringLiteral("CHAND"), 200);
+    Receipt(2, "R1", 100, 0, 0);
+    const WorkSummary day = Filled();
+
+    const struct
+    {
+        const char* templateName;
+        report::ReportData rows;
+        int count;
+    } reports[] = {
+        {"DayWorkingSlip", day.DaySlipRows(1), 2},
+        {"DayWorkingReport", day.SheetRows(1), 2}, // the "." parameter is left out
+        {"DayWorkingSheet", day.Sheet1Rows(1, true), 2},
+        {"TestwisePatientSummery", day.SummaryRows(1), 1},
+    };
+    report::ReportRenderer renderer(db(), paths());
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.templateName);
+        EXPECT_EQ(r.rows.size(), r.count);
+        const report::RenderedReport pages = renderer.RenderRows(
+            QLatin1String(r.templateName), r.rows, paths().ReportFolder, day.DayReportFormulas(1));
+        ASSERT_GT(pages.PageCount(), 0);
+        const QString text = pages.PageText(0);
+        EXPECT_TRUE(text.contains(QStringLiteral("10/Nov/2026"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("from Reg No 2")));
+        EXPECT_FALSE(text.contains(QStringLiteral("ASHA")));
+    }
+    EXPECT_TRUE(renderer
+                    .RenderRows(QStringLiteral("DayWorkingSlip"), day.DaySlipRows(1),
+                                paths().ReportFolder, day.DayReportFormulas(1))
+                    .PageText(0)
+                    .contains(QStringLiteral("200.00"))); // BINA's balance
 }
 
 class WorkSummaryDeleteTest : public WorkSummaryTest

@@ -366,6 +366,17 @@ bool WorkSummary::Delete(const Session& session, int row,
     return true;
 }
 
+QHash<QString, QString> WorkSummary::DayReportFormulas(int row) const
+{
+    QStringList filters;
+    filters << (m_centre.isEmpty() ? QStringLiteral("All centres")
+                                   : QStringLiteral("Centre ") + m_centre);
+    if (row >= 0 && row < int(m_rows.size()))
+        filters << QStringLiteral("from Reg No %1").arg(m_rows[row].regNo);
+    return {{QStringLiteral("Period"), m_day.toString(QStringLiteral("dd/MMM/yyyy"))},
+            {QStringLiteral("Filters"), filters.join(QStringLiteral(", "))}};
+}
+
 ReportData WorkSummary::DaySlipRows(int row) const
 {
     if (row < 0 || row >= int(m_rows.size()))

@@ -24,6 +24,7 @@
 #include "Session.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -140,7 +141,9 @@ public:
     bool Delete(const Session& session, int row,
                 const std::function<bool(qint64 bookingId)>& removeVisit);
 
-    // The day reports from `row` on.
+    // The day reports from `row` on, and their heading: "Period" the day,
+    // "Filters" the centre and the first registration number.
+    QHash<QString, QString> DayReportFormulas(int row) const;
     report::ReportData DaySlipRows(int row) const;
     report::ReportData SheetRows(int row) const;
     report::ReportData Sheet1Rows(int row, bool testSequence) const;

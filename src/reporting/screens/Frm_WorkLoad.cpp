@@ -468,12 +468,17 @@ void Frm_WorkLoad::SendMail()
 
 void Frm_WorkLoad::dayReport(const QString& templateName, const report::ReportData& rows)
 {
+    const QHash<QString, QString> formulas = m_summary.DayReportFormulas(CurrentRow());
     if (hooks.showReport) {
-        hooks.showReport(templateName, rows);
+        hooks.showReport(templateName, rows, formulas);
+        return;
+    }
+    if (rows.size() == 0) {
+        ShowMessage(QStringLiteral("No Record"), MessageIcon::Information);
         return;
     }
     report::ReportRenderer renderer(m_db, m_paths);
-    renderer.ShowRows(templateName, rows, m_paths.ReportFolder, {}, /*print=*/false);
+    renderer.ShowRows(templateName, rows, m_paths.ReportFolder, formulas, /*print=*/false);
 }
 
 void Frm_WorkLoad::ShowSummary()

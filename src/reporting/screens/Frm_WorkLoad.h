@@ -47,7 +47,9 @@ struct WorkLoadHooks
     // The one visit-delete rule; answers whether the visit went.
     std::function<bool(qint64 bookingId)> deleteVisit;
     // A day report over rows built in memory (the renderer by default).
-    std::function<void(const QString& templateName, const report::ReportData& rows)> showReport;
+    std::function<void(const QString& templateName, const report::ReportData& rows,
+                       const QHash<QString, QString>& formulas)>
+        showReport;
 };
 
 inline const QString kMailNotAvailable =
