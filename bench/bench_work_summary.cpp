@@ -74,11 +74,10 @@ int main(int argc, char** argv)
     }
     bench.day = QDate::fromString(qEnvironmentVariable("ZEMLO_BENCH_DAY"), Qt::ISODate);
     if (!bench.day.isValid())
-        bench.day = DateOf(
-            bench.db
-                ->FirstRow(QStringLiteral("SELECT Dated FROM Booking GROUP BY Dated "
-                                          "ORDER BY COUNT(*) DESC, Dated DESC"))
-                .value(0));
+        bench.day = DateOf(bench.db
+                               ->FirstRow(QStringLiteral("SELECT Dated FROM Booking GROUP BY Dated "
+                                                         "ORDER BY COUNT(*) DESC, Dated DESC"))
+                               .value(0));
     bench.centre =
         bench.db
             ->FirstRow(QStringLiteral("SELECT CentreCode FROM Booking WHERE Dated >= ? AND Dated "

@@ -7,6 +7,8 @@
 #include "ScreenHarness.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -175,6 +177,34 @@ TEST_P(WorkLoadScreen, DayReportsOnlyWithKorvelSetting)
     Click(screen.get(), "Cmd_Summary");
     // From the current visit on: visits 2 and 3; one test code among them.
     EXPECT_EQ(shown, (QStringList{"DayWorkingSlip 2", "TestwisePatientSummery 1"}));
+}
+
+// Back from another child window, the day is read again: a visit booked
+// meanwhile shows, and the marks of before are gone.
+TEST_P(WorkLoadScreen, ComingBackFromAnotherWindowReadsTheDayAgain)
+{
+    QMdiArea area;
+    area.resize(1400, 900);
+    auto* screen = new Frm_WorkLoad(db(), session(), paths());
+    screen->SetClock([] { return kDay; });
+    QMdiSubWindow* ours = area.addSubWindow(screen);
+    QMdiSubWindow* other = area.addSubWindow(new QWidget);
+    zemlo::test::Show(&area);
+    ours->show();
+    other->show();
+    area.setActiveSubWindow(ours);
+    screen->SetCurrent(0, kWorkPatient);
+    screen->SelectToCurrent();
+    ASSERT_TRUE(screen->Summary().Rows()[0].calculate);
+
+    area.setActiveSubWindow(other);
+    db().Execute(
+        QStringLiteral("INSERT INTO Booking (BookingID, Dated, RegNo, Patient, CentreCode, "
+                       "Amount) VALUES (9, ?, 9, 'NEW', 'LAB', 100)"),
+        {db().Bindable(kDay)});
+    area.setActiveSubWindow(ours);
+    EXPECT_EQ(screen->Grid()->model()->rowCount(), 4);
+    EXPECT_FALSE(screen->Summary().Rows()[0].calculate);
 }
 
 ZEMLO_SCREEN_TEST(WorkLoadScreen);
