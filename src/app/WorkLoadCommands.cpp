@@ -64,10 +64,15 @@ void RegisterWorkLoadCommands(MainWindow& window, Installation& installation, Se
             dialog.UpdateVisit(db, bookingId);
             dialog.exec();
         };
-        // The laboratory report as the reports chart prints it: special
-        // groups on their own templates, then the rest of the visit.
+        // The laboratory report as result entry prints it: the histogram
+        // report first under "CELL INTERFACING", special groups on their
+        // own templates, then the rest of the visit.
         hooks.printReport = [&db, &session, paths](qint64 bookingId) {
-            results::ResultPrinting(db, session, *paths).Print(bookingId, {});
+            results::ResultPrinting printing(db, session, *paths);
+            printing.histogramReport = [&printing](qint64 id) {
+                return printing.HistogramReport(id);
+            };
+            printing.Print(bookingId, {});
         };
         hooks.deleteVisit = [&db, &session, paths](qint64 bookingId) {
             frontdesk::VisitDeletion rule(db, session);

@@ -6,6 +6,7 @@
 #include "Frm_WorkLoad.h"
 #include "ScreenHarness.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,6 +117,14 @@ TEST_P(WorkLoadScreen, ShowsTheDayAndMarksRowsByClicks)
     EXPECT_EQ(grid->model()->index(0, kWorkRegNo).data().toString(), QStringLiteral("2"));
     EXPECT_EQ(grid->model()->index(1, kWorkRegNo).data().toString(), QStringLiteral("3"));
     EXPECT_TRUE(grid->model()->index(0, kWorkPatient).data(Qt::FontRole).value<QFont>().bold());
+
+    // A day without visits: only the headings, and no totals left behind.
+    auto* date = static_cast<QDateEdit*>(Control(screen.get(), "DTPicker1"));
+    date->setDate(kDay.addDays(1));
+    Click(screen.get(), "Cmd_Show");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(Total(screen.get(), kWorkAmt), QString());
+    EXPECT_EQ(Text(screen.get(), "Lbl_Total"), QString());
 }
 
 TEST_P(WorkLoadScreen, ButtonsHandTheCurrentVisitOnOrRefuse)

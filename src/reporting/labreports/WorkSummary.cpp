@@ -170,7 +170,8 @@ void WorkSummary::Fill(const QDate& day, const QString& centre)
         r.bookingId = q.value(0).toLongLong();
         r.centre = q.value(1).toString();
         r.regNo = q.value(2).toLongLong();
-        r.patient = q.value(3).toString() + QStringLiteral("   ") + q.value(4).toString() +
+        r.patientName = q.value(3).toString();
+        r.patient = r.patientName + QStringLiteral("   ") + q.value(4).toString() +
                     QLatin1Char('/') + q.value(5).toString();
         r.doctor = q.value(6).toString();
         r.amount = Money::FromVariant(q.value(7));

@@ -65,6 +65,7 @@ struct WorkRow
     QString centre;
     qint64 regNo = 0;
     QString patient; // name, three blanks, age in years, "/", sex
+    QString patientName;
     QString doctor;
     Money amount;
     std::optional<Money> discount; // nothing without a live receipt

@@ -245,10 +245,14 @@ void Frm_WorkLoad::showRows()
     applyWidths();
     for (int r = 0; r < int(m_summary.Rows().size()); ++r)
         m_grid->setRowHidden(r, m_summary.Rows()[size_t(r)].hidden);
-    if (m_summary.Rows().empty())
+    if (m_summary.Rows().empty()) {
+        // Only the headings: a day without visits has no totals either.
         m_grid->setColumnWidth(kWorkPatient, ui::Px(4000));
-    else
+        m_totals->clearContents();
+        m_totalsLabel->clear();
+    } else {
         showTotals();
+    }
 }
 
 void Frm_WorkLoad::applyWidths()
@@ -439,7 +443,7 @@ void Frm_WorkLoad::OpenReceipt()
     }
     const WorkRow& r = m_summary.Rows()[size_t(row)];
     if (hooks.openReceipt)
-        hooks.openReceipt(r.bookingId, m_summary.Day(), r.regNo, r.patient, r.amount.Rupees());
+        hooks.openReceipt(r.bookingId, m_summary.Day(), r.regNo, r.patientName, r.amount.Rupees());
 }
 
 void Frm_WorkLoad::DeleteVisit()
