@@ -1,5 +1,7 @@
 #include "WebReportPeers.h"
 
+#include "ShippedTemplates.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,6 +72,18 @@ FtpsPeer::~FtpsPeer()
 QString FtpsPeer::Root() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("root"));
+}
+
+delivery::FtpServer FtpsPeer::Server(const QString& caFile) const
+{
+    delivery::FtpServer s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = m_port;
+    s.user = kUser;
+    s.password = kPassword;
+    s.caFile = caFile;
+    s.timeoutSeconds = 30;
+    return s;
 }
 
 void FtpsPeer::MakeReadOnly(const QString& relative) const
@@ -176,6 +190,70 @@ QStringList ServicePeer::FileInfo() const
         rows << row.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+namespace {
+
+void Insert(Database& db, const char* table,
+            const std::vector<std::pair<const char*, QVariant>>& row)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const auto& [name, value] : row) {
+        names << QLatin1String(name);
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(QLatin1String(table), names.join(','), marks.join(',')),
+               values);
+}
+
+} // namespace
+
+bool AddWebVisits(Database& db, const PathValues& paths, QString* error)
+{
+    if (!db::InstallShippedTemplates(paths, nullptr, error))
+        return false;
+    Insert(db, "Centre",
+           {{"CentreCode", "WEB"}, {"CentreName", "Web Centre"}, {"ReportFileName", "TestResult"}});
+    Insert(db, "TestGroup", {{"GroupID", 901}, {"GroupName", "BIOCHEMISTRY"}, {"GroupSNo", 1}});
+    Insert(db, "Test",
+           {{"TestID", 911},
+            {"TestCode", "WUREA"},
+            {"TestName", "Blood Urea"},
+            {"GroupID", 901},
+            {"TestSno", 1}});
+    const struct
+    {
+        int id;
+        const char* patient;
+        const char* number;
+    } visits[] = {{101, "Asha Rao", "LAB1-241205-1"},
+                  {102, "Neil D'Souza", "LAB1-241205-2"},
+                  {103, "Ravi Kumar", ""}};
+    for (const auto& v : visits) {
+        Insert(db, "Booking",
+               {{"BookingID", v.id},
+                {"BookingCode", v.id - 100},
+                {"RegNo", v.id - 100},
+                {"Dated", QDate(2024, 12, 5)},
+                {"Patient", QString::fromUtf8(v.patient)},
+                {"Doctor", "Dr. Mehta"},
+                {"WebReportNo", v.number},
+                {"CentreCode", "WEB"}});
+        Insert(db, "BookingItem",
+               {{"BookingID", v.id}, {"ItemOrder", 1}, {"TestID", 911}, {"IsOk", 1}});
+        Insert(db, "TestResult",
+               {{"BookingID", v.id},
+                {"TestID", 911},
+                {"ItemOrder", 1},
+                {"Item", "Urea"},
+                {"TestValue", "32"},
+                {"Isfill", 1}});
+    }
+    return true;
 }
 
 } // namespace zemlo::test

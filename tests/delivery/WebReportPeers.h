@@ -4,6 +4,9 @@
 // CA) started here and stopped by its process, and a fresh database of the
 // reporting service on the MariaDB server ./test starts (ZEMLO_TEST_MYSQL).
 
+#include "Database.h"
+#include "FtpUpload.h"
+#include "Paths.h"
 #include "ReportService.h"
 
 #include <QProcess>
@@ -29,6 +32,8 @@ public:
     int Port() const { return m_port; }
     // The user's folder on disk.
     QString Root() const;
+    // The account on this server, its certificate checked against `caFile`.
+    delivery::FtpServer Server(const QString& caFile) const;
     // Makes a folder of the user's (made when missing) read-only.
     void MakeReadOnly(const QString& relative) const;
 
@@ -61,5 +66,10 @@ private:
     delivery::ServiceDatabase m_account;
     bool m_ready = false;
 };
+
+// Three visits of 2024-12-05 with a finished result on the shipped
+// templates: 101 "Asha Rao" (LAB1-241205-1), 102 "Neil D'Souza"
+// (LAB1-241205-2) and 103 "Ravi Kumar" without a web report number.
+bool AddWebVisits(Database& db, const PathValues& paths, QString* error);
 
 } // namespace zemlo::test

@@ -8,7 +8,6 @@
 #include "FtpUploadAccount.h"
 #include "NewLab.h"
 #include "ReportService.h"
-#include "ShippedTemplates.h"
 #include "WebReportExport.h"
 #include "WebReportPeers.h"
 #include "WebReportRun.h"
@@ -38,14 +37,7 @@ QString CaFile(const char* name)
 
 FtpServer ServerOf(const FtpsPeer& peer, const char* ca = "ca.pem")
 {
-    FtpServer s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = peer.Port();
-    s.user = FtpsPeer::kUser;
-    s.password = FtpsPeer::kPassword;
-    s.caFile = CaFile(ca);
-    s.timeoutSeconds = 30;
-    return s;
+    return peer.Server(CaFile(ca));
 }
 
 QString WriteFile(const QDir& dir, const QString& name, const QByteArray& data)
@@ -255,57 +247,7 @@ protected:
     {
         NewLabTest::SetUp();
         QString error;
-        ASSERT_TRUE(db::InstallShippedTemplates(paths(), nullptr, &error)) << error.toStdString();
-        Insert("Centre", {{"CentreCode", "WEB"},
-                          {"CentreName", "Web Centre"},
-                          {"ReportFileName", "TestResult"}});
-        Insert("TestGroup", {{"GroupID", 901}, {"GroupName", "BIOCHEMISTRY"}, {"GroupSNo", 1}});
-        Insert("Test", {{"TestID", 911},
-                        {"TestCode", "WUREA"},
-                        {"TestName", "Blood Urea"},
-                        {"GroupID", 901},
-                        {"TestSno", 1}});
-        const struct
-        {
-            int id;
-            const char* patient;
-            const char* number;
-        } visits[] = {{101, "Asha Rao", "LAB1-241205-1"},
-                      {102, "Neil D'Souza", "LAB1-241205-2"},
-                      {103, "Ravi Kumar", ""}};
-        for (const auto& v : visits) {
-            Insert("Booking", {{"BookingID", v.id},
-                               {"BookingCode", v.id - 100},
-                               {"RegNo", v.id - 100},
-                               {"Dated", QDate(2024, 12, 5)},
-                               {"Patient", QString::fromUtf8(v.patient)},
-                               {"Doctor", "Dr. Mehta"},
-                               {"WebReportNo", v.number},
-                               {"CentreCode", "WEB"}});
-            Insert("BookingItem",
-                   {{"BookingID", v.id}, {"ItemOrder", 1}, {"TestID", 911}, {"IsOk", 1}});
-            Insert("TestResult", {{"BookingID", v.id},
-                                  {"TestID", 911},
-                                  {"ItemOrder", 1},
-                                  {"Item", "Urea"},
-                                  {"TestValue", "32"},
-                                  {"Isfill", 1}});
-        }
-    }
-
-    void Insert(const char* table, const std::vector<std::pair<const char*, QVariant>>& row)
-    {
-        QStringList names;
-        QStringList marks;
-        QVariantList values;
-        for (const auto& [name, value] : row) {
-            names << QLatin1String(name);
-            marks << QStringLiteral("?");
-            values << value;
-        }
-        db().Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(QLatin1String(table), names.join(','), marks.join(',')),
-                     values);
+        ASSERT_TRUE(AddWebVisits(db(), paths(), &error)) << error.toStdString();
     }
 
     WebPublishTarget Target(const FtpsPeer& ftp, const ServiceDatabase& database)
