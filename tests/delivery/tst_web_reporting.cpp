@@ -405,6 +405,38 @@ TEST_P(WebPublishing, TheFtpAccountIsReplacedWhole)
         });
 }
 
+// Where a run goes: the laboratory's own account with "W R ON SELF
+// SERVER", the service's settings otherwise; a laboratory code that could
+// leave its folder stops the run before anything is sent.
+TEST_P(WebPublishing, TheTargetComesFromTheLaboratorysSettings)
+{
+    if (Rows(QStringLiteral("SELECT COUNT(*) FROM Owner")) == Table{{"0"}})
+        db().Execute(QStringLiteral("INSERT INTO Owner (FirmName) VALUES ('Lab')"));
+    db().Execute(QStringLiteral("UPDATE Owner SET LabCode = ?"), {QStringLiteral("LAB1")});
+    SaveFtpAccount(db(), {"ftp.lab.local:2121", "lab", "pa'ss", "reports/"});
+    session().Settings.Set(QStringLiteral("W R ON SELF SERVER"), 1);
+    QString error;
+    std::optional<WebPublishTarget> t =
+        WebPublishTargetOf(db(), session(), paths(), QDate(2024, 12, 5), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_TRUE(t->selfServer);
+    EXPECT_EQ(t->clientCode, QStringLiteral("LAB1"));
+    EXPECT_EQ(t->ftp.host, QStringLiteral("ftp.lab.local"));
+    EXPECT_EQ(t->ftp.port, 2121);
+    EXPECT_EQ(t->ftp.password, QStringLiteral("pa'ss"));
+    EXPECT_FALSE(t->ftp.plainAllowed);
+    EXPECT_EQ(t->remoteFolder, QStringLiteral("reports/"));
+
+    session().Settings.Set(QStringLiteral("W R ON SELF SERVER"), 0);
+    EXPECT_FALSE(WebPublishTargetOf(db(), session(), paths(), QDate(2024, 12, 5), &error))
+        << "the service is not set up";
+    EXPECT_TRUE(error.contains(QStringLiteral("service"))) << error.toStdString();
+
+    db().Execute(QStringLiteral("UPDATE Owner SET LabCode = ?"), {QStringLiteral("../LAB1")});
+    EXPECT_FALSE(WebPublishTargetOf(db(), session(), paths(), QDate(2024, 12, 5), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("laboratory code"))) << error.toStdString();
+}
+
 ZEMLO_LAB_TEST(WebPublishing);
 
 } // namespace
