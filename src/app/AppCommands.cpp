@@ -146,8 +146,10 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     });
     window.registerCommand(QStringLiteral("mnuLetterHead"),
                            [w, &installation] { PrintLetterHead(installation, w); });
-    window.registerCommand(QStringLiteral("mnuAboutUs"), [w, &db] {
+    window.registerCommand(QStringLiteral("mnuAboutUs"), [w, &db, &session] {
         Frm_About about(db, w);
+        if (session.Settings.On(QStringLiteral("WEB REPORTING")))
+            about.OfferWebReporting([w] { w->runCommand(QStringLiteral("FtpLogin")); });
         about.openTestRevision = [w] { w->runCommand(QStringLiteral("TestRevision")); };
         about.openTestAppearance = [w] { w->runCommand(QStringLiteral("TestAppearance")); };
         about.openUserDayReport = [w] { w->runCommand(QStringLiteral("UserDayReport")); };
@@ -198,6 +200,7 @@ void RegisterAppCommands(MainWindow& window, Installation& installation, Session
     RegisterReportPrintingCommands(window, installation, session);
     RegisterWorkLoadCommands(window, installation, session);
     RegisterSmsCommands(window, installation, session);
+    RegisterWebReportCommands(window, installation, session);
     RegisterMaintenanceCommands(window, installation, session);
     RegisterDataToolCommands(window, installation, session);
 }

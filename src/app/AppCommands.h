@@ -52,6 +52,9 @@ void RegisterWorkLoadCommands(MainWindow& window, Installation& installation, Se
 // The SMS screens (SmsCommands.cpp): "SMS Report", and the send screen
 // behind result entry's "S&MS [F5]" and the partial report's "S&MS".
 void RegisterSmsCommands(MainWindow& window, Installation& installation, Session& session);
+// The web reporting screens (WebReportCommands.cpp): "Web Reporting", and
+// "FTP Login Details" from the About window.
+void RegisterWebReportCommands(MainWindow& window, Installation& installation, Session& session);
 void ConnectResultSms(results::Frm_TestResult& screen, MainWindow& window,
                       Installation& installation, Session& session);
 void ConnectPartlySms(reporting::Frm_ReportPartly& screen, MainWindow& window,

@@ -52,6 +52,11 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : ui::ScreenDialog(parent), 
     grid->addWidget(test, 3, 0);
     grid->addWidget(update, 3, 1);
     grid->addWidget(dayReport, 3, 2);
+    auto* web = new QPushButton(QStringLiteral("WEB REPORTING"), this);
+    web->setObjectName(QStringLiteral("Cmd_WebReporting"));
+    web->setVisible(false);
+    m_webReporting = web;
+    grid->addWidget(web, 4, 0, 1, 3);
 
     ConnectGuarded(title, &QPushButton::clicked, this, [this] { Run(openMaintenance); });
     ConnectGuarded(update, &QPushButton::clicked, this, [this] {
@@ -59,6 +64,7 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : ui::ScreenDialog(parent), 
         accept(); // the screen is a child window of the main window
     });
     ConnectGuarded(dayReport, &QPushButton::clicked, this, [this] { Run(openUserDayReport); });
+    ConnectGuarded(web, &QPushButton::clicked, this, [this] { Run(m_openFtpLogin); });
     ConnectGuarded(test, &QPushButton::clicked, this, [this] {
         if (AskAccessWord(m_db, kAuditAccessWord, this, QStringLiteral("Enter Your Password"))) {
             Run(openTestRevision);
@@ -72,6 +78,12 @@ Frm_About::Frm_About(Database& db, QWidget* parent) : ui::ScreenDialog(parent), 
 void Frm_About::mouseDoubleClickEvent(QMouseEvent*)
 {
     Run(openTabOrder);
+}
+
+void Frm_About::OfferWebReporting(std::function<void()> openFtpLogin)
+{
+    m_openFtpLogin = std::move(openFtpLogin);
+    m_webReporting->setVisible(static_cast<bool>(m_openFtpLogin));
 }
 
 } // namespace zemlo::app

@@ -24,11 +24,17 @@ public:
     std::function<void()> openTabOrder;       // double-click on the window
     std::function<void()> openMaintenance;    // click on the title
 
+    // "WEB REPORTING" (shown only when given: the laboratory publishes
+    // reports on the web) opens "FTP Login Details".
+    void OfferWebReporting(std::function<void()> openFtpLogin);
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Database& m_db;
+    QWidget* m_webReporting = nullptr;
+    std::function<void()> m_openFtpLogin;
 };
 
 } // namespace zemlo::app

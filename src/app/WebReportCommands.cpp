@@ -1,0 +1,27 @@
+#include "AppCommands.h"
+
+#include "Frm_FtpLogin.h"
+#include "Frm_WebReporting.h"
+#include "MainWindow.h"
+#include "Session.h"
+#include "StartUp.h"
+
+#include <QDate>
+
+namespace zemlo::app {
+
+void RegisterWebReportCommands(MainWindow& window, Installation& installation, Session& session)
+{
+    Database& db = *installation.MainConnection;
+    MainWindow* w = &window;
+    const PathValues* paths = &installation.paths;
+    window.registerCommand(QStringLiteral("mnuWebReporting"), [w, &db, &session, paths] {
+        w->openChild(new delivery::Frm_WebReporting(db, session, *paths, QDate::currentDate()));
+    });
+    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db] {
+        delivery::Frm_FtpLogin login(db, w);
+        login.exec();
+    });
+}
+
+} // namespace zemlo::app

@@ -1,0 +1,31 @@
+#pragma once
+// "FTP Login Details": the laboratory's own FTP account for web reports
+// ("W R ON SELF SERVER" 1). The stored password is never shown back: the
+// box stays blank, and a blank box keeps it.
+
+#include "Database.h"
+#include "ScreenBase.h"
+
+class QLineEdit;
+
+namespace zemlo::delivery {
+
+class Frm_FtpLogin final : public ui::ScreenDialog
+{
+    Q_OBJECT
+public:
+    explicit Frm_FtpLogin(Database& db, QWidget* parent = nullptr);
+
+    void Load();
+    // "Submit": false when the row could not be saved (the entry stays).
+    bool Submit();
+
+private:
+    Database& m_db;
+    QLineEdit* m_address = nullptr;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLineEdit* m_folder = nullptr;
+};
+
+} // namespace zemlo::delivery
