@@ -77,7 +77,7 @@ MailAccount LoadMailAccount(const Database& db, const Session& session, const Pa
 SendOutcome SendVisitReport(const Database& db, const Session& session, const PathValues& paths,
                             const MailAccount& account, const MailVisit& visit,
                             const QString& nameCode, const QString& templateName,
-                            MailMessage message)
+                            MailMessage message, const QList<qint64>& testIds)
 {
     SendOutcome out;
     message.to = message.to.trimmed();
@@ -94,7 +94,7 @@ SendOutcome SendVisitReport(const Database& db, const Session& session, const Pa
     try {
         out.file = ExportBooking(
             db, session, paths,
-            {visit.bookingId, visit.patient + QLatin1Char('-') + nameCode, templateName, {}});
+            {visit.bookingId, visit.patient + QLatin1Char('-') + nameCode, templateName, testIds});
     } catch (const report::ReportError& e) {
         out.error = e.description();
         return out;

@@ -58,13 +58,13 @@ struct SendOutcome
     QString error; // why not, for the operator
 };
 
-// Exports the visit's report as patient + "-" + `nameCode` with
-// `templateName`, and sends `message` (its recipient, subject and text as
+// Exports the visit's report (of `testIds` only, when given) as patient +
+// "-" + `nameCode` with `templateName`, and sends `message` (its recipient, subject and text as
 // given; its attachment the PDF) by SMTP or the desktop. A recipient that
 // is not one address sends nothing. Export failures are answered too.
 SendOutcome SendVisitReport(const Database& db, const Session& session, const PathValues& paths,
                             const MailAccount& account, const MailVisit& visit,
                             const QString& nameCode, const QString& templateName,
-                            MailMessage message);
+                            MailMessage message, const QList<qint64>& testIds = {});
 
 } // namespace zemlo::delivery
