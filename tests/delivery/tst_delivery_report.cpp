@@ -3,19 +3,27 @@
 // with the centre's template, mailed to the loopback server and read back
 // with pdftotext; the file names a patient's name gives; `zemlo mail`.
 #include "DataAccess.h"
+#include "Frm_InternetReport.h"
+#include "Frm_SendMail.h"
 #include "InstallationConfig.h"
 #include "InternetReport.h"
 #include "MailPeer.h"
 #include "NewDatabase.h"
 #include "ProgramSettings.h"
+#include "Prompter.h"
 #include "ReportMail.h"
 #include "TestDatabase.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -319,6 +327,77 @@ TEST_P(ReportMailTest, MultiReportSaysWhatWentAndWhatDidNot)
                 << i;
         EXPECT_EQ(mails[3].parsed.value(QStringLiteral("subject")).toString(),
                   QStringLiteral("ONE Dr. A SHARMATWO Dr. A SHARMATHREE Dr. A SHARMA"));
+    }
+}
+
+// The screen: the day's visit listed, a template not in the list and an
+// e-mail screen left by E&xit send nothing and leave the button enabled;
+// confirmed, the message goes; "Multiple Selection" turns "&Send Report"
+// off.
+TEST_P(ReportMailTest, TheInternetReportingScreen)
+{
+    MailPeer peer(QStringLiteral("ssl"), kUser, kPassword);
+    ASSERT_TRUE(peer.Started());
+    WriteMailSection(peer.Port());
+    const qint64 visit = Visit(QStringLiteral("RAVI KUMAR"));
+    const MailVisit v = *LoadMailVisit(*m_db, visit);
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    Frm_InternetReport screen(*m_db, m_session, m_paths);
+    screen.SetClock([&] { return v.dated; });
+    auto* grid = screen.findChild<QTableWidget*>(QStringLiteral("Grd_Booking"));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 5)->text(), QStringLiteral("RAVI KUMAR"));
+    screen.ChooseRow(1);
+    EXPECT_EQ(grid->item(0, 9)->text(), QStringLiteral("YES"));
+    EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("Txt_Patient"))->text(),
+              QStringLiteral("RAVI KUMAR"));
+    auto* send = screen.findChild<QPushButton*>(QStringLiteral("Cmd_Send"));
+    auto* templates = screen.findChild<QComboBox*>(QStringLiteral("Cmb_Template"));
+    const auto lastMessage = [&] {
+        return prompter.messages().empty() ? QString() : prompter.messages().back().text;
+    };
+
+    templates->setCurrentText(QStringLiteral("NoSuchReport.rpt"));
+    send->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Please Select A Valid File"));
+    EXPECT_TRUE(send->isEnabled());
+
+    templates->setCurrentText(CentreTemplate(*m_db, QStringLiteral("LAB")) +
+                              QStringLiteral(".rpt"));
+    Frm_SendMail::answer = [](Frm_SendMail&) { return false; };
+    send->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Reciepients Email Address Is Invalid"));
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_TRUE(peer.Messages().isEmpty());
+
+    Frm_SendMail::answer = [](Frm_SendMail& mail) {
+        mail.findChild<QLineEdit*>(QStringLiteral("Txt_Email"))
+            ->setText(QStringLiteral("changed@example.com"));
+        return true;
+    };
+    send->click();
+    Frm_SendMail::answer = nullptr;
+    EXPECT_EQ(lastMessage(), QStringLiteral("An Email Has been send"));
+    ASSERT_EQ(peer.Messages().size(), 1);
+    EXPECT_EQ(peer.Messages()[0].recipients, QStringList{QStringLiteral("changed@example.com")});
+    EXPECT_TRUE(send->isEnabled());
+
+    screen.findChild<QCheckBox*>(QStringLiteral("Chk_Multiple"))->setChecked(true);
+    EXPECT_FALSE(send->isEnabled());
+
+    // Pictures of the screens for a person to look at.
+    const QString shots = qEnvironmentVariable("ZEMLO_SHOT_DIR");
+    if (!shots.isEmpty() && GetParam() == Engine::Sqlite) {
+        screen.show();
+        screen.grab().save(QDir(shots).filePath(QStringLiteral("internet-reporting.png")));
+        Frm_SendMail mail;
+        mail.Fill({v.email,
+                   ReportMailSubject(FactsOf(v)),
+                   ReportMailText(FactsOf(v), MailTextKind::Single),
+                   {}});
+        mail.show();
+        mail.grab().save(QDir(shots).filePath(QStringLiteral("send-mail.png")));
     }
 }
 
