@@ -234,6 +234,7 @@ std::vector<qint64> InternetReport::Delete(const std::vector<MailVisit>& chosen)
     if (ids.empty())
         return {};
     frontdesk::VisitDeletion rule(m_db, m_session);
+    rule.SetAuditKeyHome(m_paths.ProgramFolder);
     const frontdesk::VisitDeletionResult r = rule.Delete(ids);
     if (!r.done)
         return {};

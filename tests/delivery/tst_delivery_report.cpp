@@ -401,5 +401,31 @@ TEST_P(ReportMailTest, TheInternetReportingScreen)
     }
 }
 
+// "&Delete" asks for each chosen visit in turn; No at the second ends the
+// deleting, and the first goes through the visit-deletion rule (its
+// result lines with it).
+TEST_P(ReportMailTest, DeleteAsksForEachVisitAndStopsAtNo)
+{
+    const qint64 first = Visit(QStringLiteral("ONE"));
+    const qint64 second = Visit(QStringLiteral("TWO"));
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    prompter.answerNext(Answer::Ok);
+    prompter.answerNext(Answer::Cancel);
+    InternetReport screen(*m_db, m_session, m_paths);
+    const std::vector<qint64> gone =
+        screen.Delete({*LoadMailVisit(*m_db, first), *LoadMailVisit(*m_db, second)});
+    EXPECT_EQ(gone, std::vector<qint64>{first});
+    EXPECT_EQ(prompter.messages().size(), 2u);
+    const auto count = [&](const QString& table, qint64 id) {
+        return LookupText(
+            *m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BookingID = ?").arg(table), {id});
+    };
+    EXPECT_EQ(count(QStringLiteral("Booking"), first), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("TestResult"), first), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("Booking"), second), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("TestResult"), second), QStringLiteral("1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportMailTest, testing::ValuesIn(TestEngines()),
                          EngineParamName);

@@ -261,8 +261,13 @@ void Frm_InternetReport::SendReport()
     }
     for (const QString& w : warnings)
         ShowMessage(w, MessageIcon::Warning);
+    const std::vector<MailVisit> rows = chosen();
+    if (rows.empty()) {
+        ShowMessage(QStringLiteral("Please Select Patient"));
+        return;
+    }
     QStringList sent;
-    for (const MailVisit& v : chosen()) {
+    for (const MailVisit& v : rows) {
         try {
             if (CentreTemplate(m_db, v.centreCode).isEmpty()) {
                 ShowMessage(kNoCentreTemplateMessage);
