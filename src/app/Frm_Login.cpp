@@ -158,9 +158,11 @@ void Frm_Login::askAuditWord()
 void Frm_Login::accept()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool valid = Login(
-        *m_installation.MainConnection, m_session, m_user->currentText(), m_password->text(),
-        QDir(m_installation.paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt")));
+    // The mail account lives in zemlo.ini's [Mail] section and its password
+    // file; an old Report/Gmail.txt is moved there when mail is first sent
+    // (MailSettings), never read here.
+    const bool valid = Login(*m_installation.MainConnection, m_session, m_user->currentText(),
+                             m_password->text(), QString());
     QApplication::restoreOverrideCursor();
     if (valid && ChooseOwnPassword())
         QDialog::accept();

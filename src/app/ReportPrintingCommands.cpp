@@ -1,10 +1,12 @@
 #include "AppCommands.h"
 
+#include "Frm_InternetReport.h"
 #include "Frm_Printing.h"
 #include "Frm_ReportPartly.h"
 #include "MainMenu.h"
 #include "MainWindow.h"
 #include "ManagementReports.h"
+#include "PartlyNetReport.h"
 #include "ReportQuestions.h"
 #include "ReportRenderer.h"
 #include "ResultPrinting.h"
@@ -23,7 +25,16 @@ void RegisterReportPrintingCommands(MainWindow& window, Installation& installati
     window.registerCommand(QStringLiteral("mnuPrintReportPartly"), [w, &db, &session, paths, inst] {
         auto* screen = new reporting::Frm_ReportPartly(db, session, *paths);
         ConnectPartlySms(*screen, *w, *inst, session);
+        screen->netReport = [&db, &session, paths, screen](
+                                qint64 bookingId, const QList<qint64>& testIds,
+                                const QString& templateFile, const QStringList& templateFiles) {
+            delivery::SendPartlyReport(db, session, *paths, bookingId, testIds, templateFile,
+                                       templateFiles, screen);
+        };
         w->openChild(screen);
+    });
+    window.registerCommand(QStringLiteral("mnuInternetReporting"), [w, &db, &session, paths] {
+        w->openChild(new delivery::Frm_InternetReport(db, session, *paths));
     });
     window.registerCommand(QStringLiteral("mnuReportsChart"), [w, &db, &session, paths] {
         auto* screen = new reporting::Frm_Printing(db, session, *paths);

@@ -170,8 +170,13 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     button(QStringLiteral("&Print"), QStringLiteral("Cmd_Print"), [this] { PrintChosen(); });
     button(QStringLiteral("&Refresh"), QStringLiteral("Cmd_Refresh"), [this] { Refresh(); });
     m_net = button(QStringLiteral("&Net"), QStringLiteral("Cmd_Net"), [this] {
-        if (netReport && m_partly.HasVisit())
-            netReport(m_partly.Visit().bookingId);
+        if (!netReport || !m_partly.HasVisit())
+            return;
+        QStringList files;
+        for (int i = 0; i < m_reportFile->count(); ++i)
+            files << m_reportFile->itemText(i);
+        netReport(m_partly.Visit().bookingId, m_partly.SelectedTests(), m_reportFile->currentText(),
+                  files);
     });
     m_sms = button(QStringLiteral("S&MS"), QStringLiteral("Cmd_SMS"), [this] {
         if (sendSms && m_partly.HasVisit())

@@ -38,8 +38,12 @@ public:
     // "S&MS": the chosen tests' results to the SMS screen; shown only with
     // "ACTIVE ISN" 1 and once set.
     std::function<void(qint64 bookingId, const QList<qint64>& testIds)> sendSms;
-    // "&Net": the visit's report for internet reporting; hidden until set.
-    std::function<void(qint64 bookingId)> netReport;
+    // "&Net": the chosen tests' report mailed; hidden until set. Gets the
+    // visit, the chosen tests, the template box's text and the listed
+    // templates.
+    std::function<void(qint64 bookingId, const QList<qint64>& testIds, const QString& templateFile,
+                       const QStringList& templateFiles)>
+        netReport;
 
     // Enter in the registration number.
     void LoadVisit();

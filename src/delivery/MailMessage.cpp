@@ -1,0 +1,109 @@
+#include "MailMessage.h"
+
+#include <QRegularExpression>
+
+namespace zemlo::delivery {
+
+bool IsSingleAddress(const QString& address)
+{
+    if (address.isEmpty() || address.startsWith(QLatin1Char('-')) || address.size() > 254)
+        return false;
+    for (const QChar c : address) {
+        const ushort u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f)
+            return false;
+        if (QStringLiteral(",;<>\"()[]\\:").contains(c))
+            return false;
+    }
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at != address.lastIndexOf(QLatin1Char('@')))
+        return false;
+    const QString domain = address.mid(at + 1);
+    return !domain.isEmpty() && !domain.startsWith(QLatin1Char('.')) &&
+           !domain.endsWith(QLatin1Char('.')) && !domain.contains(QLatin1String(".."));
+}
+
+QString OneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        out += (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) ||
+                c == QChar(0x2029) || c == QChar(0x85))
+                   ? QLatin1Char(' ')
+                   : c;
+    return out.simplified();
+}
+
+QByteArray EncodedHeader(const QString& value, int nameLength)
+{
+    const QString line = OneLine(value);
+    bool plain = nameLength + 2 + line.size() <= 76;
+    for (const QChar c : line)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
+            plain = false;
+    // "=?" in plain text would be read as the start of an encoded word.
+    if (plain && !line.contains(QLatin1String("=?")))
+        return line.toLatin1();
+
+    // Encoded words of at most 75 characters: 45 bytes of UTF-8 make 60
+    // characters of base64, with "=?UTF-8?B?" and "?=" 72. A character is
+    // never split between two words.
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        qsizetype n = 1;
+        if (line.at(i).isHighSurrogate() && i + 1 < line.size())
+            n = 2;
+        const QByteArray bytes = line.mid(i, n).toUtf8();
+        i += n - 1;
+        if (chunk.size() + bytes.size() > 45) {
+            words << chunk;
+            chunk.clear();
+        }
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty() || words.isEmpty())
+        words << chunk;
+    QByteArray out;
+    for (const QByteArray& w : words) {
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + w.toBase64() + "?=";
+    }
+    return out;
+}
+
+QString SafeFileStem(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                          (u >= '0' && u <= '9') || u == ' ' || u == '-' || u == '_' || u == '.';
+        out += keep ? c : QLatin1Char('_');
+    }
+    out = out.simplified();
+    static const QRegularExpression dots(QStringLiteral("\\.{2,}"));
+    out.replace(dots, QStringLiteral("."));
+    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front() == QLatin1Char('-')))
+        out.remove(0, 1);
+    out = out.left(80).trimmed();
+    return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+QString ReportMailSubject(const ReportMailFacts& facts)
+{
+    return OneLine(facts.patient) + QStringLiteral(" Dr. ") + OneLine(facts.doctor);
+}
+
+QString ReportMailText(const ReportMailFacts& facts, MailTextKind kind)
+{
+    const QString lead = kind == MailTextKind::Multi ? QStringLiteral("    ") : QString();
+    return lead + QStringLiteral("Booking Date : ") + OneLine(facts.date) +
+           QStringLiteral("  Patient Name : ") + OneLine(facts.patient) +
+           QStringLiteral(" Doctor Name : ") + OneLine(facts.doctor) +
+           QStringLiteral("   Tests : ") + OneLine(facts.tests);
+}
+
+} // namespace zemlo::delivery
