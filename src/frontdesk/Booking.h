@@ -6,8 +6,8 @@
 //
 // Life of a visit (the modes of this class, and who moves it on):
 //
-//   (entry, Add) --Save--> booked: Booking, BookingItem, PatientTest, Work
-//        ^                    |
+//   (entry, Add) --Save--> booked: Booking, BookingItem, PatientTest, Work,
+//        ^                    |     VisitSample (a sample id per tube: SampleIds.h)
 //        |                 Open*/GetBooking --> (entry, Edit) --Save--> booked
 //        |                    |                      |
 //        +------ Refresh -----+------ Delete --------+ (refused while a live
@@ -40,6 +40,7 @@
 #include "AuditTrail.h"
 #include "BookingGrid.h"
 #include "Outsourcing.h"
+#include "SampleIds.h"
 #include "SaveRun.h"
 #include "Session.h"
 #include "VisitLocks.h"
@@ -113,6 +114,7 @@ struct SavedVisit
     QString amount; // as Booking.Amount stores it ("351")
     Money drCut;
     QString webReportNo;
+    std::vector<VisitSampleId> samples; // one per container, for the labels
 };
 
 // What typing a code in a row did.
