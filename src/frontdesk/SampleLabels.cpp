@@ -95,8 +95,8 @@ report::ReportData SampleLabelRows(const Database& db, qint64 bookingId)
         const QString patient =
             (visit[0].toString().trimmed() + QLatin1Char(' ') + visit[1].toString().trimmed())
                 .trimmed();
-        const QString ageSex = AgeSex(visit[2].toInt(), visit[3].toInt(), visit[4].toInt(),
-                                      visit[5].toString());
+        const QString ageSex =
+            AgeSex(visit[2].toInt(), visit[3].toInt(), visit[4].toInt(), visit[5].toString());
         for (const VisitSampleId& s : LoadVisitSamples(db, bookingId)) {
             QStringList codes;
             for (const auto& [container, list] : tests)
@@ -106,15 +106,14 @@ report::ReportData SampleLabelRows(const Database& db, qint64 bookingId)
                             visit[8], codes.join(QLatin1Char(','))});
         }
     }
-    return report::ReportData({QStringLiteral("SampleNo"), QStringLiteral("Container"),
-                               QStringLiteral("Patient"), QStringLiteral("AgeSex"),
-                               QStringLiteral("RegNo"), QStringLiteral("Dated"),
-                               QStringLiteral("CentreCode"), QStringLiteral("Tests")},
-                              {report::FieldKind::String, report::FieldKind::String,
-                               report::FieldKind::String, report::FieldKind::String,
-                               report::FieldKind::Number, report::FieldKind::Date,
-                               report::FieldKind::String, report::FieldKind::String},
-                              rows);
+    return report::ReportData(
+        {QStringLiteral("SampleNo"), QStringLiteral("Container"), QStringLiteral("Patient"),
+         QStringLiteral("AgeSex"), QStringLiteral("RegNo"), QStringLiteral("Dated"),
+         QStringLiteral("CentreCode"), QStringLiteral("Tests")},
+        {report::FieldKind::String, report::FieldKind::String, report::FieldKind::String,
+         report::FieldKind::String, report::FieldKind::Number, report::FieldKind::Date,
+         report::FieldKind::String, report::FieldKind::String},
+        rows);
 }
 
 QByteArray SampleLabelsZpl(const report::ReportData& labels)
@@ -129,11 +128,10 @@ QByteArray SampleLabelsZpl(const report::ReportData& labels)
     QByteArray out;
     for (int r = 0; r < labels.size(); ++r) {
         auto text = [&](int column) { return labels.Value(r, column).toString(); };
-        const QString second =
-            QStringLiteral("%1  Reg %2  %3")
-                .arg(text(ageSex), text(regNo),
-                     QLocale::c().toString(labels.Value(r, dated).toDate(),
-                                           QStringLiteral("dd/MMM/yyyy")));
+        const QString second = QStringLiteral("%1  Reg %2  %3")
+                                   .arg(text(ageSex), text(regNo),
+                                        QLocale::c().toString(labels.Value(r, dated).toDate(),
+                                                              QStringLiteral("dd/MMM/yyyy")));
         // 50 x 25 mm at 8 dots a millimetre: 400 x 200 dots.
         out += "^XA^CI28^PW400^LL200^LH0,0\n";
         out += "^FO12,10^A0N,26,24^FB376,1,0,L^FH_^FD" + ZplField(text(patient)) + "^FS\n";

@@ -26,7 +26,7 @@ inline const QString kSampleLabelTemplate = QStringLiteral("SampleLabel");
 // (organisation "ROre", group "Dezar"), since each desk has its own.
 struct LabelPrinterSetting
 {
-    QString printer; // printer (CUPS queue) name; empty: the workstation's default printer
+    QString printer;  // printer (CUPS queue) name; empty: the workstation's default printer
     bool zpl = false; // send raw ZPL to the queue instead of printing the template
 
     // Keys "LabelPrinter" and "LabelPrinterZpl" of the settings' current group.

@@ -36,7 +36,9 @@ TEST(SampleIdRules, ContainersInOrderOfFirstNeed)
         QStringList expected;
     } cases[] = {
         {"each once, without case", {"EDTA", " Plain", "edta"}, "", {"EDTA", "Plain"}},
-        {"a test without one goes into the visit's sample", {"", "EDTA", " "}, "Urine",
+        {"a test without one goes into the visit's sample",
+         {"", "EDTA", " "},
+         "Urine",
          {"Urine", "EDTA"}},
         {"no sample named at all", {"", ""}, "  ", {"Sample"}},
         {"no tests", {}, "Serum", {}},
@@ -81,10 +83,9 @@ TEST_P(SampleIds, OnePerContainerAndAnEditKeepsThoseStillNeeded)
 
     // A scanned tube (blanks and the scanner's carriage return around it)
     // finds its visit.
-    const std::vector<std::pair<QString, qint64>> scans = {
-        {QStringLiteral("261213000204"), id},
-        {QStringLiteral(" 261213000201\r"), id},
-        {QStringLiteral("261213000101"), first}};
+    const std::vector<std::pair<QString, qint64>> scans = {{QStringLiteral("261213000204"), id},
+                                                           {QStringLiteral(" 261213000201\r"), id},
+                                                           {QStringLiteral("261213000101"), first}};
     for (const auto& [scanned, visit] : scans)
         EXPECT_EQ(VisitOfSampleNo(db(), scanned).value_or(0), visit) << scanned.toStdString();
     EXPECT_FALSE(VisitOfSampleNo(db(), QStringLiteral("261213000202"))); // its tube went

@@ -50,8 +50,8 @@ TEST_P(SampleLabels, OneLabelATubeThatScansToItsSampleId)
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     report::WritePdf(labels, pdf);
     if (const QByteArray keep = qgetenv("ZEMLO_KEEP_PDF"); !keep.isEmpty())
-        QFile::copy(pdf, QString::fromLocal8Bit(keep) + "/SampleLabel-" +
-                             EngineName(GetParam()) + ".pdf");
+        QFile::copy(pdf, QString::fromLocal8Bit(keep) + "/SampleLabel-" + EngineName(GetParam()) +
+                             ".pdf");
 
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -55,9 +55,9 @@ TEST(RendererBarcode, Code128AndQrScanBackFromThePdfAsVectors)
     // back byte for byte: the report's signature is checked over it.
     const QString signed_ = QStringLiteral(
         "LAB1 visit 17 14/12/2026\nराम लाल\nHaemoglobin 13.5 g/dL\nTSH 2.1 µIU/mL\nsig:AbC+/=");
-    const RenderedReport report = RenderReport(
-        ReadTemplateText(kCodes, QStringLiteral("Codes.rpt")),
-        Rows({{QStringLiteral("261214-0017-1"), signed_}}), {});
+    const RenderedReport report =
+        RenderReport(ReadTemplateText(kCodes, QStringLiteral("Codes.rpt")),
+                     Rows({{QStringLiteral("261214-0017-1"), signed_}}), {});
     QTemporaryDir dir;
     const QString pdf = WritePdfTo(dir, report);
 

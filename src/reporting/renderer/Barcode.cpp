@@ -46,8 +46,7 @@ std::optional<BarcodeSymbol> EncodeQr(const QByteArray& data, QString* why)
     // Text beyond ASCII is marked as UTF-8 (ECI 26): without the mark a
     // reader guesses the character set, and a name in an Indian script
     // comes back garbled.
-    std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, QR_ECLEVEL_M),
-                                                        QRinput_free);
+    std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, QR_ECLEVEL_M), QRinput_free);
     bool ascii = true;
     for (const char c : data)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;

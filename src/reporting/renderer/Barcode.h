@@ -25,9 +25,9 @@ std::optional<BarcodeType> BarcodeTypeNamed(const QString& name);
 
 struct BarcodeSymbol
 {
-    QSizeF size;                // the whole symbol with its quiet zone, in modules
-    std::vector<QRectF> dark;   // the dark parts, in modules from the top left
-    bool matrix = false;        // a square grid: scaled alike both ways
+    QSizeF size;              // the whole symbol with its quiet zone, in modules
+    std::vector<QRectF> dark; // the dark parts, in modules from the top left
+    bool matrix = false;      // a square grid: scaled alike both ways
 };
 
 // The symbol for `data` (UTF-8 text or bytes). nullopt with the encoder's

@@ -65,9 +65,9 @@ void ParseZbarXml(const QByteArray& xml, int page, std::vector<ScannedCode>* out
 ScanResult ScanImageBarcodes(const QString& imagePath)
 {
     ScanResult result;
-    const QByteArray xml = Run(QStringLiteral("zbarimg"),
-                               {QStringLiteral("--quiet"), QStringLiteral("--xml"), imagePath},
-                               &result.error, true);
+    const QByteArray xml =
+        Run(QStringLiteral("zbarimg"),
+            {QStringLiteral("--quiet"), QStringLiteral("--xml"), imagePath}, &result.error, true);
     if (result.error.isEmpty())
         ParseZbarXml(xml, 1, &result.codes);
     return result;
