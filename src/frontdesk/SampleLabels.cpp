@@ -52,6 +52,7 @@ LabelPrinterSetting LabelPrinterSetting::Load(QSettings& settings)
     LabelPrinterSetting s;
     s.printer = settings.value(QStringLiteral("LabelPrinter")).toString();
     s.zpl = settings.value(QStringLiteral("LabelPrinterZpl"), false).toBool();
+    s.afterSave = settings.value(QStringLiteral("LabelsAfterSave"), false).toBool();
     return s;
 }
 
@@ -59,6 +60,7 @@ void LabelPrinterSetting::Save(QSettings& settings) const
 {
     settings.setValue(QStringLiteral("LabelPrinter"), printer);
     settings.setValue(QStringLiteral("LabelPrinterZpl"), zpl);
+    settings.setValue(QStringLiteral("LabelsAfterSave"), afterSave);
 }
 
 LabelPrinterSetting LabelPrinterSetting::FromUserSettings()

@@ -26,10 +26,12 @@ inline const QString kSampleLabelTemplate = QStringLiteral("SampleLabel");
 // (organisation "ROre", group "Dezar"), since each desk has its own.
 struct LabelPrinterSetting
 {
-    QString printer;  // printer (CUPS queue) name; empty: the workstation's default printer
-    bool zpl = false; // send raw ZPL to the queue instead of printing the template
+    QString printer;        // printer (CUPS queue) name; empty: the workstation's default printer
+    bool zpl = false;       // send raw ZPL to the queue instead of printing the template
+    bool afterSave = false; // the booking prints a new visit's labels as it is saved
 
-    // Keys "LabelPrinter" and "LabelPrinterZpl" of the settings' current group.
+    // Keys "LabelPrinter", "LabelPrinterZpl" and "LabelsAfterSave" of the
+    // settings' current group.
     static LabelPrinterSetting Load(QSettings& settings);
     void Save(QSettings& settings) const;
     static LabelPrinterSetting FromUserSettings();

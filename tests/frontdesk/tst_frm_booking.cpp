@@ -361,6 +361,31 @@ TEST_P(BookingScreen, TheSettingBoxesStoreTheirSwitchAtOnce)
     }
 }
 
+// A workstation that prints labels as it books gets the new visit's labels
+// from the save; "La&bels" prints them again, and those of an opened visit.
+TEST_P(BookingScreen, LabelsFollowTheSaveAndTheLabelsButton)
+{
+    auto s = NewScreen();
+    std::vector<qint64> printed;
+    s->hooks().PrintLabels = [&](qint64 id) { printed.push_back(id); };
+    LabelPrinterSetting printer;
+    s->SetLabelPrinter(printer);
+    Type(Box(*s, "Patient"), QStringLiteral("RAVI KUMAR"));
+    EnterCode(*s, 1, QStringLiteral("CBC"));
+    ASSERT_TRUE(s->Save());
+    EXPECT_TRUE(printed.empty()); // not switched on for this workstation
+
+    printer.afterSave = true;
+    s->SetLabelPrinter(printer);
+    Type(Box(*s, "Patient"), QStringLiteral("ASHA DEVI"));
+    EnterCode(*s, 1, QStringLiteral("LFT"));
+    ASSERT_TRUE(s->Save());
+    const qint64 id = s->booking().lastSaved().bookingId;
+    EXPECT_EQ(printed, std::vector<qint64>{id});
+    QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("Cmd_Labels")), Qt::LeftButton);
+    EXPECT_EQ(printed, (std::vector<qint64>{id, id}));
+}
+
 // With BOOKING SLIP PRINT the save offers the slip; Yes prints the
 // "BookingSlip" template over the saved visit, and that template lays the
 // visit out.

@@ -239,6 +239,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_print = new QPushButton(QStringLiteral("&Print"), this);
     m_print->setObjectName(QStringLiteral("Cmd_Print"));
     ConnectGuarded(m_print, &QPushButton::clicked, this, &Frm_Booking::PrintSlip);
+    auto* labels = new QPushButton(QStringLiteral("La&bels"), this);
+    labels->setObjectName(QStringLiteral("Cmd_Labels"));
+    ConnectGuarded(labels, &QPushButton::clicked, this, &Frm_Booking::PrintLabels);
     m_search = new QPushButton(QStringLiteral("Searc&h"), this);
     m_search->setObjectName(QStringLiteral("Cmd_Search"));
     ConnectGuarded(m_search, &QPushButton::clicked, this, &Frm_Booking::Search);
@@ -259,6 +262,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     reminder->hide();
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(m_print);
+    buttons->addWidget(labels);
     buttons->addWidget(MakeCommandButton(Command::Delete));
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     buttons->addWidget(m_search);
@@ -557,6 +561,8 @@ void Frm_Booking::handOver(const SavedVisit& saved)
 {
     if (m_session.Settings.On(QStringLiteral("BOOKING SLIP PRINT")))
         offerSlip(saved.bookingId);
+    if (m_labelPrinter.afterSave)
+        printLabels(saved.bookingId);
     if (m_session.Settings.On(QStringLiteral("MAINTAINRECEIPT")) && m_hooks.MakeReceipt)
         m_hooks.MakeReceipt(saved);
     m_booking.ProposeNumbers();
@@ -1211,6 +1217,30 @@ void Frm_Booking::PrintSlip()
     const qint64 id =
         m_booking.mode() == BookingMode::Edit ? m_booking.loadedId() : m_booking.entry().bookingId;
     offerSlip(id);
+}
+
+void Frm_Booking::PrintLabels()
+{
+    // In Add mode the labels are those of the visit saved last.
+    const qint64 id = m_booking.mode() == BookingMode::Edit ? m_booking.loadedId()
+                                                            : m_booking.lastSaved().bookingId;
+    if (id != 0)
+        printLabels(id);
+}
+
+void Frm_Booking::printLabels(qint64 bookingId)
+{
+    if (m_hooks.PrintLabels) {
+        m_hooks.PrintLabels(bookingId);
+        return;
+    }
+    QString why;
+    try {
+        if (!PrintSampleLabels(m_db, m_paths, bookingId, m_labelPrinter, &why))
+            ShowError(why);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
 }
 
 void Frm_Booking::offerSlip(qint64 bookingId)
