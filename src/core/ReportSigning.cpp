@@ -80,8 +80,8 @@ bool EnsureSigningKey(const QString& home, QString* error, bool* made)
             return false;
         }
         return WriteFile(files.publicKey, BioText(pub.get()),
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther,
                          error);
     }
     const QString folder = QFileInfo(files.privateKey).absolutePath();
@@ -137,8 +137,7 @@ std::optional<QByteArray> SignWithHomeKey(const QString& home, const QByteArray&
     size_t size = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(message.constData());
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), nullptr, &size, data, static_cast<size_t>(message.size())) !=
-            1) {
+        EVP_DigestSign(ctx.get(), nullptr, &size, data, static_cast<size_t>(message.size())) != 1) {
         *error = QStringLiteral("the report could not be signed");
         return std::nullopt;
     }
@@ -162,7 +161,8 @@ bool VerifySignature(const QByteArray& publicPem, const QByteArray& message,
         return false;
     MdContext ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+           EVP_DigestVerify(ctx.get(),
+                            reinterpret_cast<const unsigned char*>(signature.constData()),
                             static_cast<size_t>(signature.size()),
                             reinterpret_cast<const unsigned char*>(message.constData()),
                             static_cast<size_t>(message.size())) == 1;

@@ -250,6 +250,8 @@ public:
     // --- Opening a stored visit (each on the entry's date unless stated) ---
     // Enter in "Lab Reg. No :": asks " Entry found are you sure to modify ".
     OpenOutcome OpenByRegNo(qint64 regNo);
+    // A scanned tube's sample id (SampleIds.h): its visit, on any day.
+    OpenOutcome OpenBySampleNo(const QString& sampleNo);
     // Enter in "Centre No" (entry's centre): asks nothing.
     OpenOutcome OpenByCentreNo(qint64 centreNo);
     // Enter in "Record No" (entry's centre): asks " Entry Found Are you sure to modify ".

@@ -820,6 +820,13 @@ bool Frm_Booking::fieldKey(QWidget* field, int key, QKeyEvent* event)
             showEntry();
         return false;
     }
+    // A scanner is a keyboard: a tube's sample id in the RegNo box opens
+    // its visit (Enter ends the scan).
+    if (field == m_regNo && LooksLikeSampleNo(m_regNo->text())) {
+        const QString id = m_regNo->text().trimmed();
+        openWith([this, id] { return m_booking.OpenBySampleNo(id); }, false);
+        return m_booking.mode() == BookingMode::Edit;
+    }
     if (field == m_regNo && !m_regNo->text().trimmed().isEmpty()) {
         const qint64 n = m_regNo->text().trimmed().toLongLong();
         openWith([this, n] { return m_booking.OpenByRegNo(n); }, false);

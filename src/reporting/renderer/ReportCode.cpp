@@ -121,10 +121,10 @@ ReportData WithReportCodes(const ReportData& rows, const Database& db, const QSt
             const std::optional<QByteArray> signature =
                 SignWithHomeKey(home, body.toUtf8(), &error);
             if (!signature)
-                throw ReportError(QStringLiteral("The report's code cannot be signed: %1")
-                                      .arg(error));
-            it = codes.insert(visit, body + kSignatureLabel +
-                                         QString::fromLatin1(signature->toBase64()));
+                throw ReportError(
+                    QStringLiteral("The report's code cannot be signed: %1").arg(error));
+            it = codes.insert(visit,
+                              body + kSignatureLabel + QString::fromLatin1(signature->toBase64()));
         }
         std::vector<QVariant> row;
         row.reserve(fields.size() + 1);
@@ -156,9 +156,9 @@ ReportCodeCheck CheckReportCode(const QString& code, const QByteArray& publicPem
         check.dated = QLocale::c().toDate(parts.value(1), QStringLiteral("dd/MMM/yyyy"));
         break;
     }
-    const QByteArray signature = QByteArray::fromBase64(
-        text.mid(at + 1 + kSignatureLabel.size()).trimmed().toLatin1(),
-        QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray signature =
+        QByteArray::fromBase64(text.mid(at + 1 + kSignatureLabel.size()).trimmed().toLatin1(),
+                               QByteArray::AbortOnBase64DecodingErrors);
     if (signature.isEmpty() || !VerifySignature(publicPem, check.body.toUtf8(), signature)) {
         check.problem = QStringLiteral("the signature does not match the text");
         return check;

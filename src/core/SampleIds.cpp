@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-namespace zemlo::frontdesk {
+namespace zemlo {
 
 QStringList ContainersOf(const QStringList& testContainers, const QString& visitSample)
 {
@@ -103,4 +103,4 @@ bool LooksLikeSampleNo(const QString& text)
     return true;
 }
 
-} // namespace zemlo::frontdesk
+} // namespace zemlo

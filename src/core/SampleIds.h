@@ -31,7 +31,7 @@
 #include <optional>
 #include <vector>
 
-namespace zemlo::frontdesk {
+namespace zemlo {
 
 struct VisitSampleId
 {
@@ -68,4 +68,4 @@ std::optional<qint64> VisitOfSampleNo(const Database& db, const QString& sampleN
 // from a RegNo before asking the database.
 bool LooksLikeSampleNo(const QString& text);
 
-} // namespace zemlo::frontdesk
+} // namespace zemlo
