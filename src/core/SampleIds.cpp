@@ -92,6 +92,18 @@ std::optional<qint64> VisitOfSampleNo(const Database& db, const QString& sampleN
     return row.value(0).toLongLong();
 }
 
+std::optional<VisitKey> VisitKeyOfSampleNo(const Database& db, const QString& sampleNo)
+{
+    const std::optional<qint64> id = VisitOfSampleNo(db, sampleNo);
+    if (!id)
+        return std::nullopt;
+    const QVariantList row =
+        db.FirstRow(QStringLiteral("SELECT RegNo, Dated FROM Booking WHERE BookingID = ?"), {*id});
+    if (row.isEmpty())
+        return std::nullopt;
+    return VisitKey{*id, row[0].toLongLong(), AsDate(row[1])};
+}
+
 bool LooksLikeSampleNo(const QString& text)
 {
     const QString t = text.trimmed();

@@ -63,6 +63,16 @@ std::vector<VisitSampleId> LoadVisitSamples(const Database& db, qint64 bookingId
 // number finds its visit. Throws DbError.
 std::optional<qint64> VisitOfSampleNo(const Database& db, const QString& sampleNo);
 
+// The visit of a sample id with its RegNo and day, for the screens that
+// open a visit by those. Throws DbError.
+struct VisitKey
+{
+    qint64 bookingId = 0;
+    qint64 regNo = 0;
+    QDate dated;
+};
+std::optional<VisitKey> VisitKeyOfSampleNo(const Database& db, const QString& sampleNo);
+
 // What a scanned or typed sample id looks like: digits only, at least
 // eleven of them (a RegNo is never that long), so a visit box can tell it
 // from a RegNo before asking the database.

@@ -224,6 +224,28 @@ TEST_P(BookingScreen, AStoredVisitOpensByItsNumbersAfterAsking)
     EXPECT_TRUE(Box(*s, "Patient")->isReadOnly() == false);
 }
 
+// A scanner types a tube's sample id into the RegNo box and ends with
+// Enter: after the question, that visit opens, even on another day.
+TEST_P(BookingScreen, AScannedSampleIdOpensItsVisit)
+{
+    const qint64 id = Book({QStringLiteral("CBC")}, Clock().date().addDays(-3));
+    ASSERT_NE(id, 0);
+    const QString sampleNo = last().samples.at(0).sampleNo;
+    auto s = NewScreen();
+    QLineEdit* regNo = Box(*s, "RegNo");
+    regNo->setFocus();
+    regNo->selectAll(); // as Tab into the box leaves the proposed number
+    QTest::keyClicks(regNo, sampleNo);
+    EXPECT_EQ(regNo->text(), sampleNo); // the whole scan fits the box
+    prompter().answerNext(Answer::Ok);
+    Key(regNo, Qt::Key_Return);
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral(" Entry found are you sure to modify ")});
+    ASSERT_EQ(s->Mode(), ui::ScreenMode::Edit);
+    EXPECT_EQ(s->booking().loadedId(), id);
+    EXPECT_EQ(Text(s.get(), QStringLiteral("Patient")), QStringLiteral("RAVI KUMAR"));
+}
+
 // A visit with a printed test opened by a user other than "Admin": fields
 // locked, Save, Delete and the row commands disabled; "Admin" may change
 // it; Refresh lifts the lock.

@@ -126,7 +126,8 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_centre->setEditable(true);
     m_centre->setInsertPolicy(QComboBox::NoInsert);
     m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"), 9);
-    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 9);
+    // Wide enough for a scanned sample id as well as a RegNo.
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 16);
     label(QStringLiteral("Centre / Department"), m_centre, 1, 0);
     m_centre->setMinimumWidth(220);
     auto* centreRow = new QHBoxLayout;
