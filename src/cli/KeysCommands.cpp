@@ -7,6 +7,7 @@
 #include "Options.h"
 #include "ReportCode.h"
 #include "ReportData.h"
+#include "ReportError.h"
 #include "ReportSigning.h"
 
 namespace zemlo::cli {
@@ -127,9 +128,16 @@ public:
             const report::ReportCodeCheck check = report::CheckReportCode(code, *pem);
             QString difference;
             try {
-                difference = report::FieldDifference(check.body, RecordBody(*db, check));
-            } catch (const std::exception& e) {
-                difference = QString::fromLocal8Bit(e.what());
+                const QString record = RecordBody(*db, check);
+                if (record.isEmpty())
+                    difference = QStringLiteral("the laboratory has no results of the visit the "
+                                                "code names");
+                else
+                    difference = report::FieldDifference(check.body, record);
+            } catch (const DbError& e) {
+                difference = e.description();
+            } catch (const report::ReportError& e) {
+                difference = e.description();
             }
             if (check.genuine) {
                 out << "genuine\n";

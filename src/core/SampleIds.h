@@ -73,6 +73,9 @@ struct VisitKey
 };
 std::optional<VisitKey> VisitKeyOfSampleNo(const Database& db, const QString& sampleNo);
 
+// Said when a scanned sample id names no visit; %1 is the id.
+inline const QString kSampleNoNotFound = QStringLiteral("No visit has the sample id %1.");
+
 // What a scanned or typed sample id looks like: digits only, at least
 // eleven of them (a RegNo is never that long), so a visit box can tell it
 // from a RegNo before asking the database.

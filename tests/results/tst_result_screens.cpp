@@ -135,6 +135,7 @@ TEST_P(ResultScreens, AScannedSampleIdOpensItsVisit)
     QTest::keyClicks(regNo, QStringLiteral("261201000199"));
     Key(regNo, Qt::Key_Return);
     EXPECT_EQ(screen.Visit().bookingId, 0);
+    EXPECT_TRUE(prompter().texts().contains("No visit has the sample id 261201000199."));
 
     regNo->clear();
     QTest::keyClicks(regNo, QStringLiteral("261201000101"));

@@ -239,10 +239,16 @@ void Frm_ReportPartly::LoadVisit()
     // own day.
     if (LooksLikeSampleNo(m_regNo->text())) {
         try {
-            if (const std::optional<VisitKey> visit = VisitKeyOfSampleNo(m_db, m_regNo->text())) {
-                m_dated->setDate(visit->dated);
-                m_regNo->setText(QString::number(visit->regNo));
+            const std::optional<VisitKey> visit = VisitKeyOfSampleNo(m_db, m_regNo->text());
+            if (!visit) {
+                ShowMessage(kSampleNoNotFound.arg(m_regNo->text().trimmed()),
+                            MessageIcon::Information);
+                m_partly.Clear();
+                showVisit();
+                return;
             }
+            m_dated->setDate(visit->dated);
+            m_regNo->setText(QString::number(visit->regNo));
         } catch (const DbError& e) {
             ShowError(e.description());
             return;

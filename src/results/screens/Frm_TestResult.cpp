@@ -831,6 +831,9 @@ void Frm_TestResult::onRegNo()
             ShowMessage(e.description(), MessageIcon::Critical);
             return;
         }
+        // Never a RegNo: that many digits overflow the stored column.
+        ShowMessage(kSampleNoNotFound.arg(m_regNo->text().trimmed()), MessageIcon::Information);
+        return;
     }
     if (const std::optional<FieldProblem> problem = PatientResults::ValidSave(m_db, m_session, [&] {
             VisitResults probe;
