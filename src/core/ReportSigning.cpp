@@ -80,9 +80,7 @@ bool EnsureSigningKey(const QString& home, QString* error, bool* made)
             return false;
         }
         return WriteFile(files.publicKey, BioText(pub.get()),
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther,
-                         error);
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner, error);
     }
     const QString folder = QFileInfo(files.privateKey).absolutePath();
     if (!QDir().mkpath(folder) ||
@@ -105,10 +103,10 @@ bool EnsureSigningKey(const QString& home, QString* error, bool* made)
     // writes a temporary file with these permissions and renames it.
     if (!WriteFile(files.privateKey, BioText(priv.get()),
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner, error) ||
+        // The public half keeps to the home's rule too (its owner's only);
+        // `zemlo keys show` prints it for publishing.
         !WriteFile(files.publicKey, BioText(pub.get()),
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                       QFileDevice::ReadOther,
-                   error))
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner, error))
         return false;
     if (made)
         *made = true;
