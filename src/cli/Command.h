@@ -39,5 +39,7 @@ std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeBackupCommand();
 std::unique_ptr<Command> MakeRestoreCommand();
 std::unique_ptr<Command> MakeMailCommand();
+std::unique_ptr<Command> MakeKeysCommand();
+std::unique_ptr<Command> MakeVerifyCommand();
 
 } // namespace zemlo::cli

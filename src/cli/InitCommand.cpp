@@ -4,6 +4,7 @@
 #include "LabDatabase.h"
 #include "NewDatabase.h"
 #include "Options.h"
+#include "ReportSigning.h"
 
 #include <QFile>
 #include <cstdio>
@@ -155,6 +156,11 @@ public:
             EnsureAuditKey(*db, home);
         } catch (const DbError& e) {
             err << "zemlo init: " << e.description() << "\n";
+            return 1;
+        }
+        // So is the key that signs its reports' QR codes.
+        if (!EnsureSigningKey(home, &error)) {
+            err << "zemlo init: " << error << "\n";
             return 1;
         }
         out << "New laboratory made in " << home;

@@ -27,6 +27,8 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeBackupCommand());
     commands.push_back(MakeRestoreCommand());
     commands.push_back(MakeMailCommand());
+    commands.push_back(MakeKeysCommand());
+    commands.push_back(MakeVerifyCommand());
     return commands;
 }
 

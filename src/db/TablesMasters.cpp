@@ -36,7 +36,11 @@ const std::vector<Table>& MasterTables()
           {"PCode", Kind::Memo},
           {"GroupName", Kind::Text, 60},
           {"PrintProfileName", Kind::Text, 3},
-          {"KitID", Kind::Integer}}},
+          {"KitID", Kind::Integer},
+          // Ours: the sample container the test is drawn into ("EDTA",
+          // "Plain", "Urine"); tests of one container share a tube and its
+          // label. Blank: the visit's sample.
+          {"Container", Kind::Text, 30}}},
         {"TestItem",
          {{"TestID", Kind::Integer},
           {"TestCode", Kind::Text, 20},

@@ -128,6 +128,15 @@ const std::vector<Table>& VisitTables()
           {"Picture", Kind::Binary},
           {"Who", Kind::Text, 30},
           {"WhenSaved", Kind::Date}}},
+        // The sample ids of a visit: one per container its tests need, as
+        // printed on the tube's label and read back by scanners and the
+        // analysers. Unique across the laboratory (a unique index).
+        {"VisitSample",
+         {{"SampleNo", Kind::Text, 30},
+          {"BookingID", Kind::Integer},
+          {"TubeNo", Kind::Integer},
+          {"Container", Kind::Text, 60},
+          {"Dated", Kind::Date}}},
         {"SMSReport",
          {{"BookingID", Kind::Integer},
           {"DeptID", Kind::Integer},

@@ -138,6 +138,15 @@ const std::vector<UpgradeStep>& UpgradeSteps()
         // index instead of reading every booked test.
         {13, "pending tests and received outsourced samples are found by index",
          [](Database& db) { EnsureStructures(db); }},
+        // Visits booked before keep no sample ids: they get theirs when
+        // next saved.
+        {14, "a visit's sample containers get sample ids for their labels",
+         [](Database& db) {
+             EnsureStructures(db);
+             for (const Index& i : Indexes())
+                 if (i.unique && QLatin1String(i.table) == QLatin1String("VisitSample"))
+                     db.Execute(CreateIndexStatement(i));
+         }},
     };
     return steps;
 }

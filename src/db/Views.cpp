@@ -74,6 +74,9 @@ const std::vector<Index>& Indexes()
         {"SMSReport", {"BookingID"}},
         // A visit's picture slot holds one picture.
         {"VisitImage", {"BookingID", "Slot"}, true},
+        // A sample id names one tube of one visit.
+        {"VisitSample", {"SampleNo"}, true},
+        {"VisitSample", {"BookingID"}},
         {"Log", {"BookingID"}},
         // A visit's receipts with what its dues read from them, so that
         // the dues never leave the index.

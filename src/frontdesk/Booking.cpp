@@ -603,17 +603,20 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     const QVariantList ids = TestIds(e.rows);
     std::map<qint64, QString> initials;
     std::map<qint64, double> percent;
+    std::map<qint64, QString> containers;
     {
         QVariantList params{e.doctorId};
         params += ids;
         const std::vector<QVariantList> tests = m_db.Rows(
-            QStringLiteral("SELECT Test.TestID, Test.TestInitial, DoctorCategory.CompValue FROM "
+            QStringLiteral("SELECT Test.TestID, Test.TestInitial, DoctorCategory.CompValue, "
+                           "Test.Container FROM "
                            "Test LEFT JOIN DoctorCategory ON DoctorCategory.CompID = Test.CompID "
                            "AND DoctorCategory.DoctorID = ? WHERE Test.TestID IN (%1)")
                 .arg(Marks(ids.size())),
             params);
         for (const QVariantList& t : tests) {
             initials[t[0].toLongLong()] = t[1].toString();
+            containers[t[0].toLongLong()] = t[3].toString();
             if (!t[2].isNull())
                 percent[t[0].toLongLong()] = t[2].toDouble();
         }
@@ -699,6 +702,14 @@ std::optional<FieldProblem> Booking::Write(Transaction& tx)
     if (!adding)
         m_db.Execute(QStringLiteral("DELETE FROM BookingItem WHERE BookingID = ?"), {id});
     InsertRows(m_db, QStringLiteral("BookingItem"), items);
+
+    // The tubes' sample ids, drawn under the numbering lock this save holds.
+    QStringList testContainers;
+    for (const BookingRow& r : e.rows)
+        if (r.testId != 0)
+            testContainers << containers[r.testId];
+    saved.samples = WriteVisitSamples(tx, m_db, id, e.dated, saved.regNo,
+                                      ContainersOf(testContainers, e.sample));
 
     // The tests sent out belong to this save: written (and replaced) with it.
     WriteVisitOutsourcing(m_db, id, saved.regNo, e.dated, e.doctorId, e.rows);

@@ -6,8 +6,8 @@
 //
 // Life of a visit (the modes of this class, and who moves it on):
 //
-//   (entry, Add) --Save--> booked: Booking, BookingItem, PatientTest, Work
-//        ^                    |
+//   (entry, Add) --Save--> booked: Booking, BookingItem, PatientTest, Work,
+//        ^                    |     VisitSample (a sample id per tube: SampleIds.h)
 //        |                 Open*/GetBooking --> (entry, Edit) --Save--> booked
 //        |                    |                      |
 //        +------ Refresh -----+------ Delete --------+ (refused while a live
@@ -40,6 +40,7 @@
 #include "AuditTrail.h"
 #include "BookingGrid.h"
 #include "Outsourcing.h"
+#include "SampleIds.h"
 #include "SaveRun.h"
 #include "Session.h"
 #include "VisitLocks.h"
@@ -113,6 +114,7 @@ struct SavedVisit
     QString amount; // as Booking.Amount stores it ("351")
     Money drCut;
     QString webReportNo;
+    std::vector<VisitSampleId> samples; // one per container, for the labels
 };
 
 // What typing a code in a row did.
@@ -248,6 +250,8 @@ public:
     // --- Opening a stored visit (each on the entry's date unless stated) ---
     // Enter in "Lab Reg. No :": asks " Entry found are you sure to modify ".
     OpenOutcome OpenByRegNo(qint64 regNo);
+    // A scanned tube's sample id (SampleIds.h): its visit, on any day.
+    OpenOutcome OpenBySampleNo(const QString& sampleNo);
     // Enter in "Centre No" (entry's centre): asks nothing.
     OpenOutcome OpenByCentreNo(qint64 centreNo);
     // Enter in "Record No" (entry's centre): asks " Entry Found Are you sure to modify ".

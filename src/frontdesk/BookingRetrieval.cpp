@@ -205,6 +205,22 @@ OpenOutcome Booking::OpenByRegNo(qint64 regNo)
     return Load(id, m_session.Settings.On(QStringLiteral("TIME ON BOOKING")));
 }
 
+OpenOutcome Booking::OpenBySampleNo(const QString& sampleNo)
+{
+    std::optional<qint64> id;
+    try {
+        id = VisitOfSampleNo(m_db, sampleNo);
+    } catch (const DbError& err) {
+        ShowError(err.description());
+        return OpenOutcome::NotFound;
+    }
+    if (!id)
+        return OpenOutcome::NotFound;
+    if (!Confirm(QStringLiteral(" Entry found are you sure to modify ")))
+        return OpenOutcome::Declined;
+    return Load(*id, m_session.Settings.On(QStringLiteral("TIME ON BOOKING")));
+}
+
 OpenOutcome Booking::OpenByCentreNo(qint64 centreNo)
 {
     qint64 id = 0;

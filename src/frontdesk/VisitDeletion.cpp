@@ -25,7 +25,7 @@ bool Any(const Database& db, const QString& sql, qint64 bookingId)
 // (VisitDeletion.h).
 const char* const kVisitRows[] = {"BookingItem", "TestResult",    "PatientTest", "PatientDiagnose",
                                   "Outsource",   "OutsourceItem", "SMSReport",   "GRPHisto",
-                                  "DayAcReport", "VisitImage"};
+                                  "DayAcReport", "VisitImage",    "VisitSample"};
 
 // A short reason for the list of refused visits.
 QString RefusalReason(VisitRefusal why)

@@ -230,6 +230,12 @@ TEST_P(ZemloBook, BooksIntoTheDatabaseNamed)
 TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
 {
     constexpr int kProcesses = 4, kVisits = 250;
+    {
+        // Two tubes a visit: two sample ids, drawn in each visit's save.
+        auto db = Open();
+        db->Execute(QStringLiteral("UPDATE Test SET Container = CASE TestCode WHEN 'CBC' THEN "
+                                   "'EDTA' ELSE 'Plain' END"));
+    }
     const QString input = VisitsFile(QStringLiteral("visits.jsonl"), kVisits);
     std::vector<std::unique_ptr<QProcess>> runs;
     for (int i = 0; i < kProcesses; ++i) {
@@ -269,6 +275,9 @@ TEST_P(ZemloBook, FourProcessesBookDistinctNumbers)
               QString::number(kProcesses * kVisits));
     EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT MAX(RegNo) FROM Booking")),
               QString::number(kProcesses * kVisits));
+    EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT COUNT(DISTINCT SampleNo) FROM VisitSample "
+                                             "WHERE BookingID IN (SELECT BookingID FROM Booking)")),
+              QString::number(2 * kProcesses * kVisits));
     EXPECT_EQ(IncompleteVisits(*db), 0);
 }
 

@@ -2,6 +2,7 @@
 // `zemlo book` and `zemlo results import`, its report written as PDF and
 // read back with pdftotext; the marks it leaves, the visits it refuses,
 // special groups on their own template, and a day's batch.
+#include "BarcodeReader.h"
 #include "DataAccess.h"
 #include "InstallationConfig.h"
 #include "NewDatabase.h"
@@ -169,6 +170,94 @@ TEST_P(ReportCommand, WritesTheVisitsReportAndMarksItPrinted)
             .exitCode,
         0);
     EXPECT_EQ(Marks(visit), QStringLiteral("4/4 work 1 Admin"));
+}
+
+// The report carries a QR code with its values, signed by the laboratory:
+// read back from the PDF at 150 dpi it says what the report says, `zemlo
+// verify` calls it genuine, a value changed in the code is refused by its
+// name, and a result changed in the laboratory gives a new signature.
+TEST_P(ReportCommand, TheReportsQrCodeIsSignedAndVerifies)
+{
+    const qint64 visit =
+        Book(QStringLiteral("ANITA DESAI"), {QStringLiteral("HB"), QStringLiteral("FBS")});
+    Results(visit, {QStringLiteral("HB,Haemoglobin,10.2"), QStringLiteral("FBS,FBS,92")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("signed.pdf"));
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    // A home made before signing got its key with the first report; the
+    // private half is its owner's alone.
+    const QFileInfo key(QDir(m_home.path()).filePath(QStringLiteral("Keys/ReportSigning.key")));
+    ASSERT_TRUE(key.isFile());
+    EXPECT_EQ(key.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    const report::ScanResult scan = report::ScanPdfBarcodes(pdf, 150);
+    ASSERT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
+    ASSERT_EQ(scan.codes.size(), 1u);
+    EXPECT_EQ(scan.codes[0].type, QStringLiteral("QR-Code"));
+    const QString code = scan.codes[0].data;
+    const QString regNo =
+        LookupText(*m_db, QStringLiteral("SELECT RegNo FROM Booking WHERE BookingID = ?"), {visit});
+    const QString day = QLocale::c().toString(
+        AsDate(
+            m_db->FirstRow(QStringLiteral("SELECT Dated FROM Booking WHERE BookingID = ?"), {visit})
+                .value(0)),
+        QStringLiteral("dd/MMM/yyyy"));
+    const QStringList lines = code.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6) << code.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("Lab: "))) << code.toStdString();
+    EXPECT_EQ(lines.mid(1, 4), (QStringList{QStringLiteral("Visit: %1 %2").arg(regNo, day),
+                                            QStringLiteral("Patient: Mrs. ANITA DESAI"),
+                                            QStringLiteral("Haemoglobin: 10.2 g/dL"),
+                                            QStringLiteral("Glucose Fasting: 92 mg/dL")}));
+    EXPECT_TRUE(lines[5].startsWith(QLatin1String("Sig: ")));
+
+    const QStringList verify{QStringLiteral("verify"), QStringLiteral("--home"), m_home.path()};
+    ZemloRun run = Zemlo(verify + QStringList{QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("genuine\n"));
+    run = Zemlo(verify + QStringList{QStringLiteral("--qr"), code});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+
+    // A forged code: one value changed, the signature kept.
+    QString forged = code;
+    forged.replace(QStringLiteral("Haemoglobin: 10.2"), QStringLiteral("Haemoglobin: 13.2"));
+    run = Zemlo(verify + QStringList{QStringLiteral("--qr"), forged});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QByteArray("not genuine: the signature does not match the text\n"
+                                  "not genuine: Haemoglobin: the code says 13.2 g/dL, the "
+                                  "laboratory's record 10.2 g/dL\n"));
+
+    // Another laboratory's key does not verify this one's report.
+    QTemporaryDir other;
+    ASSERT_EQ(Zemlo({QStringLiteral("keys"), QStringLiteral("--home"), other.path()}).exitCode, 0);
+    QFile::remove(QDir(m_home.path()).filePath(QStringLiteral("Keys/ReportSigning.pub")));
+    ASSERT_TRUE(
+        QFile::copy(QDir(other.path()).filePath(QStringLiteral("Keys/ReportSigning.pub")),
+                    QDir(m_home.path()).filePath(QStringLiteral("Keys/ReportSigning.pub"))));
+    EXPECT_EQ(Zemlo(verify + QStringList{QStringLiteral("--qr"), code}).exitCode, 1);
+    // The laboratory's own public half is made again from its private key.
+    QFile::remove(QDir(m_home.path()).filePath(QStringLiteral("Keys/ReportSigning.pub")));
+    ASSERT_EQ(Zemlo({QStringLiteral("keys"), QStringLiteral("--home"), m_home.path()}).exitCode, 0);
+
+    // The stored result changed: the reprint is signed anew, and the old
+    // report is still the laboratory's own, with the change noted.
+    Results(visit, {QStringLiteral("HB,Haemoglobin,11.0")});
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    const report::ScanResult again = report::ScanPdfBarcodes(pdf, 150);
+    ASSERT_EQ(again.codes.size(), 1u);
+    EXPECT_TRUE(again.codes[0].data.contains(QLatin1String("Haemoglobin: 11.0 g/dL")));
+    EXPECT_NE(again.codes[0].data.section(QStringLiteral("Sig: "), 1),
+              code.section(QStringLiteral("Sig: "), 1));
+    run = Zemlo(verify + QStringList{QStringLiteral("--qr"), code});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("genuine\nnote: the laboratory's record has changed since: "
+                                  "Haemoglobin: the code says 10.2 g/dL, the laboratory's "
+                                  "record 11.0 g/dL\n"));
 }
 
 // A visit without results, one whose centre names no template, one whose

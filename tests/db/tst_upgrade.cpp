@@ -303,6 +303,27 @@ TEST_P(Upgrade, VisitPicturesGetTheirTableWithOnePictureToASlot)
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM VisitImage")), "1");
 }
 
+// Visits stored before sample ids keep their rows; the tests get their
+// container and a sample id can be stored once.
+TEST_P(Upgrade, SampleIdsGetTheirTableAndTestsTheirContainer)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP TABLE VisitSample"),
+                     QStringLiteral("ALTER TABLE Test DROP COLUMN Container"),
+                     QStringLiteral("INSERT INTO Test (TestID, TestCode) VALUES (1, 'CBC')"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 13")});
+
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(13));
+    EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COALESCE(Container, 'none') FROM Test")),
+              "none");
+    const QString insert =
+        QStringLiteral("INSERT INTO VisitSample (SampleNo, BookingID) VALUES ('261213000101', ?)");
+    db().Execute(insert, {1});
+    EXPECT_THROW(db().Execute(insert, {2}), UniqueViolation);
+}
+
 // A visit saved into the day account twice is held once, and the schema
 // refuses a second row from then on.
 TEST_P(Upgrade, TheDayAccountHoldsAVisitOnce)
@@ -317,7 +338,7 @@ TEST_P(Upgrade, TheDayAccountHoldsAVisitOnce)
                                     "(7), (NULL)"),
                      QStringLiteral("UPDATE SchemaVersion SET Version = 11")});
 
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 11);
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(11));
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM DayAcReport")), "2");
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT SUM(BookingID) FROM DayAcReport")), "15");
     EXPECT_THROW(db().Execute(QStringLiteral("INSERT INTO DayAcReport (BookingID) VALUES (8)")),

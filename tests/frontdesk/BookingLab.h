@@ -116,6 +116,7 @@ protected:
               "SELECT * FROM PatientDiagnose ORDER BY BookingID",
               "SELECT * FROM Work ORDER BY BookingID", "SELECT * FROM Outsource ORDER BY BookingID",
               "SELECT * FROM Receipt ORDER BY BookingID",
+              "SELECT * FROM VisitSample ORDER BY SampleNo",
               "SELECT BookingID, RegNo, Tracking, TestList FROM Log ORDER BY LogID",
               "SELECT CounterName, CounterValue FROM CounterProfile ORDER BY CounterName"}) {
             const Table t = Rows(QString::fromLatin1(sql));

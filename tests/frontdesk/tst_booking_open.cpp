@@ -72,6 +72,12 @@ const OpenWay kWays[] = {
      false},
     {"Record No", [](Booking& b, qint64, const SavedVisit&) { return b.OpenByRecordNo("R-9"); },
      true},
+    {"a scanned tube",
+     [](Booking& b, qint64, const SavedVisit& v) {
+         return b.OpenBySampleNo(v.samples.empty() ? QStringLiteral("261213007701")
+                                                   : QLatin1Char(' ') + v.samples[0].sampleNo);
+     },
+     true},
     {"a list", [](Booking& b, qint64 id, const SavedVisit&) { return b.OpenById(id); }, false},
     {"another screen", [](Booking& b, qint64 id, const SavedVisit&) { return b.GetBooking(id); },
      true},

@@ -224,6 +224,28 @@ TEST_P(BookingScreen, AStoredVisitOpensByItsNumbersAfterAsking)
     EXPECT_TRUE(Box(*s, "Patient")->isReadOnly() == false);
 }
 
+// A scanner types a tube's sample id into the RegNo box and ends with
+// Enter: after the question, that visit opens, even on another day.
+TEST_P(BookingScreen, AScannedSampleIdOpensItsVisit)
+{
+    const qint64 id = Book({QStringLiteral("CBC")}, Clock().date().addDays(-3));
+    ASSERT_NE(id, 0);
+    const QString sampleNo = last().samples.at(0).sampleNo;
+    auto s = NewScreen();
+    QLineEdit* regNo = Box(*s, "RegNo");
+    regNo->setFocus();
+    regNo->selectAll(); // as Tab into the box leaves the proposed number
+    QTest::keyClicks(regNo, sampleNo);
+    EXPECT_EQ(regNo->text(), sampleNo); // the whole scan fits the box
+    prompter().answerNext(Answer::Ok);
+    Key(regNo, Qt::Key_Return);
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral(" Entry found are you sure to modify ")});
+    ASSERT_EQ(s->Mode(), ui::ScreenMode::Edit);
+    EXPECT_EQ(s->booking().loadedId(), id);
+    EXPECT_EQ(Text(s.get(), QStringLiteral("Patient")), QStringLiteral("RAVI KUMAR"));
+}
+
 // A visit with a printed test opened by a user other than "Admin": fields
 // locked, Save, Delete and the row commands disabled; "Admin" may change
 // it; Refresh lifts the lock.
@@ -359,6 +381,31 @@ TEST_P(BookingScreen, TheSettingBoxesStoreTheirSwitchAtOnce)
             EXPECT_EQ(session().Settings.On(QString::fromLatin1(key)), box->isChecked()) << name;
         }
     }
+}
+
+// A workstation that prints labels as it books gets the new visit's labels
+// from the save; "La&bels" prints them again, and those of an opened visit.
+TEST_P(BookingScreen, LabelsFollowTheSaveAndTheLabelsButton)
+{
+    auto s = NewScreen();
+    std::vector<qint64> printed;
+    s->hooks().PrintLabels = [&](qint64 id) { printed.push_back(id); };
+    LabelPrinterSetting printer;
+    s->SetLabelPrinter(printer);
+    Type(Box(*s, "Patient"), QStringLiteral("RAVI KUMAR"));
+    EnterCode(*s, 1, QStringLiteral("CBC"));
+    ASSERT_TRUE(s->Save());
+    EXPECT_TRUE(printed.empty()); // not switched on for this workstation
+
+    printer.afterSave = true;
+    s->SetLabelPrinter(printer);
+    Type(Box(*s, "Patient"), QStringLiteral("ASHA DEVI"));
+    EnterCode(*s, 1, QStringLiteral("LFT"));
+    ASSERT_TRUE(s->Save());
+    const qint64 id = s->booking().lastSaved().bookingId;
+    EXPECT_EQ(printed, std::vector<qint64>{id});
+    QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("Cmd_Labels")), Qt::LeftButton);
+    EXPECT_EQ(printed, (std::vector<qint64>{id, id}));
 }
 
 // With BOOKING SLIP PRINT the save offers the slip; Yes prints the

@@ -71,6 +71,13 @@ TEST(RendererTemplate, MistakesAreReportedWithFileAndLine)
          "Report/Broken.rpt, line 2: <field> takes exactly one of \"name\", \"expr\" or "
          "\"formula\""},
         {"<report>\n<page size=\"B7\"/></report>", "Report/Broken.rpt, line 2: page size must be"},
+        {"<report><detail height=\"5\">\n<barcode x=\"1\" y=\"0\" w=\"5\" h=\"5\" "
+         "type=\"ean13\" name=\"A\"/></detail></report>",
+         "Report/Broken.rpt, line 2: type must be code128, qr or datamatrix"},
+        {"<report><detail height=\"5\">\n<barcode x=\"1\" y=\"0\" w=\"5\" h=\"5\" "
+         "type=\"qr\"/></detail></report>",
+         "Report/Broken.rpt, line 2: <barcode> takes exactly one of \"name\", \"expr\" or "
+         "\"formula\""},
         {"<report><detail height=\"5\">\n<subreport x=\"1\" y=\"0\" "
          "name=\"../../etc/x\"/></detail></report>",
          "Report/Broken.rpt, line 2: subreport template \"../../etc/x\" must be a plain file name"},

@@ -119,6 +119,33 @@ TEST_P(ResultScreens, KeyboardEntryFlagsCalculatesAndSavesOnce)
     EXPECT_EQ(Stored()[0], (QStringList{"Haemoglobin", "15"}));
 }
 
+// A scanner types a tube's sample id into the visit box and ends with
+// Enter: that visit opens, with its own day and RegNo shown, whatever day
+// the box showed. An id no visit has opens nothing.
+TEST_P(ResultScreens, AScannedSampleIdOpensItsVisit)
+{
+    db().Execute(QStringLiteral("INSERT INTO VisitSample (SampleNo, BookingID, TubeNo, Container) "
+                                "VALUES ('261201000101', 1, 1, 'EDTA')"));
+    Frm_TestResult screen(db(), session());
+    Show(&screen);
+    auto* dated = static_cast<ui::DateBox*>(Control(&screen, QStringLiteral("Dated")));
+    dated->setDate(kVisitDate.addDays(12));
+    auto* regNo = static_cast<QLineEdit*>(Control(&screen, QStringLiteral("RegNo")));
+    regNo->setFocus();
+    QTest::keyClicks(regNo, QStringLiteral("261201000199"));
+    Key(regNo, Qt::Key_Return);
+    EXPECT_EQ(screen.Visit().bookingId, 0);
+    EXPECT_TRUE(prompter().texts().contains("No visit has the sample id 261201000199."));
+
+    regNo->clear();
+    QTest::keyClicks(regNo, QStringLiteral("261201000101"));
+    Key(regNo, Qt::Key_Return);
+    EXPECT_EQ(screen.Visit().bookingId, 1);
+    EXPECT_EQ(regNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(dated->date(), kVisitDate);
+    EXPECT_EQ(screen.Visit().lines.size(), 8u);
+}
+
 // The keys of the result cell: Space turns a short-note code into its
 // heading, Insert writes a rich-text result, Shift+Ctrl+Insert adds a line
 // to the test and Shift+Ctrl+Delete takes it out again; the buttons of

@@ -126,7 +126,8 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_centre->setEditable(true);
     m_centre->setInsertPolicy(QComboBox::NoInsert);
     m_bookingCode = ui::NamedLineEdit(this, QStringLiteral("BookingCode"), 9);
-    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 9);
+    // Wide enough for a scanned sample id as well as a RegNo.
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 16);
     label(QStringLiteral("Centre / Department"), m_centre, 1, 0);
     m_centre->setMinimumWidth(220);
     auto* centreRow = new QHBoxLayout;
@@ -239,6 +240,9 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     m_print = new QPushButton(QStringLiteral("&Print"), this);
     m_print->setObjectName(QStringLiteral("Cmd_Print"));
     ConnectGuarded(m_print, &QPushButton::clicked, this, &Frm_Booking::PrintSlip);
+    auto* labels = new QPushButton(QStringLiteral("La&bels"), this);
+    labels->setObjectName(QStringLiteral("Cmd_Labels"));
+    ConnectGuarded(labels, &QPushButton::clicked, this, &Frm_Booking::PrintLabels);
     m_search = new QPushButton(QStringLiteral("Searc&h"), this);
     m_search->setObjectName(QStringLiteral("Cmd_Search"));
     ConnectGuarded(m_search, &QPushButton::clicked, this, &Frm_Booking::Search);
@@ -259,6 +263,7 @@ Frm_Booking::Frm_Booking(Database& db, Session& session, const PathValues& paths
     reminder->hide();
     buttons->addWidget(MakeCommandButton(Command::Save));
     buttons->addWidget(m_print);
+    buttons->addWidget(labels);
     buttons->addWidget(MakeCommandButton(Command::Delete));
     buttons->addWidget(MakeCommandButton(Command::Refresh));
     buttons->addWidget(m_search);
@@ -557,6 +562,8 @@ void Frm_Booking::handOver(const SavedVisit& saved)
 {
     if (m_session.Settings.On(QStringLiteral("BOOKING SLIP PRINT")))
         offerSlip(saved.bookingId);
+    if (m_labelPrinter.afterSave)
+        printLabels(saved.bookingId);
     if (m_session.Settings.On(QStringLiteral("MAINTAINRECEIPT")) && m_hooks.MakeReceipt)
         m_hooks.MakeReceipt(saved);
     m_booking.ProposeNumbers();
@@ -813,6 +820,13 @@ bool Frm_Booking::fieldKey(QWidget* field, int key, QKeyEvent* event)
         if (m_booking.FindReturningPatient(crNo))
             showEntry();
         return false;
+    }
+    // A scanner is a keyboard: a tube's sample id in the RegNo box opens
+    // its visit (Enter ends the scan).
+    if (field == m_regNo && LooksLikeSampleNo(m_regNo->text())) {
+        const QString id = m_regNo->text().trimmed();
+        openWith([this, id] { return m_booking.OpenBySampleNo(id); }, false);
+        return m_booking.mode() == BookingMode::Edit;
     }
     if (field == m_regNo && !m_regNo->text().trimmed().isEmpty()) {
         const qint64 n = m_regNo->text().trimmed().toLongLong();
@@ -1211,6 +1225,30 @@ void Frm_Booking::PrintSlip()
     const qint64 id =
         m_booking.mode() == BookingMode::Edit ? m_booking.loadedId() : m_booking.entry().bookingId;
     offerSlip(id);
+}
+
+void Frm_Booking::PrintLabels()
+{
+    // In Add mode the labels are those of the visit saved last.
+    const qint64 id = m_booking.mode() == BookingMode::Edit ? m_booking.loadedId()
+                                                            : m_booking.lastSaved().bookingId;
+    if (id != 0)
+        printLabels(id);
+}
+
+void Frm_Booking::printLabels(qint64 bookingId)
+{
+    if (m_hooks.PrintLabels) {
+        m_hooks.PrintLabels(bookingId);
+        return;
+    }
+    QString why;
+    try {
+        if (!PrintSampleLabels(m_db, m_paths, bookingId, m_labelPrinter, &why))
+            ShowError(why);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
 }
 
 void Frm_Booking::offerSlip(qint64 bookingId)

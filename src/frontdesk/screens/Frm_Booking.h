@@ -20,6 +20,7 @@
 #include "Booking.h"
 #include "MaintenanceScreen.h"
 #include "Paths.h"
+#include "SampleLabels.h"
 
 #include <functional>
 #include <map>
@@ -87,6 +88,9 @@ struct BookingHooks
     std::function<void()> HideReceipt;
     // Prints or shows the booking slip; PrintService unless set.
     std::function<bool(const reporting::ReportRequest&)> PrintSlip;
+    // Prints a visit's tube labels; PrintSampleLabels on the workstation's
+    // label printer unless set.
+    std::function<void(qint64 bookingId)> PrintLabels;
 };
 
 class Frm_Booking final : public ui::MaintenanceScreen
@@ -109,6 +113,11 @@ public:
     void Search();
     // "&Print": the booking slip of the visit on screen.
     void PrintSlip();
+    // "La&bels": the tube labels of the visit on screen (or just saved).
+    void PrintLabels();
+    // The workstation's label printer (read from the settings store when
+    // the screen opens).
+    void SetLabelPrinter(const LabelPrinterSetting& setting) { m_labelPrinter = setting; }
     // F12: the address dialog over the entry's address.
     void EditAddress();
     // F6 (labId 0), or a row of laboratory labId to modify.
@@ -150,6 +159,7 @@ private:
     void storeSwitch(QCheckBox* box, const QString& key);
     void addSampleBy();
     void offerSlip(qint64 bookingId);
+    void printLabels(qint64 bookingId);
     void handOver(const SavedVisit& saved);
     void showLastSaved(const SavedVisit& saved);
 
@@ -158,6 +168,7 @@ private:
     PathValues m_paths;
     Booking m_booking;
     BookingHooks m_hooks;
+    LabelPrinterSetting m_labelPrinter = LabelPrinterSetting::FromUserSettings();
     bool m_filling = false;
     bool m_findingCr = false;
 

@@ -195,6 +195,9 @@ ReportRun::ElementOut ReportRun::LayoutElement(const Element& e, double)
     case ElementKind::Subreport:
         LayoutSubreport(e, &out);
         break;
+    case ElementKind::Barcode:
+        LayoutBarcode(e, &out);
+        break;
     }
     return out;
 }
@@ -477,6 +480,28 @@ void ReportRun::LayoutPicture(const Element& e, ElementOut* out)
     item.rect = target;
     item.image = image;
     out->items.push_back(item);
+    out->blank = false;
+}
+
+// A value that cannot be encoded (too long, a character Code 128 has not
+// got) leaves the place empty, as a missing picture does: the rest of the
+// report still prints.
+void ReportRun::LayoutBarcode(const Element& e, ElementOut* out)
+{
+    const QVariant v = e.value.Evaluate(*this);
+    if (IsNull(v))
+        return;
+    const QByteArray data = ToText(v).toUtf8();
+    const std::optional<BarcodeSymbol> symbol = EncodeBarcode(e.barcodeType, data);
+    if (!symbol)
+        return;
+    for (const QRectF& r : PlaceBarcode(*symbol, QRectF(0, 0, MmToDots(e.w), MmToDots(e.h)))) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Rect;
+        item.rect = r;
+        item.fill = e.penColor;
+        out->items.push_back(std::move(item));
+    }
     out->blank = false;
 }
 

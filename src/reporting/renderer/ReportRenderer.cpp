@@ -1,5 +1,7 @@
 #include "ReportRenderer.h"
 
+#include "ReportCode.h"
+
 #include "FieldDefinitions.h"
 #include "LayoutEngine.h"
 #include "OdtExport.h"
@@ -75,7 +77,10 @@ RenderedReport ReportRenderer::Render(const QString& templateName, const QString
     const QString path = LocateTemplate({folder}, name);
     const std::shared_ptr<const ReportTemplate> tmpl = m_templates.Read(path);
     const QString sql = query.trimmed().isEmpty() ? tmpl->query : query;
-    const ReportData data = RunReportQuery(m_db, ParseReportQuery(m_db, sql));
+    ReportData data = RunReportQuery(m_db, ParseReportQuery(m_db, sql));
+    // A laboratory report carries its signed code for the templates' QR.
+    if (HasReportCodeFields(data))
+        data = WithReportCodes(data, m_db, m_paths.ProgramFolder);
 
     ReportInputs inputs;
     inputs.db = &m_db;

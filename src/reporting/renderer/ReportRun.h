@@ -70,6 +70,7 @@ private:
     void LayoutRichText(const Element& e, const TextStyle& style, const QString& text,
                         ElementOut* out);
     void LayoutPicture(const Element& e, ElementOut* out);
+    void LayoutBarcode(const Element& e, ElementOut* out);
     void LayoutSubreport(const Element& e, ElementOut* out);
     TextStyle ResolveStyle(const Element& e) const;
     QVariant Total(const Element& e);

@@ -4,6 +4,7 @@
 // positions are in millimetres, font sizes in points. The file format is
 // described in docs/report-format.md; TemplateReader reads it.
 
+#include "Barcode.h"
 #include "Expression.h"
 
 #include <QColor>
@@ -51,7 +52,7 @@ struct DynamicStyle
     }
 };
 
-enum class ElementKind { Text, Field, Total, Line, Box, Picture, RichText, Subreport };
+enum class ElementKind { Text, Field, Total, Line, Box, Picture, RichText, Subreport, Barcode };
 enum class Aggregate { Sum, Count, Avg, Min, Max, Distinct };
 enum class PictureFit { Contain, Stretch, Actual };
 
@@ -69,7 +70,8 @@ struct Element
     bool canGrow = false;
 
     TextTemplate text;        // Text
-    Expression value;         // Field, RichText, Total (what is summed), Picture (blob or path)
+    Expression value;         // Field, RichText, Total (what is summed), Picture (blob or path),
+                              // Barcode (what it encodes)
     QString format;           // Field, Total
     bool valueIsPath = false; // Picture: `value` gives a file path rather than the picture
 
@@ -88,6 +90,9 @@ struct Element
     // Picture from a file named in the template (relative to the template)
     QString file;
     PictureFit fit = PictureFit::Contain;
+
+    // Barcode
+    BarcodeType barcodeType = BarcodeType::Code128;
 
     // Subreport
     QString subreportName;     // the name callers give data for

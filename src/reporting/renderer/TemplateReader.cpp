@@ -618,6 +618,19 @@ private:
                 e.fit = PictureFit::Actual;
             else
                 Fail(QStringLiteral("fit must be contain, stretch or actual"));
+        } else if (n == QLatin1String("barcode")) {
+            e.kind = ElementKind::Barcode;
+            CheckAttributes(box + QStringList{QStringLiteral("type"), QStringLiteral("name"),
+                                              QStringLiteral("expr"), QStringLiteral("formula"),
+                                              QStringLiteral("color")});
+            ReadBox(&e);
+            const std::optional<BarcodeType> type = BarcodeTypeNamed(Required("type"));
+            if (!type)
+                Fail(QStringLiteral("type must be code128, qr or datamatrix"));
+            e.barcodeType = *type;
+            e.value = ValueSource();
+            if (Has("color"))
+                e.penColor = Color(Attr("color"), "color");
         } else if (n == QLatin1String("richtext")) {
             e.kind = ElementKind::RichText;
             textLike({QStringLiteral("name"), QStringLiteral("expr")});

@@ -1,5 +1,8 @@
 #include "Frm_ReportPartly.h"
 
+#include "Prompter.h"
+#include "SampleIds.h"
+
 #include "Controls.h"
 #include "DateBox.h"
 #include "EditableGrid.h"
@@ -77,7 +80,8 @@ Frm_ReportPartly::Frm_ReportPartly(Database& db, const Session& session, const P
     m_dated = new ui::DateBox(this);
     m_dated->setObjectName(QStringLiteral("Dated"));
     m_dated->setMaximumWidth(150);
-    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 10);
+    // Wide enough for a scanned sample id as well as a RegNo.
+    m_regNo = ui::NamedLineEdit(this, QStringLiteral("RegNo"), 16);
     m_regNo->setMaximumWidth(150);
     m_bookingCode = ShownField(this, QStringLiteral("BookingCode"));
     m_bookingCode->setMaximumWidth(150);
@@ -243,6 +247,25 @@ void Frm_ReportPartly::OpenVisit(const QDate& dated, qint64 regNo)
 
 void Frm_ReportPartly::LoadVisit()
 {
+    // A scanner is a keyboard: a tube's sample id opens its visit, on its
+    // own day.
+    if (LooksLikeSampleNo(m_regNo->text())) {
+        try {
+            const std::optional<VisitKey> visit = VisitKeyOfSampleNo(m_db, m_regNo->text());
+            if (!visit) {
+                ShowMessage(kSampleNoNotFound.arg(m_regNo->text().trimmed()),
+                            MessageIcon::Information);
+                m_partly.Clear();
+                showVisit();
+                return;
+            }
+            m_dated->setDate(visit->dated);
+            m_regNo->setText(QString::number(visit->regNo));
+        } catch (const DbError& e) {
+            ShowError(e.description());
+            return;
+        }
+    }
     bool ok = false;
     const qint64 regNo = m_regNo->text().trimmed().toLongLong(&ok);
     const QDate dated = m_dated->date();

@@ -1,5 +1,7 @@
 #include "Frm_TestResult.h"
 
+#include "SampleIds.h"
+
 #include "Controls.h"
 #include "DateBox.h"
 #include "DeltaCheck.h"
@@ -817,6 +819,22 @@ void Frm_TestResult::onRegNo()
 {
     if (m_regNo->text().trimmed().isEmpty())
         return;
+    // A scanner is a keyboard: a tube's sample id typed by it (Enter ends
+    // the scan) opens its visit, whatever day the date box shows.
+    if (LooksLikeSampleNo(m_regNo->text())) {
+        try {
+            if (const std::optional<qint64> id = VisitOfSampleNo(m_db, m_regNo->text())) {
+                OpenVisit(*id);
+                return;
+            }
+        } catch (const DbError& e) {
+            ShowMessage(e.description(), MessageIcon::Critical);
+            return;
+        }
+        // Never a RegNo: that many digits overflow the stored column.
+        ShowMessage(kSampleNoNotFound.arg(m_regNo->text().trimmed()), MessageIcon::Information);
+        return;
+    }
     if (const std::optional<FieldProblem> problem = PatientResults::ValidSave(m_db, m_session, [&] {
             VisitResults probe;
             probe.dated = m_dated->date();

@@ -1,0 +1,45 @@
+#pragma once
+// The laboratory's signing key: an Ed25519 key pair (OpenSSL EVP) with
+// which the QR code on every laboratory report is signed, so that anyone
+// holding the published public key can tell a genuine report from an
+// altered one.
+//
+// The pair lives in the installation home, folder "Keys": the private key
+// "ReportSigning.key" (PKCS#8 PEM, readable by its owner only, in a folder
+// only its owner may enter), the public key "ReportSigning.pub" (PEM, the
+// text `zemlo keys show` prints for the laboratory to publish). `zemlo
+// init` makes it; a home made before gets one on first need (the first
+// signed report) or by `zemlo keys`. An existing key is never replaced:
+// reports signed with it must keep verifying.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zemlo {
+
+struct SigningKeyFiles
+{
+    QString privateKey;
+    QString publicKey;
+};
+SigningKeyFiles SigningKeyFilesOf(const QString& home);
+
+// Makes the key pair when the home has none; true when a pair is there
+// afterwards. `made` says whether this call made it.
+bool EnsureSigningKey(const QString& home, QString* error, bool* made = nullptr);
+
+// The public key as PEM text; nothing (and the reason) when there is none.
+std::optional<QByteArray> PublicKeyPem(const QString& home, QString* error);
+
+// Signs `message` with the home's private key (made when missing): the raw
+// 64-byte Ed25519 signature. Nothing, with the reason, on failure.
+std::optional<QByteArray> SignWithHomeKey(const QString& home, const QByteArray& message,
+                                          QString* error);
+
+// Whether `signature` is a signature of `message` under the public key
+// `publicPem`.
+bool VerifySignature(const QByteArray& publicPem, const QByteArray& message,
+                     const QByteArray& signature);
+
+} // namespace zemlo
