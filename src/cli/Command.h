@@ -38,5 +38,6 @@ std::unique_ptr<Command> MakeResultsCommand();
 std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeBackupCommand();
 std::unique_ptr<Command> MakeRestoreCommand();
+std::unique_ptr<Command> MakeAnalyserCommand();
 
 } // namespace zemlo::cli

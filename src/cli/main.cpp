@@ -26,6 +26,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeReportCommand());
     commands.push_back(MakeBackupCommand());
     commands.push_back(MakeRestoreCommand());
+    commands.push_back(MakeAnalyserCommand());
     return commands;
 }
 
