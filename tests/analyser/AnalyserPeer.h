@@ -17,6 +17,8 @@ public:
     QString Device() const;
     bool Started() const { return m_started; }
     bool Finished() const { return m_process.state() == QProcess::NotRunning; }
+    // Waits for the analyser's end (without running the event loop).
+    bool WaitFinished(int ms) { return m_process.waitForFinished(ms); }
     // What the analyser got back, step by step ("ENQ:ACK 1:ACK ...").
     QString Steps() const;
     // Lets the analyser begin (once the port is open), and a paused one go on.
