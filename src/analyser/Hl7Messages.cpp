@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <cctype>
 
 namespace zemlo::analyser {
 
@@ -132,11 +133,17 @@ Hl7Message ParseHl7(const QByteArray& message)
     Encoding e;
     e.field = msh[3];
     const QByteArray enc = msh.mid(4, 4);
-    bool distinct = enc.size() == 4 && !enc.contains(e.field);
+    // Four delimiters besides the field's, all different, all printable
+    // marks: the answer repeats them, and must stay one message on the line.
+    auto usable = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F && !std::isalnum(u);
+    };
+    bool distinct = enc.size() == 4 && !enc.contains(e.field) && usable(e.field);
     for (qsizetype i = 0; distinct && i < enc.size(); ++i)
-        distinct = enc.count(enc[i]) == 1;
+        distinct = enc.count(enc[i]) == 1 && usable(enc[i]);
     if (!distinct)
-        return refuse("AR", QStringLiteral("MSH-2 names no usable delimiters."));
+        return refuse("AR", QStringLiteral("MSH-1 and MSH-2 name no usable delimiters."));
     e.component = enc[0];
     e.repeat = enc[1];
     e.escape = enc[2];

@@ -43,10 +43,10 @@ protected:
     // Starts the receiver; true once it says it listens.
     bool Start(const QStringList& args)
     {
-        m_receiver.start(QStringLiteral(ZEMLO_CLI),
-                         QStringList{QStringLiteral("analyser"), QStringLiteral("--home"),
-                                     m_home.path()} +
-                             args);
+        m_receiver.start(
+            QStringLiteral(ZEMLO_CLI),
+            QStringList{QStringLiteral("analyser"), QStringLiteral("--home"), m_home.path()} +
+                args);
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 20000 && m_receiver.state() != QProcess::NotRunning) {
@@ -97,7 +97,8 @@ TEST_F(AnalyserCommandTest, Hl7OnLoopback)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    ASSERT_TRUE(Start({QStringLiteral("--listen"), QString::number(port), QStringLiteral("--hl7")}));
+    ASSERT_TRUE(
+        Start({QStringLiteral("--listen"), QString::number(port), QStringLiteral("--hl7")}));
     EXPECT_TRUE(m_out.contains("Listening on 127.0.0.1:" + QByteArray::number(port)));
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, port);

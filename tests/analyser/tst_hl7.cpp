@@ -78,6 +78,13 @@ TEST(Hl7Messages, RefusesWhatCannotBeTaken)
         {"MSH|^~\\&|A|B|||||ADT^A01|C5|P|2.5\rPID|1\r", "AR", "no ORU^R01"},
         {"MSH|^~\\&|A|B|||||ORU^R01||P|2.5\rOBR|1||17\r", "AR", "no control id"},
         {"MSH|^^\\&|A|B|||||ORU^R01|C6|P|2.5\r", "AR", "MSH-2"},
+        // Delimiters the answer would repeat onto the line as frame bytes.
+        {"MSH\x1c^~\\&\x1c"
+         "A\x1c"
+         "B\x1c\x1c\x1c\x1c\x1cORU^R01\x1c"
+         "C6\r",
+         "AR", "MSH-2"},
+        {"MSH|^~\\\x0b|A|B|||||ORU^R01|C6|P|2.5\r", "AR", "MSH-2"},
         {Oru("C7", "17", "6.5a"), "AE", "\"6.5a\" is not a number"},
         {Oru("C8", "17", "1e5"), "AE", "is not a number"},
         {Oru("C9", ""), "AE", "names no sample"},
