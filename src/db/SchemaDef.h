@@ -57,6 +57,7 @@ inline constexpr const char* VoucherLine = "ux_DrBillPayRec_DrBillPayRecID";
 inline constexpr const char* ReceiptCode = "ux_Receipt_ReceiptCode";
 inline constexpr const char* BillNo = "ux_Bill_BillNo";
 inline constexpr const char* DayAccountVisit = "ux_DayAcReport_BookingID";
+inline constexpr const char* AnalyserCode = "ux_AnalyserCode_AnalyserCode"; // ignoring case
 } // namespace UniqueIndex
 
 struct View

@@ -138,6 +138,15 @@ const std::vector<UpgradeStep>& UpgradeSteps()
         // index instead of reading every booked test.
         {13, "pending tests and received outsourced samples are found by index",
          [](Database& db) { EnsureStructures(db); }},
+        // Results received from analysers are matched to the tests through
+        // a code map the laboratory keeps.
+        {17, "the analysers' code map",
+         [](Database& db) {
+             EnsureStructures(db);
+             for (const Index& i : Indexes())
+                 if (i.unique && QLatin1String(i.table) == QLatin1String("AnalyserCode"))
+                     db.Execute(CreateIndexStatement(i));
+         }},
     };
     return steps;
 }

@@ -74,6 +74,8 @@ const std::vector<Index>& Indexes()
         {"SMSReport", {"BookingID"}},
         // A visit's picture slot holds one picture.
         {"VisitImage", {"BookingID", "Slot"}, true},
+        // An analyser code stands for one test code.
+        {"AnalyserCode", {"AnalyserCode"}, true, true},
         {"Log", {"BookingID"}},
         // A visit's receipts with what its dues read from them, so that
         // the dues never leave the index.
