@@ -90,9 +90,10 @@ void SaveAnalyserCodes(Database& db, const std::vector<AnalyserCode>& codes)
     Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM AnalyserCode"));
     for (const AnalyserCode& c : codes)
-        db.Execute(QStringLiteral(
-                       "INSERT INTO AnalyserCode (AnalyserCode, TestCode, Factor) VALUES (?, ?, ?)"),
-                   {c.code.trimmed(), c.testCode.trimmed(), Factor(c.factor)->ToDouble()});
+        db.Execute(
+            QStringLiteral(
+                "INSERT INTO AnalyserCode (AnalyserCode, TestCode, Factor) VALUES (?, ?, ?)"),
+            {c.code.trimmed(), c.testCode.trimmed(), Factor(c.factor)->ToDouble()});
     tx.Commit();
 }
 
@@ -100,9 +101,8 @@ DecodedMessage DecodeRecords(const QString& message, const std::vector<AnalyserC
                              QStringList* unmapped)
 {
     const QByteArray bytes = message.toLatin1();
-    const analyser::AnalyserMessage m = bytes.startsWith("MSH")
-                                            ? analyser::ParseHl7(bytes).content
-                                            : analyser::ParseAstm(bytes);
+    const analyser::AnalyserMessage m =
+        bytes.startsWith("MSH") ? analyser::ParseHl7(bytes).content : analyser::ParseAstm(bytes);
     DecodedMessage out;
     if (!m.Readable())
         return out;

@@ -317,10 +317,28 @@ TEST_P(Upgrade, TheDayAccountHoldsAVisitOnce)
                                     "(7), (NULL)"),
                      QStringLiteral("UPDATE SchemaVersion SET Version = 11")});
 
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 11);
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(11));
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT COUNT(*) FROM DayAcReport")), "2");
     EXPECT_EQ(LookupText(db(), QStringLiteral("SELECT SUM(BookingID) FROM DayAcReport")), "15");
     EXPECT_THROW(db().Execute(QStringLiteral("INSERT INTO DayAcReport (BookingID) VALUES (8)")),
+                 UniqueViolation);
+}
+
+// A laboratory from before the analysers' code map gets the table, which
+// holds an analyser code once whatever its case.
+TEST_P(Upgrade, TheAnalysersCodeMapArrives)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP TABLE AnalyserCode"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 13")});
+
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(13));
+    db().Execute(QStringLiteral("INSERT INTO AnalyserCode (AnalyserCode, TestCode, Factor) "
+                                "VALUES ('WBC', 'WBC', 1000)"));
+    EXPECT_THROW(db().Execute(QStringLiteral("INSERT INTO AnalyserCode (AnalyserCode, TestCode, "
+                                             "Factor) VALUES ('wbc ', 'X', 1)")),
                  UniqueViolation);
 }
 

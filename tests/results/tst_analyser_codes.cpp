@@ -40,13 +40,17 @@ TEST(AnalyserCodes, RecordsAreDecodedThroughTheMap)
         {"serial records",
          "H|\\^&\rO|1|17\rR|1|^^^WBC|6.5\rR|2|^^^HGB|13.5\rR|3|^^^PLT|250\rR|4|^^^MCV|88\r"
          "R|5|^^^MCV|89\rL\r",
-         "WBC=6500 HB=13.5 PLT=250000", {"MCV"}},
+         "WBC=6500 HB=13.5 PLT=250000",
+         {"MCV"}},
         {"an HL7 message",
          "MSH|^~\\&|A|B|||||ORU^R01|C1|P|2.5\rOBR|1||17\rOBX|1|NM|WBC||.5\r"
          "OBX|2|NM|CRP||12\rOBX|3|ST|NOTE||x\r",
-         "WBC=500 CRP=1.2", {"NOTE"}},
+         "WBC=500 CRP=1.2",
+         {"NOTE"}},
         {"a value that is no number: as sent with factor 1, not at all with another",
-         "H|\\^&\rO|1|17\rR|1|^^^HGB|>20\rR|2|^^^WBC|>20\rL\r", "HB=>20 WBC=", {}},
+         "H|\\^&\rO|1|17\rR|1|^^^HGB|>20\rR|2|^^^WBC|>20\rL\r",
+         "HB=>20 WBC=",
+         {}},
         {"a message that cannot be read gives nothing", "R|1|^^^WBC|6.5\r", "", {}},
     };
     for (const auto& c : cases) {
@@ -145,7 +149,8 @@ TEST_P(AnalyserCodeMap, TheScreenSavesTheLinesAndKeepsARefusedMapOnScreen)
     grid->setCellText(3, 1, QStringLiteral("X"));
     static_cast<QPushButton*>(Control(&screen, QStringLiteral("Cmd_Save")))->click();
     ASSERT_EQ(prompter().messages().size(), 1u);
-    EXPECT_EQ(prompter().messages()[0].text, QStringLiteral("The analyser code wbc is listed twice."));
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("The analyser code wbc is listed twice."));
     EXPECT_EQ(grid->cellText(3, 0), QStringLiteral("wbc"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AnalyserCode")), (Table{{"2"}}));
 }

@@ -24,8 +24,7 @@ Frm_AnalyserCodes::Frm_AnalyserCodes(Database& db, QWidget* parent)
                               this));
     m_grid = new ui::EditableGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Codes"));
-    m_grid->setColumns(
-        QStringLiteral("Analyser Code|1800,Test Code|1800,Factor|1200"));
+    m_grid->setColumns(QStringLiteral("Analyser Code|1800,Test Code|1800,Factor|1200"));
     m_grid->setEditorName(QStringLiteral("Txt_GrdCodes"));
     m_grid->setEditableColumns({0, 1, 2});
     m_grid->setRowKeysEnabled(true);
@@ -66,8 +65,7 @@ std::vector<AnalyserCode> Frm_AnalyserCodes::Lines() const
 {
     std::vector<AnalyserCode> lines;
     for (int row = 1; row < m_grid->rows(); ++row) {
-        const AnalyserCode c{m_grid->cellText(row, 0).trimmed(),
-                             m_grid->cellText(row, 1).trimmed(),
+        const AnalyserCode c{m_grid->cellText(row, 0).trimmed(), m_grid->cellText(row, 1).trimmed(),
                              m_grid->cellText(row, 2).trimmed()};
         if (c.code.isEmpty() && c.testCode.isEmpty() && c.factor.isEmpty())
             continue;
