@@ -2,7 +2,7 @@
 
 #include "AnalyserStore.h"
 
-#include <QTcpSocket>
+#include <algorithm>
 #include <memory>
 
 namespace zemlo::analyser {
@@ -20,20 +20,28 @@ bool Hl7Listener::Listen(const QHostAddress& address, quint16 port, QString* err
 void Hl7Listener::Accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        if (m_connections >= kMaxConnections) {
-            m_log << "Too many analyser connections: one more was closed." << Qt::endl;
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        if (m_sockets.size() >= size_t(kMaxConnections)) {
+            const auto quietest =
+                std::min_element(m_sockets.begin(), m_sockets.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            QTcpSocket* old = quietest->first;
+            m_sockets.erase(quietest);
+            m_log << "Too many analyser connections: the quietest one was closed." << Qt::endl;
+            old->abort();
+            old->deleteLater();
         }
-        ++m_connections;
+        m_sockets[socket] = m_clock().toMSecsSinceEpoch();
         auto reader = std::make_shared<MllpReader>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, reader] {
+        QObject::connect(socket, &QTcpSocket::readyRead, &m_handlers, [this, socket, reader] {
+            const auto open = m_sockets.find(socket);
+            if (open == m_sockets.end())
+                return;
+            open->second = m_clock().toMSecsSinceEpoch();
             for (const QByteArray& message : reader->Feed(socket->readAll()))
                 socket->write(MllpFrame(Answer(message)));
         });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-            --m_connections;
+        QObject::connect(socket, &QTcpSocket::disconnected, &m_handlers, [this, socket] {
+            m_sockets.erase(socket);
             socket->deleteLater();
         });
     }

@@ -7,14 +7,18 @@
 // A message whose control id was kept already (the analyser did not get
 // our answer and sends it again) is acknowledged without a second row;
 // the ids of the last kRememberedIds messages are remembered while the
-// receiver runs.
+// receiver runs. At most kMaxConnections are open at once: a new analyser
+// takes the place of the connection that has been quiet longest (one a
+// pulled cable left half open, as a rule).
 
 #include "AstmLink.h"
 #include "Hl7Messages.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <deque>
+#include <map>
 #include <set>
 
 namespace zemlo::analyser {
@@ -46,10 +50,13 @@ private:
     Clock m_clock;
     QTextStream& m_log;
     QTcpServer m_server;
+    std::map<QTcpSocket*, qint64> m_sockets; // open connections, last heard from
     std::set<QString> m_kept;
     std::deque<QString> m_keptOrder;
     int m_stored = 0;
-    int m_connections = 0;
+    // The connections' handlers live with this, the last member: it goes
+    // first, so no socket closed by the server's end reaches a member gone.
+    QObject m_handlers;
 };
 
 } // namespace zemlo::analyser

@@ -251,3 +251,17 @@ TEST_F(Hl7LinkTest, AStoreThatFailsIsAnErrorNotAnAcknowledgement)
     EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
     EXPECT_EQ(Rows().size(), 1);
 }
+
+TEST_F(Hl7LinkTest, ANewAnalyserTakesThePlaceOfTheQuietestConnection)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < Hl7Listener::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, m_listener->Port());
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
+    EXPECT_TRUE(m_log.contains(QLatin1String("quietest one was closed")));
+}

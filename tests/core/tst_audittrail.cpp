@@ -33,10 +33,6 @@ int StepsAfter(int version)
     return n;
 }
 
-} // namespace
-
-namespace {
-
 const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 5, 9));
 
 class AuditTrail : public NewLabTest

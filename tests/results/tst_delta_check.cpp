@@ -21,10 +21,6 @@ int StepsAfter(int version)
     return n;
 }
 
-} // namespace
-
-namespace {
-
 class DeltaCheck : public test::NewLabTest
 {
 protected:
