@@ -29,6 +29,7 @@ install(FILES ${ZEMLO_PACKAGE_FILES}/io.github.zemlopath.ZemloPath.metainfo.xml
 install(FILES ${ZEMLO_PACKAGING}/zemlo.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zemlo)
 install(FILES ${ZEMLO_PACKAGING}/zemlo-backup.service ${ZEMLO_PACKAGING}/zemlo-backup.timer
+  ${ZEMLO_PACKAGING}/zemlo-analyser@.service
   DESTINATION lib/systemd/user)
 
 # Debian's documentation files: the copyright and a gzipped changelog

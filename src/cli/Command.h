@@ -41,5 +41,6 @@ std::unique_ptr<Command> MakeRestoreCommand();
 std::unique_ptr<Command> MakeMailCommand();
 std::unique_ptr<Command> MakeKeysCommand();
 std::unique_ptr<Command> MakeVerifyCommand();
+std::unique_ptr<Command> MakeAnalyserCommand();
 
 } // namespace zemlo::cli

@@ -29,6 +29,7 @@ std::vector<std::unique_ptr<Command>> AllCommands()
     commands.push_back(MakeMailCommand());
     commands.push_back(MakeKeysCommand());
     commands.push_back(MakeVerifyCommand());
+    commands.push_back(MakeAnalyserCommand());
     return commands;
 }
 

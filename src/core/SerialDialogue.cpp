@@ -60,6 +60,26 @@ ReplyJudge PromptReply(const QByteArray& prompt, const QList<QByteArray>& refuse
     };
 }
 
+std::unique_ptr<QSerialPort> OpenSerialPort(const QString& device, qint32 baud, QString* error)
+{
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(device);
+    if (!port->open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = port->errorString();
+        return nullptr;
+    }
+    if (!port->setBaudRate(baud) || !port->setDataBits(QSerialPort::Data8) ||
+        !port->setParity(QSerialPort::NoParity) || !port->setStopBits(QSerialPort::OneStop) ||
+        !port->setFlowControl(QSerialPort::NoFlowControl)) {
+        if (error)
+            *error = port->errorString();
+        return nullptr;
+    }
+    port->clear();
+    return port;
+}
+
 bool SerialDialogue::Failed() const
 {
     if (!m_device.isOpen())

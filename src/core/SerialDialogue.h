@@ -18,8 +18,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class QSerialPort;
 
 namespace zemlo {
 
@@ -51,6 +53,11 @@ ReplyJudge LineReply(const QList<QByteArray>& accept, const QList<QByteArray>& r
 // Accepts when `prompt` has arrived (it needs no line end); refuses on a
 // complete line that begins with one of `refuse`.
 ReplyJudge PromptReply(const QByteArray& prompt, const QList<QByteArray>& refuse);
+
+// Opens `device` at `baud`, 8 data bits, no parity, 1 stop bit, no flow
+// control, with nothing left over from before in its buffers. Null, with
+// the reason, when it cannot be opened.
+std::unique_ptr<QSerialPort> OpenSerialPort(const QString& device, qint32 baud, QString* error);
 
 class SerialDialogue final
 {

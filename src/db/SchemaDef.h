@@ -58,6 +58,7 @@ inline constexpr const char* ReceiptCode = "ux_Receipt_ReceiptCode";
 inline constexpr const char* BillNo = "ux_Bill_BillNo";
 inline constexpr const char* DayAccountVisit = "ux_DayAcReport_BookingID";
 inline constexpr const char* SampleNo = "ux_VisitSample_SampleNo";
+inline constexpr const char* AnalyserCode = "ux_AnalyserCode_AnalyserCode"; // ignoring case
 } // namespace UniqueIndex
 
 struct View

@@ -164,6 +164,13 @@ const std::vector<Table>& SystemTables()
           {"QtyType", Kind::Text, 10}}},
         {"TestProduct",
          {{"TestID", Kind::Integer}, {"ProductCode", Kind::Text, 20}, {"Qty", Kind::Number}}},
+        // The analysers' code map: the code an analyser sends a result
+        // under, the test code of ours it fills (a line whose formula is
+        // that code) and the factor the value is multiplied by.
+        {"AnalyserCode",
+         {{"AnalyserCode", Kind::Text, 20},
+          {"TestCode", Kind::Text, 20},
+          {"Factor", Kind::Number}}},
     };
     return tables;
 }

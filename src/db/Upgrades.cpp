@@ -147,6 +147,15 @@ const std::vector<UpgradeStep>& UpgradeSteps()
                  if (i.unique && QLatin1String(i.table) == QLatin1String("VisitSample"))
                      db.Execute(CreateIndexStatement(i));
          }},
+        // Results received from analysers are matched to the tests through
+        // a code map the laboratory keeps.
+        {15, "the analysers' code map",
+         [](Database& db) {
+             EnsureStructures(db);
+             for (const Index& i : Indexes())
+                 if (i.unique && QLatin1String(i.table) == QLatin1String("AnalyserCode"))
+                     db.Execute(CreateIndexStatement(i));
+         }},
     };
     return steps;
 }

@@ -77,6 +77,8 @@ const std::vector<Index>& Indexes()
         // A sample id names one tube of one visit.
         {"VisitSample", {"SampleNo"}, true},
         {"VisitSample", {"BookingID"}},
+        // An analyser code stands for one test code.
+        {"AnalyserCode", {"AnalyserCode"}, true, true},
         {"Log", {"BookingID"}},
         // A visit's receipts with what its dues read from them, so that
         // the dues never leave the index.

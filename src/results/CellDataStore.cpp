@@ -102,7 +102,8 @@ std::optional<QString> CellDataStore::Message(qint64 id) const
     return q.value(0).toString();
 }
 
-CellReading CellDataStore::Read(qint64 id, const QString& model, bool fill) const
+CellReading CellDataStore::Read(qint64 id, const QString& model, bool fill,
+                                const std::vector<AnalyserCode>& codes) const
 {
     CellReading r;
     const CellModel* layout = CellLayouts::Shipped().Model(model);
@@ -114,7 +115,11 @@ CellReading CellDataStore::Read(qint64 id, const QString& model, bool fill) cons
     const QString sampleNo = q.value(0).toString();
     const QString message = q.value(1).toString();
     q.finish();
-    r = ReadCellMessage(*layout, message, fill);
+    if (layout->layout == CellLayoutKind::Records) {
+        r.message = DecodeRecords(message, codes, &r.unmapped);
+    } else {
+        r = ReadCellMessage(*layout, message, fill);
+    }
     r.rowId = id;
     r.sampleNo = sampleNo;
     return r;

@@ -9,6 +9,7 @@
 // only "&Delete" removes rows, by their ID. A row is marked taken by its
 // ID alone: the analyser's sample numbers start again every day.
 
+#include "AnalyserCodes.h"
 #include "CellHistogram.h"
 
 #include <QDate>
@@ -50,8 +51,11 @@ public:
     std::optional<QString> Message(qint64 id) const;
 
     // The row decoded for `model` and painted, as the screen and result
-    // entry share it. A row that is gone gives an empty reading.
-    CellReading Read(qint64 id, const QString& model, bool fill) const;
+    // entry share it; a model of the records layout is decoded through
+    // `codes` (the laboratory's code map). A row that is gone gives an
+    // empty reading.
+    CellReading Read(qint64 id, const QString& model, bool fill,
+                     const std::vector<AnalyserCode>& codes = {}) const;
 
     // Marks the one row taken over. Throws DbError.
     void MarkTaken(qint64 id);

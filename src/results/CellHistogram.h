@@ -32,6 +32,9 @@ struct CellReading
     QString sampleNo;
     DecodedMessage message;
     std::array<QByteArray, 3> pictures; // PNG per HistogramKind; empty when none
+    // A records layout's codes that the laboratory's code map does not hold:
+    // left out of the values, shown so that the map can be completed.
+    QStringList unmapped;
 
     bool HasPictures() const
     {

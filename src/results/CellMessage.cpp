@@ -150,6 +150,8 @@ QString ReadRaw(const CellModel& model, const CellValueDef& def, const QString& 
             text.truncate(semi);
         return text;
     }
+    case CellLayoutKind::Records: // placed by the code map, not the layout
+        return {};
     }
     return {};
 }
@@ -364,6 +366,8 @@ std::optional<CellModel> ReadModel(const QString& code, const QJsonObject& o, QS
         m.layout = CellLayoutKind::Fields;
     else if (layout == QLatin1String("tags"))
         m.layout = CellLayoutKind::Tags;
+    else if (layout == QLatin1String("records"))
+        m.layout = CellLayoutKind::Records;
     else {
         *why = QStringLiteral("unknown layout \"%1\"").arg(layout);
         return std::nullopt;

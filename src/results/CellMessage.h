@@ -27,7 +27,10 @@
 
 namespace zemlo::results {
 
-enum class CellLayoutKind { Fixed, Fields, Tags };
+// Records: the analyser sends its results as records under its own codes
+// (the serial and HL7 links); the laboratory's code map decodes them
+// (AnalyserCodes.h), the layout itself places no values.
+enum class CellLayoutKind { Fixed, Fields, Tags, Records };
 enum class CellValueKind { Text, Number, Date, Time };
 enum class CurveSource { Digits3, Fields, Tags };
 

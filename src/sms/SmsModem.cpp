@@ -132,22 +132,7 @@ QStringList SerialDevices()
 
 std::unique_ptr<QSerialPort> OpenModemPort(const QString& device, qint32 baud, QString* error)
 {
-    auto port = std::make_unique<QSerialPort>();
-    port->setPortName(device);
-    if (!port->open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = port->errorString();
-        return nullptr;
-    }
-    if (!port->setBaudRate(baud) || !port->setDataBits(QSerialPort::Data8) ||
-        !port->setParity(QSerialPort::NoParity) || !port->setStopBits(QSerialPort::OneStop) ||
-        !port->setFlowControl(QSerialPort::NoFlowControl)) {
-        if (error)
-            *error = port->errorString();
-        return nullptr;
-    }
-    port->clear();
-    return port;
+    return OpenSerialPort(device, baud, error);
 }
 
 QString ProbeModem(const QStringList& devices, const QString& skip, qint32 baud, int waitMs)

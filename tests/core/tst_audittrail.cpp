@@ -23,6 +23,16 @@ using namespace zemlo::test;
 
 namespace {
 
+// The upgrade steps a database of `version` still needs (step numbers need
+// not follow one another).
+int StepsAfter(int version)
+{
+    int n = 0;
+    for (const db::UpgradeStep& s : db::UpgradeSteps())
+        n += s.toVersion > version ? 1 : 0;
+    return n;
+}
+
 const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 5, 9));
 
 class AuditTrail : public NewLabTest
@@ -390,7 +400,7 @@ TEST_P(AuditTrail, TheRowsBeforeTheKeyAreSealedAndTheChainGoesOn)
     db().Execute(
         QStringLiteral("INSERT INTO Log (BookingID, RegNo, Tracking) VALUES (1, 1, 'old')"));
     db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 6); // the steps after 6
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(6)); // the steps after 6
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tracking, ChainHash FROM Log")), (Table{{"old", ""}}));
     // Two rows as the version with the unkeyed chain wrote them.
     QString previous = kAuditGenesis;

@@ -345,5 +345,23 @@ TEST_P(Upgrade, TheDayAccountHoldsAVisitOnce)
                  UniqueViolation);
 }
 
+// A laboratory from before the analysers' code map gets the table, which
+// holds an analyser code once whatever its case.
+TEST_P(Upgrade, TheAnalysersCodeMapArrives)
+{
+    db::NewDatabaseOptions o;
+    o.adminPassword = QStringLiteral("pw");
+    db::CreateNewDatabase(db(), o);
+    db().ExecScript({QStringLiteral("DROP TABLE AnalyserCode"),
+                     QStringLiteral("UPDATE SchemaVersion SET Version = 13")});
+
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(13));
+    db().Execute(QStringLiteral("INSERT INTO AnalyserCode (AnalyserCode, TestCode, Factor) "
+                                "VALUES ('WBC', 'WBC', 1000)"));
+    EXPECT_THROW(db().Execute(QStringLiteral("INSERT INTO AnalyserCode (AnalyserCode, TestCode, "
+                                             "Factor) VALUES ('wbc ', 'X', 1)")),
+                 UniqueViolation);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Upgrade, testing::ValuesIn(test::TestEngines()),
                          test::EngineParamName);

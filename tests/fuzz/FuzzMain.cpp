@@ -75,6 +75,21 @@ const std::vector<QByteArray> kTokens = {
     "\xff",
     "null",
     "true",
+    // The analyser link: frame and MLLP control bytes, delimiters, escapes.
+    "\x02",
+    "\x03",
+    "\x04",
+    "\x05",
+    "\x17",
+    "\x0b",
+    "\x1c\r",
+    "|",
+    "^",
+    "&S&",
+    "\\F\\",
+    "MSH|^~\\&|",
+    "ORU^R01",
+    "OBX|1|NM|",
 };
 
 QByteArray Mutate(QByteArray input, const std::vector<QByteArray>& seeds, std::mt19937_64& rng,

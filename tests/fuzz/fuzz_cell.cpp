@@ -2,9 +2,9 @@
 // model's layout and their histograms painted.
 //
 // Input: a first byte choosing the model (its value modulo the number of
-// models, in the order of CellLayouts::Codes()) and whether the curves are
-// filled (bit 7); the rest is the message, as Latin-1 text the way the
-// interfacing program stores the analyser's bytes.
+// models whose layout places values, in the order of CellLayouts::Codes()) and whether the curves
+// are filled (bit 7); the rest is the message, as Latin-1 text the way the interfacing program
+// stores the analyser's bytes.
 #include "CellHistogram.h"
 #include "CellMessage.h"
 #include "FuzzInput.h"
@@ -17,7 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const QStringList codes = CellLayouts::Shipped().Codes();
+    // The models whose layout places the values (a records model has the
+    // code map for that, fuzzed with the analyser link).
+    static const QStringList codes = [] {
+        QStringList placed;
+        for (const QString& code : CellLayouts::Shipped().Codes())
+            if (CellLayouts::Shipped().Model(code)->layout != CellLayoutKind::Records)
+                placed << code;
+        return placed;
+    }();
     if (codes.size() != 6)
         zemlo::fuzz::Finding("the shipped layouts are not all there");
     const CellModel& model = *CellLayouts::Shipped().Model(codes.at(data[0] % codes.size()));

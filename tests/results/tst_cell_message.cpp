@@ -69,12 +69,19 @@ void ExpectNothing(const DecodedMessage& m)
 TEST(CellLayouts, EveryModelIsShippedAndUnknownCodesDecodeNothing)
 {
     EXPECT_EQ(CellLayouts::Shipped().Codes(),
-              (QStringList{"BC23", "C19", "C19-J", "KX21", "M18", "NK"}));
+              (QStringList{"ASTM", "BC23", "C19", "C19-J", "HL7", "KX21", "M18", "NK"}));
+    EXPECT_EQ(CellLayouts::Shipped().Model(QStringLiteral("ASTM"))->layout,
+              CellLayoutKind::Records);
     EXPECT_EQ(CellLayouts::Shipped().Model(QString()), nullptr);
     EXPECT_EQ(CellLayouts::Shipped().Model(QStringLiteral("c19")), nullptr);
     QString why;
     EXPECT_FALSE(CellLayouts::FromJson(R"({"X": {"layout": "rows"}})", &why));
     EXPECT_TRUE(why.contains(QStringLiteral("rows")));
+    // A records layout places no values of its own.
+    EXPECT_FALSE(CellLayouts::FromJson(
+        R"({"X": {"layout": "records", "values": [{"serial": 1, "code": "WBC", "start": 1,
+            "length": 2, "kind": "number"}]}})",
+        &why));
 }
 
 TEST(CellNumbers, NumericIsASignDigitsAndOnePoint)

@@ -3,6 +3,7 @@
 // ID, the visit's save stores the pictures handed with the values (not
 // those of a line looked at later), and a line that does not decode hands
 // nothing over.
+#include "AnalyserCodes.h"
 #include "DateBox.h"
 #include "Frm_CellData.h"
 #include "Frm_TestResult.h"
@@ -259,6 +260,42 @@ TEST_P(CellScreen, TheRowIsTakenOnlyWhenTheVisitIsSaved)
             EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM GRPHisto")), (Table{{"0"}})) << n;
         });
     EXPECT_EQ(Captured(), (Table{{"40", "1"}, {"41", "0"}, {"42", "0"}}));
+}
+
+TEST_P(CellScreen, AnalyserRecordsAreHandedOverThroughTheCodeMap)
+{
+    SaveAnalyserCodes(db(),
+                      {{QStringLiteral("WBC"), QStringLiteral("WBC"), QStringLiteral("1000")},
+                       {QStringLiteral("hgb"), QStringLiteral("HB"), QStringLiteral("1")},
+                       {QStringLiteral("PLT"), QStringLiteral("PLT"), QStringLiteral("1000")}});
+    db().Execute(QStringLiteral("UPDATE TestItem SET Formula = 'HB' WHERE TestID = 10 AND "
+                                "ItemOrder = 1"));
+    m_cellDb->Execute(
+        QStringLiteral("INSERT INTO CELLDATA (ID, SampleNo, Cap_Date, Cap_Time, Captured, "
+                       "CellType, \"Values\") VALUES (50, '17', ?, ?, 0, 'ASTM', ?)"),
+        {kDay.toString(Qt::ISODate), QStringLiteral("2026-03-12T10:31:00"),
+         QStringLiteral("H|\\^&|||Counter^1\rP|1\rO|1|17||^^^WBC\rR|1|^^^WBC|6.5|10^3/uL||N||F\r"
+                        "R|2|^^^HGB|13.5|g/dL||N||F\rR|3|^^^PLT|250|10^3/uL||N||F\r"
+                        "R|4|^^^MCV|88|fL||N||F\rL|1|N\r")});
+    Frm_TestResult entry(db(), session());
+    Show(&entry);
+    static_cast<ui::DateBox*>(Control(&entry, QStringLiteral("Dated")))->setDate(kVisitDate);
+    auto cell = Cell(entry);
+    cell->SetModel(QStringLiteral("ASTM"));
+    ASSERT_EQ(cell->Rows()->topLevelItemCount(), 1); // the C19 rows are not this model's
+    cell->ClickLine(0);
+    ASSERT_TRUE(cell->Reading().message.decoded);
+    QStringList shown;
+    for (int i = 0; i < cell->Values()->topLevelItemCount(); ++i)
+        shown << cell->Values()->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                     cell->Values()->topLevelItem(i)->text(1);
+    EXPECT_EQ(shown,
+              (QStringList{"WBC=6500", "HB=13.5", "PLT=250000", "MCV=(not in the code map)"}));
+    cell->SetRegNo(1);
+    cell->ResultEntry();
+    EXPECT_EQ(entry.Visit().lines[0].value, QStringLiteral("13.5"));
+    EXPECT_EQ(entry.Visit().lines[1].value, QStringLiteral("6500"));
+    EXPECT_EQ(entry.Visit().lines[2].value, QStringLiteral("250000"));
 }
 
 ZEMLO_SCREEN_TEST(CellScreen);

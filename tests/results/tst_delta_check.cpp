@@ -11,6 +11,16 @@ using namespace zemlo::results;
 
 namespace {
 
+// The upgrade steps a database of `version` still needs (step numbers need
+// not follow one another).
+int StepsAfter(int version)
+{
+    int n = 0;
+    for (const db::UpgradeStep& s : db::UpgradeSteps())
+        n += s.toVersion > version ? 1 : 0;
+    return n;
+}
+
 class DeltaCheck : public test::NewLabTest
 {
 protected:
@@ -107,7 +117,7 @@ TEST_P(DeltaCheck, TheUpgradeAddsTheLimitKeepingTheParameters)
     db::DropViews(db());
     db().Execute(QStringLiteral("ALTER TABLE TestItem DROP COLUMN DeltaLimit"));
     db().Execute(QStringLiteral("UPDATE SchemaVersion SET Version = 7"));
-    EXPECT_EQ(db::UpgradeSchema(db()), db::LatestSchemaVersion() - 7);
+    EXPECT_EQ(db::UpgradeSchema(db()), StepsAfter(7));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TestID, Item FROM TestItem WHERE DeltaLimit IS NULL "
                                   "ORDER BY TestID, ItemOrder")),
               before);

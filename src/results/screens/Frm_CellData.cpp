@@ -3,6 +3,7 @@
 #include "CellWorkstation.h"
 #include "ColourScheme.h"
 #include "Database.h"
+#include "Frm_AnalyserCodes.h"
 #include "GuardedSlot.h"
 #include "Prompter.h"
 
@@ -123,8 +124,9 @@ void Frm_CellData::build()
     QPushButton* entry = Button(this, "Cmd_ResultEntry", QStringLiteral("&Result Entry"));
     QPushButton* remove = Button(this, "Cmd_delete", QStringLiteral("&Delete"));
     QPushButton* settings = Button(this, "Cmd_Settings", QStringLiteral("Settin&gs"));
+    QPushButton* codes = Button(this, "Cmd_Codes", QStringLiteral("Code &Map"));
     QPushButton* exit = Button(this, "Cmd_Exit", QStringLiteral("E&xit"));
-    for (QPushButton* b : {entry, remove, settings, exit})
+    for (QPushButton* b : {entry, remove, settings, codes, exit})
         boxes->addWidget(b);
     top->addLayout(boxes);
 
@@ -157,6 +159,12 @@ void Frm_CellData::build()
         m_model = chosen;
         SetWorkstationCellModel(chosen);
         Show();
+    });
+    ConnectGuarded(codes, &QPushButton::clicked, this, [this] {
+        // The analysers' code map, for the models that send records.
+        auto* screen = new Frm_AnalyserCodes(m_db);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
     });
     connect(exit, &QPushButton::clicked, this, [this] {
         if (parentWidget())
@@ -230,6 +238,7 @@ void Frm_CellData::ClickLine(int line)
     if (!SampleNumber(sample)) {
         // What an earlier line decoded is no longer the line chosen.
         m_reading = CellReading{};
+        m_unmapped.clear();
         m_sampleId->clear();
         showReading();
         m_asking = true;
@@ -238,8 +247,13 @@ void Frm_CellData::ClickLine(int line)
         return;
     }
     m_sampleId->setText(sample.trimmed());
+    const CellModel* layout = CellLayouts::Shipped().Model(m_model);
+    const std::vector<AnalyserCode> codes = layout && layout->layout == CellLayoutKind::Records
+                                                ? LoadAnalyserCodes(m_db)
+                                                : std::vector<AnalyserCode>{};
     CellReading r = CellDataStore(*m_cellDb).Read(item->data(0, kIdRole).toLongLong(), m_model,
-                                                  m_fill->isChecked());
+                                                  m_fill->isChecked(), codes);
+    m_unmapped = r.unmapped;
     // A line that does not decode leaves nothing to hand over: neither its
     // empty values nor the pictures of the line before.
     m_reading = r.message.decoded ? std::move(r) : CellReading{};
@@ -254,6 +268,9 @@ void Frm_CellData::showReading()
     for (const CellValue& v : m_reading.message.values)
         if (v.listed)
             new QTreeWidgetItem(m_values, {v.code, v.value});
+    // What the code map does not hold is not handed over: said so, by code.
+    for (const QString& code : m_unmapped)
+        new QTreeWidgetItem(m_values, {code, QStringLiteral("(not in the code map)")});
     for (int k = 0; k < 3; ++k) {
         QPixmap picture;
         picture.loadFromData(m_reading.pictures[k], "PNG");
@@ -305,6 +322,7 @@ void Frm_CellData::ResultEntry()
     const std::optional<QDate> day = TypedDay(m_dated->text());
     if (m_cellDb && (!day || !CellDataStore(*m_cellDb).IsListed(m_reading.rowId, *day, m_model))) {
         m_reading = CellReading{};
+        m_unmapped.clear();
         m_sampleId->clear();
         showReading();
         Show();

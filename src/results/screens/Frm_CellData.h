@@ -7,8 +7,10 @@
 // What is handed over is one CellReading: the values and the pictures of
 // the line decoded last, together. A click on a line that does not decode
 // clears it, so a visit never gets one sample's values with another's
-// pictures. The list is read again every 30 seconds; the ticks and the
-// current line stay, and no reading happens while a question is open.
+// pictures. Rows of the analysers that send records (the serial and HL7
+// links) are decoded through the laboratory's code map ("Code &Map"); the
+// codes it lacks are listed and not handed over. The list is read again every 30 seconds; the ticks
+// and the current line stay, and no reading happens while a question is open.
 
 #include "CellDataStore.h"
 #include "ScreenBase.h"
@@ -77,6 +79,7 @@ private:
     Database* m_cellDb;
     QString m_model;
     CellReading m_reading;
+    QStringList m_unmapped; // the line's analyser codes the code map lacks
     bool m_anyDecoded = false;
     bool m_asking = false;
     int m_ticks = 0;

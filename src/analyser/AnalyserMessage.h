@@ -1,0 +1,33 @@
+#pragma once
+// One analyser message as both links read it: the sample it is for and
+// its results, each under the analyser's own test code. Which of our
+// tests a code stands for is the laboratory's code map (AnalyserCodes.h).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zemlo::analyser {
+
+struct AnalyserResult
+{
+    QString code;  // the analyser's test code
+    QString value; // as sent
+    QString units;
+    QString flags;     // abnormal flags ("H", "L", "N", ...)
+    QString status;    // result status ("F" final, "C" corrected, ...)
+    QString completed; // date and time completed, as sent (YYYYMMDDHHMMSS)
+};
+
+struct AnalyserMessage
+{
+    QString sampleNo; // the specimen id as sent
+    std::vector<AnalyserResult> results;
+    QStringList comments;
+    // Why the message cannot be taken; empty when it can.
+    QString error;
+
+    bool Readable() const { return error.isEmpty(); }
+};
+
+} // namespace zemlo::analyser

@@ -1,0 +1,131 @@
+#include "AstmRecords.h"
+
+#include <QList>
+
+namespace zemlo::analyser {
+
+namespace {
+
+struct Delimiters
+{
+    char field = '|', repeat = '\\', component = '^', escape = '&';
+};
+
+// Undoes the escape sequences of one value; an unknown or unfinished
+// sequence stays as sent.
+QString Unescape(const QByteArray& raw, const Delimiters& d)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const qsizetype end = raw[i] == d.escape ? raw.indexOf(d.escape, i + 1) : -1;
+        if (end == i + 2) {
+            const char what = raw[i + 1];
+            const char plain = what == 'F'   ? d.field
+                               : what == 'S' ? d.component
+                               : what == 'R' ? d.repeat
+                               : what == 'E' ? d.escape
+                                             : 0;
+            if (plain) {
+                out += plain;
+                i = end;
+                continue;
+            }
+        }
+        out += raw[i];
+    }
+    return QString::fromLatin1(out).trimmed();
+}
+
+class Record
+{
+public:
+    Record(const QByteArray& text, const Delimiters& d) : m_fields(text.split(d.field)), m_d(d) {}
+
+    // Field `n` (the record type is field 1), all of it, unescaped.
+    QString Field(int n) const { return Unescape(Raw(n), m_d); }
+    // Component `c` of the first repeat of field `n`, unescaped.
+    QString Component(int n, int c) const
+    {
+        const QList<QByteArray> parts = Raw(n).split(m_d.repeat).first().split(m_d.component);
+        return c >= 1 && c <= parts.size() ? Unescape(parts[c - 1], m_d) : QString();
+    }
+
+private:
+    QByteArray Raw(int n) const
+    {
+        return n >= 1 && n <= m_fields.size() ? m_fields[n - 1] : QByteArray();
+    }
+
+    QList<QByteArray> m_fields;
+    Delimiters m_d;
+};
+
+} // namespace
+
+AnalyserMessage ParseAstm(const QByteArray& records)
+{
+    AnalyserMessage m;
+    Delimiters d;
+    bool header = false;
+    for (const QByteArray& line : records.split('\r')) {
+        QByteArray text = line;
+        if (text.startsWith('\n'))
+            text.remove(0, 1);
+        if (text.isEmpty())
+            continue;
+        const char type = text[0];
+        if (type == 'H') {
+            // H, then the field delimiter, then repeat, component, escape.
+            if (text.size() < 5) {
+                m.error = QStringLiteral("The header record names no delimiters.");
+                return m;
+            }
+            d = {text[1], text[2], text[3], text[4]};
+            if (d.field == d.repeat || d.field == d.component || d.field == d.escape ||
+                d.repeat == d.component || d.repeat == d.escape || d.component == d.escape) {
+                m.error = QStringLiteral("The header record's delimiters are not distinct.");
+                return m;
+            }
+            // Field 2 holds the delimiters themselves: not read as fields.
+            header = true;
+            continue;
+        }
+        if (!header) {
+            m.error = QStringLiteral("The message does not begin with a header record.");
+            return m;
+        }
+        const Record r(text, d);
+        switch (type) {
+        case 'O':
+            if (m.sampleNo.isEmpty())
+                m.sampleNo = r.Component(3, 1);
+            break;
+        case 'R': {
+            AnalyserResult res;
+            res.code = r.Component(3, 4);
+            if (res.code.isEmpty())
+                res.code = r.Component(3, 1);
+            res.value = r.Component(4, 1);
+            res.units = r.Field(5);
+            res.flags = r.Field(7);
+            res.status = r.Field(9);
+            res.completed = r.Field(13);
+            if (!res.code.isEmpty())
+                m.results.push_back(res);
+            break;
+        }
+        case 'C':
+            m.comments << r.Component(4, 1);
+            break;
+        default: // P, L, Q, M and the rest carry nothing for result entry
+            break;
+        }
+    }
+    if (!header)
+        m.error = QStringLiteral("The message does not begin with a header record.");
+    else if (m.sampleNo.isEmpty())
+        m.error = QStringLiteral("The message names no specimen.");
+    return m;
+}
+
+} // namespace zemlo::analyser

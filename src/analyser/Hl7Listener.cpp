@@ -1,0 +1,80 @@
+#include "Hl7Listener.h"
+
+#include "AnalyserStore.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace zemlo::analyser {
+
+bool Hl7Listener::Listen(const QHostAddress& address, quint16 port, QString* error)
+{
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { Accept(); });
+    if (m_server.listen(address, port))
+        return true;
+    if (error)
+        *error = m_server.errorString();
+    return false;
+}
+
+void Hl7Listener::Accept()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        if (m_sockets.size() >= size_t(kMaxConnections)) {
+            const auto quietest =
+                std::min_element(m_sockets.begin(), m_sockets.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            QTcpSocket* old = quietest->first;
+            m_sockets.erase(quietest);
+            m_log << "Too many analyser connections: the quietest one was closed." << Qt::endl;
+            old->abort();
+            old->deleteLater();
+        }
+        m_sockets[socket] = m_clock().toMSecsSinceEpoch();
+        auto reader = std::make_shared<MllpReader>();
+        QObject::connect(socket, &QTcpSocket::readyRead, &m_handlers, [this, socket, reader] {
+            const auto open = m_sockets.find(socket);
+            if (open == m_sockets.end())
+                return;
+            open->second = m_clock().toMSecsSinceEpoch();
+            for (const QByteArray& message : reader->Feed(socket->readAll()))
+                socket->write(MllpFrame(Answer(message)));
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, &m_handlers, [this, socket] {
+            m_sockets.erase(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+QByteArray Hl7Listener::Answer(const QByteArray& message)
+{
+    const QDateTime now = m_clock();
+    const Hl7Message m = ParseHl7(message);
+    if (!m.ackCode.isEmpty()) {
+        m_log << "A message was refused (" << m.ackCode << "): " << m.content.error << Qt::endl;
+        return Hl7Ack(m, m.ackCode, m.content.error, now, m.errorCode);
+    }
+    // Control ids are the sender's own: two analysers may use the same.
+    const QString key =
+        m.sendingApp + QLatin1Char('\x1f') + m.sendingFacility + QLatin1Char('\x1f') + m.controlId;
+    if (m_kept.count(key))
+        return Hl7Ack(m, QStringLiteral("AA"), QString(), now);
+    QString why;
+    if (!StoreCellRow(m_db, QString::fromLatin1(kHl7CellType), m.content, message, now, &why)) {
+        m_log << "Message " << m.controlId << " was not kept: " << why << Qt::endl;
+        return Hl7Ack(m, QStringLiteral("AE"), why, now);
+    }
+    ++m_stored;
+    m_log << "Sample " << m.content.sampleNo << ": " << m.content.results.size() << " results kept."
+          << Qt::endl;
+    m_kept.insert(key);
+    m_keptOrder.push_back(key);
+    if (m_keptOrder.size() > kRememberedIds) {
+        m_kept.erase(m_keptOrder.front());
+        m_keptOrder.pop_front();
+    }
+    return Hl7Ack(m, QStringLiteral("AA"), QString(), now);
+}
+
+} // namespace zemlo::analyser

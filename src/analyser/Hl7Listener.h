@@ -1,0 +1,62 @@
+#pragma once
+// The TCP analyser link: a server on one address (loopback unless the
+// laboratory names another) that reads HL7 result messages from each
+// connection, keeps each as a CELLDATA row and answers on the same
+// connection, the acknowledgement only after the row is committed.
+//
+// A message whose control id was kept already (the analyser did not get
+// our answer and sends it again) is acknowledged without a second row;
+// the ids of the last kRememberedIds messages are remembered while the
+// receiver runs. At most kMaxConnections are open at once: a new analyser
+// takes the place of the connection that has been quiet longest (one a
+// pulled cable left half open, as a rule).
+
+#include "AstmLink.h"
+#include "Hl7Messages.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace zemlo::analyser {
+
+class Hl7Listener final
+{
+public:
+    static constexpr int kRememberedIds = 10000;
+    static constexpr int kMaxConnections = 16;
+
+    Hl7Listener(Database& cellDb, Clock clock, QTextStream& log)
+        : m_db(cellDb), m_clock(std::move(clock)), m_log(log)
+    {
+    }
+
+    // Listens on `address`:`port` (0: any free port). False, with why.
+    bool Listen(const QHostAddress& address, quint16 port, QString* error);
+    quint16 Port() const { return m_server.serverPort(); }
+
+    int Stored() const { return m_stored; }
+
+    // The answer to one message, its row kept first when it is to be.
+    QByteArray Answer(const QByteArray& message);
+
+private:
+    void Accept();
+
+    Database& m_db;
+    Clock m_clock;
+    QTextStream& m_log;
+    QTcpServer m_server;
+    std::map<QTcpSocket*, qint64> m_sockets; // open connections, last heard from
+    std::set<QString> m_kept;
+    std::deque<QString> m_keptOrder;
+    int m_stored = 0;
+    // The connections' handlers live with this, the last member: it goes
+    // first, so no socket closed by the server's end reaches a member gone.
+    QObject m_handlers;
+};
+
+} // namespace zemlo::analyser
