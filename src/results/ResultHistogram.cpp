@@ -12,10 +12,12 @@ namespace zemlo::results {
 
 QString ResultPrinting::HistogramReportQuery(qint64 bookingId, bool joint)
 {
-    // The sub-reports read their rows with each row's BookingID and GroupID.
+    // The sub-reports read their rows with each row's BookingID and GroupID;
+    // the item and its unit go into the report's signed code.
     return QStringLiteral(
                "SELECT Booking.*, Test.TestCode, Test.GroupID, TestGroup.GroupName, "
-               "TestGroup.GroupSNo, TestResult.ItemOrder, TestResult.TestValue "
+               "TestGroup.GroupSNo, TestResult.ItemOrder, TestResult.Item, TestResult.Unit, "
+               "TestResult.TestValue "
                "FROM ((Booking INNER JOIN TestResult ON Booking.BookingID = TestResult.BookingID) "
                "INNER JOIN Test ON TestResult.TestID = Test.TestID) "
                "INNER JOIN TestGroup ON Test.GroupID = TestGroup.GroupID "
