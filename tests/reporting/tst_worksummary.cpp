@@ -5,6 +5,7 @@
 // first), and Delete through the one visit-delete rule.
 #include "NewLab.h"
 #include "ReportRenderer.h"
+#include "SaveRace.h"
 #include "ShippedTemplates.h"
 #include "TestDatabase.h"
 #include "VisitDeletion.h"
@@ -266,6 +267,31 @@ TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
         EXPECT_EQ(DrAccView(2), before);
         EXPECT_TRUE(day.Rows()[0].drAcc); // the marks stay on screen
     }
+}
+
+// A doctor's settlement of the visit runs at another workstation while
+// Dr&Ac takes its mark off: Dr&Ac waits for it, then refuses, so no
+// settled visit is left without its mark.
+TEST_P(WorkSummaryTest, DoctorMarksWaitForASettlementInProgress)
+{
+    Visit(1, 1, QStringLiteral("A"), 100);
+    db().Execute(QStringLiteral("UPDATE Booking SET DrAccView = 1"));
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [](Database& other) {
+            other.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), 1);
+            other.Execute(QStringLiteral("INSERT INTO DoctorRecord (DoctorID, BookingID) VALUES "
+                                         "(1, 1)"));
+        },
+        [&](Database& mine) {
+            WorkSummary day(mine);
+            day.Fill(kDay, QString());
+            day.ToggleDrAcc(0);
+            return day.SaveDoctorMarks();
+        });
+    EXPECT_TRUE(race.escaped.isEmpty()) << race.escaped.toStdString();
+    EXPECT_FALSE(race.mineSaved);
+    EXPECT_EQ(DrAccView(1), QStringLiteral("1"));
 }
 
 TEST_P(WorkSummaryTest, DoctorMarksFailingAtAnyStatementChangeNothing)

@@ -303,6 +303,14 @@ bool WorkSummary::SaveDoctorMarks()
             QStringList settled;
             QStringList moved;
             for (const WorkRow* r : changed) {
+                // Held until the end, as the settlement holds it: a settlement
+                // running at another workstation either finishes first (and is
+                // seen below) or waits and then finds the mark changed.
+                if (!m_db.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"),
+                                  r->bookingId)) {
+                    moved << QString::number(r->regNo);
+                    continue;
+                }
                 // A visit settled to its doctor keeps the mark its statement was made with.
                 if (!m_db.FirstRow(QStringLiteral("SELECT 1 FROM DoctorRecord WHERE BookingID = ? "
                                                   "UNION ALL SELECT 1 FROM DrBillPayRec WHERE "
