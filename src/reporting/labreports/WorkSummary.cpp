@@ -105,6 +105,22 @@ int WorkColumnWidth(int column, bool allCentres)
     return allCentres ? kColumns[column].allCentres : kColumns[column].oneCentre;
 }
 
+QList<int> WorkListingWidths(const QList<int>& columns, QList<int> screenChars,
+                             const std::vector<WorkRow>& rows)
+{
+    for (qsizetype i = 0; i < columns.size() && i < screenChars.size(); ++i) {
+        const int c = columns.at(i);
+        int need = int(WorkColumnHeader(c).size()) + 1;
+        const bool figure =
+            c == kWorkBookingId || c == kWorkRegNo || (c >= kWorkAmt && c <= kWorkBalance);
+        if (figure)
+            for (const WorkRow& r : rows)
+                need = std::max(need, int(r.Text(c).size()) + 1);
+        screenChars[i] = std::max(screenChars.at(i), need);
+    }
+    return screenChars;
+}
+
 QString WorkRow::Text(int column) const
 {
     switch (column) {

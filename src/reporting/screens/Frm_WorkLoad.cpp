@@ -383,6 +383,7 @@ void Frm_WorkLoad::PrintListing()
             cells << r.Text(c);
         rows.push_back(cells);
     }
+    widths = WorkListingWidths(columns, widths, m_summary.Rows());
     ui::ListingRequest request;
     request.caption = windowTitle();
     request.lines = ui::ListingLines(windowTitle(), headings, widths, rows);
