@@ -151,6 +151,23 @@ TEST_P(WorkSummaryTest, CentreProgressAndCompletion)
     EXPECT_EQ(Column(lab, kWorkOk), (QStringList{"1", "0"}));
     const WorkSummary all = Filled();
     EXPECT_EQ(Column(all, kWorkRegNo), (QStringList{"1", "2", "3"}));
+
+    // The Summary counts the visits its heading names: the centre's, or all.
+    const auto summary = [](const WorkSummary& day) {
+        const report::ReportData rows = day.SummaryRows(0);
+        const int code = rows.FieldIndex(QStringLiteral("TestCode"));
+        const int reg = rows.FieldIndex(QStringLiteral("RegNo"));
+        const int count = rows.FieldIndex(QStringLiteral("Patients"));
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows.Value(r, code).toString() == QLatin1String("CBC"))
+                return rows.Value(r, count).toString() + QLatin1Char('|') +
+                       rows.Value(r, reg).toString();
+        return QString();
+    };
+    EXPECT_EQ(summary(lab), QStringLiteral("2|1,2"));
+    EXPECT_TRUE(lab.DayReportFormulas(0).value("Filters").startsWith("Centre LAB"));
+    EXPECT_EQ(summary(all), QStringLiteral("3|1,2,3"));
+    EXPECT_TRUE(all.DayReportFormulas(0).value("Filters").startsWith("All centres"));
 }
 
 TEST_P(WorkSummaryTest, MarksSelectAndTotals)

@@ -496,7 +496,7 @@ ReportData WorkSummary::SummaryRows(int row) const
 {
     if (row < 0 || row >= int(m_rows.size()))
         return {};
-    return TestwisePatientRows(m_db, m_day, m_rows[row].regNo);
+    return TestwisePatientRows(m_db, m_day, m_rows[row].regNo, m_centre);
 }
 
 } // namespace zemlo::reporting
