@@ -347,7 +347,7 @@ TEST_P(WorkSummaryTest, DayReportsLayOutFromTheCurrentRowOn)
     Visit(1, 1, QStringLiteral("ASHA"), 500);
     Visit(2, 2, QStringLiteral("BINA"), 300);
     Visit(3, 3, QStringLiteral("CHAND"), 200);
-    Receipt(2, "R1", 100, 0, 0);
+    Receipt(2, "R1", 75, 25, 0);
     const WorkSummary day = Filled();
 
     const struct
@@ -373,11 +373,14 @@ TEST_P(WorkSummaryTest, DayReportsLayOutFromTheCurrentRowOn)
         EXPECT_TRUE(text.contains(QStringLiteral("from Reg No 2")));
         EXPECT_FALSE(text.contains(QStringLiteral("ASHA")));
     }
-    EXPECT_TRUE(renderer
-                    .RenderRows(QStringLiteral("DayWorkingSlip"), day.DaySlipRows(1),
-                                paths().ReportFolder, day.DayReportFormulas(1))
-                    .PageText(0)
-                    .contains(QStringLiteral("200.00"))); // BINA's balance
+    // The slip's money adds up on paper: BINA's 300.00 less her discount
+    // 25.00 and her 75.00 paid leaves 200.00.
+    const QString slip = renderer
+                             .RenderRows(QStringLiteral("DayWorkingSlip"), day.DaySlipRows(1),
+                                         paths().ReportFolder, day.DayReportFormulas(1))
+                             .PageText(0);
+    for (const char* text : {"Dis.", "300.00", "25.00", "75.00", "200.00"})
+        EXPECT_TRUE(slip.contains(QLatin1String(text))) << text << "\n" << slip.toStdString();
 }
 
 class WorkSummaryDeleteTest : public WorkSummaryTest

@@ -428,20 +428,23 @@ ReportData WorkSummary::DaySlipRows(int row) const
     QSqlQuery q = m_db.Exec(sql, params);
     while (q.next()) {
         const Money amount = Money::FromVariant(q.value(8));
+        const Money dis = Money::FromVariant(q.value(9));
         const Money paid = Money::FromVariant(q.value(10));
-        const Money balance = amount - Money::FromVariant(q.value(9)) - paid;
+        const Money balance = amount - dis - paid;
         rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5),
-                        q.value(6), q.value(7), amount.Rupees(), paid.Rupees(), balance.Rupees(),
-                        q.value(11).toString()});
+                        q.value(6), q.value(7), amount.Rupees(), dis.Rupees(), paid.Rupees(),
+                        balance.Rupees(), q.value(11).toString()});
     }
     return ReportData({QStringLiteral("BookingID"), QStringLiteral("RegNo"),
                        QStringLiteral("Prefix"), QStringLiteral("Patient"),
                        QStringLiteral("AgeYear"), QStringLiteral("Sex"), QStringLiteral("Doctor"),
                        QStringLiteral("CentreCode"), QStringLiteral("Amount"),
-                       QStringLiteral("Paid"), QStringLiteral("Balance"), QStringLiteral("Tests")},
+                       QStringLiteral("Dis"), QStringLiteral("Paid"), QStringLiteral("Balance"),
+                       QStringLiteral("Tests")},
                       {FieldKind::Number, FieldKind::Number, FieldKind::String, FieldKind::String,
                        FieldKind::Number, FieldKind::String, FieldKind::String, FieldKind::String,
-                       FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Memo},
+                       FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Number,
+                       FieldKind::Memo},
                       std::move(rows));
 }
 
