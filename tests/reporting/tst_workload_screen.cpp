@@ -110,6 +110,16 @@ TEST_P(WorkLoadScreen, ShowsTheDayAndMarksRowsByClicks)
         marks << grid->model()->index(r, kWorkCalculate).data().toString();
     EXPECT_EQ(marks, (QStringList{"Yes", "", "Yes"}));
     EXPECT_TRUE(Text(screen.get(), "Lbl_Total").startsWith(QStringLiteral("Amount : 700.00")));
+    // The totals keep their look after Select: right-aligned under the
+    // money columns, and bold.
+    {
+        auto* totals = static_cast<QTableWidget*>(Control(screen.get(), "Grd_Total"));
+        const QTableWidgetItem* amount = totals->item(0, kWorkAmt);
+        ASSERT_TRUE(amount);
+        EXPECT_EQ(amount->text(), QStringLiteral("700.00"));
+        EXPECT_TRUE(amount->textAlignment() & Qt::AlignRight);
+        EXPECT_TRUE(amount->font().bold());
+    }
 
     // Find "ab" in the patient column: BABU and CABIR to the top.
     screen->SetCurrent(0, kWorkPatient);
