@@ -242,6 +242,18 @@ TEST_P(WorkSummaryTest, DoctorMarksWriteOnlyWhatChanged)
     EXPECT_EQ(DrAccView(2), QStringLiteral("1"));
     EXPECT_EQ(DrAccView(3), QStringLiteral("0"));
     EXPECT_TRUE(day.Rows()[1].drAccSaved); // green
+
+    // Another workstation set visit 2's mark to the very value this one
+    // wants: no conflict, and visit 1's change is saved with it.
+    WorkSummary again = Filled();
+    const auto other = lab().testDatabase().openAnother();
+    other->Execute(QStringLiteral("UPDATE Booking SET DrAccView = 0 WHERE BookingID = 2"));
+    again.ToggleDrAcc(0);
+    again.ToggleDrAcc(1);
+    prompter().clear();
+    ASSERT_TRUE(again.SaveDoctorMarks()) << prompter().texts().join("|").toStdString();
+    EXPECT_EQ(DrAccView(1), QStringLiteral("1"));
+    EXPECT_EQ(DrAccView(2), QStringLiteral("0"));
 }
 
 TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
@@ -258,8 +270,10 @@ TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
     } cases[] = {
         {"second connection",
          [&] {
+             // A mark neither this workstation loaded nor wants: a value
+             // written by another program.
              const auto other = lab().testDatabase().openAnother();
-             other->Execute(QStringLiteral("UPDATE Booking SET DrAccView = 1 WHERE BookingID = 2"));
+             other->Execute(QStringLiteral("UPDATE Booking SET DrAccView = 2 WHERE BookingID = 2"));
          },
          "Changed or deleted at another workstation meanwhile: RegNo 2"},
         {"settled",

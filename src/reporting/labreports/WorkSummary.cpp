@@ -340,7 +340,13 @@ bool WorkSummary::SaveDoctorMarks()
                     QStringLiteral("UPDATE Booking SET DrAccView = ? WHERE BookingID = ? AND "
                                    "COALESCE(DrAccView, 0) = ?"),
                     {int(r->drAcc), r->bookingId, int(r->drAccLoaded)});
-                if (n != 1)
+                // Another workstation may have set the very mark wanted here:
+                // the visit then stands as the operator asked, no conflict.
+                if (n != 1 && m_db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE "
+                                                           "BookingID = ? AND "
+                                                           "COALESCE(DrAccView, 0) = ?"),
+                                            {r->bookingId, int(r->drAcc)})
+                                  .isEmpty())
                     moved << QString::number(r->regNo);
             }
             if (settled.isEmpty() && moved.isEmpty())
