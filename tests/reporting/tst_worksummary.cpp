@@ -220,6 +220,11 @@ TEST_P(WorkSummaryTest, FindSortAndFilter)
         if (!r.hidden)
             shown << r.Text(kWorkRegNo);
     EXPECT_EQ(shown, (QStringList{"1", "4"}));
+    // Select under the filter marks and adds up the rows shown only (the
+    // filter sorted them first: 1 and 4 shown, 3 and 2 hidden after them).
+    day.Select(3);
+    EXPECT_EQ(Column(day, kWorkCalculate), (QStringList{"Yes", "Yes", "", ""}));
+    EXPECT_EQ(day.Totals(false).amount, Money::FromRupees(200));
     day.RemoveFilter();
     for (const WorkRow& r : day.Rows())
         EXPECT_FALSE(r.hidden);

@@ -222,8 +222,11 @@ void WorkSummary::ToggleDrAcc(int row)
 
 void WorkSummary::Select(int row)
 {
+    // Only the rows the grid shows: under a filter the totals then add up
+    // what the operator sees.
     for (int i = 0; i <= row && i < int(m_rows.size()); ++i)
-        m_rows[i].calculate = !m_rows[i].calculate;
+        if (!m_rows[i].hidden)
+            m_rows[i].calculate = !m_rows[i].calculate;
 }
 
 WorkTotals WorkSummary::Totals(bool allRows) const

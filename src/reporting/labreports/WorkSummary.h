@@ -116,7 +116,8 @@ public:
     // A click: toggles "Calculate", or "DrAcc" on its own column.
     void ToggleCalculate(int row);
     void ToggleDrAcc(int row);
-    // "Select": toggles "Calculate" of every row from the first to `row`.
+    // "Select": toggles "Calculate" of every row from the first to `row`
+    // that the grid shows (rows a filter hides keep their mark).
     void Select(int row);
 
     // The sums of the rows marked "Calculate", or of every row.
