@@ -506,11 +506,16 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
                     skipped << LineName(a);
                 continue;
             }
-            // A new settlement: the doctor's visit, settled to nobody yet.
+            // A new settlement: the doctor's visit, still marked for the
+            // doctor's account and settled to nobody yet. The visit is held
+            // first, so that the work summary's Dr&Ac, which holds it too,
+            // cannot take the mark off between this check and the insert.
+            d.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), a.bookingId);
             QSqlQuery free =
                 d.Exec(QStringLiteral("SELECT COUNT(*) FROM Booking b WHERE b.BookingID = ? AND "
-                                      "b.DoctorID = ? AND NOT EXISTS (SELECT 1 FROM DoctorRecord r "
-                                      "WHERE r.BookingID = b.BookingID)"),
+                                      "b.DoctorID = ? AND COALESCE(b.DrAccView, 0) = 1 AND NOT "
+                                      "EXISTS (SELECT 1 FROM DoctorRecord r WHERE r.BookingID = "
+                                      "b.BookingID)"),
                        {a.bookingId, doctorId});
             const bool settles = free.next() && free.value(0).toLongLong() > 0;
             free.finish();
@@ -533,8 +538,9 @@ bool DoctorAccounts::SaveSettlement(Database& db, Prompter& prompter, qint64 doc
     prompter.show(done);
     if (!skipped.isEmpty()) {
         Message note;
-        note.text = QStringLiteral("Not settled (not this doctor's visit, or settled to another "
-                                   "doctor; unsettle it there first): ") +
+        note.text = QStringLiteral("Not settled (not this doctor's visit, taken off the doctor's "
+                                   "account, or settled to another doctor; unsettle it there "
+                                   "first): ") +
                     skipped.join(QStringLiteral(", "));
         note.icon = MessageIcon::Information;
         prompter.show(note);

@@ -2,6 +2,7 @@
 // of DoctorLab.h, on every engine.
 #include "DoctorAccounts.h"
 #include "DoctorLab.h"
+#include "SaveRace.h"
 
 #include <gtest/gtest.h>
 
@@ -305,8 +306,9 @@ TEST_P(DoctorSettlement, AVisitGivenToAnotherDoctor)
     prompter().clear();
     ASSERT_TRUE(DoctorAccounts::SaveSettlement(db(), prompter(), 3, waiting));
     EXPECT_EQ(prompter().texts().last(),
-              QStringLiteral("Not settled (not this doctor's visit, or settled to another "
-                             "doctor; unsettle it there first): Patient 1 (visit 1)"));
+              QStringLiteral("Not settled (not this doctor's visit, taken off the doctor's "
+                             "account, or settled to another doctor; unsettle it there first): "
+                             "Patient 1 (visit 1)"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, BookingID FROM DoctorRecord")),
               (Table{{"1", "1"}}));
 
@@ -319,6 +321,25 @@ TEST_P(DoctorSettlement, AVisitGivenToAnotherDoctor)
     EXPECT_EQ(Rows(QStringLiteral("SELECT DoctorID, BookingID FROM DoctorRecord")),
               (Table{{"3", "1"}}));
     EXPECT_TRUE(Settled(1).empty());
+}
+
+// The work summary's Dr&Ac takes the mark off a visit at another
+// workstation while this list, loaded before, settles it: the settlement
+// waits for it and then leaves the visit unsettled.
+TEST_P(DoctorSettlement, AMarkTakenOffMeanwhileIsNotSettled)
+{
+    auto lines = Unsettled(1);
+    ASSERT_EQ(lines[0].bookingId, 1);
+    lines[0].ticked = true;
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [](Database& other) {
+            other.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), 1);
+            other.Execute(QStringLiteral("UPDATE Booking SET DrAccView = 0 WHERE BookingID = 1"));
+        },
+        [&](Database& mine) { return DoctorAccounts::SaveSettlement(mine, prompter(), 1, lines); });
+    EXPECT_TRUE(race.escaped.isEmpty()) << race.escaped.toStdString();
+    EXPECT_TRUE(Records().empty());
 }
 
 TEST_P(DoctorSettlement, AFailureHalfWayChangesNothing)

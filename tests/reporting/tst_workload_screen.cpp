@@ -4,6 +4,7 @@
 // (Delete by a user other than Admin, Receipt without the right), the
 // e-mail hook and the day reports of "KORVEL SETTING".
 #include "Frm_WorkLoad.h"
+#include "ListingPrint.h"
 #include "ScreenHarness.h"
 
 #include <QDateEdit>
@@ -109,6 +110,16 @@ TEST_P(WorkLoadScreen, ShowsTheDayAndMarksRowsByClicks)
         marks << grid->model()->index(r, kWorkCalculate).data().toString();
     EXPECT_EQ(marks, (QStringList{"Yes", "", "Yes"}));
     EXPECT_TRUE(Text(screen.get(), "Lbl_Total").startsWith(QStringLiteral("Amount : 700.00")));
+    // The totals keep their look after Select: right-aligned under the
+    // money columns, and bold.
+    {
+        auto* totals = static_cast<QTableWidget*>(Control(screen.get(), "Grd_Total"));
+        const QTableWidgetItem* amount = totals->item(0, kWorkAmt);
+        ASSERT_TRUE(amount);
+        EXPECT_EQ(amount->text(), QStringLiteral("700.00"));
+        EXPECT_TRUE(amount->textAlignment() & Qt::AlignRight);
+        EXPECT_TRUE(amount->font().bold());
+    }
 
     // Find "ab" in the patient column: BABU and CABIR to the top.
     screen->SetCurrent(0, kWorkPatient);
@@ -125,6 +136,32 @@ TEST_P(WorkLoadScreen, ShowsTheDayAndMarksRowsByClicks)
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(Total(screen.get(), kWorkAmt), QString());
     EXPECT_EQ(Text(screen.get(), "Lbl_Total"), QString());
+}
+
+// The side listing prints every figure whole, however large, and every
+// heading: a cut amount reads as another amount.
+TEST_P(WorkLoadScreen, SideListingKeepsAmountsAndHeadingsWhole)
+{
+    db().Execute(QStringLiteral("UPDATE Booking SET Amount = 12345678.9 WHERE BookingID = 2"));
+    db().Execute(QStringLiteral("INSERT INTO Receipt (BookingID, ReceiptCode, ReceiptNo, paid, "
+                                "DiscountAmount, IsCancel) VALUES (2, 'R2', 2, 1234567.5, "
+                                "1234.25, 0)"));
+    QStringList lines;
+    const ui::ListingPrinter previous = ui::InstallListingPrinter([&](const ui::ListingRequest& r) {
+        lines = r.lines;
+        return true;
+    });
+    auto screen = Open();
+    Click(screen.get(), "Cmd_PrintList");
+    ui::InstallListingPrinter(previous);
+    ASSERT_EQ(lines.size(), 6);
+    for (const char* heading : {"Balance", "Paid", "Net", "Dis.", "Amt"})
+        EXPECT_TRUE(lines[2].contains(QLatin1String(heading))) << heading;
+    const QStringList babu = lines[4].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const char* figure :
+         {"12345678.90", "1234.25", "12344444.65", "1234567.50", "11109877.15"})
+        EXPECT_TRUE(babu.contains(QLatin1String(figure)))
+            << figure << " in " << lines[4].toStdString();
 }
 
 TEST_P(WorkLoadScreen, ButtonsHandTheCurrentVisitOnOrRefuse)

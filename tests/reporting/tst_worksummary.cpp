@@ -5,6 +5,7 @@
 // first), and Delete through the one visit-delete rule.
 #include "NewLab.h"
 #include "ReportRenderer.h"
+#include "SaveRace.h"
 #include "ShippedTemplates.h"
 #include "TestDatabase.h"
 #include "VisitDeletion.h"
@@ -150,6 +151,23 @@ TEST_P(WorkSummaryTest, CentreProgressAndCompletion)
     EXPECT_EQ(Column(lab, kWorkOk), (QStringList{"1", "0"}));
     const WorkSummary all = Filled();
     EXPECT_EQ(Column(all, kWorkRegNo), (QStringList{"1", "2", "3"}));
+
+    // The Summary counts the visits its heading names: the centre's, or all.
+    const auto summary = [](const WorkSummary& day) {
+        const report::ReportData rows = day.SummaryRows(0);
+        const int code = rows.FieldIndex(QStringLiteral("TestCode"));
+        const int reg = rows.FieldIndex(QStringLiteral("RegNo"));
+        const int count = rows.FieldIndex(QStringLiteral("Patients"));
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows.Value(r, code).toString() == QLatin1String("CBC"))
+                return rows.Value(r, count).toString() + QLatin1Char('|') +
+                       rows.Value(r, reg).toString();
+        return QString();
+    };
+    EXPECT_EQ(summary(lab), QStringLiteral("2|1,2"));
+    EXPECT_TRUE(lab.DayReportFormulas(0).value("Filters").startsWith("Centre LAB"));
+    EXPECT_EQ(summary(all), QStringLiteral("3|1,2,3"));
+    EXPECT_TRUE(all.DayReportFormulas(0).value("Filters").startsWith("All centres"));
 }
 
 TEST_P(WorkSummaryTest, MarksSelectAndTotals)
@@ -202,6 +220,11 @@ TEST_P(WorkSummaryTest, FindSortAndFilter)
         if (!r.hidden)
             shown << r.Text(kWorkRegNo);
     EXPECT_EQ(shown, (QStringList{"1", "4"}));
+    // Select under the filter marks and adds up the rows shown only (the
+    // filter sorted them first: 1 and 4 shown, 3 and 2 hidden after them).
+    day.Select(3);
+    EXPECT_EQ(Column(day, kWorkCalculate), (QStringList{"Yes", "Yes", "", ""}));
+    EXPECT_EQ(day.Totals(false).amount, Money::FromRupees(200));
     day.RemoveFilter();
     for (const WorkRow& r : day.Rows())
         EXPECT_FALSE(r.hidden);
@@ -224,6 +247,18 @@ TEST_P(WorkSummaryTest, DoctorMarksWriteOnlyWhatChanged)
     EXPECT_EQ(DrAccView(2), QStringLiteral("1"));
     EXPECT_EQ(DrAccView(3), QStringLiteral("0"));
     EXPECT_TRUE(day.Rows()[1].drAccSaved); // green
+
+    // Another workstation set visit 2's mark to the very value this one
+    // wants: no conflict, and visit 1's change is saved with it.
+    WorkSummary again = Filled();
+    const auto other = lab().testDatabase().openAnother();
+    other->Execute(QStringLiteral("UPDATE Booking SET DrAccView = 0 WHERE BookingID = 2"));
+    again.ToggleDrAcc(0);
+    again.ToggleDrAcc(1);
+    prompter().clear();
+    ASSERT_TRUE(again.SaveDoctorMarks()) << prompter().texts().join("|").toStdString();
+    EXPECT_EQ(DrAccView(1), QStringLiteral("1"));
+    EXPECT_EQ(DrAccView(2), QStringLiteral("0"));
 }
 
 TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
@@ -240,8 +275,10 @@ TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
     } cases[] = {
         {"second connection",
          [&] {
+             // A mark neither this workstation loaded nor wants: a value
+             // written by another program.
              const auto other = lab().testDatabase().openAnother();
-             other->Execute(QStringLiteral("UPDATE Booking SET DrAccView = 1 WHERE BookingID = 2"));
+             other->Execute(QStringLiteral("UPDATE Booking SET DrAccView = 2 WHERE BookingID = 2"));
          },
          "Changed or deleted at another workstation meanwhile: RegNo 2"},
         {"settled",
@@ -266,6 +303,31 @@ TEST_P(WorkSummaryTest, DoctorMarksChangedElsewhereOrSettledRefuseTheSave)
         EXPECT_EQ(DrAccView(2), before);
         EXPECT_TRUE(day.Rows()[0].drAcc); // the marks stay on screen
     }
+}
+
+// A doctor's settlement of the visit runs at another workstation while
+// Dr&Ac takes its mark off: Dr&Ac waits for it, then refuses, so no
+// settled visit is left without its mark.
+TEST_P(WorkSummaryTest, DoctorMarksWaitForASettlementInProgress)
+{
+    Visit(1, 1, QStringLiteral("A"), 100);
+    db().Execute(QStringLiteral("UPDATE Booking SET DrAccView = 1"));
+    const SaveRace race = RunSaveRace(
+        lab(),
+        [](Database& other) {
+            other.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"), 1);
+            other.Execute(QStringLiteral("INSERT INTO DoctorRecord (DoctorID, BookingID) VALUES "
+                                         "(1, 1)"));
+        },
+        [&](Database& mine) {
+            WorkSummary day(mine);
+            day.Fill(kDay, QString());
+            day.ToggleDrAcc(0);
+            return day.SaveDoctorMarks();
+        });
+    EXPECT_TRUE(race.escaped.isEmpty()) << race.escaped.toStdString();
+    EXPECT_FALSE(race.mineSaved);
+    EXPECT_EQ(DrAccView(1), QStringLiteral("1"));
 }
 
 TEST_P(WorkSummaryTest, DoctorMarksFailingAtAnyStatementChangeNothing)
@@ -304,7 +366,7 @@ TEST_P(WorkSummaryTest, DayReportsLayOutFromTheCurrentRowOn)
     Visit(1, 1, QStringLiteral("ASHA"), 500);
     Visit(2, 2, QStringLiteral("BINA"), 300);
     Visit(3, 3, QStringLiteral("CHAND"), 200);
-    Receipt(2, "R1", 100, 0, 0);
+    Receipt(2, "R1", 75, 25, 0);
     const WorkSummary day = Filled();
 
     const struct
@@ -330,11 +392,14 @@ TEST_P(WorkSummaryTest, DayReportsLayOutFromTheCurrentRowOn)
         EXPECT_TRUE(text.contains(QStringLiteral("from Reg No 2")));
         EXPECT_FALSE(text.contains(QStringLiteral("ASHA")));
     }
-    EXPECT_TRUE(renderer
-                    .RenderRows(QStringLiteral("DayWorkingSlip"), day.DaySlipRows(1),
-                                paths().ReportFolder, day.DayReportFormulas(1))
-                    .PageText(0)
-                    .contains(QStringLiteral("200.00"))); // BINA's balance
+    // The slip's money adds up on paper: BINA's 300.00 less her discount
+    // 25.00 and her 75.00 paid leaves 200.00.
+    const QString slip = renderer
+                             .RenderRows(QStringLiteral("DayWorkingSlip"), day.DaySlipRows(1),
+                                         paths().ReportFolder, day.DayReportFormulas(1))
+                             .PageText(0);
+    for (const char* text : {"Dis.", "300.00", "25.00", "75.00", "200.00"})
+        EXPECT_TRUE(slip.contains(QLatin1String(text))) << text << "\n" << slip.toStdString();
 }
 
 class WorkSummaryDeleteTest : public WorkSummaryTest

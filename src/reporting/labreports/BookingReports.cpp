@@ -195,17 +195,22 @@ std::optional<ManagementReport> TestWisePatientDetail(ReportContext& c)
 
 } // namespace
 
-ReportData TestwisePatientRows(const Database& db, const QDate& day, qint64 fromRegNo)
+ReportData TestwisePatientRows(const Database& db, const QDate& day, qint64 fromRegNo,
+                               const QString& centre)
 {
     // "from N" includes N: the prompt asks for the starting number.
-    const ReportData lines = report::RunReportQuery(
-        db, {QStringLiteral("SELECT i.TestCode AS TestCode, MAX(t.TestName) AS TestName, "
-                            "b.RegNo AS RegNo "
-                            "FROM Booking b INNER JOIN BookingItem i ON i.BookingID = b.BookingID "
-                            "LEFT JOIN Test t ON t.TestID = i.TestID "
-                            "WHERE b.Dated >= ? AND b.Dated < ? AND b.RegNo >= ? "
-                            "GROUP BY i.TestCode, b.RegNo ORDER BY i.TestCode, b.RegNo"),
-             {db.Bindable(day), db.Bindable(day.addDays(1)), fromRegNo}});
+    QString sql = QStringLiteral("SELECT i.TestCode AS TestCode, MAX(t.TestName) AS TestName, "
+                                 "b.RegNo AS RegNo "
+                                 "FROM Booking b INNER JOIN BookingItem i ON i.BookingID = "
+                                 "b.BookingID LEFT JOIN Test t ON t.TestID = i.TestID "
+                                 "WHERE b.Dated >= ? AND b.Dated < ? AND b.RegNo >= ?");
+    QVariantList params{db.Bindable(day), db.Bindable(day.addDays(1)), fromRegNo};
+    if (!centre.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND UPPER(b.CentreCode) = UPPER(?)");
+        params << centre.trimmed();
+    }
+    sql += QStringLiteral(" GROUP BY i.TestCode, b.RegNo ORDER BY i.TestCode, b.RegNo");
+    const ReportData lines = report::RunReportQuery(db, {sql, params});
     std::vector<std::vector<QVariant>> rows;
     const int code = lines.FieldIndex(QStringLiteral("TestCode"));
     const int name = lines.FieldIndex(QStringLiteral("TestName"));

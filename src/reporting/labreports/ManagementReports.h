@@ -161,7 +161,9 @@ bool RunManagementReport(const Database& db, const QString& caption, ReportAsker
 
 // One row per test code booked on `day` by a registration number from
 // `fromRegNo` on: TestCode, TestName, Patients (count) and RegNo (the
-// numbers joined by ","). The work summary reads the same rows.
-report::ReportData TestwisePatientRows(const Database& db, const QDate& day, qint64 fromRegNo);
+// numbers joined by ","). The work summary reads the same rows, of its
+// `centre` alone when it shows one (empty: every centre).
+report::ReportData TestwisePatientRows(const Database& db, const QDate& day, qint64 fromRegNo,
+                                       const QString& centre = QString());
 
 } // namespace zemlo::reporting

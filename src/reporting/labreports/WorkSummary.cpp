@@ -105,6 +105,22 @@ int WorkColumnWidth(int column, bool allCentres)
     return allCentres ? kColumns[column].allCentres : kColumns[column].oneCentre;
 }
 
+QList<int> WorkListingWidths(const QList<int>& columns, QList<int> screenChars,
+                             const std::vector<WorkRow>& rows)
+{
+    for (qsizetype i = 0; i < columns.size() && i < screenChars.size(); ++i) {
+        const int c = columns.at(i);
+        int need = int(WorkColumnHeader(c).size()) + 1;
+        const bool figure =
+            c == kWorkBookingId || c == kWorkRegNo || (c >= kWorkAmt && c <= kWorkBalance);
+        if (figure)
+            for (const WorkRow& r : rows)
+                need = std::max(need, int(r.Text(c).size()) + 1);
+        screenChars[i] = std::max(screenChars.at(i), need);
+    }
+    return screenChars;
+}
+
 QString WorkRow::Text(int column) const
 {
     switch (column) {
@@ -206,8 +222,11 @@ void WorkSummary::ToggleDrAcc(int row)
 
 void WorkSummary::Select(int row)
 {
+    // Only the rows the grid shows: under a filter the totals then add up
+    // what the operator sees.
     for (int i = 0; i <= row && i < int(m_rows.size()); ++i)
-        m_rows[i].calculate = !m_rows[i].calculate;
+        if (!m_rows[i].hidden)
+            m_rows[i].calculate = !m_rows[i].calculate;
 }
 
 WorkTotals WorkSummary::Totals(bool allRows) const
@@ -303,6 +322,14 @@ bool WorkSummary::SaveDoctorMarks()
             QStringList settled;
             QStringList moved;
             for (const WorkRow* r : changed) {
+                // Held until the end, as the settlement holds it: a settlement
+                // running at another workstation either finishes first (and is
+                // seen below) or waits and then finds the mark changed.
+                if (!m_db.LockRow(QStringLiteral("Booking"), QStringLiteral("BookingID"),
+                                  r->bookingId)) {
+                    moved << QString::number(r->regNo);
+                    continue;
+                }
                 // A visit settled to its doctor keeps the mark its statement was made with.
                 if (!m_db.FirstRow(QStringLiteral("SELECT 1 FROM DoctorRecord WHERE BookingID = ? "
                                                   "UNION ALL SELECT 1 FROM DrBillPayRec WHERE "
@@ -316,7 +343,13 @@ bool WorkSummary::SaveDoctorMarks()
                     QStringLiteral("UPDATE Booking SET DrAccView = ? WHERE BookingID = ? AND "
                                    "COALESCE(DrAccView, 0) = ?"),
                     {int(r->drAcc), r->bookingId, int(r->drAccLoaded)});
-                if (n != 1)
+                // Another workstation may have set the very mark wanted here:
+                // the visit then stands as the operator asked, no conflict.
+                if (n != 1 && m_db.FirstRow(QStringLiteral("SELECT 1 FROM Booking WHERE "
+                                                           "BookingID = ? AND "
+                                                           "COALESCE(DrAccView, 0) = ?"),
+                                            {r->bookingId, int(r->drAcc)})
+                                  .isEmpty())
                     moved << QString::number(r->regNo);
             }
             if (settled.isEmpty() && moved.isEmpty())
@@ -404,20 +437,23 @@ ReportData WorkSummary::DaySlipRows(int row) const
     QSqlQuery q = m_db.Exec(sql, params);
     while (q.next()) {
         const Money amount = Money::FromVariant(q.value(8));
+        const Money dis = Money::FromVariant(q.value(9));
         const Money paid = Money::FromVariant(q.value(10));
-        const Money balance = amount - Money::FromVariant(q.value(9)) - paid;
+        const Money balance = amount - dis - paid;
         rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5),
-                        q.value(6), q.value(7), amount.Rupees(), paid.Rupees(), balance.Rupees(),
-                        q.value(11).toString()});
+                        q.value(6), q.value(7), amount.Rupees(), dis.Rupees(), paid.Rupees(),
+                        balance.Rupees(), q.value(11).toString()});
     }
     return ReportData({QStringLiteral("BookingID"), QStringLiteral("RegNo"),
                        QStringLiteral("Prefix"), QStringLiteral("Patient"),
                        QStringLiteral("AgeYear"), QStringLiteral("Sex"), QStringLiteral("Doctor"),
                        QStringLiteral("CentreCode"), QStringLiteral("Amount"),
-                       QStringLiteral("Paid"), QStringLiteral("Balance"), QStringLiteral("Tests")},
+                       QStringLiteral("Dis"), QStringLiteral("Paid"), QStringLiteral("Balance"),
+                       QStringLiteral("Tests")},
                       {FieldKind::Number, FieldKind::Number, FieldKind::String, FieldKind::String,
                        FieldKind::Number, FieldKind::String, FieldKind::String, FieldKind::String,
-                       FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Memo},
+                       FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Number,
+                       FieldKind::Memo},
                       std::move(rows));
 }
 
@@ -472,7 +508,7 @@ ReportData WorkSummary::SummaryRows(int row) const
 {
     if (row < 0 || row >= int(m_rows.size()))
         return {};
-    return TestwisePatientRows(m_db, m_day, m_rows[row].regNo);
+    return TestwisePatientRows(m_db, m_day, m_rows[row].regNo, m_centre);
 }
 
 } // namespace zemlo::reporting

@@ -86,6 +86,13 @@ struct WorkRow
     QString Text(int column) const;
 };
 
+// Widths in characters of the side listing's `columns`: `screenChars`
+// (as wide as on screen), widened so that every heading and every figure
+// (numbers and amounts) of `rows` fits with a blank after it. A figure cut
+// short would read as another figure; names and tests may still be cut.
+QList<int> WorkListingWidths(const QList<int>& columns, QList<int> screenChars,
+                             const std::vector<WorkRow>& rows);
+
 struct WorkTotals
 {
     Money amount, discount, net, paid, balance;
@@ -109,7 +116,8 @@ public:
     // A click: toggles "Calculate", or "DrAcc" on its own column.
     void ToggleCalculate(int row);
     void ToggleDrAcc(int row);
-    // "Select": toggles "Calculate" of every row from the first to `row`.
+    // "Select": toggles "Calculate" of every row from the first to `row`
+    // that the grid shows (rows a filter hides keep their mark).
     void Select(int row);
 
     // The sums of the rows marked "Calculate", or of every row.

@@ -279,6 +279,12 @@ void Frm_WorkLoad::showTotals()
 {
     const WorkTotals t =
         m_summary.Totals(m_session.Settings.On(QStringLiteral("SHOW TOTAL WORKLOAD")));
+    showTotalCells(t);
+    m_totalsLabel->setText(WorkSummary::TotalsLabel(t));
+}
+
+void Frm_WorkLoad::showTotalCells(const WorkTotals& t)
+{
     const Money figures[] = {t.amount, t.discount, t.net, t.paid, t.balance};
     for (int i = 0; i < 5; ++i) {
         auto* item = new QTableWidgetItem(figures[i].ToString());
@@ -288,7 +294,6 @@ void Frm_WorkLoad::showTotals()
         item->setFont(bold);
         m_totals->setItem(0, kWorkAmt + i, item);
     }
-    m_totalsLabel->setText(WorkSummary::TotalsLabel(t));
 }
 
 int Frm_WorkLoad::CurrentRow() const
@@ -383,6 +388,7 @@ void Frm_WorkLoad::PrintListing()
             cells << r.Text(c);
         rows.push_back(cells);
     }
+    widths = WorkListingWidths(columns, widths, m_summary.Rows());
     ui::ListingRequest request;
     request.caption = windowTitle();
     request.lines = ui::ListingLines(windowTitle(), headings, widths, rows);
@@ -508,9 +514,7 @@ void Frm_WorkLoad::SelectToCurrent()
     m_model->Reload();
     SetCurrent(row, kWorkCalculate);
     const WorkTotals t = m_summary.Totals(false);
-    const Money figures[] = {t.amount, t.discount, t.net, t.paid, t.balance};
-    for (int i = 0; i < 5; ++i)
-        m_totals->setItem(0, kWorkAmt + i, new QTableWidgetItem(figures[i].ToString()));
+    showTotalCells(t);
     m_totalsLabel->setText(WorkSummary::SelectLabel(t));
 }
 

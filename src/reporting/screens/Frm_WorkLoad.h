@@ -107,6 +107,8 @@ private:
     void cellClicked(int row, int column);
     void showRows();
     void showTotals();
+    // The five figures under the money columns, right-aligned and bold.
+    void showTotalCells(const WorkTotals& t);
     void applyWidths();
     void dayReport(const QString& templateName, const report::ReportData& rows);
     void subWindowActivated(QMdiSubWindow* window);
