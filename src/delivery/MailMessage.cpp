@@ -4,6 +4,10 @@
 
 namespace zemlo::delivery {
 
+namespace {
+const qsizetype kStemLength = 80;
+}
+
 bool IsSingleAddress(const QString& address)
 {
     if (address.isEmpty() || address.startsWith(QLatin1Char('-')) || address.size() > 254)
@@ -88,8 +92,18 @@ QString SafeFileStem(const QString& text)
     out.replace(dots, QStringLiteral("."));
     while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front() == QLatin1Char('-')))
         out.remove(0, 1);
-    out = out.left(80).trimmed();
+    out = out.left(kStemLength).trimmed();
     return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+QString FreeFileStem(const QString& wanted, qint64 bookingId,
+                     const std::function<bool(const QString&)>& taken)
+{
+    const QString stem = SafeFileStem(wanted);
+    if (!taken(stem))
+        return stem;
+    const QString suffix = QStringLiteral("-B%1").arg(bookingId);
+    return stem.left(kStemLength - suffix.size()).trimmed() + suffix;
 }
 
 QString ReportMailSubject(const ReportMailFacts& facts)

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zemlo::delivery {
 
@@ -50,6 +51,12 @@ QByteArray EncodedHeader(const QString& value, int nameLength);
 // A file name part from a patient's name and a code: only safe characters,
 // never empty, at most 80 characters.
 QString SafeFileStem(const QString& text);
+
+// The stem a visit's PDF is written under: the wanted name made safe, or,
+// when a file of that name is already there (`taken`), the name cut short
+// enough to keep "-B<BookingID>" whole, so two visits never share a file.
+QString FreeFileStem(const QString& wanted, qint64 bookingId,
+                     const std::function<bool(const QString&)>& taken);
 
 // The visit's facts the message is composed from.
 struct ReportMailFacts

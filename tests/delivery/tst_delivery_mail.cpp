@@ -112,6 +112,15 @@ TEST(MailRules, FileNamesStayInTheFolderAndHeadersOnOneLine)
     for (const Case& c : stems)
         EXPECT_EQ(SafeFileStem(QString::fromUtf8(c.name)), QString::fromUtf8(c.stem)) << c.name;
 
+    // A name long enough to be cut keeps its booking suffix when taken.
+    const QString longName = QString(89, QLatin1Char('R')) + QStringLiteral("-1");
+    const QString first = FreeFileStem(longName, 7, [](const QString&) { return false; });
+    const QString second = FreeFileStem(longName, 8, [&](const QString& s) { return s == first; });
+    EXPECT_EQ(first, SafeFileStem(longName));
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second.endsWith(QLatin1String("-B8"))) << second.toStdString();
+    EXPECT_LE(second.size(), 80);
+
     EXPECT_EQ(EncodedHeader(QStringLiteral("RAVI KUMAR Dr. A SHARMA"), 7),
               QByteArray("RAVI KUMAR Dr. A SHARMA"));
     const QByteArray injected = EncodedHeader(QStringLiteral("X\r\nBcc: evil@x"), 7);

@@ -228,6 +228,15 @@ TEST_P(ReportMailTest, NamesStayNames)
     EXPECT_EQ(again.file, QDir(folder).filePath(
                               QStringLiteral("A_B_ rm -rf _-%1-B%2.pdf").arg(code).arg(slash)));
     EXPECT_TRUE(QFile::exists(first.file) && QFile::exists(again.file));
+
+    // Two visits of a name too long for a file name: each its own PDF.
+    const QString longName = QStringLiteral("Ramakrishna Venkatanarayana Subramaniam Iyer "
+                                            "Chandrasekhara Balasubramanian Krishnamurthy");
+    const SendOutcome one = Send(Visit(longName), QStringLiteral("ravi@example.com"));
+    const SendOutcome two = Send(Visit(longName), QStringLiteral("ravi@example.com"));
+    ASSERT_TRUE(one.sent && two.sent);
+    EXPECT_NE(one.file, two.file);
+    EXPECT_TRUE(QFile::exists(one.file) && QFile::exists(two.file));
 }
 
 // `zemlo mail`: exit 0 only when the server took the message; a recipient
