@@ -380,12 +380,23 @@ TEST_P(ReportMailTest, TheInternetReportingScreen)
     EXPECT_TRUE(send->isEnabled());
     EXPECT_TRUE(peer.Messages().isEmpty());
 
-    Frm_SendMail::answer = [](Frm_SendMail& mail) {
+    // While the send runs the screen takes no other command and stays open.
+    bool lockedWhileSending = false;
+    Frm_SendMail::answer = [&](Frm_SendMail& mail) {
         mail.findChild<QLineEdit*>(QStringLiteral("Txt_Email"))
             ->setText(QStringLiteral("changed@example.com"));
+        lockedWhileSending = screen.Sending();
+        for (const char* name :
+             {"Cmd_Multi", "Cmd_Send", "Cmd_Delete", "Cmd_Refresh", "Cmd_Exit", "Cmd_SelectAll"})
+            lockedWhileSending = lockedWhileSending &&
+                                 !screen.findChild<QPushButton*>(QLatin1String(name))->isEnabled();
+        lockedWhileSending = lockedWhileSending && !grid->isEnabled() && !screen.close();
         return true;
     };
     send->click();
+    EXPECT_TRUE(lockedWhileSending);
+    EXPECT_FALSE(screen.Sending());
+    EXPECT_TRUE(screen.findChild<QPushButton*>(QStringLiteral("Cmd_Multi"))->isEnabled());
     Frm_SendMail::answer = nullptr;
     EXPECT_EQ(lastMessage(), QStringLiteral("An Email Has been send"));
     ASSERT_EQ(peer.Messages().size(), 1);
