@@ -127,7 +127,10 @@ MultiReportResult InternetReport::MultiReport(const std::vector<MailVisit>& chos
     std::map<QString, size_t> byCentre;
     try {
         for (const MailVisit& v : chosen) {
-            const QString to = toCentre ? CentreEmail(m_db, v.centreCode) : v.email;
+            // A visit without an address of its own is not mailed to its
+            // centre unasked: the report is the patient's.
+            const QString to =
+                toCentre ? CentreEmail(m_db, v.centreCode) : BookingEmail(m_db, v.bookingId);
             if (!IsSingleAddress(to))
                 return fail(kInvalidRecipientMultiMessage);
             if (CentreTemplate(m_db, v.centreCode).isEmpty())

@@ -42,6 +42,9 @@ QString CentreTemplate(const Database& db, const QString& centreCode);
 // Centre.Email (trimmed). Throws DbError.
 QString CentreEmail(const Database& db, const QString& centreCode);
 
+// Booking.Email (trimmed), never the centre's. Throws DbError.
+QString BookingEmail(const Database& db, qint64 bookingId);
+
 // The facts of a visit's message.
 ReportMailFacts FactsOf(const MailVisit& visit);
 

@@ -336,6 +336,17 @@ TEST_P(ReportMailTest, MultiReportSaysWhatWentAndWhatDidNot)
                 << i;
         EXPECT_EQ(mails[3].parsed.value(QStringLiteral("subject")).toString(),
                   QStringLiteral("ONE Dr. A SHARMATWO Dr. A SHARMATHREE Dr. A SHARMA"));
+
+        // A visit without an address of its own stops the run; its
+        // centre's address is not used in its place.
+        m_session.Settings.Set(QStringLiteral("SEND MAIL TO CENTRE"), 0);
+        m_db->Execute(QStringLiteral("UPDATE Booking SET Email = '' WHERE BookingID = ?"),
+                      {chosen[1].bookingId});
+        chosen[1] = *LoadMailVisit(*m_db, chosen[1].bookingId);
+        r = screen.MultiReport(chosen, templateName, account(), {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QStringLiteral("Receipents Email Address Is Invalid"));
+        EXPECT_EQ(peer.Messages().size(), 4);
     }
 }
 
