@@ -99,9 +99,13 @@ MultiReportResult InternetReport::MultiReport(const std::vector<MailVisit>& chos
         result.notSent << v.bookingId;
     const auto fail = [&](const QString& why) {
         result.message = why;
-        if (!result.sent.isEmpty())
-            result.message += QStringLiteral("\n\nSent: %1\nNot sent: %2")
-                                  .arg(Named(chosen, result.sent), Named(chosen, result.notSent));
+        if (!result.sent.isEmpty() || !result.maybeSent.isEmpty()) {
+            result.message += QStringLiteral("\n\nSent: %1").arg(Named(chosen, result.sent));
+            if (!result.maybeSent.isEmpty())
+                result.message +=
+                    QStringLiteral("\nMay have been sent: %1").arg(Named(chosen, result.maybeSent));
+            result.message += QStringLiteral("\nNot sent: %1").arg(Named(chosen, result.notSent));
+        }
         return result;
     };
     if (chosen.empty())
@@ -175,8 +179,14 @@ MultiReportResult InternetReport::MultiReport(const std::vector<MailVisit>& chos
         const MailResult r =
             smtp ? SendSmtp(account, o.message)
                  : (sendDesktop ? sendDesktop(o.message) : SendThroughDesktop(o.message));
-        if (!r.sent)
+        if (!r.sent) {
+            if (r.failure == MailFailure::Uncertain)
+                for (const qint64 id : o.visits) {
+                    result.maybeSent << id;
+                    result.notSent.removeOne(id);
+                }
             return fail(r.error);
+        }
         for (const qint64 id : o.visits) {
             result.sent << id;
             result.notSent.removeOne(id);

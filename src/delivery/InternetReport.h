@@ -6,8 +6,9 @@
 // rule), and mail them one by one or several at once.
 //
 // "&Multi Report" mails each chosen visit, in grid order, and stops at the
-// first failure; it then names the visits already sent and those not sent.
-// Nothing is sent again by itself, not even after a lost final answer.
+// first failure; it then names the visits already sent, those whose message
+// may have gone (the server's final answer was lost) and those not sent.
+// Nothing is sent again by itself.
 // With "SEND MAIL TO CENTRE" 1 a visit goes to its own centre's address
 // (never the centre the list shows: "ALL" has no address), and the visits
 // of one centre travel together as one message carrying their PDFs in grid
@@ -44,9 +45,10 @@ bool IsListedTemplate(const QStringList& files, const QString& chosen);
 struct MultiReportResult
 {
     bool ok = false;
-    QList<qint64> sent;    // BookingIDs, in grid order
-    QList<qint64> notSent; // the rest of the chosen visits
-    QString message;       // what the screen shows at the end
+    QList<qint64> sent;      // BookingIDs, in grid order
+    QList<qint64> maybeSent; // the server's answer to their message was lost
+    QList<qint64> notSent;   // the rest of the chosen visits
+    QString message;         // what the screen shows at the end
 };
 
 class InternetReport

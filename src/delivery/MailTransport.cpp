@@ -218,6 +218,10 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
         r.sent = true;
     } else {
         r.failure = FailureOf(code);
+        // 354 was the server's go-ahead for the message itself: the link
+        // broke while it went or before the server said whether it kept it.
+        if (answer == 354 && (r.failure == MailFailure::Other || code == CURLE_OPERATION_TIMEDOUT))
+            r.failure = MailFailure::Uncertain;
         const QString detail =
             Masked(QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code)),
                    account.password);
@@ -235,9 +239,14 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
                           .arg(answer)
                           .arg(detail);
             break;
-        default:
+        case MailFailure::Uncertain:
             r.error = QStringLiteral("The mail server's answer was lost (%1): the message may "
                                      "or may not have gone; check before sending it again.")
+                          .arg(detail);
+            break;
+        default:
+            r.error = QStringLiteral("The connection to the mail server broke (%1): the message "
+                                     "was not sent.")
                           .arg(detail);
             break;
         }

@@ -112,6 +112,7 @@ SendOutcome SendVisitReport(const Database& db, const Session& session, const Pa
     message.attachments = {out.file};
     const MailResult r = smtp ? SendSmtp(account, message) : SendThroughDesktop(message);
     out.sent = r.sent;
+    out.failure = r.failure;
     out.error = r.error;
     return out;
 }

@@ -57,8 +57,9 @@ MailAccount LoadMailAccount(const Database& db, const Session& session, const Pa
 struct SendOutcome
 {
     bool sent = false;
-    QString file;  // the exported PDF, when it was written
-    QString error; // why not, for the operator
+    MailFailure failure = MailFailure::None; // Uncertain: it may have gone
+    QString file;                            // the exported PDF, when it was written
+    QString error;                           // why not, for the operator
 };
 
 // Exports the visit's report (of `testIds` only, when given) as patient +

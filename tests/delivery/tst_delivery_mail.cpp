@@ -282,6 +282,21 @@ TEST(MailSmtp, TheServerRefusingAMessageIsAFailure)
     EXPECT_TRUE(peer.Messages().isEmpty());
 }
 
+// A link that breaks after the server took the message is not "not
+// sent": the caller must be able to tell, so nobody sends it twice.
+TEST(MailSmtp, ALostFinalAnswerMayHaveSent)
+{
+    MailPeer peer(QStringLiteral("ssl"), kUser, kPassword, /*refuse=*/0, /*drop=*/1);
+    ASSERT_TRUE(peer.Started());
+    const MailResult r = SendSmtp(
+        AccountFor(peer),
+        {QStringLiteral("ravi@example.com"), QStringLiteral("S"), QStringLiteral("T"), {}});
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(r.failure, MailFailure::Uncertain);
+    EXPECT_TRUE(r.error.contains(QLatin1String("may or may not"))) << r.error.toStdString();
+    EXPECT_EQ(peer.Messages().size(), 1);
+}
+
 TEST(MailAccountFile, TheMailSectionAndItsPasswordFile)
 {
     QTemporaryDir home;

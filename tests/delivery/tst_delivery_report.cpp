@@ -268,6 +268,14 @@ TEST_P(ReportMailTest, TheMailCommand)
     EXPECT_TRUE(run.err.contains("refused")) << run.err.toStdString();
     EXPECT_EQ(peer.Messages().size(), 1);
     EXPECT_FALSE(run.err.contains(kPassword.toUtf8()));
+
+    // The server took the message and its answer was lost: exit 3.
+    MailPeer dropping(QStringLiteral("ssl"), kUser, kPassword, /*refuse=*/0, /*drop=*/1);
+    ASSERT_TRUE(dropping.Started());
+    WriteMailSection(dropping.Port());
+    run = mail(QStringLiteral("ravi@example.com"));
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_EQ(dropping.Messages().size(), 1);
 }
 
 // "&Multi Report" of three visits: one message each; a server refusing
@@ -304,6 +312,21 @@ TEST_P(ReportMailTest, MultiReportSaysWhatWentAndWhatDidNot)
         ASSERT_EQ(refusing.Messages().size(), 1);
         EXPECT_EQ(refusing.Messages()[0].recipients,
                   QStringList{QStringLiteral("one@example.com")});
+    }
+    {
+        // The second message's answer is lost: it may have gone, and is
+        // named so, not among those not sent.
+        MailPeer dropping(QStringLiteral("ssl"), kUser, kPassword, /*refuse=*/0, /*drop=*/2);
+        ASSERT_TRUE(dropping.Started());
+        WriteMailSection(dropping.Port());
+        const MultiReportResult r = screen.MultiReport(chosen, templateName, account(), {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.sent, QList<qint64>{chosen[0].bookingId});
+        EXPECT_EQ(r.maybeSent, QList<qint64>{chosen[1].bookingId});
+        EXPECT_EQ(r.notSent, QList<qint64>{chosen[2].bookingId});
+        EXPECT_TRUE(r.message.contains(QStringLiteral("May have been sent: TWO")))
+            << r.message.toStdString();
+        EXPECT_EQ(dropping.Messages().size(), 2);
     }
     {
         MailPeer peer(QStringLiteral("ssl"), kUser, kPassword);

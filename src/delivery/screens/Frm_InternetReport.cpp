@@ -339,6 +339,9 @@ void Frm_InternetReport::SendReport()
             QString text = out.error;
             if (!sent.isEmpty())
                 text += QStringLiteral("\n\nSent: %1").arg(sent.join(QStringLiteral(", ")));
+            if (out.failure == MailFailure::Uncertain)
+                text +=
+                    QStringLiteral("\nMay have been sent: %1 (%2)").arg(v.patient, v.bookingCode);
             ShowMessage(text, MessageIcon::Warning);
             return;
         }
