@@ -2,6 +2,7 @@
 // account, for a timer or another system (ReportMail.h).
 #include "Command.h"
 #include "LabDatabase.h"
+#include "MailSettings.h"
 #include "Options.h"
 #include "ProgramSettings.h"
 #include "ReportMail.h"
@@ -30,6 +31,8 @@ public:
     {
         Options opts({QStringLiteral("home"), QStringLiteral("visit"), QStringLiteral("to")},
                      {QStringLiteral("help")});
+        // Whatever happens below, this process will hold the mail password.
+        delivery::KeepOutOfCoreDumps();
         QString error;
         const bool parsed = opts.parse(args, &error);
         if (parsed && opts.has(QStringLiteral("help"))) {

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <sys/prctl.h>
+
 namespace zemlo::delivery {
 
 namespace {
@@ -105,6 +107,11 @@ std::optional<QString> MoveOldMailAccountFile(const PathValues& paths)
         .arg(oldFile, passFile);
 }
 
+void KeepOutOfCoreDumps()
+{
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
 std::optional<QString> ReadMailPassword(const MailSettings& settings, QString* problem)
 {
     problem->clear();
@@ -119,6 +126,7 @@ std::optional<QString> ReadMailPassword(const MailSettings& settings, QString* p
                        .arg(settings.passFile);
         return std::nullopt;
     }
+    KeepOutOfCoreDumps();
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString password = QString::fromUtf8(file.readLine(4096)).trimmed();

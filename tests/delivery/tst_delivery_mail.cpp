@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 using namespace zemlo;
 using namespace zemlo::delivery;
@@ -328,6 +329,8 @@ TEST(MailAccountFile, TheMailSectionAndItsPasswordFile)
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_EQ(ReadMailPassword(s, &problem).value_or(QString()), kPassword);
+    // Holding the password, the process writes no core file.
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     QFile::setPermissions(s.passFile, QFile::permissions(s.passFile) | QFileDevice::ReadOther);
     EXPECT_FALSE(ReadMailPassword(s, &problem));
     EXPECT_TRUE(problem.contains(QLatin1String("chmod 600")));
