@@ -65,6 +65,11 @@ QStringList NetReportCentres(const Database& db)
     return centres;
 }
 
+QString VisitLabel(const MailVisit& visit)
+{
+    return QStringLiteral("%1 (%2, RegNo %3)").arg(visit.patient, visit.bookingCode, visit.regNo);
+}
+
 bool IsListedTemplate(const QStringList& files, const QString& chosen)
 {
     return files.contains(chosen.trimmed(), Qt::CaseInsensitive);
@@ -83,7 +88,7 @@ QString Named(const std::vector<MailVisit>& chosen, const QList<qint64>& ids)
     for (const qint64 id : ids)
         for (const MailVisit& v : chosen)
             if (v.bookingId == id)
-                names << QStringLiteral("%1 (%2)").arg(v.patient, v.bookingCode);
+                names << VisitLabel(v);
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 

@@ -39,6 +39,9 @@ inline const int kMultiReportLimit = 10;
 std::vector<MailVisit> NetReportRows(const Database& db, const QDate& day, const QString& centre);
 // The centre list: the centres' codes and "ALL". Throws DbError.
 QStringList NetReportCentres(const Database& db);
+// A visit as the sent / not sent lists name it: booking codes start again
+// each day and names repeat, so the registration number goes with them.
+QString VisitLabel(const MailVisit& visit);
 // The template box's choice is one of the list's files (ignoring case).
 bool IsListedTemplate(const QStringList& files, const QString& chosen);
 

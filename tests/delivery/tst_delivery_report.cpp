@@ -304,10 +304,15 @@ TEST_P(ReportMailTest, MultiReportSaysWhatWentAndWhatDidNot)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.sent, QList<qint64>{chosen[0].bookingId});
         EXPECT_EQ(r.notSent, (QList<qint64>{chosen[1].bookingId, chosen[2].bookingId}));
-        EXPECT_TRUE(r.message.contains(QStringLiteral("Sent: ONE (%1)").arg(chosen[0].bookingCode)))
+        // Each visit named with its registration number as well.
+        const auto label = [&](int i) {
+            return QStringLiteral("%1 (%2, RegNo %3)")
+                .arg(chosen[i].patient, chosen[i].bookingCode, chosen[i].regNo);
+        };
+        EXPECT_FALSE(chosen[0].regNo.isEmpty());
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Sent: ") + label(0)))
             << r.message.toStdString();
-        EXPECT_TRUE(r.message.contains(QStringLiteral("Not sent: TWO (%1), THREE (%2)")
-                                           .arg(chosen[1].bookingCode, chosen[2].bookingCode)))
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Not sent: %1, %2").arg(label(1), label(2))))
             << r.message.toStdString();
         ASSERT_EQ(refusing.Messages().size(), 1);
         EXPECT_EQ(refusing.Messages()[0].recipients,

@@ -340,12 +340,11 @@ void Frm_InternetReport::SendReport()
             if (!sent.isEmpty())
                 text += QStringLiteral("\n\nSent: %1").arg(sent.join(QStringLiteral(", ")));
             if (out.failure == MailFailure::Uncertain)
-                text +=
-                    QStringLiteral("\nMay have been sent: %1 (%2)").arg(v.patient, v.bookingCode);
+                text += QStringLiteral("\nMay have been sent: %1").arg(VisitLabel(v));
             ShowMessage(text, MessageIcon::Warning);
             return;
         }
-        sent << QStringLiteral("%1 (%2)").arg(v.patient, v.bookingCode);
+        sent << VisitLabel(v);
     }
     if (!sent.isEmpty())
         ShowMessage(kSentMessage, MessageIcon::Information);
