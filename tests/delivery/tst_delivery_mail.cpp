@@ -354,6 +354,12 @@ TEST(MailAccountFile, TheOldAccountFileIsMovedOnce)
     QDir(home.path()).mkpath(QStringLiteral("Report"));
     const QString old = WriteFile(QDir(home.path()), QStringLiteral("Report/Gmail.txt"),
                                   QStringLiteral("old@lab.example:%1\n").arg(kPassword).toUtf8());
+    // The operator's own file: its comments and layout stay as they are.
+    const QByteArray operatorIni = "; laboratory settings - keep this comment\n"
+                                   "[Database]\nEngine=sqlite\n\n"
+                                   "[Mail]\n"
+                                   "Host=127.0.0.1          ; the mail server\n";
+    WriteFile(QDir(home.path()), QStringLiteral("zemlo.ini"), operatorIni);
 
     const MailSettings s = MailSettings::Load(paths);
     EXPECT_FALSE(QFile::exists(old));
@@ -364,9 +370,12 @@ TEST(MailAccountFile, TheOldAccountFileIsMovedOnce)
     QString problem;
     EXPECT_EQ(ReadMailPassword(s, &problem).value_or(QString()), kPassword)
         << problem.toStdString();
+    EXPECT_EQ(s.host, QStringLiteral("127.0.0.1"));
     QFile ini(paths.ConfigPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(ini.readAll().contains(kPassword.toUtf8()));
+    const QByteArray after = ini.readAll();
+    EXPECT_FALSE(after.contains(kPassword.toUtf8()));
+    EXPECT_EQ(after, QByteArray(operatorIni).replace("[Mail]\n", "[Mail]\nUser=old@lab.example\n"));
 
     // Moved once: a later load warns no more.
     EXPECT_TRUE(MailSettings::Load(paths).warnings.isEmpty());
