@@ -169,7 +169,12 @@ std::optional<QString> ReadMailPassword(const MailSettings& settings, QString* p
     KeepOutOfCoreDumps();
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString password = QString::fromUtf8(file.readLine(4096)).trimmed();
+    // Blanks are part of a password: only the line's end is cut.
+    QString password = QString::fromUtf8(file.readLine(4096));
+    if (password.endsWith(QLatin1Char('\n')))
+        password.chop(1);
+    if (password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
     if (password.isEmpty())
         return std::nullopt;
     return password;

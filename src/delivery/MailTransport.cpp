@@ -68,6 +68,19 @@ MailFailure FailureOf(CURLcode code)
     }
 }
 
+// Keeps the server's last reply line: its own words for a refusal say
+// more than libcurl's summary. Only what the server sent is looked at,
+// never what goes to it (the login).
+int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* last)
+{
+    if (type == CURLINFO_HEADER_IN) {
+        const QByteArray line = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+        if (!line.isEmpty())
+            *static_cast<QByteArray*>(last) = line;
+    }
+    return 0;
+}
+
 // Runs the transfer on the event loop; answers the result code.
 CURLcode Perform(CURL* easy)
 {
@@ -100,7 +113,10 @@ QString AccountProblem(const MailAccount& account, const QString& noPasswordMess
     if (account.user.trimmed().isEmpty())
         return QStringLiteral("Please Enter Your GmailID");
     if (account.password.isEmpty())
-        return noPasswordMessage;
+        return account.server.passFile.isEmpty()
+                   ? noPasswordMessage
+                   : QStringLiteral("%1\n\nThe mail password file %2 is missing or empty.")
+                         .arg(noPasswordMessage, account.server.passFile);
     if (account.server.host.isEmpty())
         return QStringLiteral("No mail server is set: name it as Host in the [Mail] section of "
                               "zemlo.ini.");
@@ -202,6 +218,10 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(server.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 600L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    QByteArray serverReply;
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, KeepServerReply);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &serverReply);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 
     qCInfo(lcMail).noquote() << "Mail to" << message.to << "through" << QString::fromUtf8(url)
                              << "as" << account.user << "with" << message.attachments.size()
@@ -235,9 +255,12 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
                           .arg(account.user);
             break;
         case MailFailure::Refused:
-            r.error = QStringLiteral("The mail server refused the message (%1): %2")
-                          .arg(answer)
-                          .arg(detail);
+            r.error =
+                QStringLiteral("The mail server refused the message (%1): %2")
+                    .arg(answer)
+                    .arg(serverReply.isEmpty()
+                             ? detail
+                             : Masked(OneLine(QString::fromUtf8(serverReply)), account.password));
             break;
         case MailFailure::Uncertain:
             r.error = QStringLiteral("The mail server's answer was lost (%1): the message may "

@@ -280,6 +280,8 @@ TEST(MailSmtp, TheServerRefusingAMessageIsAFailure)
         {QStringLiteral("ravi@example.com"), QStringLiteral("S"), QStringLiteral("T"), {}});
     EXPECT_FALSE(r.sent);
     EXPECT_EQ(r.failure, MailFailure::Refused);
+    // The server's own words, not libcurl's summary.
+    EXPECT_TRUE(r.error.contains(QLatin1String("5.7.1 Message refused"))) << r.error.toStdString();
     EXPECT_TRUE(peer.Messages().isEmpty());
 }
 
@@ -324,6 +326,15 @@ TEST(MailAccountFile, TheMailSectionAndItsPasswordFile)
 
     QString problem;
     EXPECT_FALSE(ReadMailPassword(s, &problem));
+    // Without a password the operator is told which file was looked for.
+    MailAccount none;
+    none.server = s;
+    none.user = kUser;
+    EXPECT_TRUE(
+        AccountProblem(none, QStringLiteral("Please Enter Your PassWord")).contains(s.passFile));
+    // Blanks before, inside and after belong to the password.
+    ASSERT_TRUE(WriteMailPassword(s.passFile, QStringLiteral(" pa ss ")));
+    EXPECT_EQ(ReadMailPassword(s, &problem).value_or(QString()), QStringLiteral(" pa ss "));
     ASSERT_TRUE(WriteMailPassword(s.passFile, kPassword));
     EXPECT_EQ(QFile::permissions(s.passFile) &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
