@@ -5,8 +5,24 @@
 namespace zemlo::delivery {
 
 namespace {
+
 const qsizetype kStemLength = 80;
+// A file name is at most 255 bytes; letters of other scripts take two to
+// four bytes each in UTF-8, so the stem is held well under that.
+const qsizetype kStemBytes = 200;
+
+QString Cut(QString text, qsizetype chars, qsizetype bytes)
+{
+    text = text.left(chars);
+    while (text.toUtf8().size() > bytes) {
+        text.chop(1);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text.trimmed();
 }
+
+} // namespace
 
 bool IsSingleAddress(const QString& address)
 {
@@ -80,19 +96,23 @@ QByteArray EncodedHeader(const QString& value, int nameLength)
 
 QString SafeFileStem(const QString& text)
 {
+    // Letters, digits and their marks of any script stay (file names are
+    // UTF-8 here, and a Hindi name should stay readable); separators,
+    // control and other characters become "_".
     QString out;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                          (u >= '0' && u <= '9') || u == ' ' || u == '-' || u == '_' || u == '.';
-        out += keep ? c : QLatin1Char('_');
+    for (const char32_t u : text.toUcs4()) {
+        const bool keep = QChar::isLetterOrNumber(u) ||
+                          QChar::category(u) == QChar::Mark_NonSpacing ||
+                          QChar::category(u) == QChar::Mark_SpacingCombining || u == U' ' ||
+                          u == U'-' || u == U'_' || u == U'.';
+        out += keep ? QString::fromUcs4(&u, 1) : QStringLiteral("_");
     }
     out = out.simplified();
     static const QRegularExpression dots(QStringLiteral("\\.{2,}"));
     out.replace(dots, QStringLiteral("."));
     while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front() == QLatin1Char('-')))
         out.remove(0, 1);
-    out = out.left(kStemLength).trimmed();
+    out = Cut(out, kStemLength, kStemBytes);
     return out.isEmpty() ? QStringLiteral("report") : out;
 }
 
@@ -103,7 +123,7 @@ QString FreeFileStem(const QString& wanted, qint64 bookingId,
     if (!taken(stem))
         return stem;
     const QString suffix = QStringLiteral("-B%1").arg(bookingId);
-    return stem.left(kStemLength - suffix.size()).trimmed() + suffix;
+    return Cut(stem, kStemLength - suffix.size(), kStemBytes - suffix.size()) + suffix;
 }
 
 QString ReportMailSubject(const ReportMailFacts& facts)

@@ -11,8 +11,9 @@
 //     whenever it is not short plain ASCII (EncodedHeader);
 //   - a recipient is exactly one address (IsSingleAddress), else
 //     "Reciepients Email Address Is Invalid";
-//   - file names keep letters, digits, blank, "-", "_" and "." only
-//     (SafeFileStem), never starting with "." or "-".
+//   - file names keep letters and digits of any script (with their marks),
+//     blank, "-", "_" and "." only (SafeFileStem), never starting with "."
+//     or "-".
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +50,7 @@ QString OneLine(const QString& text);
 QByteArray EncodedHeader(const QString& value, int nameLength);
 
 // A file name part from a patient's name and a code: only safe characters,
-// never empty, at most 80 characters.
+// never empty, at most 80 characters and 200 bytes of UTF-8.
 QString SafeFileStem(const QString& text);
 
 // The stem a visit's PDF is written under: the wanted name made safe, or,

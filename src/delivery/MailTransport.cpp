@@ -192,8 +192,20 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
         keep << QFile::encodeName(file);
         curl_mime_filedata(part, keep.last().constData());
         const QFileInfo info(file);
-        keep << (SafeFileStem(info.completeBaseName()) + QStringLiteral(".pdf")).toLatin1();
-        curl_mime_filename(part, keep.last().constData());
+        const QString name = SafeFileStem(info.completeBaseName()) + QStringLiteral(".pdf");
+        bool ascii = true;
+        for (const QChar c : name)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            keep << name.toLatin1();
+            curl_mime_filename(part, keep.last().constData());
+        } else {
+            // A name in another script travels as RFC 2231 UTF-8.
+            curl_mime_filename(part, nullptr);
+            const QByteArray disposition = "Content-Disposition: attachment; filename*=UTF-8''" +
+                                           name.toUtf8().toPercentEncoding();
+            curl_mime_headers(part, curl_slist_append(nullptr, disposition.constData()), 1);
+        }
         curl_mime_type(part, "application/pdf");
         curl_mime_encoder(part, "base64");
     }

@@ -108,7 +108,13 @@ TEST(MailRules, FileNamesStayInTheFolderAndHeadersOnOneLine)
         {"../../etc/passwd", "_._etc_passwd"},
         {"-x", "x"},
         {"", "report"},
-        {"S\xc3\xa9verine\r\nX", "S_verine__X"},
+        {"S\xc3\xa9verine\r\nX", "S\xc3\xa9verine__X"},
+        // Devanagari with its vowel signs stays readable.
+        {"\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xae "
+         "\xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe-1",
+         "\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xae "
+         "\xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe-1"},
+        {"\xe0\xa4\xb0/../x\x7f", "\xe0\xa4\xb0_._x_"},
     };
     for (const Case& c : stems)
         EXPECT_EQ(SafeFileStem(QString::fromUtf8(c.name)), QString::fromUtf8(c.stem)) << c.name;
@@ -209,10 +215,12 @@ TEST(MailSmtp, NamesCannotAddHeadersOrRecipients)
                     .sent);
     const QString hindi =
         QString::fromUtf8("\xe0\xa4\xb0\xe0\xa4\xb5\xe0\xa4\xbf") + QString(30, QLatin1Char('K'));
+    QTemporaryDir dir;
+    const QString pdf = WriteFile(QDir(dir.path()), hindi + QStringLiteral("-1.pdf"), "%PDF");
     ASSERT_TRUE(SendSmtp(AccountFor(peer), {QStringLiteral("ravi@example.com"),
                                             hindi + QStringLiteral(" Dr. ") + hindi,
                                             hindi,
-                                            {}})
+                                            {pdf}})
                     .sent);
     const QList<ReceivedMail> mails = peer.Messages();
     ASSERT_EQ(mails.size(), 2);
@@ -224,6 +232,11 @@ TEST(MailSmtp, NamesCannotAddHeadersOrRecipients)
     EXPECT_EQ(mails[1].parsed.value(QStringLiteral("subject")).toString(),
               hindi + QStringLiteral(" Dr. ") + hindi);
     EXPECT_EQ(mails[1].parsed.value(QStringLiteral("text")).toString().trimmed(), hindi);
+    // The attachment keeps the name in its own script.
+    const QJsonArray parts = mails[1].parsed.value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].toObject().value(QStringLiteral("filename")).toString(),
+              hindi + QStringLiteral("-1.pdf"));
 
     // A typed recipient of two addresses is refused before any connection.
     const MailResult two =
