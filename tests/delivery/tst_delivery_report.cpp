@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "ReportMail.h"
 #include "TestDatabase.h"
+#include "VisitReportMail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -458,6 +459,45 @@ TEST_P(ReportMailTest, TheInternetReportingScreen)
         mail.show();
         mail.grab().save(QDir(shots).filePath(QStringLiteral("send-mail.png")));
     }
+}
+
+// The work summary's "E-&Mail": the visit's whole report after the e-mail
+// screen, from the mail account.
+TEST_P(ReportMailTest, MailsOneVisitsReportAfterTheMailScreen)
+{
+    MailPeer peer(QStringLiteral("ssl"), kUser, kPassword);
+    ASSERT_TRUE(peer.Started());
+    WriteMailSection(peer.Port());
+    const qint64 visit = Visit(QStringLiteral("RAVI KUMAR"));
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    Frm_SendMail::answer = [](Frm_SendMail& mail) {
+        mail.findChild<QLineEdit*>(QStringLiteral("Txt_Email"))
+            ->setText(QStringLiteral("doc@example.com"));
+        return true;
+    };
+    const bool sent = MailVisitReport(*m_db, m_session, m_paths, visit, nullptr);
+    Frm_SendMail::answer = nullptr;
+    ASSERT_TRUE(sent);
+    ASSERT_FALSE(prompter.messages().empty());
+    EXPECT_EQ(prompter.messages().back().text, QStringLiteral("An Email Has been send"));
+    const QList<ReceivedMail> mails = peer.Messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].recipients, QStringList{QStringLiteral("doc@example.com")});
+    EXPECT_EQ(mails[0].parsed.value(QStringLiteral("subject")).toString(),
+              QStringLiteral("RAVI KUMAR Dr. A SHARMA"));
+    const QJsonArray parts = mails[0].parsed.value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(PdfText(parts[0].toObject().value(QStringLiteral("path")).toString())
+                    .contains(QLatin1String("Haemoglobin")));
+
+    // Left by E&xit: nothing sent.
+    Frm_SendMail::answer = [](Frm_SendMail&) { return false; };
+    EXPECT_FALSE(MailVisitReport(*m_db, m_session, m_paths, visit, nullptr));
+    Frm_SendMail::answer = nullptr;
+    EXPECT_EQ(prompter.messages().back().text,
+              QStringLiteral("Reciepients Email Address Is Invalid"));
+    EXPECT_EQ(peer.Messages().size(), 1);
 }
 
 // "&Delete" asks for each chosen visit in turn; No at the second ends the
