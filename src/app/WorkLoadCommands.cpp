@@ -15,6 +15,7 @@
 #include "Session.h"
 #include "StartUp.h"
 #include "VisitDeletion.h"
+#include "VisitReportMail.h"
 
 namespace zemlo::app {
 
@@ -83,8 +84,11 @@ void RegisterWorkLoadCommands(MainWindow& window, Installation& installation, Se
                             MessageIcon::Information);
             return r.done && !r.deleted.empty();
         };
-        // hooks.sendMail stays unset until the mail layer exists: the
-        // screen then says e-mail is not available yet.
+        // The visit's whole report, as Internet Reporting's "&Send Report"
+        // mails it.
+        hooks.sendMail = [&db, &session, paths, screen](qint64 bookingId) {
+            delivery::MailVisitReport(db, session, *paths, bookingId, screen);
+        };
         w->openChild(screen);
     });
 }

@@ -2,6 +2,7 @@
 // account, for a timer or another system (ReportMail.h).
 #include "Command.h"
 #include "LabDatabase.h"
+#include "MailSettings.h"
 #include "Options.h"
 #include "ProgramSettings.h"
 #include "ReportMail.h"
@@ -11,6 +12,10 @@
 namespace zemlo::cli {
 
 namespace {
+
+// The server took the message and its answer was lost: a caller that
+// retries on failure must not send it again unchecked.
+constexpr int kMaybeSent = 3;
 
 class MailCommand final : public Command
 {
@@ -26,6 +31,8 @@ public:
     {
         Options opts({QStringLiteral("home"), QStringLiteral("visit"), QStringLiteral("to")},
                      {QStringLiteral("help")});
+        // Whatever happens below, this process will hold the mail password.
+        delivery::KeepOutOfCoreDumps();
         QString error;
         const bool parsed = opts.parse(args, &error);
         if (parsed && opts.has(QStringLiteral("help"))) {
@@ -38,8 +45,10 @@ public:
                    "  and tests as text, the PDF attached. ADDRESS must be exactly one\n"
                    "  address (\"Reciepients Email Address Is Invalid\" otherwise). The\n"
                    "  exit status is 0 only when the mail server accepted the message, 1\n"
-                   "  when it did not or the report could not be made; nothing is sent\n"
-                   "  again by itself. The visit is not marked printed.\n";
+                   "  when it did not or the report could not be made, 3 when the server\n"
+                   "  took the message but its answer was lost, so it may have been\n"
+                   "  delivered (do not send it again unchecked); nothing is sent again\n"
+                   "  by itself. The visit is not marked printed.\n";
             return 0;
         }
         if (parsed && !opts.positional().isEmpty())
@@ -97,7 +106,7 @@ public:
                  {}});
             if (!sent.sent) {
                 err << "zemlo mail: " << sent.error << "\n";
-                return 1;
+                return sent.failure == delivery::MailFailure::Uncertain ? kMaybeSent : 1;
             }
             out << visitId << '\t' << to << '\t' << sent.file << "\n";
             return 0;

@@ -27,9 +27,9 @@ QString ExportBooking(const Database& db, const Session& session, const PathValu
     if (paths.NetReportFolder.isEmpty() || !QDir().mkpath(folder.absolutePath()))
         throw report::ReportError(
             QStringLiteral("The report folder %1 cannot be made.").arg(paths.NetReportFolder));
-    QString stem = SafeFileStem(request.fileName);
-    if (QFile::exists(folder.filePath(stem + QStringLiteral(".pdf"))))
-        stem = SafeFileStem(stem + QStringLiteral("-B%1").arg(request.bookingId));
+    const QString stem = FreeFileStem(request.fileName, request.bookingId, [&](const QString& s) {
+        return QFile::exists(folder.filePath(s + QStringLiteral(".pdf")));
+    });
 
     QString templateName = request.templateName.trimmed();
     if (templateName.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))

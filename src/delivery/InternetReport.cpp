@@ -65,6 +65,11 @@ QStringList NetReportCentres(const Database& db)
     return centres;
 }
 
+QString VisitLabel(const MailVisit& visit)
+{
+    return QStringLiteral("%1 (%2, RegNo %3)").arg(visit.patient, visit.bookingCode, visit.regNo);
+}
+
 bool IsListedTemplate(const QStringList& files, const QString& chosen)
 {
     return files.contains(chosen.trimmed(), Qt::CaseInsensitive);
@@ -83,7 +88,7 @@ QString Named(const std::vector<MailVisit>& chosen, const QList<qint64>& ids)
     for (const qint64 id : ids)
         for (const MailVisit& v : chosen)
             if (v.bookingId == id)
-                names << QStringLiteral("%1 (%2)").arg(v.patient, v.bookingCode);
+                names << VisitLabel(v);
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
@@ -99,9 +104,13 @@ MultiReportResult InternetReport::MultiReport(const std::vector<MailVisit>& chos
         result.notSent << v.bookingId;
     const auto fail = [&](const QString& why) {
         result.message = why;
-        if (!result.sent.isEmpty())
-            result.message += QStringLiteral("\n\nSent: %1\nNot sent: %2")
-                                  .arg(Named(chosen, result.sent), Named(chosen, result.notSent));
+        if (!result.sent.isEmpty() || !result.maybeSent.isEmpty()) {
+            result.message += QStringLiteral("\n\nSent: %1").arg(Named(chosen, result.sent));
+            if (!result.maybeSent.isEmpty())
+                result.message +=
+                    QStringLiteral("\nMay have been sent: %1").arg(Named(chosen, result.maybeSent));
+            result.message += QStringLiteral("\nNot sent: %1").arg(Named(chosen, result.notSent));
+        }
         return result;
     };
     if (chosen.empty())
@@ -127,7 +136,10 @@ MultiReportResult InternetReport::MultiReport(const std::vector<MailVisit>& chos
     std::map<QString, size_t> byCentre;
     try {
         for (const MailVisit& v : chosen) {
-            const QString to = toCentre ? CentreEmail(m_db, v.centreCode) : v.email;
+            // A visit without an address of its own is not mailed to its
+            // centre unasked: the report is the patient's.
+            const QString to =
+                toCentre ? CentreEmail(m_db, v.centreCode) : BookingEmail(m_db, v.bookingId);
             if (!IsSingleAddress(to))
                 return fail(kInvalidRecipientMultiMessage);
             if (CentreTemplate(m_db, v.centreCode).isEmpty())
@@ -172,8 +184,14 @@ MultiReportResult InternetReport::MultiReport(const std::vector<MailVisit>& chos
         const MailResult r =
             smtp ? SendSmtp(account, o.message)
                  : (sendDesktop ? sendDesktop(o.message) : SendThroughDesktop(o.message));
-        if (!r.sent)
+        if (!r.sent) {
+            if (r.failure == MailFailure::Uncertain)
+                for (const qint64 id : o.visits) {
+                    result.maybeSent << id;
+                    result.notSent.removeOne(id);
+                }
             return fail(r.error);
+        }
         for (const qint64 id : o.visits) {
             result.sent << id;
             result.notSent.removeOne(id);

@@ -6,8 +6,9 @@
 // rule), and mail them one by one or several at once.
 //
 // "&Multi Report" mails each chosen visit, in grid order, and stops at the
-// first failure; it then names the visits already sent and those not sent.
-// Nothing is sent again by itself, not even after a lost final answer.
+// first failure; it then names the visits already sent, those whose message
+// may have gone (the server's final answer was lost) and those not sent.
+// Nothing is sent again by itself.
 // With "SEND MAIL TO CENTRE" 1 a visit goes to its own centre's address
 // (never the centre the list shows: "ALL" has no address), and the visits
 // of one centre travel together as one message carrying their PDFs in grid
@@ -38,15 +39,19 @@ inline const int kMultiReportLimit = 10;
 std::vector<MailVisit> NetReportRows(const Database& db, const QDate& day, const QString& centre);
 // The centre list: the centres' codes and "ALL". Throws DbError.
 QStringList NetReportCentres(const Database& db);
+// A visit as the sent / not sent lists name it: booking codes start again
+// each day and names repeat, so the registration number goes with them.
+QString VisitLabel(const MailVisit& visit);
 // The template box's choice is one of the list's files (ignoring case).
 bool IsListedTemplate(const QStringList& files, const QString& chosen);
 
 struct MultiReportResult
 {
     bool ok = false;
-    QList<qint64> sent;    // BookingIDs, in grid order
-    QList<qint64> notSent; // the rest of the chosen visits
-    QString message;       // what the screen shows at the end
+    QList<qint64> sent;      // BookingIDs, in grid order
+    QList<qint64> maybeSent; // the server's answer to their message was lost
+    QList<qint64> notSent;   // the rest of the chosen visits
+    QString message;         // what the screen shows at the end
 };
 
 class InternetReport

@@ -4,6 +4,26 @@
 
 namespace zemlo::delivery {
 
+namespace {
+
+const qsizetype kStemLength = 80;
+// A file name is at most 255 bytes; letters of other scripts take two to
+// four bytes each in UTF-8, so the stem is held well under that.
+const qsizetype kStemBytes = 200;
+
+QString Cut(QString text, qsizetype chars, qsizetype bytes)
+{
+    text = text.left(chars);
+    while (text.toUtf8().size() > bytes) {
+        text.chop(1);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text.trimmed();
+}
+
+} // namespace
+
 bool IsSingleAddress(const QString& address)
 {
     if (address.isEmpty() || address.startsWith(QLatin1Char('-')) || address.size() > 254)
@@ -76,20 +96,34 @@ QByteArray EncodedHeader(const QString& value, int nameLength)
 
 QString SafeFileStem(const QString& text)
 {
+    // Letters, digits and their marks of any script stay (file names are
+    // UTF-8 here, and a Hindi name should stay readable); separators,
+    // control and other characters become "_".
     QString out;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                          (u >= '0' && u <= '9') || u == ' ' || u == '-' || u == '_' || u == '.';
-        out += keep ? c : QLatin1Char('_');
+    for (const char32_t u : text.toUcs4()) {
+        const bool keep = QChar::isLetterOrNumber(u) ||
+                          QChar::category(u) == QChar::Mark_NonSpacing ||
+                          QChar::category(u) == QChar::Mark_SpacingCombining || u == U' ' ||
+                          u == U'-' || u == U'_' || u == U'.';
+        out += keep ? QString::fromUcs4(&u, 1) : QStringLiteral("_");
     }
     out = out.simplified();
     static const QRegularExpression dots(QStringLiteral("\\.{2,}"));
     out.replace(dots, QStringLiteral("."));
     while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front() == QLatin1Char('-')))
         out.remove(0, 1);
-    out = out.left(80).trimmed();
+    out = Cut(out, kStemLength, kStemBytes);
     return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+QString FreeFileStem(const QString& wanted, qint64 bookingId,
+                     const std::function<bool(const QString&)>& taken)
+{
+    const QString stem = SafeFileStem(wanted);
+    if (!taken(stem))
+        return stem;
+    const QString suffix = QStringLiteral("-B%1").arg(bookingId);
+    return Cut(stem, kStemLength - suffix.size(), kStemBytes - suffix.size()) + suffix;
 }
 
 QString ReportMailSubject(const ReportMailFacts& facts)

@@ -11,12 +11,14 @@
 //     whenever it is not short plain ASCII (EncodedHeader);
 //   - a recipient is exactly one address (IsSingleAddress), else
 //     "Reciepients Email Address Is Invalid";
-//   - file names keep letters, digits, blank, "-", "_" and "." only
-//     (SafeFileStem), never starting with "." or "-".
+//   - file names keep letters and digits of any script (with their marks),
+//     blank, "-", "_" and "." only (SafeFileStem), never starting with "."
+//     or "-".
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zemlo::delivery {
 
@@ -48,8 +50,14 @@ QString OneLine(const QString& text);
 QByteArray EncodedHeader(const QString& value, int nameLength);
 
 // A file name part from a patient's name and a code: only safe characters,
-// never empty, at most 80 characters.
+// never empty, at most 80 characters and 200 bytes of UTF-8.
 QString SafeFileStem(const QString& text);
+
+// The stem a visit's PDF is written under: the wanted name made safe, or,
+// when a file of that name is already there (`taken`), the name cut short
+// enough to keep "-B<BookingID>" whole, so two visits never share a file.
+QString FreeFileStem(const QString& wanted, qint64 bookingId,
+                     const std::function<bool(const QString&)>& taken);
 
 // The visit's facts the message is composed from.
 struct ReportMailFacts

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
+
+#include <sys/prctl.h>
 
 namespace zemlo::delivery {
 
@@ -18,6 +21,49 @@ QString DefaultPassFile(const PathValues& paths)
 QString OldAccountFile(const PathValues& paths)
 {
     return QDir(paths.ProgramFolder).filePath(QStringLiteral("Report/Gmail.txt"));
+}
+
+// Adds "User=<account>" to the [Mail] section of zemlo.ini as a line of
+// its own: the operator's file keeps its comments, order and layout (a
+// rewrite through QSettings would drop them). An account of other than
+// plain address characters is not written (it would need quoting).
+bool AddMailUser(const QString& iniPath, const QString& account)
+{
+    for (const QChar c : account)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && !QStringLiteral("@._+-").contains(c))
+            return false;
+    QFile in(iniPath);
+    QByteArray text;
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        text = in.readAll();
+        in.close();
+    }
+    const QByteArray eol = text.contains("\r\n") ? "\r\n" : "\n";
+    const QByteArray line = "User=" + account.toUtf8() + eol;
+    QList<QByteArray> lines = text.split('\n');
+    qsizetype offset = -1;
+    qsizetype at = 0;
+    for (const QByteArray& l : lines) {
+        at += l.size() + 1;
+        if (l.trimmed() == "[Mail]") {
+            offset = at;
+            break;
+        }
+    }
+    if (offset < 0) {
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += eol;
+        text += "[Mail]" + eol + line;
+    } else {
+        text.insert(std::min(offset, text.size()), line);
+    }
+    QSaveFile out(iniPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(text);
+    return out.commit();
 }
 
 } // namespace
@@ -85,13 +131,9 @@ std::optional<QString> MoveOldMailAccountFile(const PathValues& paths)
         if (!named.isEmpty())
             passFile = QDir(paths.ProgramFolder).absoluteFilePath(named);
         user = ini.value(QStringLiteral("Mail/User")).toString().trimmed();
-        if (user.isEmpty() && !account.isEmpty()) {
-            ini.setValue(QStringLiteral("Mail/User"), account);
-            ini.sync();
-            if (ini.status() != QSettings::NoError)
-                return QStringLiteral("%1 could not be moved: %2 cannot be written.")
-                    .arg(oldFile, paths.ConfigPath);
-        }
+        if (user.isEmpty() && !account.isEmpty() && !AddMailUser(paths.ConfigPath, account))
+            return QStringLiteral("%1 could not be moved: %2 cannot be written.")
+                .arg(oldFile, paths.ConfigPath);
     }
     if (!password.isEmpty() && !QFile::exists(passFile) && !WriteMailPassword(passFile, password))
         return QStringLiteral("%1 could not be moved: the password file %2 cannot be written.")
@@ -103,6 +145,11 @@ std::optional<QString> MoveOldMailAccountFile(const PathValues& paths)
     return QStringLiteral("The mail account of %1 was moved to the [Mail] section of zemlo.ini "
                           "and its password to %2; the old file was removed.")
         .arg(oldFile, passFile);
+}
+
+void KeepOutOfCoreDumps()
+{
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 std::optional<QString> ReadMailPassword(const MailSettings& settings, QString* problem)
@@ -119,9 +166,15 @@ std::optional<QString> ReadMailPassword(const MailSettings& settings, QString* p
                        .arg(settings.passFile);
         return std::nullopt;
     }
+    KeepOutOfCoreDumps();
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString password = QString::fromUtf8(file.readLine(4096)).trimmed();
+    // Blanks are part of a password: only the line's end is cut.
+    QString password = QString::fromUtf8(file.readLine(4096));
+    if (password.endsWith(QLatin1Char('\n')))
+        password.chop(1);
+    if (password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
     if (password.isEmpty())
         return std::nullopt;
     return password;

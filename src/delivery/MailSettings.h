@@ -52,7 +52,13 @@ std::optional<QString> MoveOldMailAccountFile(const PathValues& paths);
 // The password: the first line of the PassFile. Nothing when the file is
 // missing or empty; nothing, with `problem` saying why, when others than
 // its owner may read it.
+// Reading it makes the process non-dumpable (KeepOutOfCoreDumps).
 std::optional<QString> ReadMailPassword(const MailSettings& settings, QString* problem);
+
+// No core dump of this process from now on: it holds the mail password,
+// and a core file would carry it in the clear. Also keeps other users'
+// debuggers out.
+void KeepOutOfCoreDumps();
 
 // Writes the password file, readable by its owner only.
 bool WriteMailPassword(const QString& path, const QString& password);

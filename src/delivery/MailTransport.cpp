@@ -68,6 +68,19 @@ MailFailure FailureOf(CURLcode code)
     }
 }
 
+// Keeps the server's last reply line: its own words for a refusal say
+// more than libcurl's summary. Only what the server sent is looked at,
+// never what goes to it (the login).
+int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* last)
+{
+    if (type == CURLINFO_HEADER_IN) {
+        const QByteArray line = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+        if (!line.isEmpty())
+            *static_cast<QByteArray*>(last) = line;
+    }
+    return 0;
+}
+
 // Runs the transfer on the event loop; answers the result code.
 CURLcode Perform(CURL* easy)
 {
@@ -100,7 +113,10 @@ QString AccountProblem(const MailAccount& account, const QString& noPasswordMess
     if (account.user.trimmed().isEmpty())
         return QStringLiteral("Please Enter Your GmailID");
     if (account.password.isEmpty())
-        return noPasswordMessage;
+        return account.server.passFile.isEmpty()
+                   ? noPasswordMessage
+                   : QStringLiteral("%1\n\nThe mail password file %2 is missing or empty.")
+                         .arg(noPasswordMessage, account.server.passFile);
     if (account.server.host.isEmpty())
         return QStringLiteral("No mail server is set: name it as Host in the [Mail] section of "
                               "zemlo.ini.");
@@ -176,8 +192,20 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
         keep << QFile::encodeName(file);
         curl_mime_filedata(part, keep.last().constData());
         const QFileInfo info(file);
-        keep << (SafeFileStem(info.completeBaseName()) + QStringLiteral(".pdf")).toLatin1();
-        curl_mime_filename(part, keep.last().constData());
+        const QString name = SafeFileStem(info.completeBaseName()) + QStringLiteral(".pdf");
+        bool ascii = true;
+        for (const QChar c : name)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            keep << name.toLatin1();
+            curl_mime_filename(part, keep.last().constData());
+        } else {
+            // A name in another script travels as RFC 2231 UTF-8.
+            curl_mime_filename(part, nullptr);
+            const QByteArray disposition = "Content-Disposition: attachment; filename*=UTF-8''" +
+                                           name.toUtf8().toPercentEncoding();
+            curl_mime_headers(part, curl_slist_append(nullptr, disposition.constData()), 1);
+        }
         curl_mime_type(part, "application/pdf");
         curl_mime_encoder(part, "base64");
     }
@@ -202,6 +230,10 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(server.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 600L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    QByteArray serverReply;
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, KeepServerReply);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &serverReply);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 
     qCInfo(lcMail).noquote() << "Mail to" << message.to << "through" << QString::fromUtf8(url)
                              << "as" << account.user << "with" << message.attachments.size()
@@ -218,6 +250,10 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
         r.sent = true;
     } else {
         r.failure = FailureOf(code);
+        // 354 was the server's go-ahead for the message itself: the link
+        // broke while it went or before the server said whether it kept it.
+        if (answer == 354 && (r.failure == MailFailure::Other || code == CURLE_OPERATION_TIMEDOUT))
+            r.failure = MailFailure::Uncertain;
         const QString detail =
             Masked(QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code)),
                    account.password);
@@ -231,13 +267,21 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
                           .arg(account.user);
             break;
         case MailFailure::Refused:
-            r.error = QStringLiteral("The mail server refused the message (%1): %2")
-                          .arg(answer)
+            r.error =
+                QStringLiteral("The mail server refused the message (%1): %2")
+                    .arg(answer)
+                    .arg(serverReply.isEmpty()
+                             ? detail
+                             : Masked(OneLine(QString::fromUtf8(serverReply)), account.password));
+            break;
+        case MailFailure::Uncertain:
+            r.error = QStringLiteral("The mail server's answer was lost (%1): the message may "
+                                     "or may not have gone; check before sending it again.")
                           .arg(detail);
             break;
         default:
-            r.error = QStringLiteral("The mail server's answer was lost (%1): the message may "
-                                     "or may not have gone; check before sending it again.")
+            r.error = QStringLiteral("The connection to the mail server broke (%1): the message "
+                                     "was not sent.")
                           .arg(detail);
             break;
         }

@@ -9,7 +9,9 @@
 // file, with Date and Message-ID. It runs on the program's event loop
 // (libcurl's multi interface), so the window keeps painting; the caller
 // keeps its button disabled until SendSmtp answers. Nothing is sent again
-// by itself: a lost final answer is a failure the operator sees.
+// by itself: when the link breaks after the server took the message but
+// before its final answer, the message may have gone (MailFailure::Uncertain),
+// and callers tell that apart from "not sent".
 //
 // Desktop ("SEND MAIL SMTP" 0): `xdg-email --subject S --body B --attach F
 // ... ADDRESS`, each value one argument (no shell), so the operator sends
@@ -35,7 +37,9 @@ struct MailAccount
     QString password;
 };
 
-enum class MailFailure { None, Connect, Login, Refused, Other };
+// Uncertain: the whole message was handed over and the server's answer
+// to it never came; it may have been delivered.
+enum class MailFailure { None, Connect, Login, Refused, Uncertain, Other };
 
 struct MailResult
 {

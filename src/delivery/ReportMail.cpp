@@ -52,6 +52,13 @@ QString CentreEmail(const Database& db, const QString& centreCode)
         .trimmed();
 }
 
+QString BookingEmail(const Database& db, qint64 bookingId)
+{
+    return LookupText(db, QStringLiteral("SELECT Email FROM Booking WHERE BookingID = ?"),
+                      {bookingId})
+        .trimmed();
+}
+
 ReportMailFacts FactsOf(const MailVisit& visit)
 {
     return {visit.patient, visit.doctor, visit.dateText, visit.tests};
@@ -105,6 +112,7 @@ SendOutcome SendVisitReport(const Database& db, const Session& session, const Pa
     message.attachments = {out.file};
     const MailResult r = smtp ? SendSmtp(account, message) : SendThroughDesktop(message);
     out.sent = r.sent;
+    out.failure = r.failure;
     out.error = r.error;
     return out;
 }

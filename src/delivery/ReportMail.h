@@ -42,6 +42,9 @@ QString CentreTemplate(const Database& db, const QString& centreCode);
 // Centre.Email (trimmed). Throws DbError.
 QString CentreEmail(const Database& db, const QString& centreCode);
 
+// Booking.Email (trimmed), never the centre's. Throws DbError.
+QString BookingEmail(const Database& db, qint64 bookingId);
+
 // The facts of a visit's message.
 ReportMailFacts FactsOf(const MailVisit& visit);
 
@@ -54,8 +57,9 @@ MailAccount LoadMailAccount(const Database& db, const Session& session, const Pa
 struct SendOutcome
 {
     bool sent = false;
-    QString file;  // the exported PDF, when it was written
-    QString error; // why not, for the operator
+    MailFailure failure = MailFailure::None; // Uncertain: it may have gone
+    QString file;                            // the exported PDF, when it was written
+    QString error;                           // why not, for the operator
 };
 
 // Exports the visit's report (of `testIds` only, when given) as patient +

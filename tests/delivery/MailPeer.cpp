@@ -59,7 +59,8 @@ int ReceivedMail::HeaderCount(const QString& name) const
     return n;
 }
 
-MailPeer::MailPeer(const QString& mode, const QString& user, const QString& password, int refuse)
+MailPeer::MailPeer(const QString& mode, const QString& user, const QString& password, int refuse,
+                   int drop)
 {
     const QDir d(m_dir.path());
     d.mkpath(QStringLiteral("out"));
@@ -68,7 +69,7 @@ MailPeer::MailPeer(const QString& mode, const QString& user, const QString& pass
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(kPython, {Script("smtp_server.py"), portFile, d.filePath(QStringLiteral("out")),
                               certs.serverCert, certs.serverKey, mode, user, password,
-                              QString::number(refuse)});
+                              QString::number(refuse), QString::number(drop)});
     if (!m_process.waitForStarted(10000))
         return;
     QElapsedTimer clock;

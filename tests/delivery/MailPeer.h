@@ -35,8 +35,10 @@ class MailPeer
 {
 public:
     // `mode` "ssl" or "starttls"; message number `refuse` (from 1) is
-    // refused.
-    MailPeer(const QString& mode, const QString& user, const QString& password, int refuse = 0);
+    // refused; message number `drop` is taken and the link then closed
+    // without the final answer.
+    MailPeer(const QString& mode, const QString& user, const QString& password, int refuse = 0,
+             int drop = 0);
     ~MailPeer();
     bool Started() const { return m_port > 0; }
     int Port() const { return m_port; }

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """A mail server on loopback for the delivery tests.
 
-    smtp_server.py PORTFILE OUTDIR CERT KEY MODE USER PASSWORD [REFUSE]
+    smtp_server.py PORTFILE OUTDIR CERT KEY MODE USER PASSWORD [REFUSE [DROP]]
 
 MODE is "ssl" (TLS from the first byte) or "starttls" (STARTTLS required
 before anything else). Logins (AUTH LOGIN or PLAIN) must give USER and
 PASSWORD. Each accepted message is written to OUTDIR as N.eml with its
 envelope in N.env ("MAIL FROM" on the first line, one recipient a line);
-message number REFUSE (counted from 1) is refused with 554. The port, picked
+message number REFUSE (counted from 1) is refused with 554; message number
+DROP is stored and the connection then closed without a reply. The port, picked
 by the system, is written to PORTFILE once the server listens.
 """
 
@@ -25,6 +26,7 @@ def main():
     warnings.simplefilter("ignore")
     port_file, out_dir, cert, key, mode, user, password = sys.argv[1:8]
     refuse = int(sys.argv[8]) if len(sys.argv) > 8 else 0
+    drop = int(sys.argv[9]) if len(sys.argv) > 9 else 0
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
     count = {"n": 0}
@@ -41,6 +43,8 @@ def main():
                     f.write(r + "\n")
             with open(os.path.join(out_dir, "%d.eml" % n), "wb") as f:
                 f.write(envelope.original_content or envelope.content)
+            if n == drop:
+                server.transport.abort()
             return "250 OK"
 
     def authenticator(server, session, envelope, mechanism, auth_data):

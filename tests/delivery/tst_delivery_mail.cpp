@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 using namespace zemlo;
 using namespace zemlo::delivery;
@@ -107,10 +108,25 @@ TEST(MailRules, FileNamesStayInTheFolderAndHeadersOnOneLine)
         {"../../etc/passwd", "_._etc_passwd"},
         {"-x", "x"},
         {"", "report"},
-        {"S\xc3\xa9verine\r\nX", "S_verine__X"},
+        {"S\xc3\xa9verine\r\nX", "S\xc3\xa9verine__X"},
+        // Devanagari with its vowel signs stays readable.
+        {"\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xae "
+         "\xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe-1",
+         "\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xae "
+         "\xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe-1"},
+        {"\xe0\xa4\xb0/../x\x7f", "\xe0\xa4\xb0_._x_"},
     };
     for (const Case& c : stems)
         EXPECT_EQ(SafeFileStem(QString::fromUtf8(c.name)), QString::fromUtf8(c.stem)) << c.name;
+
+    // A name long enough to be cut keeps its booking suffix when taken.
+    const QString longName = QString(89, QLatin1Char('R')) + QStringLiteral("-1");
+    const QString first = FreeFileStem(longName, 7, [](const QString&) { return false; });
+    const QString second = FreeFileStem(longName, 8, [&](const QString& s) { return s == first; });
+    EXPECT_EQ(first, SafeFileStem(longName));
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second.endsWith(QLatin1String("-B8"))) << second.toStdString();
+    EXPECT_LE(second.size(), 80);
 
     EXPECT_EQ(EncodedHeader(QStringLiteral("RAVI KUMAR Dr. A SHARMA"), 7),
               QByteArray("RAVI KUMAR Dr. A SHARMA"));
@@ -199,10 +215,12 @@ TEST(MailSmtp, NamesCannotAddHeadersOrRecipients)
                     .sent);
     const QString hindi =
         QString::fromUtf8("\xe0\xa4\xb0\xe0\xa4\xb5\xe0\xa4\xbf") + QString(30, QLatin1Char('K'));
+    QTemporaryDir dir;
+    const QString pdf = WriteFile(QDir(dir.path()), hindi + QStringLiteral("-1.pdf"), "%PDF");
     ASSERT_TRUE(SendSmtp(AccountFor(peer), {QStringLiteral("ravi@example.com"),
                                             hindi + QStringLiteral(" Dr. ") + hindi,
                                             hindi,
-                                            {}})
+                                            {pdf}})
                     .sent);
     const QList<ReceivedMail> mails = peer.Messages();
     ASSERT_EQ(mails.size(), 2);
@@ -214,6 +232,11 @@ TEST(MailSmtp, NamesCannotAddHeadersOrRecipients)
     EXPECT_EQ(mails[1].parsed.value(QStringLiteral("subject")).toString(),
               hindi + QStringLiteral(" Dr. ") + hindi);
     EXPECT_EQ(mails[1].parsed.value(QStringLiteral("text")).toString().trimmed(), hindi);
+    // The attachment keeps the name in its own script.
+    const QJsonArray parts = mails[1].parsed.value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].toObject().value(QStringLiteral("filename")).toString(),
+              hindi + QStringLiteral("-1.pdf"));
 
     // A typed recipient of two addresses is refused before any connection.
     const MailResult two =
@@ -270,7 +293,24 @@ TEST(MailSmtp, TheServerRefusingAMessageIsAFailure)
         {QStringLiteral("ravi@example.com"), QStringLiteral("S"), QStringLiteral("T"), {}});
     EXPECT_FALSE(r.sent);
     EXPECT_EQ(r.failure, MailFailure::Refused);
+    // The server's own words, not libcurl's summary.
+    EXPECT_TRUE(r.error.contains(QLatin1String("5.7.1 Message refused"))) << r.error.toStdString();
     EXPECT_TRUE(peer.Messages().isEmpty());
+}
+
+// A link that breaks after the server took the message is not "not
+// sent": the caller must be able to tell, so nobody sends it twice.
+TEST(MailSmtp, ALostFinalAnswerMayHaveSent)
+{
+    MailPeer peer(QStringLiteral("ssl"), kUser, kPassword, /*refuse=*/0, /*drop=*/1);
+    ASSERT_TRUE(peer.Started());
+    const MailResult r = SendSmtp(
+        AccountFor(peer),
+        {QStringLiteral("ravi@example.com"), QStringLiteral("S"), QStringLiteral("T"), {}});
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(r.failure, MailFailure::Uncertain);
+    EXPECT_TRUE(r.error.contains(QLatin1String("may or may not"))) << r.error.toStdString();
+    EXPECT_EQ(peer.Messages().size(), 1);
 }
 
 TEST(MailAccountFile, TheMailSectionAndItsPasswordFile)
@@ -299,11 +339,22 @@ TEST(MailAccountFile, TheMailSectionAndItsPasswordFile)
 
     QString problem;
     EXPECT_FALSE(ReadMailPassword(s, &problem));
+    // Without a password the operator is told which file was looked for.
+    MailAccount none;
+    none.server = s;
+    none.user = kUser;
+    EXPECT_TRUE(
+        AccountProblem(none, QStringLiteral("Please Enter Your PassWord")).contains(s.passFile));
+    // Blanks before, inside and after belong to the password.
+    ASSERT_TRUE(WriteMailPassword(s.passFile, QStringLiteral(" pa ss ")));
+    EXPECT_EQ(ReadMailPassword(s, &problem).value_or(QString()), QStringLiteral(" pa ss "));
     ASSERT_TRUE(WriteMailPassword(s.passFile, kPassword));
     EXPECT_EQ(QFile::permissions(s.passFile) &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_EQ(ReadMailPassword(s, &problem).value_or(QString()), kPassword);
+    // Holding the password, the process writes no core file.
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     QFile::setPermissions(s.passFile, QFile::permissions(s.passFile) | QFileDevice::ReadOther);
     EXPECT_FALSE(ReadMailPassword(s, &problem));
     EXPECT_TRUE(problem.contains(QLatin1String("chmod 600")));
@@ -327,6 +378,12 @@ TEST(MailAccountFile, TheOldAccountFileIsMovedOnce)
     QDir(home.path()).mkpath(QStringLiteral("Report"));
     const QString old = WriteFile(QDir(home.path()), QStringLiteral("Report/Gmail.txt"),
                                   QStringLiteral("old@lab.example:%1\n").arg(kPassword).toUtf8());
+    // The operator's own file: its comments and layout stay as they are.
+    const QByteArray operatorIni = "; laboratory settings - keep this comment\n"
+                                   "[Database]\nEngine=sqlite\n\n"
+                                   "[Mail]\n"
+                                   "Host=127.0.0.1          ; the mail server\n";
+    WriteFile(QDir(home.path()), QStringLiteral("zemlo.ini"), operatorIni);
 
     const MailSettings s = MailSettings::Load(paths);
     EXPECT_FALSE(QFile::exists(old));
@@ -337,9 +394,12 @@ TEST(MailAccountFile, TheOldAccountFileIsMovedOnce)
     QString problem;
     EXPECT_EQ(ReadMailPassword(s, &problem).value_or(QString()), kPassword)
         << problem.toStdString();
+    EXPECT_EQ(s.host, QStringLiteral("127.0.0.1"));
     QFile ini(paths.ConfigPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(ini.readAll().contains(kPassword.toUtf8()));
+    const QByteArray after = ini.readAll();
+    EXPECT_FALSE(after.contains(kPassword.toUtf8()));
+    EXPECT_EQ(after, QByteArray(operatorIni).replace("[Mail]\n", "[Mail]\nUser=old@lab.example\n"));
 
     // Moved once: a later load warns no more.
     EXPECT_TRUE(MailSettings::Load(paths).warnings.isEmpty());

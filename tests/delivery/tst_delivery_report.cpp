@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "ReportMail.h"
 #include "TestDatabase.h"
+#include "VisitReportMail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -228,6 +229,15 @@ TEST_P(ReportMailTest, NamesStayNames)
     EXPECT_EQ(again.file, QDir(folder).filePath(
                               QStringLiteral("A_B_ rm -rf _-%1-B%2.pdf").arg(code).arg(slash)));
     EXPECT_TRUE(QFile::exists(first.file) && QFile::exists(again.file));
+
+    // Two visits of a name too long for a file name: each its own PDF.
+    const QString longName = QStringLiteral("Ramakrishna Venkatanarayana Subramaniam Iyer "
+                                            "Chandrasekhara Balasubramanian Krishnamurthy");
+    const SendOutcome one = Send(Visit(longName), QStringLiteral("ravi@example.com"));
+    const SendOutcome two = Send(Visit(longName), QStringLiteral("ravi@example.com"));
+    ASSERT_TRUE(one.sent && two.sent);
+    EXPECT_NE(one.file, two.file);
+    EXPECT_TRUE(QFile::exists(one.file) && QFile::exists(two.file));
 }
 
 // `zemlo mail`: exit 0 only when the server took the message; a recipient
@@ -259,6 +269,14 @@ TEST_P(ReportMailTest, TheMailCommand)
     EXPECT_TRUE(run.err.contains("refused")) << run.err.toStdString();
     EXPECT_EQ(peer.Messages().size(), 1);
     EXPECT_FALSE(run.err.contains(kPassword.toUtf8()));
+
+    // The server took the message and its answer was lost: exit 3.
+    MailPeer dropping(QStringLiteral("ssl"), kUser, kPassword, /*refuse=*/0, /*drop=*/1);
+    ASSERT_TRUE(dropping.Started());
+    WriteMailSection(dropping.Port());
+    run = mail(QStringLiteral("ravi@example.com"));
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_EQ(dropping.Messages().size(), 1);
 }
 
 // "&Multi Report" of three visits: one message each; a server refusing
@@ -287,14 +305,34 @@ TEST_P(ReportMailTest, MultiReportSaysWhatWentAndWhatDidNot)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.sent, QList<qint64>{chosen[0].bookingId});
         EXPECT_EQ(r.notSent, (QList<qint64>{chosen[1].bookingId, chosen[2].bookingId}));
-        EXPECT_TRUE(r.message.contains(QStringLiteral("Sent: ONE (%1)").arg(chosen[0].bookingCode)))
+        // Each visit named with its registration number as well.
+        const auto label = [&](int i) {
+            return QStringLiteral("%1 (%2, RegNo %3)")
+                .arg(chosen[i].patient, chosen[i].bookingCode, chosen[i].regNo);
+        };
+        EXPECT_FALSE(chosen[0].regNo.isEmpty());
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Sent: ") + label(0)))
             << r.message.toStdString();
-        EXPECT_TRUE(r.message.contains(QStringLiteral("Not sent: TWO (%1), THREE (%2)")
-                                           .arg(chosen[1].bookingCode, chosen[2].bookingCode)))
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Not sent: %1, %2").arg(label(1), label(2))))
             << r.message.toStdString();
         ASSERT_EQ(refusing.Messages().size(), 1);
         EXPECT_EQ(refusing.Messages()[0].recipients,
                   QStringList{QStringLiteral("one@example.com")});
+    }
+    {
+        // The second message's answer is lost: it may have gone, and is
+        // named so, not among those not sent.
+        MailPeer dropping(QStringLiteral("ssl"), kUser, kPassword, /*refuse=*/0, /*drop=*/2);
+        ASSERT_TRUE(dropping.Started());
+        WriteMailSection(dropping.Port());
+        const MultiReportResult r = screen.MultiReport(chosen, templateName, account(), {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.sent, QList<qint64>{chosen[0].bookingId});
+        EXPECT_EQ(r.maybeSent, QList<qint64>{chosen[1].bookingId});
+        EXPECT_EQ(r.notSent, QList<qint64>{chosen[2].bookingId});
+        EXPECT_TRUE(r.message.contains(QStringLiteral("May have been sent: TWO")))
+            << r.message.toStdString();
+        EXPECT_EQ(dropping.Messages().size(), 2);
     }
     {
         MailPeer peer(QStringLiteral("ssl"), kUser, kPassword);
@@ -327,6 +365,17 @@ TEST_P(ReportMailTest, MultiReportSaysWhatWentAndWhatDidNot)
                 << i;
         EXPECT_EQ(mails[3].parsed.value(QStringLiteral("subject")).toString(),
                   QStringLiteral("ONE Dr. A SHARMATWO Dr. A SHARMATHREE Dr. A SHARMA"));
+
+        // A visit without an address of its own stops the run; its
+        // centre's address is not used in its place.
+        m_session.Settings.Set(QStringLiteral("SEND MAIL TO CENTRE"), 0);
+        m_db->Execute(QStringLiteral("UPDATE Booking SET Email = '' WHERE BookingID = ?"),
+                      {chosen[1].bookingId});
+        chosen[1] = *LoadMailVisit(*m_db, chosen[1].bookingId);
+        r = screen.MultiReport(chosen, templateName, account(), {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QStringLiteral("Receipents Email Address Is Invalid"));
+        EXPECT_EQ(peer.Messages().size(), 4);
     }
 }
 
@@ -371,12 +420,23 @@ TEST_P(ReportMailTest, TheInternetReportingScreen)
     EXPECT_TRUE(send->isEnabled());
     EXPECT_TRUE(peer.Messages().isEmpty());
 
-    Frm_SendMail::answer = [](Frm_SendMail& mail) {
+    // While the send runs the screen takes no other command and stays open.
+    bool lockedWhileSending = false;
+    Frm_SendMail::answer = [&](Frm_SendMail& mail) {
         mail.findChild<QLineEdit*>(QStringLiteral("Txt_Email"))
             ->setText(QStringLiteral("changed@example.com"));
+        lockedWhileSending = screen.Sending();
+        for (const char* name :
+             {"Cmd_Multi", "Cmd_Send", "Cmd_Delete", "Cmd_Refresh", "Cmd_Exit", "Cmd_SelectAll"})
+            lockedWhileSending = lockedWhileSending &&
+                                 !screen.findChild<QPushButton*>(QLatin1String(name))->isEnabled();
+        lockedWhileSending = lockedWhileSending && !grid->isEnabled() && !screen.close();
         return true;
     };
     send->click();
+    EXPECT_TRUE(lockedWhileSending);
+    EXPECT_FALSE(screen.Sending());
+    EXPECT_TRUE(screen.findChild<QPushButton*>(QStringLiteral("Cmd_Multi"))->isEnabled());
     Frm_SendMail::answer = nullptr;
     EXPECT_EQ(lastMessage(), QStringLiteral("An Email Has been send"));
     ASSERT_EQ(peer.Messages().size(), 1);
@@ -399,6 +459,45 @@ TEST_P(ReportMailTest, TheInternetReportingScreen)
         mail.show();
         mail.grab().save(QDir(shots).filePath(QStringLiteral("send-mail.png")));
     }
+}
+
+// The work summary's "E-&Mail": the visit's whole report after the e-mail
+// screen, from the mail account.
+TEST_P(ReportMailTest, MailsOneVisitsReportAfterTheMailScreen)
+{
+    MailPeer peer(QStringLiteral("ssl"), kUser, kPassword);
+    ASSERT_TRUE(peer.Started());
+    WriteMailSection(peer.Port());
+    const qint64 visit = Visit(QStringLiteral("RAVI KUMAR"));
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    Frm_SendMail::answer = [](Frm_SendMail& mail) {
+        mail.findChild<QLineEdit*>(QStringLiteral("Txt_Email"))
+            ->setText(QStringLiteral("doc@example.com"));
+        return true;
+    };
+    const bool sent = MailVisitReport(*m_db, m_session, m_paths, visit, nullptr);
+    Frm_SendMail::answer = nullptr;
+    ASSERT_TRUE(sent);
+    ASSERT_FALSE(prompter.messages().empty());
+    EXPECT_EQ(prompter.messages().back().text, QStringLiteral("An Email Has been send"));
+    const QList<ReceivedMail> mails = peer.Messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].recipients, QStringList{QStringLiteral("doc@example.com")});
+    EXPECT_EQ(mails[0].parsed.value(QStringLiteral("subject")).toString(),
+              QStringLiteral("RAVI KUMAR Dr. A SHARMA"));
+    const QJsonArray parts = mails[0].parsed.value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(PdfText(parts[0].toObject().value(QStringLiteral("path")).toString())
+                    .contains(QLatin1String("Haemoglobin")));
+
+    // Left by E&xit: nothing sent.
+    Frm_SendMail::answer = [](Frm_SendMail&) { return false; };
+    EXPECT_FALSE(MailVisitReport(*m_db, m_session, m_paths, visit, nullptr));
+    Frm_SendMail::answer = nullptr;
+    EXPECT_EQ(prompter.messages().back().text,
+              QStringLiteral("Reciepients Email Address Is Invalid"));
+    EXPECT_EQ(peer.Messages().size(), 1);
 }
 
 // "&Delete" asks for each chosen visit in turn; No at the second ends the

@@ -11,13 +11,17 @@
 #include "ReportPartly.h"
 #include "Session.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,17 +44,39 @@ enum Column {
 };
 const QString kYes = QStringLiteral("YES");
 
-// Keeps a button disabled while its run lasts, whatever way the run ends.
-class BusyButton
+// Holds the whole screen still while a send runs: the transfer lets the
+// window repaint, and a second send, a delete, a refresh or closing the
+// screen under it would mail twice or pull the screen away from the send.
+// Every control that was enabled is disabled and given back at the end,
+// whatever way the run ends.
+class SendingLock
 {
 public:
-    explicit BusyButton(QPushButton* b) : m_button(b) { m_button->setEnabled(false); }
-    ~BusyButton() { m_button->setEnabled(true); }
-    BusyButton(const BusyButton&) = delete;
-    BusyButton& operator=(const BusyButton&) = delete;
+    SendingLock(QWidget* screen, bool& sending) : m_sending(sending)
+    {
+        m_sending = true;
+        for (QWidget* w : screen->findChildren<QWidget*>())
+            if (!w->isWindow() && w->isEnabled() &&
+                (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                 qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                 qobject_cast<QAbstractSpinBox*>(w))) {
+                w->setEnabled(false);
+                m_disabled << w;
+            }
+    }
+    ~SendingLock()
+    {
+        for (const QPointer<QWidget>& w : m_disabled)
+            if (w)
+                w->setEnabled(true);
+        m_sending = false;
+    }
+    SendingLock(const SendingLock&) = delete;
+    SendingLock& operator=(const SendingLock&) = delete;
 
 private:
-    QPushButton* m_button;
+    bool& m_sending;
+    QList<QPointer<QWidget>> m_disabled;
 };
 
 } // namespace
@@ -246,9 +272,32 @@ bool Frm_InternetReport::validTemplate()
     return false;
 }
 
+bool Frm_InternetReport::Sending() const
+{
+    return m_sending;
+}
+
+void Frm_InternetReport::closeEvent(QCloseEvent* event)
+{
+    // The mail server may still be answering.
+    if (m_sending) {
+        event->ignore();
+        return;
+    }
+    ui::ScreenDialog::closeEvent(event);
+}
+
+void Frm_InternetReport::reject()
+{
+    if (!m_sending)
+        ui::ScreenDialog::reject();
+}
+
 void Frm_InternetReport::SendReport()
 {
-    BusyButton busy(m_send);
+    if (m_sending)
+        return;
+    SendingLock lock(this, m_sending);
     if (!validTemplate())
         return;
     QStringList warnings;
@@ -290,10 +339,12 @@ void Frm_InternetReport::SendReport()
             QString text = out.error;
             if (!sent.isEmpty())
                 text += QStringLiteral("\n\nSent: %1").arg(sent.join(QStringLiteral(", ")));
+            if (out.failure == MailFailure::Uncertain)
+                text += QStringLiteral("\nMay have been sent: %1").arg(VisitLabel(v));
             ShowMessage(text, MessageIcon::Warning);
             return;
         }
-        sent << QStringLiteral("%1 (%2)").arg(v.patient, v.bookingCode);
+        sent << VisitLabel(v);
     }
     if (!sent.isEmpty())
         ShowMessage(kSentMessage, MessageIcon::Information);
@@ -301,7 +352,9 @@ void Frm_InternetReport::SendReport()
 
 void Frm_InternetReport::MultiReport()
 {
-    BusyButton busy(m_multi);
+    if (m_sending)
+        return;
+    SendingLock lock(this, m_sending);
     if (!validTemplate())
         return;
     QStringList warnings;

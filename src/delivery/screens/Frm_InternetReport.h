@@ -48,9 +48,15 @@ public:
     void SelectAll();
     void SendReport();
     void MultiReport();
+    // A send is running: the screen takes no other command and stays open.
+    bool Sending() const;
+
+public slots:
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::vector<MailVisit> chosen() const;
@@ -65,6 +71,7 @@ private:
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     std::vector<MailVisit> m_rows;
     QStringList m_templateFiles;
+    bool m_sending = false;
 
     ui::DateBox* m_dated = nullptr;
     QComboBox* m_centre = nullptr;
