@@ -5,7 +5,10 @@
 // server's certificate checked against the system's authorities or the
 // one file named; plain FTP only for a server the laboratory's settings
 // name as allowed (WebReportSettings). Missing remote folders are made.
-// The file goes straight from where it was exported; no copy is made.
+// The file goes straight from where it was exported; no copy is made. It
+// is stored under a temporary name beside the published one and renamed
+// only after the whole transfer, so a broken upload leaves the published
+// report as it was.
 //
 // Remote names are built only from [A-Za-z0-9._-] parts, so that a web
 // report number or a laboratory code can never reach another folder or

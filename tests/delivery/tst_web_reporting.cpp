@@ -146,6 +146,32 @@ TEST_F(FtpsUpload, AReadOnlyFolderIsAFailure)
     EXPECT_FALSE(r.error.contains(FtpsPeer::kPassword)) << r.error.toStdString();
 }
 
+// A transfer that breaks off leaves the report published before as it
+// was, and a first upload shows nothing at the published name.
+TEST_F(FtpsUpload, ABrokenTransferLeavesThePublishedFile)
+{
+    FtpsPeer peer(false, true);
+    ASSERT_TRUE(peer.Started());
+    const QDir local(m_local.path());
+    const QString remote = QStringLiteral("LAB1/N-1.pdf");
+    const QString published = QDir(peer.Root()).filePath(remote);
+    FtpServer server = ServerOf(peer);
+    server.timeoutSeconds = 5;
+
+    const QByteArray good = "%PDF-1.4 small";
+    ASSERT_TRUE(UploadFile(server, WriteFile(local, "good.pdf", good), remote).uploaded);
+    const UploadResult r =
+        UploadFile(server, WriteFile(local, "big.pdf", QByteArray(40000, 'x')), remote);
+    EXPECT_FALSE(r.uploaded);
+    EXPECT_EQ(ReadAll(published), good);
+    EXPECT_FALSE(QFile::exists(published + QStringLiteral(".part"))) << "the leftover is removed";
+
+    const UploadResult first =
+        UploadFile(server, WriteFile(local, "big.pdf", QByteArray(40000, 'x')), "LAB1/N-2.pdf");
+    EXPECT_FALSE(first.uploaded);
+    EXPECT_FALSE(QFile::exists(QDir(peer.Root()).filePath(QStringLiteral("LAB1/N-2.pdf"))));
+}
+
 // The service's database: one transaction of bound values per report.
 TEST(ReportServiceDatabase, RegistersNamesAsValuesAndCountsInTheDatabase)
 {
