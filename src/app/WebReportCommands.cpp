@@ -2,6 +2,7 @@
 
 #include "Frm_FtpLogin.h"
 #include "Frm_WebReporting.h"
+#include "FtpUploadAccount.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
@@ -18,7 +19,9 @@ void RegisterWebReportCommands(MainWindow& window, Installation& installation, S
     window.registerCommand(QStringLiteral("mnuWebReporting"), [w, &db, &session, paths] {
         w->openChild(new delivery::Frm_WebReporting(db, session, *paths, QDate::currentDate()));
     });
-    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db] {
+    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db, &session] {
+        if (!delivery::MayEditFtpAccount(db, session))
+            return;
         delivery::Frm_FtpLogin login(db, w);
         login.exec();
     });

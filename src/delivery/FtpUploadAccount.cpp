@@ -1,10 +1,16 @@
 #include "FtpUploadAccount.h"
 
 #include "FieldKinds.h"
+#include "Rights.h"
 
 #include <QSqlQuery>
 
 namespace zemlo::delivery {
+
+bool MayEditFtpAccount(const Database& db, const Session& session)
+{
+    return MayOpenMaintenanceTool(db, session, QStringLiteral("About &us"));
+}
 
 std::optional<FtpAccount> LoadFtpAccount(const Database& db)
 {

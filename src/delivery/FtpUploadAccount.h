@@ -3,6 +3,7 @@
 // FtpDetails row that "FTP Login Details" keeps.
 
 #include "Database.h"
+#include "Session.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,12 @@ struct FtpAccount
     QString password;
     QString folder;
 };
+
+// Whether the session's user may see or change the account: the check the
+// About window's own tools make (Admin; while USER CONTROLLING is off also
+// a holder of the window's right), with its refusal message. The account
+// decides where every patient's report is sent.
+bool MayEditFtpAccount(const Database& db, const Session& session);
 
 // The stored row; nothing when there is none.
 std::optional<FtpAccount> LoadFtpAccount(const Database& db);

@@ -3,6 +3,7 @@
 // keeping the password as typed and never showing it back.
 #include "Frm_FtpLogin.h"
 #include "Frm_WebReporting.h"
+#include "FtpUploadAccount.h"
 #include "ScreenHarness.h"
 #include "WebReportPeers.h"
 
@@ -104,6 +105,27 @@ TEST_P(WebReportingScreen, ShowsProgressAndWhatWasPublishedAtTheEnd)
     Picture(screen, QStringLiteral("web-reporting"));
     if (guard)
         screen->close();
+}
+
+// The account decides where patients' reports go: only Admin, or with
+// USER CONTROLLING off a holder of the About window's right, may open it.
+TEST_P(WebReportingScreen, OnlyAdminOrTheAboutRightEditsTheFtpAccount)
+{
+    EXPECT_TRUE(MayEditFtpAccount(db(), session())) << "Admin";
+    Session ravi = session();
+    ravi.UserCode = QStringLiteral("ravi");
+    EXPECT_FALSE(MayEditFtpAccount(db(), ravi)) << "no right";
+    db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, "
+                                "MnuType) VALUES (?, 'ravi', 'About &us', 1, 0)"),
+                 {ravi.FirmName});
+    ravi.Settings.Set(QStringLiteral("USER CONTROLLING"), 1);
+    EXPECT_FALSE(MayEditFtpAccount(db(), ravi)) << "USER CONTROLLING";
+    ravi.Settings.Set(QStringLiteral("USER CONTROLLING"), 0);
+    EXPECT_TRUE(MayEditFtpAccount(db(), ravi)) << "the About window's right";
+    ASSERT_EQ(prompter().texts().size(), 2);
+    EXPECT_TRUE(prompter().texts()[0].startsWith(QStringLiteral("This is Not Authorised")));
+    EXPECT_EQ(prompter().texts()[1],
+              QStringLiteral("Only Admin can open this window while USER CONTROLLING is on."));
 }
 
 TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
