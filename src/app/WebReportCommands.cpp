@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "WebReportSettings.h"
 
 #include <QDate>
 
@@ -19,10 +20,11 @@ void RegisterWebReportCommands(MainWindow& window, Installation& installation, S
     window.registerCommand(QStringLiteral("mnuWebReporting"), [w, &db, &session, paths] {
         w->openChild(new delivery::Frm_WebReporting(db, session, *paths, QDate::currentDate()));
     });
-    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db, &session] {
+    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db, &session, paths] {
         if (!delivery::MayEditFtpAccount(db, session))
             return;
-        delivery::Frm_FtpLogin login(db, w);
+        delivery::Frm_FtpLogin login(
+            db, delivery::WebReportSettings::Load(*paths).ownFtpPasswordFile, w);
         login.exec();
     });
 }

@@ -32,7 +32,7 @@ std::vector<WebReportRow> WebReportRows(const Database& db, const QDate& from, c
     return rows;
 }
 
-std::optional<WebPublishTarget> WebPublishTargetOf(const Database& db, const Session& session,
+std::optional<WebPublishTarget> WebPublishTargetOf(Database& db, const Session& session,
                                                    const PathValues& paths, const QDate& today,
                                                    QString* error)
 {
@@ -50,7 +50,13 @@ std::optional<WebPublishTarget> WebPublishTargetOf(const Database& db, const Ses
     const WebReportSettings settings = WebReportSettings::Load(paths);
     t.selfServer = session.Settings.On(QStringLiteral("W R ON SELF SERVER"));
     if (t.selfServer) {
-        const std::optional<FtpAccount> account = LoadFtpAccount(db);
+        QString problem;
+        const std::optional<FtpAccount> account =
+            LoadFtpAccount(db, settings.ownFtpPasswordFile, &problem);
+        if (!problem.isEmpty()) {
+            *error = problem;
+            return std::nullopt;
+        }
         if (!account) {
             *error = QStringLiteral("The FTP account is not set: fill in \"FTP Login Details\".");
             return std::nullopt;

@@ -406,28 +406,43 @@ TEST_P(WebPublishing, TheOwnServerIsNeverRegistered)
 
 // "FTP Login Details": the row replaced in one transaction, the password
 // as typed, a blank password keeping the stored one.
+// The password lives in an owner-only file, not in the shared row; one
+// an earlier version left in the row is moved there on first use.
 TEST_P(WebPublishing, TheFtpAccountIsReplacedWhole)
 {
-    SaveFtpAccount(db(), {"ftp.lab.local", "lab", "pa'ss", "reports/"});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation FROM "
-                                  "FtpDetails")),
-              (Table{{"ftp.lab.local", "lab", "pa'ss", "reports/"}}));
-    SaveFtpAccount(db(), {"ftp2.lab.local", "lab2", "", "web/"});
-    const Table saved = Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, "
-                                            "Folderlocation FROM FtpDetails"));
-    EXPECT_EQ(saved, (Table{{"ftp2.lab.local", "lab2", "pa'ss", "web/"}}));
+    const QString file = WebReportSettings::Load(paths()).ownFtpPasswordFile;
+    const QString all =
+        QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation FROM FtpDetails");
+    QString problem;
+    db().Execute(QStringLiteral("INSERT INTO FtpDetails (FtpAddress, UserName, Password, "
+                                "Folderlocation) VALUES ('old.lab.local', 'lab', ?, 'r/')"),
+                 {QStringLiteral("o'ld")});
+    std::optional<FtpAccount> loaded = LoadFtpAccount(db(), file, &problem);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->password, QStringLiteral("o'ld"));
+    EXPECT_EQ(Rows(all), (Table{{"old.lab.local", "lab", "", "r/"}})) << "moved out of the row";
+    EXPECT_EQ(ReadPasswordFile(file, &problem), QStringLiteral("o'ld")) << problem.toStdString();
+
+    SaveFtpAccount(db(), file, {"ftp.lab.local", "lab", "pa'ss", "reports/"});
+    EXPECT_EQ(Rows(all), (Table{{"ftp.lab.local", "lab", "", "reports/"}}));
+    EXPECT_EQ(ReadPasswordFile(file, &problem), QStringLiteral("pa'ss"));
+    EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    SaveFtpAccount(db(), file, {"ftp2.lab.local", "lab2", "", "web/"});
+    const Table saved = Rows(all);
+    EXPECT_EQ(saved, (Table{{"ftp2.lab.local", "lab2", "", "web/"}}));
+    EXPECT_EQ(LoadFtpAccount(db(), file, &problem)->password, QStringLiteral("pa'ss"))
+        << "blank keeps";
 
     FailEachStatementInTurn(
         db(),
         [&] {
-            SaveFtpAccount(db(), {"other", "x", "new", "y/"});
+            SaveFtpAccount(db(), file, {"other", "x", "new", "y/"});
             return true;
         },
         [&](int n) {
-            EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, "
-                                          "Folderlocation FROM FtpDetails")),
-                      saved)
-                << n;
+            EXPECT_EQ(Rows(all), saved) << n;
+            EXPECT_EQ(ReadPasswordFile(file, &problem), QStringLiteral("pa'ss")) << n;
         });
 }
 
@@ -439,7 +454,8 @@ TEST_P(WebPublishing, TheTargetComesFromTheLaboratorysSettings)
     if (Rows(QStringLiteral("SELECT COUNT(*) FROM Owner")) == Table{{"0"}})
         db().Execute(QStringLiteral("INSERT INTO Owner (FirmName) VALUES ('Lab')"));
     db().Execute(QStringLiteral("UPDATE Owner SET LabCode = ?"), {QStringLiteral("LAB1")});
-    SaveFtpAccount(db(), {"ftp.lab.local:2121", "lab", "pa'ss", "reports/"});
+    SaveFtpAccount(db(), WebReportSettings::Load(paths()).ownFtpPasswordFile,
+                   {"ftp.lab.local:2121", "lab", "pa'ss", "reports/"});
     session().Settings.Set(QStringLiteral("W R ON SELF SERVER"), 1);
     QString error;
     std::optional<WebPublishTarget> t =

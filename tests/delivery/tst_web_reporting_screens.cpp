@@ -6,6 +6,7 @@
 #include "FtpUploadAccount.h"
 #include "ScreenHarness.h"
 #include "WebReportPeers.h"
+#include "WebReportSettings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -130,8 +131,9 @@ TEST_P(WebReportingScreen, OnlyAdminOrTheAboutRightEditsTheFtpAccount)
 
 TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
 {
+    const QString passFile = WebReportSettings::Load(paths()).ownFtpPasswordFile;
     {
-        Frm_FtpLogin screen(db());
+        Frm_FtpLogin screen(db(), passFile);
         Show(&screen);
         Type(Control(&screen, "txtFtpAddress"), "ftp.lab.local");
         Type(Control(&screen, "txtUserName"), "lab");
@@ -144,9 +146,12 @@ TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation "
                                   "FROM FtpDetails")),
-              (Table{{"ftp.lab.local", "lab", "pa'ss", "reports/"}}));
+              (Table{{"ftp.lab.local", "lab", "", "reports/"}}))
+        << "the password is not kept in the shared database";
+    QString problem;
+    EXPECT_EQ(ReadPasswordFile(passFile, &problem), QStringLiteral("pa'ss")) << "owner-only";
 
-    Frm_FtpLogin again(db());
+    Frm_FtpLogin again(db(), passFile);
     Show(&again);
     EXPECT_EQ(Text(&again, "txtUserName"), QStringLiteral("lab"));
     EXPECT_TRUE(Text(&again, "txtPassword").isEmpty()) << "never shown back";
@@ -156,7 +161,8 @@ TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
     Type(folder, "web/");
     EXPECT_TRUE(again.Submit());
     EXPECT_EQ(Rows(QStringLiteral("SELECT Password, Folderlocation FROM FtpDetails")),
-              (Table{{"pa'ss", "web/"}}));
+              (Table{{"", "web/"}}));
+    EXPECT_EQ(ReadPasswordFile(passFile, &problem), QStringLiteral("pa'ss")) << "blank keeps";
 }
 
 ZEMLO_SCREEN_TEST(WebReportingScreen);

@@ -14,7 +14,8 @@
 
 namespace zemlo::delivery {
 
-Frm_FtpLogin::Frm_FtpLogin(Database& db, QWidget* parent) : ui::ScreenDialog(parent), m_db(db)
+Frm_FtpLogin::Frm_FtpLogin(Database& db, const QString& passwordFile, QWidget* parent)
+    : ui::ScreenDialog(parent), m_db(db), m_passwordFile(passwordFile)
 {
     setObjectName(QStringLiteral("Frm_FtpLogin"));
     setWindowTitle(QStringLiteral("FTP Login Details"));
@@ -48,7 +49,15 @@ Frm_FtpLogin::Frm_FtpLogin(Database& db, QWidget* parent) : ui::ScreenDialog(par
 
 void Frm_FtpLogin::Load()
 {
-    const std::optional<FtpAccount> stored = LoadFtpAccount(m_db);
+    std::optional<FtpAccount> stored;
+    QString problem;
+    try {
+        stored = LoadFtpAccount(m_db, m_passwordFile, &problem);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    if (!problem.isEmpty())
+        ShowError(problem);
     m_address->setText(stored ? stored->address : QString());
     m_user->setText(stored ? stored->user : QString());
     m_folder->setText(stored ? stored->folder : QString());
@@ -61,7 +70,7 @@ void Frm_FtpLogin::Load()
 bool Frm_FtpLogin::Submit()
 {
     try {
-        SaveFtpAccount(m_db,
+        SaveFtpAccount(m_db, m_passwordFile,
                        {m_address->text(), m_user->text(), m_password->text(), m_folder->text()});
     } catch (const DbError& e) {
         ShowError(e.description());

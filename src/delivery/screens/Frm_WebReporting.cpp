@@ -210,8 +210,13 @@ void Frm_WebReporting::Send()
     if (m_busy)
         return;
     QString error;
-    const std::optional<WebPublishTarget> target =
-        WebPublishTargetOf(m_db, m_session, m_paths, m_today, &error);
+    std::optional<WebPublishTarget> target;
+    try {
+        target = WebPublishTargetOf(m_db, m_session, m_paths, m_today, &error);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return;
+    }
     if (!target) {
         ShowMessage(error, MessageIcon::Information, kInformation);
         return;
