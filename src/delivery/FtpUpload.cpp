@@ -48,6 +48,20 @@ QString Explained(CURLcode code, const QString& curlText)
 
 } // namespace
 
+QString AddressWithoutLogin(const QString& address)
+{
+    QString text = address.trimmed();
+    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    qsizetype end = text.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = text.size();
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at >= start)
+        text.remove(start, at + 1 - start);
+    return text;
+}
+
 std::optional<FtpServer> FtpServerOf(const QString& address, QString* error)
 {
     QString text = address.trimmed();
@@ -58,12 +72,17 @@ std::optional<FtpServer> FtpServerOf(const QString& address, QString* error)
     if (!text.contains(QStringLiteral("://")))
         text.prepend(QStringLiteral("ftp://"));
     const QUrl url(text, QUrl::StrictMode);
+    if (AddressWithoutLogin(address) != address.trimmed() || !url.userInfo().isEmpty()) {
+        *error = QStringLiteral("The FTP server address may not hold a user name or password: "
+                                "give them in their own boxes.");
+        return std::nullopt;
+    }
     if (!url.isValid() || url.scheme().compare(QStringLiteral("ftp"), Qt::CaseInsensitive) != 0 ||
         url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
         (!url.path().isEmpty() && url.path() != QStringLiteral("/"))) {
         *error = QStringLiteral("The FTP server address \"%1\" is not a host name with an "
                                 "optional port (give the folder apart).")
-                     .arg(address.trimmed());
+                     .arg(AddressWithoutLogin(address));
         return std::nullopt;
     }
     FtpServer server;

@@ -37,6 +37,10 @@ struct FtpServer
 // user in the address).
 std::optional<FtpServer> FtpServerOf(const QString& address, QString* error);
 
+// `address` without a "user:password@" part, for showing it: a password
+// typed into the address must never be shown back or quoted.
+QString AddressWithoutLogin(const QString& address);
+
 // A part of a remote name that may be used as it is: one or more of
 // [A-Za-z0-9._-], and not "." or "..".
 bool IsSafeRemotePart(const QString& part);

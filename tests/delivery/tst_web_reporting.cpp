@@ -90,6 +90,27 @@ TEST(RemoteReportPath, OnlySafePartsMakeAName)
     }
 }
 
+// A password typed into the address is refused and never quoted back.
+TEST(FtpServerAddress, ALoginInTheAddressIsRefusedAndNeverQuoted)
+{
+    for (const char* address : {"ftp://bob:Hunter2@127.0.0.1:44811", "bob:Hunter2@ftp.lab.local",
+                                "ftp://bob:Hunter2@ftp.lab.local/reports",
+                                "sftp://bob:Hunter2@ftp.lab.local", "ftp://bob:Hunter2@@host:x"}) {
+        QString error;
+        EXPECT_FALSE(FtpServerOf(QLatin1String(address), &error)) << address;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(QStringLiteral("Hunter2"))) << error.toStdString();
+        EXPECT_FALSE(
+            AddressWithoutLogin(QLatin1String(address)).contains(QStringLiteral("Hunter2")))
+            << address;
+    }
+    QString error;
+    const std::optional<FtpServer> server =
+        FtpServerOf(QStringLiteral("ftp.lab.local:2121"), &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    EXPECT_EQ(server->port, 2121);
+}
+
 // The upload over TLS: folders made, the certificate checked, plain FTP
 // only where allowed, a refused file reported, the password never shown.
 class FtpsUpload : public testing::Test

@@ -151,6 +151,19 @@ TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
     QString problem;
     EXPECT_EQ(ReadPasswordFile(passFile, &problem), QStringLiteral("pa'ss")) << "owner-only";
 
+    {
+        // An address holding the login is refused and the row kept.
+        Frm_FtpLogin screen(db(), passFile);
+        Show(&screen);
+        auto* address = qobject_cast<QLineEdit*>(Control(&screen, "txtFtpAddress"));
+        address->clear();
+        Type(address, "ftp://lab:Hunter2@ftp.lab.local");
+        EXPECT_FALSE(screen.Submit());
+        EXPECT_FALSE(prompter().texts().join(QLatin1Char(' ')).contains(QStringLiteral("Hunter2")));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress FROM FtpDetails")),
+                  (Table{{"ftp.lab.local"}}));
+    }
+
     Frm_FtpLogin again(db(), passFile);
     Show(&again);
     EXPECT_EQ(Text(&again, "txtUserName"), QStringLiteral("lab"));

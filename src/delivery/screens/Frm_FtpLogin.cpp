@@ -1,6 +1,7 @@
 #include "Frm_FtpLogin.h"
 
 #include "Controls.h"
+#include "FtpUpload.h"
 #include "FtpUploadAccount.h"
 #include "GuardedSlot.h"
 #include "Prompter.h"
@@ -58,7 +59,7 @@ void Frm_FtpLogin::Load()
     }
     if (!problem.isEmpty())
         ShowError(problem);
-    m_address->setText(stored ? stored->address : QString());
+    m_address->setText(stored ? AddressWithoutLogin(stored->address) : QString());
     m_user->setText(stored ? stored->user : QString());
     m_folder->setText(stored ? stored->folder : QString());
     m_password->clear();
@@ -69,6 +70,14 @@ void Frm_FtpLogin::Load()
 
 bool Frm_FtpLogin::Submit()
 {
+    if (!m_address->text().trimmed().isEmpty()) {
+        QString error;
+        if (!FtpServerOf(m_address->text(), &error)) {
+            ShowMessage(error, MessageIcon::Critical);
+            m_address->setFocus();
+            return false;
+        }
+    }
     try {
         SaveFtpAccount(m_db, m_passwordFile,
                        {m_address->text(), m_user->text(), m_password->text(), m_folder->text()});
