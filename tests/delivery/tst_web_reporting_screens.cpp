@@ -143,6 +143,9 @@ TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
                   QLineEdit::Password);
         EXPECT_TRUE(screen.Submit());
         EXPECT_EQ(prompter().texts().value(0), QStringLiteral("Data Saved Successfully."));
+        // The fields are emptied: a second Submit stores no empty account.
+        EXPECT_FALSE(screen.Submit());
+        EXPECT_EQ(prompter().texts().value(1), QStringLiteral("Please Enter FTP Address"));
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation "
                                   "FROM FtpDetails")),

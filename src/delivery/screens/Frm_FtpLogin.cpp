@@ -70,13 +70,19 @@ void Frm_FtpLogin::Load()
 
 bool Frm_FtpLogin::Submit()
 {
-    if (!m_address->text().trimmed().isEmpty()) {
-        QString error;
-        if (!FtpServerOf(m_address->text(), &error)) {
-            ShowMessage(error, MessageIcon::Critical);
-            m_address->setFocus();
-            return false;
-        }
+    // The fields are emptied after a save; a second Submit must not store
+    // an account without an address (the blank password box would keep
+    // the stored password for it).
+    if (m_address->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Please Enter FTP Address"), MessageIcon::Critical);
+        m_address->setFocus();
+        return false;
+    }
+    QString error;
+    if (!FtpServerOf(m_address->text(), &error)) {
+        ShowMessage(error, MessageIcon::Critical);
+        m_address->setFocus();
+        return false;
     }
     try {
         SaveFtpAccount(m_db, m_passwordFile,
