@@ -113,7 +113,7 @@ bool ReportServiceConnection::Open(const ServiceDatabase& database, QString* err
     return true;
 }
 
-bool ReportServiceConnection::Register(const PublishedReport& report, QString* error)
+bool ReportServiceConnection::Register(const PublishedReport& report, QString* error, bool* counted)
 {
     if (!IsOpen()) {
         *error = QStringLiteral("The web reporting service's database is not open.");
@@ -150,8 +150,11 @@ bool ReportServiceConnection::Register(const PublishedReport& report, QString* e
     q.addBindValue(report.clientCode);
     if (!q.exec())
         return failed(q.lastError());
+    const bool rowCounted = q.numRowsAffected() > 0;
     if (!db.commit())
         return failed(db.lastError());
+    if (counted)
+        *counted = rowCounted;
     return true;
 }
 

@@ -54,8 +54,12 @@ public:
     bool Encrypted() const { return m_encrypted; }
 
     // Registers one uploaded report. False, with nothing changed and
-    // `error` saying why, when any statement fails.
-    bool Register(const PublishedReport& report, QString* error);
+    // `error` saying why, when any statement fails. `counted` tells
+    // whether the service held a count row (RptHistory) for the client:
+    // without one the report is registered but not counted. The row is
+    // not made here: its other columns and the billing are the service's,
+    // and two workstations making it at once would count twice after.
+    bool Register(const PublishedReport& report, QString* error, bool* counted = nullptr);
 
 private:
     QString m_name; // the connection's name in QSqlDatabase

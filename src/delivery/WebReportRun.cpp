@@ -147,7 +147,7 @@ std::vector<PublishOutcome> PublishWebReports(const WebPublishTarget& target,
         }
         const PublishedReport report{row.bookingId, row.webReportNo, target.clientCode,
                                      row.patient,   row.doctor,      target.today};
-        if (!service.Register(report, &error)) {
+        if (!service.Register(report, &error, &out.counted)) {
             out.state = PublishState::PublishedNotRegistered;
             out.reason = error;
         } else {
@@ -163,12 +163,15 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
     QStringList published;
     QStringList unregistered;
     QStringList failed;
+    QStringList uncounted;
     for (const PublishOutcome& o : outcomes) {
         const QString who = QStringLiteral("%1 (%2)").arg(
             o.patient, o.webReportNo.isEmpty() ? QStringLiteral("no number") : o.webReportNo);
         switch (o.state) {
         case PublishState::Published:
             published << who;
+            if (!o.counted)
+                uncounted << who;
             break;
         case PublishState::PublishedNotRegistered:
             unregistered << who + QStringLiteral(": ") + o.reason;
@@ -186,6 +189,12 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
         lines << QStringLiteral("Published (%1): %2")
                      .arg(published.size())
                      .arg(published.join(QStringLiteral(", ")));
+    if (!uncounted.isEmpty())
+        lines << QStringLiteral("Registered but not counted (%1): the web reporting service "
+                                "holds no count row (RptHistory) for the laboratory code - tell "
+                                "the service: %2")
+                     .arg(uncounted.size())
+                     .arg(uncounted.join(QStringLiteral(", ")));
     if (!unregistered.isEmpty())
         lines << QStringLiteral("Uploaded but not registered with the web reporting service (%1) "
                                 "- send them again to register:")

@@ -79,7 +79,8 @@ struct PublishOutcome
     QString webReportNo;
     QString patient;
     PublishState state = PublishState::Failed;
-    QString reason; // why not, for the operator
+    QString reason;      // why not, for the operator
+    bool counted = true; // registered: the service counted it (RptHistory)
     QString remotePath;
 };
 

@@ -217,6 +217,33 @@ TEST(ReportServiceDatabase, RegistersNamesAsValuesAndCountsInTheDatabase)
                            "8|LAB1-241205-8|LAB1|" + crafted + "||2024-12-05"}));
 }
 
+// A client without a count row is registered, not counted, and told so.
+TEST(ReportServiceDatabase, AClientWithoutACountRowIsToldSo)
+{
+    SKIP_WITHOUT_MYSQL();
+    ServicePeer service(QStringLiteral("LAB1"));
+    ASSERT_TRUE(service.Ready());
+    ReportServiceConnection c;
+    QString error;
+    ASSERT_TRUE(c.Open(service.Account(), &error)) << error.toStdString();
+    bool counted = false;
+    ASSERT_TRUE(c.Register({7, "N7", "LAB1", "Asha", "", QDate(2024, 12, 5)}, &error, &counted));
+    EXPECT_TRUE(counted);
+    ASSERT_TRUE(c.Register({9, "N9", "LAB2", "Ravi", "", QDate(2024, 12, 5)}, &error, &counted));
+    EXPECT_FALSE(counted);
+    EXPECT_EQ(service.Nor(QStringLiteral("LAB1")), 11);
+    EXPECT_EQ(service.Nor(QStringLiteral("LAB2")), -1);
+
+    PublishOutcome o;
+    o.patient = QStringLiteral("Ravi");
+    o.webReportNo = QStringLiteral("N9");
+    o.state = PublishState::Published;
+    o.counted = false;
+    const QString summary = PublishSummary({o});
+    EXPECT_TRUE(summary.contains(QStringLiteral("Registered but not counted (1)")))
+        << summary.toStdString();
+}
+
 TEST(ReportServiceDatabase, AFailedStatementChangesNothing)
 {
     SKIP_WITHOUT_MYSQL();
