@@ -94,7 +94,7 @@ bool ReportServiceConnection::Open(const ServiceDatabase& database, QString* err
     };
     auto [opened, failure] = attempt(true);
     m_encrypted = opened;
-    if (!opened && ServerOffersNoTls(failure)) {
+    if (!opened && !database.requireTls && ServerOffersNoTls(failure)) {
         std::tie(opened, failure) = attempt(false);
         m_encrypted = false;
     }
@@ -109,6 +109,13 @@ bool ReportServiceConnection::Open(const ServiceDatabase& database, QString* err
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         m_encrypted = q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && q.next() &&
                       !q.value(1).toString().isEmpty();
+    }
+    if (!m_encrypted && database.requireTls) {
+        QSqlDatabase::database(m_name, false).close();
+        *error = QStringLiteral("The web reporting service's database offers no TLS, and the "
+                                "settings require it (ServiceDbRequireTls): nothing was "
+                                "registered.");
+        return false;
     }
     return true;
 }

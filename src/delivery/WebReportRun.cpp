@@ -147,6 +147,7 @@ std::vector<PublishOutcome> PublishWebReports(const WebPublishTarget& target,
         }
         const PublishedReport report{row.bookingId, row.webReportNo, target.clientCode,
                                      row.patient,   row.doctor,      target.today};
+        out.encrypted = service.Encrypted();
         if (!service.Register(report, &error, &out.counted)) {
             out.state = PublishState::PublishedNotRegistered;
             out.reason = error;
@@ -164,6 +165,7 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
     QStringList unregistered;
     QStringList failed;
     QStringList uncounted;
+    bool unencrypted = false;
     for (const PublishOutcome& o : outcomes) {
         const QString who = QStringLiteral("%1 (%2)").arg(
             o.patient, o.webReportNo.isEmpty() ? QStringLiteral("no number") : o.webReportNo);
@@ -172,6 +174,7 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
             published << who;
             if (!o.counted)
                 uncounted << who;
+            unencrypted = unencrypted || !o.encrypted;
             break;
         case PublishState::PublishedNotRegistered:
             unregistered << who + QStringLiteral(": ") + o.reason;
@@ -189,6 +192,11 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
         lines << QStringLiteral("Published (%1): %2")
                      .arg(published.size())
                      .arg(published.join(QStringLiteral(", ")));
+    if (unencrypted)
+        lines << QStringLiteral("Registered without encryption: the web reporting service's "
+                                "database offered no TLS, so the names and its login travelled "
+                                "unprotected (ServiceDbRequireTls=true in the settings refuses "
+                                "this).");
     if (!uncounted.isEmpty())
         lines << QStringLiteral("Registered but not counted (%1): the web reporting service "
                                 "holds no count row (RptHistory) for the laboratory code - tell "

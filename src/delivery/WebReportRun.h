@@ -79,8 +79,9 @@ struct PublishOutcome
     QString webReportNo;
     QString patient;
     PublishState state = PublishState::Failed;
-    QString reason;      // why not, for the operator
-    bool counted = true; // registered: the service counted it (RptHistory)
+    QString reason;        // why not, for the operator
+    bool counted = true;   // registered: the service counted it (RptHistory)
+    bool encrypted = true; // registered over TLS (or not registered at all)
     QString remotePath;
 };
 

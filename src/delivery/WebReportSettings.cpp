@@ -43,6 +43,7 @@ WebReportSettings WebReportSettings::Load(const PathValues& paths)
         s.serviceDbPasswordFile = f;
     if (const QString f = Text(ini, "WebReport/OwnFtpPasswordFile"); !f.isEmpty())
         s.ownFtpPasswordFile = f;
+    s.serviceDbRequireTls = ini.value(QStringLiteral("WebReport/ServiceDbRequireTls")).toBool();
     s.caFile = Text(ini, "WebReport/CaFile");
     // A list of one value comes back as a text, of several as a list.
     const QVariant hosts = ini.value(QStringLiteral("WebReport/PlainFtpHosts"));
@@ -153,6 +154,7 @@ std::optional<ServiceDatabase> ServiceDatabaseOf(const WebReportSettings& settin
     db.user = settings.serviceDbUser;
     db.password = password.value_or(QString());
     db.caFile = settings.caFile;
+    db.requireTls = settings.serviceDbRequireTls;
     return db;
 }
 

@@ -11,6 +11,7 @@
 //   ServiceDbName=webreports
 //   ServiceDbUser=lab1234
 //   ServiceDbPasswordFile=/home/lab/WebReportDb.pass
+//   ServiceDbRequireTls=false              ; true: never without TLS
 //   OwnFtpPasswordFile=/home/lab/WebReportOwnFtp.pass ; the password of
 //                                          ; "FTP Login Details" (default)
 //   CaFile=/etc/ssl/service-ca.pem         ; optional: the only CAs trusted
@@ -45,6 +46,7 @@ struct WebReportSettings
     QString serviceDbName;
     QString serviceDbUser;
     QString serviceDbPasswordFile;
+    bool serviceDbRequireTls = false;
     QString ownFtpPasswordFile;
     QString caFile;
     QStringList plainFtpHosts;

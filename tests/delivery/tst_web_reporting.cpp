@@ -395,6 +395,16 @@ TEST_P(WebPublishing, TwoVisitsAreUploadedRegisteredAndCountedOnce)
     EXPECT_EQ(service.FileInfo().size(), 2);
     EXPECT_EQ(service.Nor(QStringLiteral("LAB1")), 13);
     EXPECT_TRUE(PublishSummary(out).contains(QStringLiteral("Published (1): Neil D'Souza")));
+    // The test server offers no TLS: the run says so, and a laboratory
+    // that requires TLS registers nothing there.
+    EXPECT_TRUE(PublishSummary(out).contains(QStringLiteral("Registered without encryption")));
+    WebPublishTarget strict = target;
+    strict.database.requireTls = true;
+    out = Publish(strict, {101});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].state, PublishState::PublishedNotRegistered);
+    EXPECT_TRUE(out[0].reason.contains(QStringLiteral("TLS"))) << out[0].reason.toStdString();
+    EXPECT_EQ(service.Nor(QStringLiteral("LAB1")), 13);
 }
 
 TEST_P(WebPublishing, AFailedUploadIsNeitherRegisteredNorCounted)
