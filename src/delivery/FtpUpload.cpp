@@ -178,8 +178,9 @@ void SetUp(CURL* easy, const FtpServer& server, Request& r, long timeoutSeconds)
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_USERNAME, r.user.constData());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, r.password.constData());
+    // A server allowed without TLS still gets TLS when it offers it.
     curl_easy_setopt(easy, CURLOPT_USE_SSL,
-                     server.plainAllowed ? static_cast<long>(CURLUSESSL_NONE)
+                     server.plainAllowed ? static_cast<long>(CURLUSESSL_TRY)
                                          : static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

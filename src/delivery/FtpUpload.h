@@ -4,7 +4,8 @@
 // FTP over TLS (AUTH TLS, control and data channels protected) with the
 // server's certificate checked against the system's authorities or the
 // one file named; plain FTP only for a server the laboratory's settings
-// name as allowed (WebReportSettings). Missing remote folders are made.
+// name as allowed (WebReportSettings), and even there TLS when the server
+// offers it. Missing remote folders are made.
 // The file goes straight from where it was exported; no copy is made. It
 // is stored under a temporary name beside the published one and renamed
 // only after the whole transfer, so a broken upload leaves the published

@@ -153,6 +153,15 @@ TEST_F(FtpsUpload, RefusesAnUntrustedCertificateAndAPlainServer)
     server.plainAllowed = true;
     const UploadResult allowed = UploadFile(server, file, QStringLiteral("LAB1/1.pdf"));
     EXPECT_TRUE(allowed.uploaded) << allowed.error.toStdString();
+
+    // A server allowed without TLS that offers it (and requires it, as
+    // this one does) is still spoken to over TLS.
+    FtpsPeer tls;
+    ASSERT_TRUE(tls.Started());
+    FtpServer allowedTls = ServerOf(tls);
+    allowedTls.plainAllowed = true;
+    const UploadResult r = UploadFile(allowedTls, file, QStringLiteral("LAB1/1.pdf"));
+    EXPECT_TRUE(r.uploaded) << r.error.toStdString();
 }
 
 TEST_F(FtpsUpload, AReadOnlyFolderIsAFailure)
