@@ -2,9 +2,11 @@
 
 #include "Frm_FtpLogin.h"
 #include "Frm_WebReporting.h"
+#include "FtpUploadAccount.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "WebReportSettings.h"
 
 #include <QDate>
 
@@ -18,8 +20,11 @@ void RegisterWebReportCommands(MainWindow& window, Installation& installation, S
     window.registerCommand(QStringLiteral("mnuWebReporting"), [w, &db, &session, paths] {
         w->openChild(new delivery::Frm_WebReporting(db, session, *paths, QDate::currentDate()));
     });
-    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db] {
-        delivery::Frm_FtpLogin login(db, w);
+    window.registerCommand(QStringLiteral("FtpLogin"), [w, &db, &session, paths] {
+        if (!delivery::MayEditFtpAccount(db, session))
+            return;
+        delivery::Frm_FtpLogin login(
+            db, delivery::WebReportSettings::Load(*paths).ownFtpPasswordFile, w);
         login.exec();
     });
 }

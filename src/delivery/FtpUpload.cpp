@@ -48,6 +48,20 @@ QString Explained(CURLcode code, const QString& curlText)
 
 } // namespace
 
+QString AddressWithoutLogin(const QString& address)
+{
+    QString text = address.trimmed();
+    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    qsizetype end = text.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = text.size();
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at >= start)
+        text.remove(start, at + 1 - start);
+    return text;
+}
+
 std::optional<FtpServer> FtpServerOf(const QString& address, QString* error)
 {
     QString text = address.trimmed();
@@ -58,12 +72,17 @@ std::optional<FtpServer> FtpServerOf(const QString& address, QString* error)
     if (!text.contains(QStringLiteral("://")))
         text.prepend(QStringLiteral("ftp://"));
     const QUrl url(text, QUrl::StrictMode);
+    if (AddressWithoutLogin(address) != address.trimmed() || !url.userInfo().isEmpty()) {
+        *error = QStringLiteral("The FTP server address may not hold a user name or password: "
+                                "give them in their own boxes.");
+        return std::nullopt;
+    }
     if (!url.isValid() || url.scheme().compare(QStringLiteral("ftp"), Qt::CaseInsensitive) != 0 ||
         url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
         (!url.path().isEmpty() && url.path() != QStringLiteral("/"))) {
         *error = QStringLiteral("The FTP server address \"%1\" is not a host name with an "
                                 "optional port (give the folder apart).")
-                     .arg(address.trimmed());
+                     .arg(AddressWithoutLogin(address));
         return std::nullopt;
     }
     FtpServer server;
@@ -121,70 +140,66 @@ std::optional<QString> RemoteReportPath(const QString& folder, const QString& la
     return path + labCode + QLatin1Char('/') + webReportNo + QStringLiteral(".pdf");
 }
 
-UploadResult UploadFile(const FtpServer& server, const QString& localFile,
-                        const QString& remotePath)
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+namespace {
 
-    UploadResult out;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("The report file %1 cannot be read: %2")
-                        .arg(localFile, file.errorString());
-        return out;
-    }
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
-    if (!easy || !multi) {
-        if (easy)
-            curl_easy_cleanup(easy);
-        if (multi)
-            curl_multi_cleanup(multi);
-        out.error = QStringLiteral("The upload cannot start: out of memory.");
-        return out;
-    }
-    // The path's parts are safe as they are; an absolute folder is
-    // written "%2F" after the host, as FTP URLs want it.
-    QString path = remotePath;
+// The server's URL for `path` (a remote path whose parts are safe as they
+// are; an absolute one is written "%2F" after the host, as FTP URLs want).
+QByteArray UrlOf(const FtpServer& server, QString path)
+{
     if (path.startsWith(QLatin1Char('/')))
         path.replace(0, 1, QStringLiteral("%2F"));
-    const QByteArray url = QStringLiteral("ftp://%1:%2/%3")
-                               .arg(server.host.contains(QLatin1Char(':'))
-                                        ? QLatin1Char('[') + server.host + QLatin1Char(']')
-                                        : server.host)
-                               .arg(server.port)
-                               .arg(path)
-                               .toUtf8();
-    const QByteArray user = server.user.toUtf8();
-    const QByteArray password = server.password.toUtf8();
-    const QByteArray caFile = server.caFile.toLocal8Bit();
+    return QStringLiteral("ftp://%1:%2/%3")
+        .arg(server.host.contains(QLatin1Char(':'))
+                 ? QLatin1Char('[') + server.host + QLatin1Char(']')
+                 : server.host)
+        .arg(server.port)
+        .arg(path)
+        .toUtf8();
+}
+
+// One request to `server`: the account, TLS as the settings allow, the
+// certificate checked. The byte arrays must outlive the request.
+struct Request
+{
+    QByteArray url;
+    QByteArray user;
+    QByteArray password;
+    QByteArray caFile;
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+};
+
+void SetUp(CURL* easy, const FtpServer& server, Request& r, long timeoutSeconds)
+{
+    r.user = server.user.toUtf8();
+    r.password = server.password.toUtf8();
+    r.caFile = server.caFile.toLocal8Bit();
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(easy, CURLOPT_USERNAME, r.user.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, r.password.constData());
+    // A server allowed without TLS still gets TLS when it offers it.
     curl_easy_setopt(easy, CURLOPT_USE_SSL,
-                     server.plainAllowed ? static_cast<long>(CURLUSESSL_NONE)
+                     server.plainAllowed ? static_cast<long>(CURLUSESSL_TRY)
                                          : static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
-    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, ReadFromFile);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &file);
-    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    if (!r.caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, r.caFile.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(server.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_multi_add_handle(multi, easy);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorText);
+}
 
-    // Polled on the program's event loop, so the window keeps painting
-    // while a slow server takes the file.
+// Runs the request polled on the program's event loop, so the window
+// keeps painting while a slow server takes the file.
+CURLcode Perform(CURL* easy)
+{
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, easy);
     int running = 1;
     while (running) {
         if (curl_multi_perform(multi, &running) != CURLM_OK)
@@ -200,16 +215,85 @@ UploadResult UploadFile(const FtpServer& server, const QString& localFile,
     while (CURLMsg* m = curl_multi_info_read(multi, &left))
         if (m->msg == CURLMSG_DONE)
             result = m->data.result;
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
+// Removes what is left of a broken transfer; whether it goes is not
+// the operator's concern (it is replaced by the next upload).
+void RemoveLeftover(const FtpServer& server, const QString& remotePath)
+{
+    CURL* easy = curl_easy_init();
+    if (!easy)
+        return;
+    Request r;
+    r.url = UrlOf(server, QString());
+    SetUp(easy, server, r, 20L);
+    // Sent after the login, in the login folder, where the path starts.
+    const QByteArray dele = "DELE " + remotePath.toUtf8();
+    curl_slist* quote = curl_slist_append(nullptr, dele.constData());
+    curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    Perform(easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(quote);
+}
+
+} // namespace
+
+UploadResult UploadFile(const FtpServer& server, const QString& localFile,
+                        const QString& remotePath)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    UploadResult out;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("The report file %1 cannot be read: %2")
+                        .arg(localFile, file.errorString());
+        return out;
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        out.error = QStringLiteral("The upload cannot start: out of memory.");
+        return out;
+    }
+    // The file goes to a temporary name beside its own and takes the
+    // published name only once the whole of it arrived: a transfer that
+    // breaks off never replaces (or first shows) a report patients read.
+    const QString name = remotePath.section(QLatin1Char('/'), -1);
+    const QString partName = name + QStringLiteral(".part");
+    const QString partPath = remotePath + QStringLiteral(".part");
+    Request r;
+    r.url = UrlOf(server, partPath);
+    SetUp(easy, server, r, static_cast<long>(server.timeoutSeconds));
+    // Sent after the transfer, in the file's folder, only when it succeeded.
+    const QByteArray from = "RNFR " + partName.toUtf8();
+    const QByteArray to = "RNTO " + name.toUtf8();
+    curl_slist* rename = curl_slist_append(nullptr, from.constData());
+    rename = curl_slist_append(rename, to.constData());
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, rename);
+    curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, ReadFromFile);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &file);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    const CURLcode result = Perform(easy);
     if (result == CURLE_OK) {
         out.uploaded = true;
     } else {
         const QString text =
-            QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(result));
-        out.error = Masked(Explained(result, text), server.password);
+            QString::fromLocal8Bit(r.errorText[0] ? r.errorText : curl_easy_strerror(result));
+        out.error = Masked(Explained(result, text), server.password) +
+                    QStringLiteral(" (A copy published before, if any, is unchanged.)");
     }
-    curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
+    curl_slist_free_all(rename);
+    if (!out.uploaded && result != CURLE_LOGIN_DENIED && result != CURLE_PEER_FAILED_VERIFICATION &&
+        result != CURLE_USE_SSL_FAILED)
+        RemoveLeftover(server, partPath);
     return out;
 }
 

@@ -4,8 +4,12 @@
 // FTP over TLS (AUTH TLS, control and data channels protected) with the
 // server's certificate checked against the system's authorities or the
 // one file named; plain FTP only for a server the laboratory's settings
-// name as allowed (WebReportSettings). Missing remote folders are made.
-// The file goes straight from where it was exported; no copy is made.
+// name as allowed (WebReportSettings), and even there TLS when the server
+// offers it. Missing remote folders are made.
+// The file goes straight from where it was exported; no copy is made. It
+// is stored under a temporary name beside the published one and renamed
+// only after the whole transfer, so a broken upload leaves the published
+// report as it was.
 //
 // Remote names are built only from [A-Za-z0-9._-] parts, so that a web
 // report number or a laboratory code can never reach another folder or
@@ -33,6 +37,10 @@ struct FtpServer
 // nothing with `error` saying why (empty, another protocol, a path, a
 // user in the address).
 std::optional<FtpServer> FtpServerOf(const QString& address, QString* error);
+
+// `address` without a "user:password@" part, for showing it: a password
+// typed into the address must never be shown back or quoted.
+QString AddressWithoutLogin(const QString& address);
 
 // A part of a remote name that may be used as it is: one or more of
 // [A-Za-z0-9._-], and not "." or "..".

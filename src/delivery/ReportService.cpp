@@ -94,7 +94,7 @@ bool ReportServiceConnection::Open(const ServiceDatabase& database, QString* err
     };
     auto [opened, failure] = attempt(true);
     m_encrypted = opened;
-    if (!opened && ServerOffersNoTls(failure)) {
+    if (!opened && !database.requireTls && ServerOffersNoTls(failure)) {
         std::tie(opened, failure) = attempt(false);
         m_encrypted = false;
     }
@@ -110,10 +110,17 @@ bool ReportServiceConnection::Open(const ServiceDatabase& database, QString* err
         m_encrypted = q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && q.next() &&
                       !q.value(1).toString().isEmpty();
     }
+    if (!m_encrypted && database.requireTls) {
+        QSqlDatabase::database(m_name, false).close();
+        *error = QStringLiteral("The web reporting service's database offers no TLS, and the "
+                                "settings require it (ServiceDbRequireTls): nothing was "
+                                "registered.");
+        return false;
+    }
     return true;
 }
 
-bool ReportServiceConnection::Register(const PublishedReport& report, QString* error)
+bool ReportServiceConnection::Register(const PublishedReport& report, QString* error, bool* counted)
 {
     if (!IsOpen()) {
         *error = QStringLiteral("The web reporting service's database is not open.");
@@ -150,8 +157,11 @@ bool ReportServiceConnection::Register(const PublishedReport& report, QString* e
     q.addBindValue(report.clientCode);
     if (!q.exec())
         return failed(q.lastError());
+    const bool rowCounted = q.numRowsAffected() > 0;
     if (!db.commit())
         return failed(db.lastError());
+    if (counted)
+        *counted = rowCounted;
     return true;
 }
 

@@ -32,7 +32,7 @@ std::vector<WebReportRow> WebReportRows(const Database& db, const QDate& from, c
     return rows;
 }
 
-std::optional<WebPublishTarget> WebPublishTargetOf(const Database& db, const Session& session,
+std::optional<WebPublishTarget> WebPublishTargetOf(Database& db, const Session& session,
                                                    const PathValues& paths, const QDate& today,
                                                    QString* error)
 {
@@ -50,7 +50,13 @@ std::optional<WebPublishTarget> WebPublishTargetOf(const Database& db, const Ses
     const WebReportSettings settings = WebReportSettings::Load(paths);
     t.selfServer = session.Settings.On(QStringLiteral("W R ON SELF SERVER"));
     if (t.selfServer) {
-        const std::optional<FtpAccount> account = LoadFtpAccount(db);
+        QString problem;
+        const std::optional<FtpAccount> account =
+            LoadFtpAccount(db, settings.ownFtpPasswordFile, &problem);
+        if (!problem.isEmpty()) {
+            *error = problem;
+            return std::nullopt;
+        }
         if (!account) {
             *error = QStringLiteral("The FTP account is not set: fill in \"FTP Login Details\".");
             return std::nullopt;
@@ -141,7 +147,8 @@ std::vector<PublishOutcome> PublishWebReports(const WebPublishTarget& target,
         }
         const PublishedReport report{row.bookingId, row.webReportNo, target.clientCode,
                                      row.patient,   row.doctor,      target.today};
-        if (!service.Register(report, &error)) {
+        out.encrypted = service.Encrypted();
+        if (!service.Register(report, &error, &out.counted)) {
             out.state = PublishState::PublishedNotRegistered;
             out.reason = error;
         } else {
@@ -157,12 +164,17 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
     QStringList published;
     QStringList unregistered;
     QStringList failed;
+    QStringList uncounted;
+    bool unencrypted = false;
     for (const PublishOutcome& o : outcomes) {
         const QString who = QStringLiteral("%1 (%2)").arg(
             o.patient, o.webReportNo.isEmpty() ? QStringLiteral("no number") : o.webReportNo);
         switch (o.state) {
         case PublishState::Published:
             published << who;
+            if (!o.counted)
+                uncounted << who;
+            unencrypted = unencrypted || !o.encrypted;
             break;
         case PublishState::PublishedNotRegistered:
             unregistered << who + QStringLiteral(": ") + o.reason;
@@ -180,6 +192,17 @@ QString PublishSummary(const std::vector<PublishOutcome>& outcomes)
         lines << QStringLiteral("Published (%1): %2")
                      .arg(published.size())
                      .arg(published.join(QStringLiteral(", ")));
+    if (unencrypted)
+        lines << QStringLiteral("Registered without encryption: the web reporting service's "
+                                "database offered no TLS, so the names and its login travelled "
+                                "unprotected (ServiceDbRequireTls=true in the settings refuses "
+                                "this).");
+    if (!uncounted.isEmpty())
+        lines << QStringLiteral("Registered but not counted (%1): the web reporting service "
+                                "holds no count row (RptHistory) for the laboratory code - tell "
+                                "the service: %2")
+                     .arg(uncounted.size())
+                     .arg(uncounted.join(QStringLiteral(", ")));
     if (!unregistered.isEmpty())
         lines << QStringLiteral("Uploaded but not registered with the web reporting service (%1) "
                                 "- send them again to register:")

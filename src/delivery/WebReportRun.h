@@ -62,7 +62,7 @@ struct WebPublishTarget
 // (FtpDetails) with "W R ON SELF SERVER" 1, else the reporting service's
 // (WebReportSettings). Nothing, with `error` for the operator, when the
 // settings are incomplete.
-std::optional<WebPublishTarget> WebPublishTargetOf(const Database& db, const Session& session,
+std::optional<WebPublishTarget> WebPublishTargetOf(Database& db, const Session& session,
                                                    const PathValues& paths, const QDate& today,
                                                    QString* error);
 
@@ -79,7 +79,9 @@ struct PublishOutcome
     QString webReportNo;
     QString patient;
     PublishState state = PublishState::Failed;
-    QString reason; // why not, for the operator
+    QString reason;        // why not, for the operator
+    bool counted = true;   // registered: the service counted it (RptHistory)
+    bool encrypted = true; // registered over TLS (or not registered at all)
     QString remotePath;
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <filesystem>
 
 namespace zemlo::delivery {
 
@@ -21,6 +22,7 @@ WebReportSettings WebReportSettings::Load(const PathValues& paths)
     const QDir home(paths.ProgramFolder);
     s.serviceFtpPasswordFile = home.filePath(QStringLiteral("WebReportFtp.pass"));
     s.serviceDbPasswordFile = home.filePath(QStringLiteral("WebReportDb.pass"));
+    s.ownFtpPasswordFile = home.filePath(QStringLiteral("WebReportOwnFtp.pass"));
     if (paths.ConfigPath.isEmpty() || !QFile::exists(paths.ConfigPath))
         return s;
     const QSettings ini(paths.ConfigPath, QSettings::IniFormat);
@@ -39,6 +41,9 @@ WebReportSettings WebReportSettings::Load(const PathValues& paths)
     s.serviceDbUser = Text(ini, "WebReport/ServiceDbUser");
     if (const QString f = Text(ini, "WebReport/ServiceDbPasswordFile"); !f.isEmpty())
         s.serviceDbPasswordFile = f;
+    if (const QString f = Text(ini, "WebReport/OwnFtpPasswordFile"); !f.isEmpty())
+        s.ownFtpPasswordFile = f;
+    s.serviceDbRequireTls = ini.value(QStringLiteral("WebReport/ServiceDbRequireTls")).toBool();
     s.caFile = Text(ini, "WebReport/CaFile");
     // A list of one value comes back as a text, of several as a list.
     const QVariant hosts = ini.value(QStringLiteral("WebReport/PlainFtpHosts"));
@@ -78,6 +83,34 @@ std::optional<QString> ReadPasswordFile(const QString& path, QString* problem)
     if (line.isEmpty())
         return std::nullopt;
     return QString::fromUtf8(line);
+}
+
+bool WritePasswordFile(const QString& path, const QString& password, QString* error)
+{
+    // Made owner-only from its first byte, then put in place whole.
+    const QString next = path + QStringLiteral(".new");
+    QFile::remove(next);
+    QFile file(next);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(password.toUtf8() + '\n') < 0 || !file.flush()) {
+        *error = QStringLiteral("The password file %1 cannot be written: %2")
+                     .arg(path, file.errorString());
+        file.close();
+        QFile::remove(next);
+        return false;
+    }
+    file.close();
+    std::error_code failure;
+    std::filesystem::rename(QFile::encodeName(next).toStdString(),
+                            QFile::encodeName(path).toStdString(), failure);
+    if (failure) {
+        *error = QStringLiteral("The password file %1 cannot be written: %2")
+                     .arg(path, QString::fromStdString(failure.message()));
+        QFile::remove(next);
+        return false;
+    }
+    return true;
 }
 
 std::optional<FtpServer> ServiceFtpServer(const WebReportSettings& settings, QString* error)
@@ -121,6 +154,7 @@ std::optional<ServiceDatabase> ServiceDatabaseOf(const WebReportSettings& settin
     db.user = settings.serviceDbUser;
     db.password = password.value_or(QString());
     db.caFile = settings.caFile;
+    db.requireTls = settings.serviceDbRequireTls;
     return db;
 }
 

@@ -11,6 +11,9 @@
 //   ServiceDbName=webreports
 //   ServiceDbUser=lab1234
 //   ServiceDbPasswordFile=/home/lab/WebReportDb.pass
+//   ServiceDbRequireTls=false              ; true: never without TLS
+//   OwnFtpPasswordFile=/home/lab/WebReportOwnFtp.pass ; the password of
+//                                          ; "FTP Login Details" (default)
 //   CaFile=/etc/ssl/service-ca.pem         ; optional: the only CAs trusted
 //   PlainFtpHosts=ftp.lab.local            ; servers that may be reached by
 //                                          ; FTP without TLS (comma-separated)
@@ -20,7 +23,7 @@
 // owner can read (by default WebReportFtp.pass and WebReportDb.pass in the
 // home), never in the shared database, a message or a log. The
 // laboratory's own FTP server ("W R ON SELF SERVER" 1) is the FtpDetails
-// row of "FTP Login Details".
+// row of "FTP Login Details", its password kept in such a file as well.
 
 #include "FtpUpload.h"
 #include "Paths.h"
@@ -43,6 +46,8 @@ struct WebReportSettings
     QString serviceDbName;
     QString serviceDbUser;
     QString serviceDbPasswordFile;
+    bool serviceDbRequireTls = false;
+    QString ownFtpPasswordFile;
     QString caFile;
     QStringList plainFtpHosts;
 
@@ -57,6 +62,10 @@ struct WebReportSettings
 // missing or empty; nothing, with `problem` saying why, when others than
 // its owner could read it.
 std::optional<QString> ReadPasswordFile(const QString& path, QString* problem);
+
+// Replaces the password file's content by `password`, readable by its
+// owner alone. False, with `error`, when it cannot be written.
+bool WritePasswordFile(const QString& path, const QString& password, QString* error);
 
 // The service's FTP server and account, or nothing with `error`.
 std::optional<FtpServer> ServiceFtpServer(const WebReportSettings& settings, QString* error);

@@ -30,7 +30,7 @@ QString TestCaFolder()
     return folder;
 }
 
-FtpsPeer::FtpsPeer(bool plain)
+FtpsPeer::FtpsPeer(bool plain, bool full)
 {
     const QDir d(m_dir.path());
     d.mkpath(QStringLiteral("root"));
@@ -45,6 +45,8 @@ FtpsPeer::FtpsPeer(bool plain)
                      kPassword};
     if (plain)
         args << QStringLiteral("plain");
+    if (full)
+        args << QStringLiteral("full");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process.waitForStarted(10000))

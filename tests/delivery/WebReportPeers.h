@@ -25,8 +25,9 @@ public:
     static const QString kUser;
     static const QString kPassword;
 
-    // `plain`: FTP without TLS.
-    explicit FtpsPeer(bool plain = false);
+    // `plain`: FTP without TLS; `full`: its disk fills after the first
+    // 10000 bytes of a stored file.
+    explicit FtpsPeer(bool plain = false, bool full = false);
     ~FtpsPeer();
     bool Started() const { return m_port > 0; }
     int Port() const { return m_port; }

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """A stand-in FTPS server on loopback for the web reporting tests.
 
-    ftps_server.py PORTFILE CERT KEY ROOT USER PASSWORD [plain]
+    ftps_server.py PORTFILE CERT KEY ROOT USER PASSWORD [plain] [full]
 
 Serves ROOT to USER over explicit TLS (AUTH TLS, protected data channel
 required) on a free port of 127.0.0.1, written to PORTFILE once it listens.
-With "plain" it speaks FTP without TLS. The test stops it by its process.
+With "plain" it speaks FTP without TLS; with "full" its disk fills after
+the first 10000 bytes of a stored file. The test stops it by its process.
 """
 import logging
 import os
@@ -16,6 +17,7 @@ import threading
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -52,9 +54,35 @@ class DataChannel(TLS_DTPHandler):
         return super().readable()
 
 
+class FullFile:
+    """A file being stored on a disk that fills after 10000 bytes."""
+
+    def __init__(self, f):
+        self.f = f
+        self.written = 0
+
+    def write(self, data):
+        self.written += len(data)
+        if self.written > 10000:
+            self.f.write(data[:100])
+            self.f.flush()
+            raise OSError(28, "No space left on device")
+        return self.f.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.f, name)
+
+
+class FullFS(AbstractedFS):
+    def open(self, filename, mode):
+        f = super().open(filename, mode)
+        return FullFile(f) if "w" in mode else f
+
+
 def main():
     port_file, cert, key, root, user, password = sys.argv[1:7]
-    plain = len(sys.argv) > 7 and sys.argv[7] == "plain"
+    plain = "plain" in sys.argv[7:]
+    full = "full" in sys.argv[7:]
     authorizer = ModeAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmw")
     if plain:
@@ -75,6 +103,8 @@ def main():
         handler.tls_control_required = True
         handler.tls_data_required = True
     handler.authorizer = authorizer
+    if full:
+        handler.abstracted_fs = FullFS
     handler.passive_ports = None
     server = FTPServer(("127.0.0.1", 0), handler)
     port = server.socket.getsockname()[1]

@@ -90,6 +90,27 @@ TEST(RemoteReportPath, OnlySafePartsMakeAName)
     }
 }
 
+// A password typed into the address is refused and never quoted back.
+TEST(FtpServerAddress, ALoginInTheAddressIsRefusedAndNeverQuoted)
+{
+    for (const char* address : {"ftp://bob:Hunter2@127.0.0.1:44811", "bob:Hunter2@ftp.lab.local",
+                                "ftp://bob:Hunter2@ftp.lab.local/reports",
+                                "sftp://bob:Hunter2@ftp.lab.local", "ftp://bob:Hunter2@@host:x"}) {
+        QString error;
+        EXPECT_FALSE(FtpServerOf(QLatin1String(address), &error)) << address;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(QStringLiteral("Hunter2"))) << error.toStdString();
+        EXPECT_FALSE(
+            AddressWithoutLogin(QLatin1String(address)).contains(QStringLiteral("Hunter2")))
+            << address;
+    }
+    QString error;
+    const std::optional<FtpServer> server =
+        FtpServerOf(QStringLiteral("ftp.lab.local:2121"), &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    EXPECT_EQ(server->port, 2121);
+}
+
 // The upload over TLS: folders made, the certificate checked, plain FTP
 // only where allowed, a refused file reported, the password never shown.
 class FtpsUpload : public testing::Test
@@ -132,6 +153,15 @@ TEST_F(FtpsUpload, RefusesAnUntrustedCertificateAndAPlainServer)
     server.plainAllowed = true;
     const UploadResult allowed = UploadFile(server, file, QStringLiteral("LAB1/1.pdf"));
     EXPECT_TRUE(allowed.uploaded) << allowed.error.toStdString();
+
+    // A server allowed without TLS that offers it (and requires it, as
+    // this one does) is still spoken to over TLS.
+    FtpsPeer tls;
+    ASSERT_TRUE(tls.Started());
+    FtpServer allowedTls = ServerOf(tls);
+    allowedTls.plainAllowed = true;
+    const UploadResult r = UploadFile(allowedTls, file, QStringLiteral("LAB1/1.pdf"));
+    EXPECT_TRUE(r.uploaded) << r.error.toStdString();
 }
 
 TEST_F(FtpsUpload, AReadOnlyFolderIsAFailure)
@@ -144,6 +174,32 @@ TEST_F(FtpsUpload, AReadOnlyFolderIsAFailure)
     EXPECT_FALSE(r.uploaded);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(r.error.contains(FtpsPeer::kPassword)) << r.error.toStdString();
+}
+
+// A transfer that breaks off leaves the report published before as it
+// was, and a first upload shows nothing at the published name.
+TEST_F(FtpsUpload, ABrokenTransferLeavesThePublishedFile)
+{
+    FtpsPeer peer(false, true);
+    ASSERT_TRUE(peer.Started());
+    const QDir local(m_local.path());
+    const QString remote = QStringLiteral("LAB1/N-1.pdf");
+    const QString published = QDir(peer.Root()).filePath(remote);
+    FtpServer server = ServerOf(peer);
+    server.timeoutSeconds = 5;
+
+    const QByteArray good = "%PDF-1.4 small";
+    ASSERT_TRUE(UploadFile(server, WriteFile(local, "good.pdf", good), remote).uploaded);
+    const UploadResult r =
+        UploadFile(server, WriteFile(local, "big.pdf", QByteArray(40000, 'x')), remote);
+    EXPECT_FALSE(r.uploaded);
+    EXPECT_EQ(ReadAll(published), good);
+    EXPECT_FALSE(QFile::exists(published + QStringLiteral(".part"))) << "the leftover is removed";
+
+    const UploadResult first =
+        UploadFile(server, WriteFile(local, "big.pdf", QByteArray(40000, 'x')), "LAB1/N-2.pdf");
+    EXPECT_FALSE(first.uploaded);
+    EXPECT_FALSE(QFile::exists(QDir(peer.Root()).filePath(QStringLiteral("LAB1/N-2.pdf"))));
 }
 
 // The service's database: one transaction of bound values per report.
@@ -168,6 +224,33 @@ TEST(ReportServiceDatabase, RegistersNamesAsValuesAndCountsInTheDatabase)
     EXPECT_EQ(service.FileInfo(),
               QStringList({"7|LAB1-241205-7|LAB1|D'Souza|Dr. O'Neil|2024-12-06",
                            "8|LAB1-241205-8|LAB1|" + crafted + "||2024-12-05"}));
+}
+
+// A client without a count row is registered, not counted, and told so.
+TEST(ReportServiceDatabase, AClientWithoutACountRowIsToldSo)
+{
+    SKIP_WITHOUT_MYSQL();
+    ServicePeer service(QStringLiteral("LAB1"));
+    ASSERT_TRUE(service.Ready());
+    ReportServiceConnection c;
+    QString error;
+    ASSERT_TRUE(c.Open(service.Account(), &error)) << error.toStdString();
+    bool counted = false;
+    ASSERT_TRUE(c.Register({7, "N7", "LAB1", "Asha", "", QDate(2024, 12, 5)}, &error, &counted));
+    EXPECT_TRUE(counted);
+    ASSERT_TRUE(c.Register({9, "N9", "LAB2", "Ravi", "", QDate(2024, 12, 5)}, &error, &counted));
+    EXPECT_FALSE(counted);
+    EXPECT_EQ(service.Nor(QStringLiteral("LAB1")), 11);
+    EXPECT_EQ(service.Nor(QStringLiteral("LAB2")), -1);
+
+    PublishOutcome o;
+    o.patient = QStringLiteral("Ravi");
+    o.webReportNo = QStringLiteral("N9");
+    o.state = PublishState::Published;
+    o.counted = false;
+    const QString summary = PublishSummary({o});
+    EXPECT_TRUE(summary.contains(QStringLiteral("Registered but not counted (1)")))
+        << summary.toStdString();
 }
 
 TEST(ReportServiceDatabase, AFailedStatementChangesNothing)
@@ -321,6 +404,16 @@ TEST_P(WebPublishing, TwoVisitsAreUploadedRegisteredAndCountedOnce)
     EXPECT_EQ(service.FileInfo().size(), 2);
     EXPECT_EQ(service.Nor(QStringLiteral("LAB1")), 13);
     EXPECT_TRUE(PublishSummary(out).contains(QStringLiteral("Published (1): Neil D'Souza")));
+    // The test server offers no TLS: the run says so, and a laboratory
+    // that requires TLS registers nothing there.
+    EXPECT_TRUE(PublishSummary(out).contains(QStringLiteral("Registered without encryption")));
+    WebPublishTarget strict = target;
+    strict.database.requireTls = true;
+    out = Publish(strict, {101});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].state, PublishState::PublishedNotRegistered);
+    EXPECT_TRUE(out[0].reason.contains(QStringLiteral("TLS"))) << out[0].reason.toStdString();
+    EXPECT_EQ(service.Nor(QStringLiteral("LAB1")), 13);
 }
 
 TEST_P(WebPublishing, AFailedUploadIsNeitherRegisteredNorCounted)
@@ -380,28 +473,43 @@ TEST_P(WebPublishing, TheOwnServerIsNeverRegistered)
 
 // "FTP Login Details": the row replaced in one transaction, the password
 // as typed, a blank password keeping the stored one.
+// The password lives in an owner-only file, not in the shared row; one
+// an earlier version left in the row is moved there on first use.
 TEST_P(WebPublishing, TheFtpAccountIsReplacedWhole)
 {
-    SaveFtpAccount(db(), {"ftp.lab.local", "lab", "pa'ss", "reports/"});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation FROM "
-                                  "FtpDetails")),
-              (Table{{"ftp.lab.local", "lab", "pa'ss", "reports/"}}));
-    SaveFtpAccount(db(), {"ftp2.lab.local", "lab2", "", "web/"});
-    const Table saved = Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, "
-                                            "Folderlocation FROM FtpDetails"));
-    EXPECT_EQ(saved, (Table{{"ftp2.lab.local", "lab2", "pa'ss", "web/"}}));
+    const QString file = WebReportSettings::Load(paths()).ownFtpPasswordFile;
+    const QString all =
+        QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation FROM FtpDetails");
+    QString problem;
+    db().Execute(QStringLiteral("INSERT INTO FtpDetails (FtpAddress, UserName, Password, "
+                                "Folderlocation) VALUES ('old.lab.local', 'lab', ?, 'r/')"),
+                 {QStringLiteral("o'ld")});
+    std::optional<FtpAccount> loaded = LoadFtpAccount(db(), file, &problem);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->password, QStringLiteral("o'ld"));
+    EXPECT_EQ(Rows(all), (Table{{"old.lab.local", "lab", "", "r/"}})) << "moved out of the row";
+    EXPECT_EQ(ReadPasswordFile(file, &problem), QStringLiteral("o'ld")) << problem.toStdString();
+
+    SaveFtpAccount(db(), file, {"ftp.lab.local", "lab", "pa'ss", "reports/"});
+    EXPECT_EQ(Rows(all), (Table{{"ftp.lab.local", "lab", "", "reports/"}}));
+    EXPECT_EQ(ReadPasswordFile(file, &problem), QStringLiteral("pa'ss"));
+    EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    SaveFtpAccount(db(), file, {"ftp2.lab.local", "lab2", "", "web/"});
+    const Table saved = Rows(all);
+    EXPECT_EQ(saved, (Table{{"ftp2.lab.local", "lab2", "", "web/"}}));
+    EXPECT_EQ(LoadFtpAccount(db(), file, &problem)->password, QStringLiteral("pa'ss"))
+        << "blank keeps";
 
     FailEachStatementInTurn(
         db(),
         [&] {
-            SaveFtpAccount(db(), {"other", "x", "new", "y/"});
+            SaveFtpAccount(db(), file, {"other", "x", "new", "y/"});
             return true;
         },
         [&](int n) {
-            EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, "
-                                          "Folderlocation FROM FtpDetails")),
-                      saved)
-                << n;
+            EXPECT_EQ(Rows(all), saved) << n;
+            EXPECT_EQ(ReadPasswordFile(file, &problem), QStringLiteral("pa'ss")) << n;
         });
 }
 
@@ -413,7 +521,8 @@ TEST_P(WebPublishing, TheTargetComesFromTheLaboratorysSettings)
     if (Rows(QStringLiteral("SELECT COUNT(*) FROM Owner")) == Table{{"0"}})
         db().Execute(QStringLiteral("INSERT INTO Owner (FirmName) VALUES ('Lab')"));
     db().Execute(QStringLiteral("UPDATE Owner SET LabCode = ?"), {QStringLiteral("LAB1")});
-    SaveFtpAccount(db(), {"ftp.lab.local:2121", "lab", "pa'ss", "reports/"});
+    SaveFtpAccount(db(), WebReportSettings::Load(paths()).ownFtpPasswordFile,
+                   {"ftp.lab.local:2121", "lab", "pa'ss", "reports/"});
     session().Settings.Set(QStringLiteral("W R ON SELF SERVER"), 1);
     QString error;
     std::optional<WebPublishTarget> t =

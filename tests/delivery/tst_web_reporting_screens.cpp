@@ -3,8 +3,10 @@
 // keeping the password as typed and never showing it back.
 #include "Frm_FtpLogin.h"
 #include "Frm_WebReporting.h"
+#include "FtpUploadAccount.h"
 #include "ScreenHarness.h"
 #include "WebReportPeers.h"
+#include "WebReportSettings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -106,10 +108,32 @@ TEST_P(WebReportingScreen, ShowsProgressAndWhatWasPublishedAtTheEnd)
         screen->close();
 }
 
+// The account decides where patients' reports go: only Admin, or with
+// USER CONTROLLING off a holder of the About window's right, may open it.
+TEST_P(WebReportingScreen, OnlyAdminOrTheAboutRightEditsTheFtpAccount)
+{
+    EXPECT_TRUE(MayEditFtpAccount(db(), session())) << "Admin";
+    Session ravi = session();
+    ravi.UserCode = QStringLiteral("ravi");
+    EXPECT_FALSE(MayEditFtpAccount(db(), ravi)) << "no right";
+    db().Execute(QStringLiteral("INSERT INTO Authority (FirmName, UserCode, ModuleName, SNo, "
+                                "MnuType) VALUES (?, 'ravi', 'About &us', 1, 0)"),
+                 {ravi.FirmName});
+    ravi.Settings.Set(QStringLiteral("USER CONTROLLING"), 1);
+    EXPECT_FALSE(MayEditFtpAccount(db(), ravi)) << "USER CONTROLLING";
+    ravi.Settings.Set(QStringLiteral("USER CONTROLLING"), 0);
+    EXPECT_TRUE(MayEditFtpAccount(db(), ravi)) << "the About window's right";
+    ASSERT_EQ(prompter().texts().size(), 2);
+    EXPECT_TRUE(prompter().texts()[0].startsWith(QStringLiteral("This is Not Authorised")));
+    EXPECT_EQ(prompter().texts()[1],
+              QStringLiteral("Only Admin can open this window while USER CONTROLLING is on."));
+}
+
 TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
 {
+    const QString passFile = WebReportSettings::Load(paths()).ownFtpPasswordFile;
     {
-        Frm_FtpLogin screen(db());
+        Frm_FtpLogin screen(db(), passFile);
         Show(&screen);
         Type(Control(&screen, "txtFtpAddress"), "ftp.lab.local");
         Type(Control(&screen, "txtUserName"), "lab");
@@ -119,12 +143,31 @@ TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
                   QLineEdit::Password);
         EXPECT_TRUE(screen.Submit());
         EXPECT_EQ(prompter().texts().value(0), QStringLiteral("Data Saved Successfully."));
+        // The fields are emptied: a second Submit stores no empty account.
+        EXPECT_FALSE(screen.Submit());
+        EXPECT_EQ(prompter().texts().value(1), QStringLiteral("Please Enter FTP Address"));
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress, UserName, Password, Folderlocation "
                                   "FROM FtpDetails")),
-              (Table{{"ftp.lab.local", "lab", "pa'ss", "reports/"}}));
+              (Table{{"ftp.lab.local", "lab", "", "reports/"}}))
+        << "the password is not kept in the shared database";
+    QString problem;
+    EXPECT_EQ(ReadPasswordFile(passFile, &problem), QStringLiteral("pa'ss")) << "owner-only";
 
-    Frm_FtpLogin again(db());
+    {
+        // An address holding the login is refused and the row kept.
+        Frm_FtpLogin screen(db(), passFile);
+        Show(&screen);
+        auto* address = qobject_cast<QLineEdit*>(Control(&screen, "txtFtpAddress"));
+        address->clear();
+        Type(address, "ftp://lab:Hunter2@ftp.lab.local");
+        EXPECT_FALSE(screen.Submit());
+        EXPECT_FALSE(prompter().texts().join(QLatin1Char(' ')).contains(QStringLiteral("Hunter2")));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT FtpAddress FROM FtpDetails")),
+                  (Table{{"ftp.lab.local"}}));
+    }
+
+    Frm_FtpLogin again(db(), passFile);
     Show(&again);
     EXPECT_EQ(Text(&again, "txtUserName"), QStringLiteral("lab"));
     EXPECT_TRUE(Text(&again, "txtPassword").isEmpty()) << "never shown back";
@@ -134,7 +177,8 @@ TEST_P(WebReportingScreen, TheFtpLoginKeepsThePasswordUnseen)
     Type(folder, "web/");
     EXPECT_TRUE(again.Submit());
     EXPECT_EQ(Rows(QStringLiteral("SELECT Password, Folderlocation FROM FtpDetails")),
-              (Table{{"pa'ss", "web/"}}));
+              (Table{{"", "web/"}}));
+    EXPECT_EQ(ReadPasswordFile(passFile, &problem), QStringLiteral("pa'ss")) << "blank keeps";
 }
 
 ZEMLO_SCREEN_TEST(WebReportingScreen);

@@ -1,6 +1,7 @@
 #include "Frm_FtpLogin.h"
 
 #include "Controls.h"
+#include "FtpUpload.h"
 #include "FtpUploadAccount.h"
 #include "GuardedSlot.h"
 #include "Prompter.h"
@@ -14,7 +15,8 @@
 
 namespace zemlo::delivery {
 
-Frm_FtpLogin::Frm_FtpLogin(Database& db, QWidget* parent) : ui::ScreenDialog(parent), m_db(db)
+Frm_FtpLogin::Frm_FtpLogin(Database& db, const QString& passwordFile, QWidget* parent)
+    : ui::ScreenDialog(parent), m_db(db), m_passwordFile(passwordFile)
 {
     setObjectName(QStringLiteral("Frm_FtpLogin"));
     setWindowTitle(QStringLiteral("FTP Login Details"));
@@ -48,8 +50,16 @@ Frm_FtpLogin::Frm_FtpLogin(Database& db, QWidget* parent) : ui::ScreenDialog(par
 
 void Frm_FtpLogin::Load()
 {
-    const std::optional<FtpAccount> stored = LoadFtpAccount(m_db);
-    m_address->setText(stored ? stored->address : QString());
+    std::optional<FtpAccount> stored;
+    QString problem;
+    try {
+        stored = LoadFtpAccount(m_db, m_passwordFile, &problem);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+    }
+    if (!problem.isEmpty())
+        ShowError(problem);
+    m_address->setText(stored ? AddressWithoutLogin(stored->address) : QString());
     m_user->setText(stored ? stored->user : QString());
     m_folder->setText(stored ? stored->folder : QString());
     m_password->clear();
@@ -60,8 +70,22 @@ void Frm_FtpLogin::Load()
 
 bool Frm_FtpLogin::Submit()
 {
+    // The fields are emptied after a save; a second Submit must not store
+    // an account without an address (the blank password box would keep
+    // the stored password for it).
+    if (m_address->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Please Enter FTP Address"), MessageIcon::Critical);
+        m_address->setFocus();
+        return false;
+    }
+    QString error;
+    if (!FtpServerOf(m_address->text(), &error)) {
+        ShowMessage(error, MessageIcon::Critical);
+        m_address->setFocus();
+        return false;
+    }
     try {
-        SaveFtpAccount(m_db,
+        SaveFtpAccount(m_db, m_passwordFile,
                        {m_address->text(), m_user->text(), m_password->text(), m_folder->text()});
     } catch (const DbError& e) {
         ShowError(e.description());

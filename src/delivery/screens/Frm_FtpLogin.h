@@ -14,7 +14,8 @@ class Frm_FtpLogin final : public ui::ScreenDialog
 {
     Q_OBJECT
 public:
-    explicit Frm_FtpLogin(Database& db, QWidget* parent = nullptr);
+    // `passwordFile`: where the account's password is kept.
+    Frm_FtpLogin(Database& db, const QString& passwordFile, QWidget* parent = nullptr);
 
     void Load();
     // "Submit": false when the row could not be saved (the entry stays).
@@ -22,6 +23,7 @@ public:
 
 private:
     Database& m_db;
+    QString m_passwordFile;
     QLineEdit* m_address = nullptr;
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;

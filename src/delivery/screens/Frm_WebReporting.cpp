@@ -82,7 +82,7 @@ Frm_WebReporting::Frm_WebReporting(Database& db, const Session& session, const P
     m_grid->setObjectName(QStringLiteral("Grd_WebReport"));
     ui::SetGridColumns(m_grid, QStringLiteral("Sno|500,BookingID|0,WebReportNo|2000,RegNo|800,"
                                               "Patient|2500,AgeYear|850,Sex|600,Doctor|2000,"
-                                              "Amount|900,IsSelect|800"));
+                                              "Amount|900,IsSelect|1000"));
     ui::BoldHeaderRow(m_grid);
     m_grid->setEditableColumns(QList<int>{});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -210,8 +210,13 @@ void Frm_WebReporting::Send()
     if (m_busy)
         return;
     QString error;
-    const std::optional<WebPublishTarget> target =
-        WebPublishTargetOf(m_db, m_session, m_paths, m_today, &error);
+    std::optional<WebPublishTarget> target;
+    try {
+        target = WebPublishTargetOf(m_db, m_session, m_paths, m_today, &error);
+    } catch (const DbError& e) {
+        ShowError(e.description());
+        return;
+    }
     if (!target) {
         ShowMessage(error, MessageIcon::Information, kInformation);
         return;
