@@ -40,13 +40,21 @@ bool AstmLink::Pump(int waitMs)
 
 bool AstmLink::Keep(const QByteArray& records)
 {
-    const AnalyserMessage m = ParseAstm(records);
-    QString why = m.error;
-    if (m.Readable() &&
-        StoreCellRow(m_db, QString::fromLatin1(kAstmCellType), m, records, m_clock(), &why)) {
-        ++m_stored;
-        m_log << "Sample " << m.sampleNo << ": " << m.results.size() << " results kept."
-              << Qt::endl;
+    std::vector<SamplePart> parts;
+    QString why;
+    for (const QByteArray& order : SplitAstmByOrder(records)) {
+        parts.push_back({ParseAstm(order), order});
+        if (!parts.back().message.Readable()) {
+            why = parts.back().message.error;
+            break;
+        }
+    }
+    if (why.isEmpty() &&
+        StoreCellRows(m_db, QString::fromLatin1(kAstmCellType), parts, m_clock(), &why)) {
+        m_stored += int(parts.size());
+        for (const SamplePart& p : parts)
+            m_log << "Sample " << p.message.sampleNo << ": " << p.message.results.size()
+                  << " results kept." << Qt::endl;
         return true;
     }
     m_log << "A message was not kept (the analyser will send it again): " << why << Qt::endl;

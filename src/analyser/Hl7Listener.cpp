@@ -60,14 +60,19 @@ QByteArray Hl7Listener::Answer(const QByteArray& message)
         m.sendingApp + QLatin1Char('\x1f') + m.sendingFacility + QLatin1Char('\x1f') + m.controlId;
     if (m_kept.count(key))
         return Hl7Ack(m, QStringLiteral("AA"), QString(), now);
+    // One row per order: several samples in one message each get their own.
+    std::vector<SamplePart> parts;
+    for (const QByteArray& order : SplitHl7ByOrder(message))
+        parts.push_back({ParseHl7(order).content, order});
     QString why;
-    if (!StoreCellRow(m_db, QString::fromLatin1(kHl7CellType), m.content, message, now, &why)) {
+    if (!StoreCellRows(m_db, QString::fromLatin1(kHl7CellType), parts, now, &why)) {
         m_log << "Message " << m.controlId << " was not kept: " << why << Qt::endl;
         return Hl7Ack(m, QStringLiteral("AE"), why, now);
     }
-    ++m_stored;
-    m_log << "Sample " << m.content.sampleNo << ": " << m.content.results.size() << " results kept."
-          << Qt::endl;
+    m_stored += int(parts.size());
+    for (const SamplePart& p : parts)
+        m_log << "Sample " << p.message.sampleNo << ": " << p.message.results.size()
+              << " results kept." << Qt::endl;
     m_kept.insert(key);
     m_keptOrder.push_back(key);
     if (m_keptOrder.size() > kRememberedIds) {

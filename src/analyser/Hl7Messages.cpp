@@ -192,6 +192,38 @@ Hl7Message ParseHl7(const QByteArray& message)
     return m;
 }
 
+std::vector<QByteArray> SplitHl7ByOrder(const QByteArray& message)
+{
+    QByteArray text = message;
+    text.replace("\r\n", "\r").replace('\n', '\r');
+    QByteArray header;  // the MSH
+    QByteArray leading; // the patient's segments before its next order
+    std::vector<QByteArray> orders;
+    bool inOrder = false;
+    for (const QByteArray& line : text.split('\r')) {
+        if (line.isEmpty())
+            continue;
+        const QByteArray segment = line + '\r';
+        if (line.startsWith("MSH")) {
+            header = segment;
+        } else if (line.startsWith("PID")) { // a new patient
+            leading = segment;
+            inOrder = false;
+        } else if (line.startsWith("OBR")) {
+            orders.push_back(header + leading + segment);
+            inOrder = true;
+        } else if (inOrder && (line.startsWith("OBX") || line.startsWith("NTE"))) {
+            orders.back() += segment;
+        } else {
+            leading += segment;
+            inOrder = false;
+        }
+    }
+    if (orders.size() < 2)
+        return {message};
+    return orders;
+}
+
 QByteArray Hl7Ack(const Hl7Message& m, const QString& code, const QString& why, const QDateTime& at,
                   const QByteArray& errorCode)
 {

@@ -60,6 +60,12 @@ struct Hl7Message
 
 Hl7Message ParseHl7(const QByteArray& message);
 
+// Cuts a message that carries several orders (OBR groups) into one message
+// per order: the MSH, the patient segments the order follows, the OBR with
+// its OBX and NTE segments. A message with one order or none comes back
+// whole.
+std::vector<QByteArray> SplitHl7ByOrder(const QByteArray& message);
+
 // The acknowledgement of `m` with `code` ("AA", "AE", "AR"); an ERR segment
 // with `why` and `errorCode` (ERR-3) unless accepted. `at` stamps MSH-7.
 // Nothing of ours can add a field or segment: texts go out escaped.

@@ -230,6 +230,33 @@ TEST_F(Hl7LinkTest, RefusedMessagesKeepNoRow)
     EXPECT_TRUE(Rows().isEmpty());
 }
 
+TEST_F(Hl7LinkTest, EveryOrderOfAMessageIsARowOfItsOwnAllOrNone)
+{
+    const QByteArray batch = "MSH|^~\\&|Counter|Lab|||20261214100000||ORU^R01|M2|P|2.5\r"
+                             "PID|1||P1\rOBR|1||S601|CBC\rOBX|1|NM|WBC||4.0|x||N|||F\r"
+                             "PID|2||P2\rOBR|1||S602|CBC\rOBX|1|NM|WBC||15.0|x||H|||F\r";
+    // A store that fails on the second sample keeps neither.
+    m_db->Execute(QStringLiteral("CREATE TRIGGER NoS602 BEFORE INSERT ON CELLDATA "
+                                 "WHEN NEW.SampleNo = 'S602' BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_EQ(Send({MllpFrame(batch)}, 1).value(0), "MSA|AE|M2");
+    EXPECT_TRUE(Rows().isEmpty());
+    m_db->Execute(QStringLiteral("DROP TRIGGER NoS602"));
+
+    EXPECT_EQ(Send({MllpFrame(batch)}, 1), QStringList{"MSA|AA|M2"});
+    EXPECT_EQ(Rows(), (QStringList{"S601 2026-12-14 0 HL7", "S602 2026-12-14 0 HL7"}));
+    QSqlQuery q = m_db->Exec(QStringLiteral("SELECT \"Values\" FROM CELLDATA ORDER BY ID"));
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0], "MSH|^~\\&|Counter|Lab|||20261214100000||ORU^R01|M2|P|2.5\r"
+                         "PID|1||P1\rOBR|1||S601|CBC\rOBX|1|NM|WBC||4.0|x||N|||F\r");
+    EXPECT_EQ(values[1], "MSH|^~\\&|Counter|Lab|||20261214100000||ORU^R01|M2|P|2.5\r"
+                         "PID|2||P2\rOBR|1||S602|CBC\rOBX|1|NM|WBC||15.0|x||H|||F\r");
+    EXPECT_EQ(Results(ParseHl7(values[1].toLatin1()).content), "WBC;15.0;x;H;F;");
+}
+
 TEST_F(Hl7LinkTest, TheSameControlIdTwiceIsOneRowAndTwoAcknowledgements)
 {
     EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
