@@ -2,6 +2,7 @@
 
 #include "AnalyserStore.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 #include <memory>
 
@@ -58,7 +59,9 @@ QByteArray Hl7Listener::Answer(const QByteArray& message)
     // Control ids are the sender's own: two analysers may use the same.
     const QString key =
         m.sendingApp + QLatin1Char('\x1f') + m.sendingFacility + QLatin1Char('\x1f') + m.controlId;
-    if (m_kept.count(key))
+    const QByteArray hash = QCryptographicHash::hash(message, QCryptographicHash::Sha256);
+    const auto kept = m_kept.find(key);
+    if (kept != m_kept.end() && kept->second == hash)
         return Hl7Ack(m, QStringLiteral("AA"), QString(), now);
     // One row per order: several samples in one message each get their own.
     std::vector<SamplePart> parts;
@@ -73,9 +76,13 @@ QByteArray Hl7Listener::Answer(const QByteArray& message)
     for (const SamplePart& p : parts)
         m_log << "Sample " << p.message.sampleNo << ": " << p.message.results.size()
               << " results kept." << Qt::endl;
-    m_kept.insert(key);
+    if (!m_kept.insert_or_assign(key, hash).second) {
+        // The id is remembered already, with another text: it now stands
+        // for this one, and its place in the order of forgetting moves up.
+        m_keptOrder.erase(std::find(m_keptOrder.begin(), m_keptOrder.end(), key));
+    }
     m_keptOrder.push_back(key);
-    if (m_keptOrder.size() > kRememberedIds) {
+    if (m_keptOrder.size() > size_t(kRememberedIds)) {
         m_kept.erase(m_keptOrder.front());
         m_keptOrder.pop_front();
     }

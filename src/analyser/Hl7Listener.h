@@ -4,12 +4,14 @@
 // connection, keeps each as a CELLDATA row and answers on the same
 // connection, the acknowledgement only after the row is committed.
 //
-// A message whose control id was kept already (the analyser did not get
-// our answer and sends it again) is acknowledged without a second row;
-// the ids of the last kRememberedIds messages are remembered while the
-// receiver runs. At most kMaxConnections are open at once: a new analyser
-// takes the place of the connection that has been quiet longest (one a
-// pulled cable left half open, as a rule).
+// A message kept already (the analyser did not get our answer and sends
+// it again: the same control id and the same text) is acknowledged
+// without a second row; the ids of the last kRememberedIds messages are
+// remembered with a hash of their text while the receiver runs. A
+// different message under a remembered id (an analyser whose counter
+// started again) is a new message and kept. At most kMaxConnections are open at once: a new
+// analyser takes the place of the connection that has been quiet longest (one a pulled cable left
+// half open, as a rule).
 
 #include "AstmLink.h"
 #include "Hl7Messages.h"
@@ -19,7 +21,6 @@
 #include <QTcpSocket>
 #include <deque>
 #include <map>
-#include <set>
 
 namespace zemlo::analyser {
 
@@ -51,7 +52,7 @@ private:
     QTextStream& m_log;
     QTcpServer m_server;
     std::map<QTcpSocket*, qint64> m_sockets; // open connections, last heard from
-    std::set<QString> m_kept;
+    std::map<QString, QByteArray> m_kept;    // sender and control id -> hash of the text
     std::deque<QString> m_keptOrder;
     int m_stored = 0;
     // The connections' handlers live with this, the last member: it goes

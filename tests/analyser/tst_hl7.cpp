@@ -264,6 +264,17 @@ TEST_F(Hl7LinkTest, TheSameControlIdTwiceIsOneRowAndTwoAcknowledgements)
     EXPECT_EQ(Rows().size(), 1);
 }
 
+TEST_F(Hl7LinkTest, AReusedControlIdWithAnotherMessageIsKept)
+{
+    // An analyser that started counting again sends new results under an
+    // id it used before: they are new, and are kept.
+    EXPECT_EQ(Send({MllpFrame(Oru("77", "S500", "6.5"))}, 1), QStringList{"MSA|AA|77"});
+    EXPECT_EQ(Send({MllpFrame(Oru("77", "S501", "12.0"))}, 1), QStringList{"MSA|AA|77"});
+    // Its resend is a repeat of the message the id now stands for.
+    EXPECT_EQ(Send({MllpFrame(Oru("77", "S501", "12.0"))}, 1), QStringList{"MSA|AA|77"});
+    EXPECT_EQ(Rows(), (QStringList{"S500 2026-12-14 0 HL7", "S501 2026-12-14 0 HL7"}));
+}
+
 TEST_F(Hl7LinkTest, AStoreThatFailsIsAnErrorNotAnAcknowledgement)
 {
     m_db->Execute(QStringLiteral("CREATE TRIGGER NoRows BEFORE INSERT ON CELLDATA BEGIN "
