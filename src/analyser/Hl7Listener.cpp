@@ -11,6 +11,8 @@ namespace zemlo::analyser {
 bool Hl7Listener::Listen(const QHostAddress& address, quint16 port, QString* error)
 {
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { Accept(); });
+    QObject::connect(&m_idleTimer, &QTimer::timeout, &m_server, [this] { CloseIdle(); });
+    m_idleTimer.start(5000);
     if (m_server.listen(address, port))
         return true;
     if (error)
@@ -18,18 +20,31 @@ bool Hl7Listener::Listen(const QHostAddress& address, quint16 port, QString* err
     return false;
 }
 
+void Hl7Listener::CloseIdle()
+{
+    const qint64 now = m_clock().toMSecsSinceEpoch();
+    for (auto it = m_sockets.begin(); it != m_sockets.end();) {
+        if (now - it->second < kIdleMs) {
+            ++it;
+            continue;
+        }
+        QTcpSocket* idle = it->first;
+        it = m_sockets.erase(it);
+        m_log << "An analyser connection sent nothing for " << kIdleMs / 1000
+              << " s and was closed." << Qt::endl;
+        idle->abort();
+        idle->deleteLater();
+    }
+}
+
 void Hl7Listener::Accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         if (m_sockets.size() >= size_t(kMaxConnections)) {
-            const auto quietest =
-                std::min_element(m_sockets.begin(), m_sockets.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-            QTcpSocket* old = quietest->first;
-            m_sockets.erase(quietest);
-            m_log << "Too many analyser connections: the quietest one was closed." << Qt::endl;
-            old->abort();
-            old->deleteLater();
+            m_log << "Too many analyser connections: a new one was refused." << Qt::endl;
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
         m_sockets[socket] = m_clock().toMSecsSinceEpoch();
         auto reader = std::make_shared<MllpReader>();
@@ -38,8 +53,20 @@ void Hl7Listener::Accept()
             if (open == m_sockets.end())
                 return;
             open->second = m_clock().toMSecsSinceEpoch();
-            for (const QByteArray& message : reader->Feed(socket->readAll()))
+            for (const QByteArray& message : reader->Feed(socket->readAll())) {
                 socket->write(MllpFrame(Answer(message)));
+                if (socket->bytesToWrite() > kMaxUnread) {
+                    // A peer that sends and never reads would have us keep
+                    // its answers without end.
+                    m_log << "An analyser connection does not read its acknowledgements "
+                             "and was closed."
+                          << Qt::endl;
+                    m_sockets.erase(socket);
+                    socket->abort();
+                    socket->deleteLater();
+                    return;
+                }
+            }
         });
         QObject::connect(socket, &QTcpSocket::disconnected, &m_handlers, [this, socket] {
             m_sockets.erase(socket);

@@ -141,7 +141,7 @@ protected:
         ASSERT_TRUE(m_db) << why.toStdString();
         db::CreateCellDataSchema(*m_db);
         m_listener = std::make_unique<Hl7Listener>(
-            *m_db, [] { return kNow; }, m_logStream);
+            *m_db, [this] { return m_now; }, m_logStream);
         ASSERT_TRUE(m_listener->Listen(QHostAddress::LocalHost, 0, &why)) << why.toStdString();
     }
 
@@ -190,6 +190,7 @@ protected:
 
     QTemporaryDir m_dir;
     DatabaseConfig m_cfg;
+    QDateTime m_now = kNow;
     std::unique_ptr<Database> m_db;
     QString m_log;
     QTextStream m_logStream{&m_log};
@@ -290,16 +291,46 @@ TEST_F(Hl7LinkTest, AStoreThatFailsIsAnErrorNotAnAcknowledgement)
     EXPECT_EQ(Rows().size(), 1);
 }
 
-TEST_F(Hl7LinkTest, ANewAnalyserTakesThePlaceOfTheQuietestConnection)
+TEST_F(Hl7LinkTest, ConnectionsBeyondTheMostAreRefusedAndIdleOnesClosed)
 {
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < Hl7Listener::kMaxConnections; ++i) {
-        idle.push_back(std::make_unique<QTcpSocket>());
-        idle.back()->connectToHost(QHostAddress::LocalHost, m_listener->Port());
-        ASSERT_TRUE(idle.back()->waitForConnected(5000));
-        QCoreApplication::processEvents();
+    auto settle = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // The analyser is half way through a message when the others come.
+    const QByteArray message = MllpFrame(Oru("C1", "S700"));
+    std::vector<std::unique_ptr<QTcpSocket>> open;
+    for (int i = 0; i < Hl7Listener::kMaxConnections + 1; ++i) {
+        open.push_back(std::make_unique<QTcpSocket>());
+        open.back()->connectToHost(QHostAddress::LocalHost, m_listener->Port());
+        ASSERT_TRUE(open.back()->waitForConnected(5000));
+        QTest::qWait(20); // let the listener take it
+        if (i == 0) {
+            open[0]->write(message.left(50));
+            settle([&] { return open[0]->bytesToWrite() == 0; });
+        }
     }
-    QTest::qWait(50);
-    EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
-    EXPECT_TRUE(m_log.contains(QLatin1String("quietest one was closed")));
+    QTcpSocket& analyser = *open[0];
+    QTcpSocket& extra = *open.back();
+    settle([&] { return extra.state() == QAbstractSocket::UnconnectedState; });
+    EXPECT_EQ(extra.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(m_log.contains(QLatin1String("a new one was refused")));
+    analyser.write(message.mid(50));
+    QByteArray got;
+    settle([&] { return (got += analyser.readAll()).contains(mllp::EB); });
+    EXPECT_TRUE(got.contains("MSA|AA|C1")) << got.toStdString();
+    EXPECT_EQ(Rows(), QStringList{"S700 2026-12-14 0 HL7"});
+
+    // A minute without a byte closes a connection; the one that spoke a
+    // moment ago stays.
+    m_now = kNow.addMSecs(Hl7Listener::kIdleMs);
+    analyser.write(MllpFrame(Oru("C2", "S701")));
+    settle([&] { return (got += analyser.readAll()).contains("C2"); });
+    m_listener->CloseIdle();
+    settle([&] { return open[1]->state() == QAbstractSocket::UnconnectedState; });
+    EXPECT_EQ(open[1]->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(analyser.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(m_log.contains(QLatin1String("sent nothing for 60 s")));
 }
