@@ -53,7 +53,21 @@ void Hl7Listener::Accept()
             if (open == m_sockets.end())
                 return;
             open->second = m_clock().toMSecsSinceEpoch();
-            for (const QByteArray& message : reader->Feed(socket->readAll())) {
+            const std::vector<QByteArray> messages = reader->Feed(socket->readAll());
+            if (reader->Overlong()) {
+                // Answered by its MSH so that the analyser does not wait and
+                // send it again; the rest of it is not read.
+                const QByteArray& head = reader->Head();
+                const Hl7Message m = ParseHl7(head.left(head.indexOf('\r')));
+                const QString why =
+                    QStringLiteral("The message is longer than %1 bytes.").arg(mllp::kMaxMessage);
+                m_log << "Message " << m.controlId << " was refused: " << why << Qt::endl;
+                socket->write(MllpFrame(Hl7Ack(m, QStringLiteral("AR"), why, m_clock(), "207")));
+                m_sockets.erase(socket);
+                socket->disconnectFromHost();
+                return;
+            }
+            for (const QByteArray& message : messages) {
                 socket->write(MllpFrame(Answer(message)));
                 if (socket->bytesToWrite() > kMaxUnread) {
                     // A peer that sends and never reads would have us keep

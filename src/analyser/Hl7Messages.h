@@ -34,6 +34,10 @@ class MllpReader final
 public:
     std::vector<QByteArray> Feed(const QByteArray& bytes);
     int Dropped() const { return m_dropped; }
+    // Whether the frame being read has grown past kMaxMessage; its first
+    // kMaxMessage bytes are then Head() (enough to answer it by its MSH).
+    bool Overlong() const { return m_inFrame && m_overlong; }
+    const QByteArray& Head() const { return m_message; }
 
 private:
     QByteArray m_message;

@@ -334,3 +334,27 @@ TEST_F(Hl7LinkTest, ConnectionsBeyondTheMostAreRefusedAndIdleOnesClosed)
     EXPECT_EQ(analyser.state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(m_log.contains(QLatin1String("sent nothing for 60 s")));
 }
+
+TEST_F(Hl7LinkTest, AnOverlongMessageIsRefusedAndTheConnectionClosed)
+{
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, m_listener->Port());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    QByteArray big = QByteArray(1, mllp::SB) + Oru("BIG");
+    while (big.size() <= mllp::kMaxMessage + 100)
+        big += "OBX|9|ST|NOTE||" + QByteArray(1000, 'x') + "\r";
+    peer.write(big);
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (peer.state() == QAbstractSocket::ConnectedState && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        got += peer.readAll();
+    }
+    got += peer.readAll();
+    EXPECT_EQ(peer.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(got.contains("MSA|AR|BIG\rERR|||207|E||||The message is longer than"))
+        << got.left(300).toStdString();
+    EXPECT_TRUE(m_log.contains(QLatin1String("Message BIG was refused"))) << m_log.toStdString();
+    EXPECT_TRUE(Rows().isEmpty());
+}
