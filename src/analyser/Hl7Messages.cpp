@@ -101,10 +101,18 @@ private:
     Encoding m_e;
 };
 
+// A number as an NM value may hold it: digits with a decimal point or
+// comma, and a "<" or ">" qualifier ("<0.5", ">1000") as analysers send a
+// value beyond their measuring range. Kept as sent; the code map scales it.
 bool IsNumber(const QString& value)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    return number.match(value).hasMatch();
+    const QString v = WithDecimalPoint(value);
+    if (number.match(v).hasMatch())
+        return true;
+    const ResultValue read = ReadResultValue(v);
+    return read.IsNumber() && read.qualifier != ValueQualifier::None && read.unit.isEmpty() &&
+           number.match(read.digits).hasMatch();
 }
 
 QByteArray Stamp(const QDateTime& at)

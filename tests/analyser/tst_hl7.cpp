@@ -63,6 +63,12 @@ TEST(Hl7Messages, ReadsTheResultMessage)
         EXPECT_EQ(Results(m.content), c.results);
     }
     EXPECT_EQ(ParseHl7(Oru("C4")).controlId, "C4");
+    // Qualified values and a decimal comma are numbers, kept as sent.
+    for (const char* value : {"<0.5", ">1000", "6,5", "<=3", "-2,5"}) {
+        const Hl7Message m = ParseHl7(Oru("C5", "17", value));
+        EXPECT_TRUE(m.ackCode.isEmpty()) << value << ": " << m.content.error.toStdString();
+        EXPECT_EQ(m.content.results.at(0).value, QLatin1String(value));
+    }
 }
 
 TEST(Hl7Messages, RefusesWhatCannotBeTaken)
@@ -87,6 +93,8 @@ TEST(Hl7Messages, RefusesWhatCannotBeTaken)
         {"MSH|^~\\\x0b|A|B|||||ORU^R01|C6|P|2.5\r", "AR", "MSH-2"},
         {Oru("C7", "17", "6.5a"), "AE", "\"6.5a\" is not a number"},
         {Oru("C8", "17", "1e5"), "AE", "is not a number"},
+        {Oru("C8", "17", "<5a"), "AE", "is not a number"},
+        {Oru("C8", "17", "< 5 mg"), "AE", "is not a number"},
         {Oru("C9", ""), "AE", "names no sample"},
     };
     for (const auto& c : cases) {
