@@ -3,6 +3,8 @@
 // its results, each under the analyser's own test code. Which of our
 // tests a code stands for is the laboratory's code map (AnalyserCodes.h).
 
+#include "ResultValue.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -29,5 +31,19 @@ struct AnalyserMessage
 
     bool Readable() const { return error.isEmpty(); }
 };
+
+// An analyser's number as result entry reads it: a decimal comma ("6,5",
+// "<0,5") becomes a point; anything else (digit grouping "8,000"
+// included) stays as sent.
+inline QString WithDecimalPoint(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.count(QLatin1Char(',')) != 1 || v.contains(QLatin1Char('.')) ||
+        !ReadResultValue(v).strayComma)
+        return v;
+    QString pointed = v;
+    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+    return ReadResultValue(pointed).IsNumber() ? pointed : v;
+}
 
 } // namespace zemlo::analyser

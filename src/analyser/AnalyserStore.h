@@ -18,10 +18,19 @@ namespace zemlo::analyser {
 inline constexpr char kAstmCellType[] = "ASTM";
 inline constexpr char kHl7CellType[] = "HL7";
 
-// Writes the row in a transaction of its own. False, with the reason in
-// `error`, when the message has no usable sample number or the database
-// refuses the row (nothing is then stored).
-bool StoreCellRow(Database& cellDb, const QString& cellType, const AnalyserMessage& message,
-                  const QByteArray& records, const QDateTime& at, QString* error);
+// One sample's part of a message: what was read from it and its records.
+struct SamplePart
+{
+    AnalyserMessage message;
+    QByteArray records;
+};
+
+// Writes one row per part, all in one transaction: a message that names
+// several samples is kept whole or not at all, so that the analyser's one
+// acknowledgement covers every sample in it. False, with the reason in
+// `error`, when a part has no usable sample number or the database refuses
+// a row (nothing is then stored).
+bool StoreCellRows(Database& cellDb, const QString& cellType, const std::vector<SamplePart>& parts,
+                   const QDateTime& at, QString* error);
 
 } // namespace zemlo::analyser

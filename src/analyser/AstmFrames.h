@@ -35,6 +35,14 @@ inline constexpr int kMaxFrame = 247;
 inline constexpr int kMaxMessage = 1 << 20;
 // Silence on the line that ends the exchange and drops its partial message.
 inline constexpr qint64 kSilenceMs = 30000;
+// How long an analyser waits for the answer to a frame before it gives the
+// exchange up (and sends EOT).
+inline constexpr qint64 kReplyMs = 15000;
+// The longest wait for a busy database while a message is stored: well
+// inside kReplyMs, so that a store held up by another writer ends in a NAK
+// the analyser still hears, not in an ACK after it has given up (and will
+// send the message again, for a second row).
+inline constexpr int kStoreWaitMs = 10000;
 } // namespace astm
 
 // The two checksum characters of a frame's bytes from FN through ETB/ETX.

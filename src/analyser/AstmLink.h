@@ -26,10 +26,8 @@ using Clock = std::function<QDateTime()>;
 class AstmLink final
 {
 public:
-    AstmLink(QIODevice& port, Database& cellDb, Clock clock, QTextStream& log)
-        : m_talk(port), m_db(cellDb), m_clock(std::move(clock)), m_log(log)
-    {
-    }
+    // Limits the database's busy wait to astm::kStoreWaitMs.
+    AstmLink(QIODevice& port, Database& cellDb, Clock clock, QTextStream& log);
 
     // Waits at most `waitMs` for bytes and deals with what came; false once
     // the port is gone.

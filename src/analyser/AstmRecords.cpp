@@ -128,4 +128,48 @@ AnalyserMessage ParseAstm(const QByteArray& records)
     return m;
 }
 
+std::vector<QByteArray> SplitAstmByOrder(const QByteArray& records)
+{
+    QByteArray header;  // the H record
+    QByteArray leading; // the patient's records before its first order
+    QByteArray last;    // the L record
+    std::vector<QByteArray> orders;
+    bool inOrder = false;
+    for (const QByteArray& line : records.split('\r')) {
+        QByteArray text = line;
+        if (text.startsWith('\n'))
+            text.remove(0, 1);
+        if (text.isEmpty())
+            continue;
+        text += '\r';
+        switch (text[0]) {
+        case 'H':
+            header = text;
+            break;
+        case 'P': // a new patient: the orders after it are its own
+            leading = text;
+            inOrder = false;
+            break;
+        case 'O':
+            orders.push_back(header + leading + text);
+            inOrder = true;
+            break;
+        case 'L':
+            last = text;
+            break;
+        default:
+            if (inOrder)
+                orders.back() += text;
+            else
+                leading += text;
+            break;
+        }
+    }
+    if (orders.size() < 2)
+        return {records};
+    for (QByteArray& o : orders)
+        o += last;
+    return orders;
+}
+
 } // namespace zemlo::analyser

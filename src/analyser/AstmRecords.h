@@ -13,9 +13,16 @@
 #include "AnalyserMessage.h"
 
 #include <QByteArray>
+#include <vector>
 
 namespace zemlo::analyser {
 
 AnalyserMessage ParseAstm(const QByteArray& records);
+
+// Cuts a message that carries several orders (O records) into one message
+// per order: the header, the patient record the order follows, the order
+// with its results and comments, and the terminator. A message with one
+// order or none comes back whole.
+std::vector<QByteArray> SplitAstmByOrder(const QByteArray& records);
 
 } // namespace zemlo::analyser

@@ -101,10 +101,18 @@ private:
     Encoding m_e;
 };
 
+// A number as an NM value may hold it: digits with a decimal point or
+// comma, and a "<" or ">" qualifier ("<0.5", ">1000") as analysers send a
+// value beyond their measuring range. Kept as sent; the code map scales it.
 bool IsNumber(const QString& value)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    return number.match(value).hasMatch();
+    const QString v = WithDecimalPoint(value);
+    if (number.match(v).hasMatch())
+        return true;
+    const ResultValue read = ReadResultValue(v);
+    return read.IsNumber() && read.qualifier != ValueQualifier::None && read.unit.isEmpty() &&
+           number.match(read.digits).hasMatch();
 }
 
 QByteArray Stamp(const QDateTime& at)
@@ -190,6 +198,38 @@ Hl7Message ParseHl7(const QByteArray& message)
     if (m.content.sampleNo.isEmpty())
         return refuse("AE", QStringLiteral("The message names no sample (OBR-3 or OBR-2)."));
     return m;
+}
+
+std::vector<QByteArray> SplitHl7ByOrder(const QByteArray& message)
+{
+    QByteArray text = message;
+    text.replace("\r\n", "\r").replace('\n', '\r');
+    QByteArray header;  // the MSH
+    QByteArray leading; // the patient's segments before its next order
+    std::vector<QByteArray> orders;
+    bool inOrder = false;
+    for (const QByteArray& line : text.split('\r')) {
+        if (line.isEmpty())
+            continue;
+        const QByteArray segment = line + '\r';
+        if (line.startsWith("MSH")) {
+            header = segment;
+        } else if (line.startsWith("PID")) { // a new patient
+            leading = segment;
+            inOrder = false;
+        } else if (line.startsWith("OBR")) {
+            orders.push_back(header + leading + segment);
+            inOrder = true;
+        } else if (inOrder && (line.startsWith("OBX") || line.startsWith("NTE"))) {
+            orders.back() += segment;
+        } else {
+            leading += segment;
+            inOrder = false;
+        }
+    }
+    if (orders.size() < 2)
+        return {message};
+    return orders;
 }
 
 QByteArray Hl7Ack(const Hl7Message& m, const QString& code, const QString& why, const QDateTime& at,

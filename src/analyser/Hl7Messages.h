@@ -34,6 +34,10 @@ class MllpReader final
 public:
     std::vector<QByteArray> Feed(const QByteArray& bytes);
     int Dropped() const { return m_dropped; }
+    // Whether the frame being read has grown past kMaxMessage; its first
+    // kMaxMessage bytes are then Head() (enough to answer it by its MSH).
+    bool Overlong() const { return m_inFrame && m_overlong; }
+    const QByteArray& Head() const { return m_message; }
 
 private:
     QByteArray m_message;
@@ -59,6 +63,12 @@ struct Hl7Message
 };
 
 Hl7Message ParseHl7(const QByteArray& message);
+
+// Cuts a message that carries several orders (OBR groups) into one message
+// per order: the MSH, the patient segments the order follows, the OBR with
+// its OBX and NTE segments. A message with one order or none comes back
+// whole.
+std::vector<QByteArray> SplitHl7ByOrder(const QByteArray& message);
 
 // The acknowledgement of `m` with `code` ("AA", "AE", "AR"); an ERR segment
 // with `why` and `errorCode` (ERR-3) unless accepted. `at` stamps MSH-7.

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "Hl7Messages.h"
+#include "ResultValue.h"
 
 #include <QSqlQuery>
 #include <set>
@@ -25,25 +26,48 @@ std::optional<Decimal> Factor(const QString& text)
     return Decimal::FromDigits(t);
 }
 
-// The value times the factor, exactly; a value that is no plain number
-// ("<5", "+++") is taken as sent when the factor is 1, and not at all
-// otherwise (a wrong number is worse than none).
+// The value times the factor, exactly, read the way result entry reads
+// values: a "<" or ">" qualifier stays in front of the scaled number
+// ("<0.5" x 1000 is "<500") and a decimal comma is a point ("6,5" x 1000
+// is 6500). A value that is no number ("+++") is taken as sent when the
+// factor is 1, and not at all otherwise (a wrong number is worse than
+// none).
 QString Scaled(const QString& value, const QString& factor)
 {
-    const QString f = factor.trimmed();
-    const std::optional<Decimal> by = Factor(f);
+    const QString sent = analyser::WithDecimalPoint(value);
+    const std::optional<Decimal> by = Factor(factor.trimmed());
     if (!by || *by == Decimal::FromInteger(1))
-        return value.trimmed();
-    QString digits = value.trimmed();
-    if (digits.startsWith(QLatin1Char('+')))
-        digits.remove(0, 1);
+        return sent;
+    const ResultValue read = ReadResultValue(sent);
+    if (!read.IsNumber() || !read.unit.isEmpty())
+        return {};
+    QString digits = read.digits;
     if (digits.startsWith(QLatin1Char('.')))
         digits.prepend(QLatin1Char('0'));
+    else if (digits.startsWith(QLatin1String("-.")))
+        digits.insert(1, QLatin1Char('0'));
     const std::optional<Decimal> v = Decimal::FromDigits(digits);
-    if (!v)
+    const std::optional<Decimal> product = v ? v->Times(*by) : std::nullopt;
+    if (!product)
         return {};
-    const std::optional<Decimal> product = v->Times(*by);
-    return product ? product->ToText() : QString();
+    const char* qualifier = "";
+    switch (read.qualifier) {
+    case ValueQualifier::Below:
+        qualifier = "<";
+        break;
+    case ValueQualifier::AtMost:
+        qualifier = "<=";
+        break;
+    case ValueQualifier::Above:
+        qualifier = ">";
+        break;
+    case ValueQualifier::AtLeast:
+        qualifier = ">=";
+        break;
+    case ValueQualifier::None:
+        break;
+    }
+    return QLatin1String(qualifier) + product->ToText();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Schema.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
@@ -135,4 +136,23 @@ TEST_F(AstmLinkTest, AReadOnlyDatabaseGetsTheLastFrameRefused)
                          "7:NAK 7:NAK EOT");
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_TRUE(m_log.contains(QLatin1String("readonly"))) << m_log.toStdString();
+}
+
+TEST_F(AstmLinkTest, ABusyDatabaseIsGivenUpWhileTheAnalyserStillWaits)
+{
+    // A store held up by another writer must end (in a NAK) before the
+    // analyser's own answer timer runs out, not in an ACK after its EOT.
+    QString why;
+    auto db = Database::Open(m_cfg, &why);
+    ASSERT_TRUE(db) << why.toStdString();
+    QBuffer port;
+    port.open(QIODevice::ReadWrite);
+    QString log;
+    QTextStream logStream(&log);
+    AstmLink link(
+        port, *db, [] { return kStart; }, logStream);
+    QSqlQuery q = db->Exec(QStringLiteral("PRAGMA busy_timeout"));
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 0);
+    EXPECT_LE(q.value(0).toInt(), astm::kReplyMs - 5000);
 }

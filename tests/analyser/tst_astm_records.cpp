@@ -51,8 +51,8 @@ TEST(AstmRecords, ReadsSpecimenAndResults)
          "9",
          "GLU;5.1;;;;",
          {}},
-        {"the first specimen counts; CR LF line ends read too",
-         "H|\\^&\r\nO|1|3\r\nO|2|4\r\nR|1|^^^K|4.1\r\nL\r\n",
+        {"CR LF line ends read too",
+         "H|\\^&\r\nO|1|3\r\nR|1|^^^K|4.1\r\nL\r\n",
          "3",
          "K;4.1;;;;",
          {}},
@@ -86,4 +86,28 @@ TEST(AstmRecords, MessagesThatCannotBeTaken)
         EXPECT_FALSE(m.Readable()) << c.records.toStdString();
         EXPECT_TRUE(m.error.contains(QLatin1String(c.why))) << m.error.toStdString();
     }
+}
+
+TEST(AstmRecords, AMessageWithSeveralOrdersIsCutIntoOnePerOrder)
+{
+    const QByteArray batch = "H|\\^&|||AN\rP|1\rO|1|41\rR|1|^^^WBC|6.5|x||N||F\rC|1|I|a\r"
+                             "O|2|42\rR|1|^^^WBC|9.9|x||H||F\rP|2\rO|1|43\rR|1|^^^HGB|12\rL|1|N\r";
+    const std::vector<QByteArray> orders = SplitAstmByOrder(batch);
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0], "H|\\^&|||AN\rP|1\rO|1|41\rR|1|^^^WBC|6.5|x||N||F\rC|1|I|a\rL|1|N\r");
+    EXPECT_EQ(orders[1], "H|\\^&|||AN\rP|1\rO|2|42\rR|1|^^^WBC|9.9|x||H||F\rL|1|N\r");
+    EXPECT_EQ(orders[2], "H|\\^&|||AN\rP|2\rO|1|43\rR|1|^^^HGB|12\rL|1|N\r");
+    const struct
+    {
+        const char* sample;
+        const char* results;
+    } expected[] = {{"41", "WBC;6.5;x;N;F;"}, {"42", "WBC;9.9;x;H;F;"}, {"43", "HGB;12;;;;"}};
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const AnalyserMessage m = ParseAstm(orders[i]);
+        EXPECT_EQ(m.sampleNo, expected[i].sample);
+        EXPECT_EQ(Results(m), expected[i].results);
+    }
+    // One order (or none) stays as sent.
+    const QByteArray one = "H|\\^&\r\nO|1|3\r\nR|1|^^^K|4.1\r\nL\r\n";
+    EXPECT_EQ(SplitAstmByOrder(one), std::vector<QByteArray>{one});
 }

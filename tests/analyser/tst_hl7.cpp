@@ -63,6 +63,12 @@ TEST(Hl7Messages, ReadsTheResultMessage)
         EXPECT_EQ(Results(m.content), c.results);
     }
     EXPECT_EQ(ParseHl7(Oru("C4")).controlId, "C4");
+    // Qualified values and a decimal comma are numbers, kept as sent.
+    for (const char* value : {"<0.5", ">1000", "6,5", "<=3", "-2,5"}) {
+        const Hl7Message m = ParseHl7(Oru("C5", "17", value));
+        EXPECT_TRUE(m.ackCode.isEmpty()) << value << ": " << m.content.error.toStdString();
+        EXPECT_EQ(m.content.results.at(0).value, QLatin1String(value));
+    }
 }
 
 TEST(Hl7Messages, RefusesWhatCannotBeTaken)
@@ -87,6 +93,8 @@ TEST(Hl7Messages, RefusesWhatCannotBeTaken)
         {"MSH|^~\\\x0b|A|B|||||ORU^R01|C6|P|2.5\r", "AR", "MSH-2"},
         {Oru("C7", "17", "6.5a"), "AE", "\"6.5a\" is not a number"},
         {Oru("C8", "17", "1e5"), "AE", "is not a number"},
+        {Oru("C8", "17", "<5a"), "AE", "is not a number"},
+        {Oru("C8", "17", "< 5 mg"), "AE", "is not a number"},
         {Oru("C9", ""), "AE", "names no sample"},
     };
     for (const auto& c : cases) {
@@ -141,7 +149,7 @@ protected:
         ASSERT_TRUE(m_db) << why.toStdString();
         db::CreateCellDataSchema(*m_db);
         m_listener = std::make_unique<Hl7Listener>(
-            *m_db, [] { return kNow; }, m_logStream);
+            *m_db, [this] { return m_now; }, m_logStream);
         ASSERT_TRUE(m_listener->Listen(QHostAddress::LocalHost, 0, &why)) << why.toStdString();
     }
 
@@ -190,6 +198,7 @@ protected:
 
     QTemporaryDir m_dir;
     DatabaseConfig m_cfg;
+    QDateTime m_now = kNow;
     std::unique_ptr<Database> m_db;
     QString m_log;
     QTextStream m_logStream{&m_log};
@@ -230,11 +239,49 @@ TEST_F(Hl7LinkTest, RefusedMessagesKeepNoRow)
     EXPECT_TRUE(Rows().isEmpty());
 }
 
+TEST_F(Hl7LinkTest, EveryOrderOfAMessageIsARowOfItsOwnAllOrNone)
+{
+    const QByteArray batch = "MSH|^~\\&|Counter|Lab|||20261214100000||ORU^R01|M2|P|2.5\r"
+                             "PID|1||P1\rOBR|1||S601|CBC\rOBX|1|NM|WBC||4.0|x||N|||F\r"
+                             "PID|2||P2\rOBR|1||S602|CBC\rOBX|1|NM|WBC||15.0|x||H|||F\r";
+    // A store that fails on the second sample keeps neither.
+    m_db->Execute(QStringLiteral("CREATE TRIGGER NoS602 BEFORE INSERT ON CELLDATA "
+                                 "WHEN NEW.SampleNo = 'S602' BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_EQ(Send({MllpFrame(batch)}, 1).value(0), "MSA|AE|M2");
+    EXPECT_TRUE(Rows().isEmpty());
+    m_db->Execute(QStringLiteral("DROP TRIGGER NoS602"));
+
+    EXPECT_EQ(Send({MllpFrame(batch)}, 1), QStringList{"MSA|AA|M2"});
+    EXPECT_EQ(Rows(), (QStringList{"S601 2026-12-14 0 HL7", "S602 2026-12-14 0 HL7"}));
+    QSqlQuery q = m_db->Exec(QStringLiteral("SELECT \"Values\" FROM CELLDATA ORDER BY ID"));
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0], "MSH|^~\\&|Counter|Lab|||20261214100000||ORU^R01|M2|P|2.5\r"
+                         "PID|1||P1\rOBR|1||S601|CBC\rOBX|1|NM|WBC||4.0|x||N|||F\r");
+    EXPECT_EQ(values[1], "MSH|^~\\&|Counter|Lab|||20261214100000||ORU^R01|M2|P|2.5\r"
+                         "PID|2||P2\rOBR|1||S602|CBC\rOBX|1|NM|WBC||15.0|x||H|||F\r");
+    EXPECT_EQ(Results(ParseHl7(values[1].toLatin1()).content), "WBC;15.0;x;H;F;");
+}
+
 TEST_F(Hl7LinkTest, TheSameControlIdTwiceIsOneRowAndTwoAcknowledgements)
 {
     EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
     EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
     EXPECT_EQ(Rows().size(), 1);
+}
+
+TEST_F(Hl7LinkTest, AReusedControlIdWithAnotherMessageIsKept)
+{
+    // An analyser that started counting again sends new results under an
+    // id it used before: they are new, and are kept.
+    EXPECT_EQ(Send({MllpFrame(Oru("77", "S500", "6.5"))}, 1), QStringList{"MSA|AA|77"});
+    EXPECT_EQ(Send({MllpFrame(Oru("77", "S501", "12.0"))}, 1), QStringList{"MSA|AA|77"});
+    // Its resend is a repeat of the message the id now stands for.
+    EXPECT_EQ(Send({MllpFrame(Oru("77", "S501", "12.0"))}, 1), QStringList{"MSA|AA|77"});
+    EXPECT_EQ(Rows(), (QStringList{"S500 2026-12-14 0 HL7", "S501 2026-12-14 0 HL7"}));
 }
 
 TEST_F(Hl7LinkTest, AStoreThatFailsIsAnErrorNotAnAcknowledgement)
@@ -252,16 +299,70 @@ TEST_F(Hl7LinkTest, AStoreThatFailsIsAnErrorNotAnAcknowledgement)
     EXPECT_EQ(Rows().size(), 1);
 }
 
-TEST_F(Hl7LinkTest, ANewAnalyserTakesThePlaceOfTheQuietestConnection)
+TEST_F(Hl7LinkTest, ConnectionsBeyondTheMostAreRefusedAndIdleOnesClosed)
 {
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < Hl7Listener::kMaxConnections; ++i) {
-        idle.push_back(std::make_unique<QTcpSocket>());
-        idle.back()->connectToHost(QHostAddress::LocalHost, m_listener->Port());
-        ASSERT_TRUE(idle.back()->waitForConnected(5000));
-        QCoreApplication::processEvents();
+    auto settle = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // The analyser is half way through a message when the others come.
+    const QByteArray message = MllpFrame(Oru("C1", "S700"));
+    std::vector<std::unique_ptr<QTcpSocket>> open;
+    for (int i = 0; i < Hl7Listener::kMaxConnections + 1; ++i) {
+        open.push_back(std::make_unique<QTcpSocket>());
+        open.back()->connectToHost(QHostAddress::LocalHost, m_listener->Port());
+        ASSERT_TRUE(open.back()->waitForConnected(5000));
+        QTest::qWait(20); // let the listener take it
+        if (i == 0) {
+            open[0]->write(message.left(50));
+            settle([&] { return open[0]->bytesToWrite() == 0; });
+        }
     }
-    QTest::qWait(50);
-    EXPECT_EQ(Send({MllpFrame(Oru("C1"))}, 1), QStringList{"MSA|AA|C1"});
-    EXPECT_TRUE(m_log.contains(QLatin1String("quietest one was closed")));
+    QTcpSocket& analyser = *open[0];
+    QTcpSocket& extra = *open.back();
+    settle([&] { return extra.state() == QAbstractSocket::UnconnectedState; });
+    EXPECT_EQ(extra.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(m_log.contains(QLatin1String("a new one was refused")));
+    analyser.write(message.mid(50));
+    QByteArray got;
+    settle([&] { return (got += analyser.readAll()).contains(mllp::EB); });
+    EXPECT_TRUE(got.contains("MSA|AA|C1")) << got.toStdString();
+    EXPECT_EQ(Rows(), QStringList{"S700 2026-12-14 0 HL7"});
+
+    // A minute without a byte closes a connection; the one that spoke a
+    // moment ago stays.
+    m_now = kNow.addMSecs(Hl7Listener::kIdleMs);
+    analyser.write(MllpFrame(Oru("C2", "S701")));
+    settle([&] { return (got += analyser.readAll()).contains("C2"); });
+    m_listener->CloseIdle();
+    settle([&] { return open[1]->state() == QAbstractSocket::UnconnectedState; });
+    EXPECT_EQ(open[1]->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(analyser.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(m_log.contains(QLatin1String("sent nothing for 60 s")));
+}
+
+TEST_F(Hl7LinkTest, AnOverlongMessageIsRefusedAndTheConnectionClosed)
+{
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, m_listener->Port());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    QByteArray big = QByteArray(1, mllp::SB) + Oru("BIG");
+    while (big.size() <= mllp::kMaxMessage + 100)
+        big += "OBX|9|ST|NOTE||" + QByteArray(1000, 'x') + "\r";
+    peer.write(big);
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (peer.state() == QAbstractSocket::ConnectedState && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        got += peer.readAll();
+    }
+    got += peer.readAll();
+    EXPECT_EQ(peer.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(got.contains("MSA|AR|BIG\rERR|||207|E||||The message is longer than"))
+        << got.left(300).toStdString();
+    EXPECT_TRUE(m_log.contains(QLatin1String("Message BIG was refused"))) << m_log.toStdString();
+    EXPECT_TRUE(Rows().isEmpty());
 }
