@@ -260,6 +260,27 @@ TEST_P(ReportCommand, TheReportsQrCodeIsSignedAndVerifies)
                                   "record 11.0 g/dL\n"));
 }
 
+// A name in accents and Indian script comes back from the PDF's code byte
+// for byte, so the laboratory's own report is genuine.
+TEST_P(ReportCommand, AReportWithANonAsciiNameVerifiesFromThePdf)
+{
+    const qint64 visit = Book(QStringLiteral("ZOË D'SOUZA राम"), {QStringLiteral("HB")});
+    Results(visit, {QStringLiteral("HB,Haemoglobin,10.2")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("unicode.pdf"));
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    const report::ScanResult scan = report::ScanPdfBarcodes(pdf, 150);
+    ASSERT_EQ(scan.codes.size(), 1u) << scan.error.toStdString();
+    EXPECT_TRUE(scan.codes[0].data.contains(QStringLiteral("ZOË D'SOUZA राम")))
+        << scan.codes[0].data.toStdString();
+    const ZemloRun run = Zemlo({QStringLiteral("verify"), QStringLiteral("--home"), m_home.path(),
+                                QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, QByteArray("genuine\n"));
+}
+
 // A visit without results, one whose centre names no template, one whose
 // template cannot be read and one that does not exist are refused; nothing
 // is written and nothing marked.
