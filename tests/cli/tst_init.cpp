@@ -139,6 +139,17 @@ TEST_P(NewLab, InitMakesAWorkingLaboratoryReadableByItsOwnerOnly)
         EXPECT_GT(Number(*db, "SELECT COUNT(*) FROM TestItem WHERE NormalDefault IS NOT NULL"), 0);
         EXPECT_GT(Number(*db, "SELECT COUNT(*) FROM TestGroup"), 0);
         EXPECT_GT(Number(*db, "SELECT COUNT(*) FROM Sample"), 0);
+        // Blood, urine and stool tests go into containers of their own, so
+        // each gets its own label at booking.
+        for (const auto& [test, container] : {std::pair{"CBC", "EDTA Whole Blood"},
+                                              {"URM", "Urine"},
+                                              {"SRM", "Stool"},
+                                              {"UREA", "Serum"}})
+            EXPECT_EQ(LookupText(*db,
+                                 QStringLiteral("SELECT Container FROM Test WHERE TestCode = ?"),
+                                 {QLatin1String(test)}),
+                      QLatin1String(container))
+                << test;
         for (const char* none : {"SELECT COUNT(*) FROM Doctor", "SELECT COUNT(*) FROM Booking",
                                  "SELECT COUNT(*) FROM Receipt",
                                  "SELECT COUNT(*) FROM Centre WHERE CentreCode <> 'LAB'"})
