@@ -150,6 +150,15 @@ TEST_P(NewLab, InitMakesAWorkingLaboratoryReadableByItsOwnerOnly)
                                  {QLatin1String(test)}),
                       QLatin1String(container))
                 << test;
+        // The laboratory's code in its signed reports: its name and its
+        // own key's fingerprint, so no two laboratories share one.
+        const QByteArray pub = Read(home + "/Keys/ReportSigning.pub").trimmed();
+        EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT LabCode FROM Owner")),
+                  QStringLiteral("ZEMLO-") +
+                      QString::fromLatin1(QCryptographicHash::hash(pub, QCryptographicHash::Sha256)
+                                              .toHex()
+                                              .left(6)
+                                              .toUpper()));
         for (const char* none : {"SELECT COUNT(*) FROM Doctor", "SELECT COUNT(*) FROM Booking",
                                  "SELECT COUNT(*) FROM Receipt",
                                  "SELECT COUNT(*) FROM Centre WHERE CentreCode <> 'LAB'"})
