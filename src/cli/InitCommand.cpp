@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "ReportSigning.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <cstdio>
 #include <termios.h>
@@ -161,6 +162,31 @@ public:
         // So is the key that signs its reports' QR codes.
         if (!EnsureSigningKey(home, &error)) {
             err << "zemlo init: " << error << "\n";
+            return 1;
+        }
+        // And the laboratory's code that the signed text begins with: its
+        // name and a piece of its new key's fingerprint, so that two
+        // laboratories set up alike never sign the same text. The owner's
+        // profile screen changes it.
+        try {
+            const std::optional<QByteArray> pem = PublicKeyPem(home, &error);
+            QString name;
+            for (const QChar c :
+                 options.firmName.isEmpty() ? QStringLiteral("ZEMLO") : options.firmName.toUpper())
+                if (c.isLetterOrNumber() && c.unicode() < 128 && name.size() < 10)
+                    name += c;
+            const QString code =
+                (name.isEmpty() ? QStringLiteral("LAB") : name) + QLatin1Char('-') +
+                QString::fromLatin1(QCryptographicHash::hash(pem.value_or(QByteArray()).trimmed(),
+                                                             QCryptographicHash::Sha256)
+                                        .toHex()
+                                        .left(6)
+                                        .toUpper());
+            db->Execute(QStringLiteral("UPDATE Owner SET LabCode = ? WHERE LabCode IS NULL OR "
+                                       "TRIM(LabCode) = ''"),
+                        {code});
+        } catch (const DbError& e) {
+            err << "zemlo init: " << e.description() << "\n";
             return 1;
         }
         out << "New laboratory made in " << home;

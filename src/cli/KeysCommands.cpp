@@ -116,7 +116,9 @@ public:
                 if (c.type == QLatin1String("QR-Code"))
                     codes << c.data;
             if (codes.isEmpty()) {
-                out << "not genuine: the report carries no QR code\n";
+                // Nothing read is no verdict on the report: it may carry a
+                // code this reading cannot make out.
+                out << "no readable QR code in the report\n";
                 return 1;
             }
         }
@@ -127,6 +129,24 @@ public:
         for (const QString& code : codes) {
             const report::ReportCodeCheck check = report::CheckReportCode(code, *pem);
             QString difference;
+            QString thisLab;
+            try {
+                thisLab = report::LaboratoryCode(*db);
+            } catch (const DbError& e) {
+                difference = e.description();
+            }
+            // Another laboratory's report: its key is not this one's, and
+            // this laboratory's record of a visit with that number says
+            // nothing about it.
+            if (!check.genuine && !check.lab.isEmpty() && !thisLab.isEmpty() &&
+                check.lab != thisLab) {
+                allGenuine = false;
+                out << "not genuine: " << check.problem << "\n"
+                    << "not genuine: the code names the laboratory " << check.lab
+                    << ", not this one (" << thisLab
+                    << "): it was not signed with this laboratory's key\n";
+                continue;
+            }
             try {
                 const QString record = RecordBody(*db, check);
                 if (record.isEmpty())
@@ -169,7 +189,8 @@ private:
         const qint64 id = visit[0].toLongLong();
         const report::ReportData rows = report::RunReportQuery(
             db, report::ParseReportQuery(db, reporting::ReportQuery({.bookingIds = {id}})));
-        return report::ReportCodeBody(rows, id, report::LaboratoryCode(db));
+        return report::SignedReportText(
+            report::ReportCodeBody(rows, id, report::LaboratoryCode(db)));
     }
 };
 

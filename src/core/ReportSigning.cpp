@@ -82,6 +82,15 @@ bool EnsureSigningKey(const QString& home, QString* error, bool* made)
         return WriteFile(files.publicKey, BioText(pub.get()),
                          QFileDevice::ReadOwner | QFileDevice::WriteOwner, error);
     }
+    // A public key without its private half was published with reports
+    // that must keep verifying: a new pair would silently end that, so the
+    // old private key has to come back (from a backup) instead.
+    if (QFileInfo::exists(files.publicKey)) {
+        *error = QStringLiteral("%1 is missing (%2 is there): restore it from a backup of the "
+                                "home; a new pair is made only when both are gone")
+                     .arg(files.privateKey, files.publicKey);
+        return false;
+    }
     const QString folder = QFileInfo(files.privateKey).absolutePath();
     if (!QDir().mkpath(folder) ||
         !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -123,10 +132,36 @@ std::optional<QByteArray> PublicKeyPem(const QString& home, QString* error)
     return f.readAll();
 }
 
+QString SigningKeyProblem(const QString& home)
+{
+    const SigningKeyFiles files = SigningKeyFilesOf(home);
+    if (!QFileInfo::exists(files.privateKey))
+        return QStringLiteral("the laboratory's signing key %1 is missing (zemlo keys makes one; "
+                              "restore it from a backup to keep earlier reports verifiable)")
+            .arg(files.privateKey);
+    QFile pub(files.publicKey);
+    if (!pub.exists())
+        return {};
+    QString error;
+    Key key = ReadPrivateKey(files.privateKey, &error);
+    if (!key)
+        return {}; // SignWithHomeKey refuses it, naming the file
+    Bio mine(BIO_new(BIO_s_mem()), BIO_free);
+    if (!mine || PEM_write_bio_PUBKEY(mine.get(), key.get()) != 1 ||
+        !pub.open(QIODevice::ReadOnly) || pub.readAll().trimmed() != BioText(mine.get()).trimmed())
+        return QStringLiteral("the laboratory's signing key %1 is not the private half of the "
+                              "published %2 (zemlo keys)")
+            .arg(files.privateKey, files.publicKey);
+    return {};
+}
+
 std::optional<QByteArray> SignWithHomeKey(const QString& home, const QByteArray& message,
                                           QString* error)
 {
-    if (!EnsureSigningKey(home, error))
+    // Only `zemlo init` and `zemlo keys` make a key: one made here would
+    // sign reports nobody can check with the published public key.
+    *error = SigningKeyProblem(home);
+    if (!error->isEmpty())
         return std::nullopt;
     Key key = ReadPrivateKey(SigningKeyFilesOf(home).privateKey, error);
     if (!key)

@@ -48,8 +48,8 @@ std::vector<VisitSampleId> WriteVisitSamples(Transaction& tx, Database& db, qint
     for (const VisitSampleId& s : stored) {
         lastTube = std::max(lastTube, s.tubeNo);
         if (!containers.contains(s.container, Qt::CaseInsensitive))
-            db.Execute(QStringLiteral("DELETE FROM VisitSample WHERE BookingID = ? AND "
-                                      "SampleNo = ?"),
+            db.Execute(QStringLiteral("UPDATE VisitSample SET BookingID = NULL WHERE "
+                                      "BookingID = ? AND SampleNo = ?"),
                        {bookingId, s.sampleNo});
     }
     for (const QString& container : containers) {
@@ -80,6 +80,12 @@ std::vector<VisitSampleId> WriteVisitSamples(Transaction& tx, Database& db, qint
     return out;
 }
 
+void ReleaseVisitSamples(Database& db, qint64 bookingId)
+{
+    db.Execute(QStringLiteral("UPDATE VisitSample SET BookingID = NULL WHERE BookingID = ?"),
+               {bookingId});
+}
+
 std::optional<qint64> VisitOfSampleNo(const Database& db, const QString& sampleNo)
 {
     const QString id = sampleNo.trimmed();
@@ -87,7 +93,7 @@ std::optional<qint64> VisitOfSampleNo(const Database& db, const QString& sampleN
         return std::nullopt;
     const QVariantList row =
         db.FirstRow(QStringLiteral("SELECT BookingID FROM VisitSample WHERE SampleNo = ?"), {id});
-    if (row.isEmpty())
+    if (row.isEmpty() || row.value(0).isNull())
         return std::nullopt;
     return row.value(0).toLongLong();
 }

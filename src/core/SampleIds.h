@@ -17,7 +17,12 @@
 //
 // A saved visit keeps its ids: an Edit save keeps the id of every
 // container still needed (its label is on a tube already), draws ids for
-// new containers and drops those of containers no longer needed.
+// new containers and releases those of containers no longer needed.
+//
+// An id is given once, for ever: a released id (a container dropped, a
+// visit deleted) keeps its row with no visit (BookingID NULL), so the old
+// tube's label opens nothing and no later visit of the same RegNo draws it
+// again.
 //
 //   const QStringList tubes = ContainersOf({"EDTA", "", "Plain", "EDTA"}, "Serum");
 //   // {"EDTA", "Serum", "Plain"}
@@ -56,6 +61,9 @@ std::vector<VisitSampleId> WriteVisitSamples(Transaction& tx, Database& db, qint
                                              const QStringList& containers);
 
 // The visit's stored ids by tube number.
+// Releases all ids of a visit that is being deleted (inside its deletion).
+void ReleaseVisitSamples(Database& db, qint64 bookingId);
+
 std::vector<VisitSampleId> LoadVisitSamples(const Database& db, qint64 bookingId);
 
 // The visit a sample id belongs to (blanks around it ignored); nothing for

@@ -82,14 +82,17 @@ void WriteCatalogue(Database& db, DemoModel& model)
             QStringLiteral(
                 "INSERT INTO Test (DeptID, TestID, TestCode, TestName, TestInitial, TestSno, "
                 "CompID, Rate, ResultPass, ReportDays, TestType, GroupID, PrintRefValue, "
-                "PrintSeprate, PCode, GroupName) "
-                "VALUES ('D001', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                "PrintSeprate, PCode, GroupName, Container) "
+                "VALUES ('D001', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)"),
             {tm.id, QString::fromUtf8(t.code), QString::fromUtf8(t.name),
              QString::fromUtf8(t.initial), tm.sno, t.compId, t.rate,
              footnote ? QVariant(PlainTextToRtf(QString::fromUtf8(t.footnote))) : QVariant(),
              t.reportDays, tm.groupId, footnote ? QStringLiteral("Yes") : QStringLiteral("No"),
              QString::fromUtf8(t.printSeprate),
-             QStringLiteral("Sample: %1").arg(QString::fromUtf8(t.sample)), group});
+             QStringLiteral("Sample: %1").arg(QString::fromUtf8(t.sample)), group,
+             // The sample is the container too: blood, urine and stool each
+             // get a tube (and a label) of their own at booking.
+             TextOrNull(t.sample)});
         int order = 0;
         for (const Param& p : t.params) {
             ParamModel pm;

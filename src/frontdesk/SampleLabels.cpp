@@ -45,6 +45,38 @@ QByteArray ZplField(const QString& text)
     return out;
 }
 
+// Code 128 modules of `id`: start, a symbol a character (a pair of digits
+// where the printer's automatic mode packs them), check and stop. Counted
+// as the longest the automatic mode could make of it.
+int Code128Modules(const QString& id)
+{
+    int digitsRun = 0;
+    int symbols = 0;
+    const auto endRun = [&] {
+        // A run of four and more digits goes in pairs (an odd one left over
+        // costs one symbol and a change of subset both ways).
+        symbols += digitsRun >= 4 ? digitsRun / 2 + (digitsRun % 2) * 3 : digitsRun;
+        digitsRun = 0;
+    };
+    for (const QChar c : id) {
+        if (c.isDigit()) {
+            ++digitsRun;
+            continue;
+        }
+        endRun();
+        ++symbols;
+    }
+    endRun();
+    return 11 + 11 * symbols + 11 + 13;
+}
+
+// A dot position on the 8-dots-a-millimetre plan of the label, at the
+// printer's resolution.
+int Dots(int at8, int dotsPerMm)
+{
+    return at8 * dotsPerMm / 8;
+}
+
 } // namespace
 
 LabelPrinterSetting LabelPrinterSetting::Load(QSettings& settings)
@@ -53,6 +85,8 @@ LabelPrinterSetting LabelPrinterSetting::Load(QSettings& settings)
     s.printer = settings.value(QStringLiteral("LabelPrinter")).toString();
     s.zpl = settings.value(QStringLiteral("LabelPrinterZpl"), false).toBool();
     s.afterSave = settings.value(QStringLiteral("LabelsAfterSave"), false).toBool();
+    const int dpmm = settings.value(QStringLiteral("LabelPrinterDotsPerMm"), 8).toInt();
+    s.dotsPerMm = dpmm >= 6 && dpmm <= 24 ? dpmm : 8;
     return s;
 }
 
@@ -61,6 +95,7 @@ void LabelPrinterSetting::Save(QSettings& settings) const
     settings.setValue(QStringLiteral("LabelPrinter"), printer);
     settings.setValue(QStringLiteral("LabelPrinterZpl"), zpl);
     settings.setValue(QStringLiteral("LabelsAfterSave"), afterSave);
+    settings.setValue(QStringLiteral("LabelPrinterDotsPerMm"), dotsPerMm);
 }
 
 LabelPrinterSetting LabelPrinterSetting::FromUserSettings()
@@ -118,8 +153,18 @@ report::ReportData SampleLabelRows(const Database& db, qint64 bookingId)
         rows);
 }
 
-QByteArray SampleLabelsZpl(const report::ReportData& labels)
+QByteArray SampleLabelsZpl(const report::ReportData& labels, int dotsPerMm)
 {
+    const int d = dotsPerMm;
+    const int width = 50 * d;
+    const QByteArray size = "^PW" + QByteArray::number(width) + "^LL" + QByteArray::number(25 * d);
+    const auto at = [d](int x8, int y8) {
+        return "^FO" + QByteArray::number(Dots(x8, d)) + ',' + QByteArray::number(Dots(y8, d));
+    };
+    const auto font = [d](int h8, int w8) {
+        return "^A0N," + QByteArray::number(Dots(h8, d)) + ',' + QByteArray::number(Dots(w8, d));
+    };
+    const QByteArray block = "^FB" + QByteArray::number(Dots(376, d)) + ",1,0,";
     const int sampleNo = labels.FieldIndex(QStringLiteral("SampleNo"));
     const int container = labels.FieldIndex(QStringLiteral("Container"));
     const int patient = labels.FieldIndex(QStringLiteral("Patient"));
@@ -134,13 +179,22 @@ QByteArray SampleLabelsZpl(const report::ReportData& labels)
                                    .arg(text(ageSex), text(regNo),
                                         QLocale::c().toString(labels.Value(r, dated).toDate(),
                                                               QStringLiteral("dd/MMM/yyyy")));
-        // 50 x 25 mm at 8 dots a millimetre: 400 x 200 dots.
-        out += "^XA^CI28^PW400^LL200^LH0,0\n";
-        out += "^FO12,10^A0N,26,24^FB376,1,0,L^FH_^FD" + ZplField(text(patient)) + "^FS\n";
-        out += "^FO12,38^A0N,20,18^FB376,1,0,L^FH_^FD" + ZplField(second) + "^FS\n";
-        out += "^FO24,62^BY3^BCN,72,N,N,N^FH_^FD" + ZplField(text(sampleNo)) + "^FS\n";
-        out += "^FO12,138^A0N,24,22^FB376,1,0,C^FH_^FD" + ZplField(text(sampleNo)) + "^FS\n";
-        out += "^FO12,166^A0N,20,18^FB376,1,0,L^FH_^FD" +
+        // 50 x 25 mm at the printer's dots a millimetre. The Code 128 takes
+        // the widest bar module with which it and its quiet zones (ten
+        // modules each side) fit the label, centred; the printer's
+        // automatic mode (A) packs the id's digits in pairs.
+        const QString id = text(sampleNo);
+        const int modules = Code128Modules(id);
+        const int module = std::max(1, width / (modules + 20));
+        const int barX = std::max(0, (width - modules * module) / 2);
+        out += "^XA^CI28" + size + "^LH0,0\n";
+        out += at(12, 10) + font(26, 24) + block + "L^FH_^FD" + ZplField(text(patient)) + "^FS\n";
+        out += at(12, 38) + font(20, 18) + block + "L^FH_^FD" + ZplField(second) + "^FS\n";
+        out += "^FO" + QByteArray::number(barX) + ',' + QByteArray::number(Dots(62, d)) + "^BY" +
+               QByteArray::number(module) + "^BCN," + QByteArray::number(Dots(72, d)) +
+               ",N,N,N,A^FH_^FD" + ZplField(id) + "^FS\n";
+        out += at(12, 138) + font(24, 22) + block + "C^FH_^FD" + ZplField(id) + "^FS\n";
+        out += at(12, 166) + font(20, 18) + block + "L^FH_^FD" +
                ZplField(text(container) + QStringLiteral(": ") + text(tests)) + "^FS\n";
         out += "^XZ\n";
     }
@@ -159,7 +213,8 @@ bool PrintSampleLabels(const Database& db, const PathValues& paths, qint64 booki
     if (printer.zpl) {
         QTemporaryFile file(paths.TempFolder + QStringLiteral("/labels-XXXXXX.zpl"));
         file.setAutoRemove(false); // lp reads it after we return
-        if (!file.open() || file.write(SampleLabelsZpl(labels)) < 0 || !file.flush()) {
+        if (!file.open() || file.write(SampleLabelsZpl(labels, printer.dotsPerMm)) < 0 ||
+            !file.flush()) {
             *why = QStringLiteral("The labels could not be written to %1.").arg(file.fileName());
             return false;
         }

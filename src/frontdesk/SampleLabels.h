@@ -29,9 +29,10 @@ struct LabelPrinterSetting
     QString printer;        // printer (CUPS queue) name; empty: the workstation's default printer
     bool zpl = false;       // send raw ZPL to the queue instead of printing the template
     bool afterSave = false; // the booking prints a new visit's labels as it is saved
+    int dotsPerMm = 8;      // the ZPL printer's resolution: 8 at 203 dpi, 12 at 300 dpi
 
-    // Keys "LabelPrinter", "LabelPrinterZpl" and "LabelsAfterSave" of the
-    // settings' current group.
+    // Keys "LabelPrinter", "LabelPrinterZpl", "LabelsAfterSave" and
+    // "LabelPrinterDotsPerMm" of the settings' current group.
     static LabelPrinterSetting Load(QSettings& settings);
     void Save(QSettings& settings) const;
     static LabelPrinterSetting FromUserSettings();
@@ -43,10 +44,11 @@ struct LabelPrinterSetting
 // visit without sample ids. Throws DbError.
 report::ReportData SampleLabelRows(const Database& db, qint64 bookingId);
 
-// The labels as ZPL for a 50 x 25 mm label at 203 dpi, UTF-8 text (^CI28),
-// field data escaped (^FH) so that no text can end a field or start a
-// command.
-QByteArray SampleLabelsZpl(const report::ReportData& labels);
+// The labels as ZPL for a 50 x 25 mm label at `dotsPerMm` (8: 203 dpi),
+// UTF-8 text (^CI28), field data escaped (^FH) so that no text can end a
+// field or start a command. The Code 128 fits the label's width with its
+// quiet zones.
+QByteArray SampleLabelsZpl(const report::ReportData& labels, int dotsPerMm = 8);
 
 // Prints the visit's labels (see above). False with the reason when the
 // visit has no sample ids, the template cannot be laid out or the printer

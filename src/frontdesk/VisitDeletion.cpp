@@ -4,6 +4,7 @@
 #include "Booking.h"
 #include "Prompter.h"
 #include "Rights.h"
+#include "SampleIds.h"
 #include "SaveRun.h"
 #include "VisitLocks.h"
 
@@ -23,9 +24,12 @@ bool Any(const Database& db, const QString& sql, qint64 bookingId)
 // The rows that hang off a visit and go with it. Receipt, Bill, BillItem,
 // DoctorRecord, DrBillPayRec, Work and Log are not among them on purpose
 // (VisitDeletion.h).
+// VisitSample is not among them either: a deleted visit's sample ids stay
+// behind, tied to no visit, so that a tube already labelled is never given
+// to another patient (RemoveVisit).
 const char* const kVisitRows[] = {"BookingItem", "TestResult",    "PatientTest", "PatientDiagnose",
                                   "Outsource",   "OutsourceItem", "SMSReport",   "GRPHisto",
-                                  "DayAcReport", "VisitImage",    "VisitSample"};
+                                  "DayAcReport", "VisitImage"};
 
 // A short reason for the list of refused visits.
 QString RefusalReason(VisitRefusal why)
@@ -128,6 +132,7 @@ VisitRefusal RemoveVisit(Database& db, const Session& session, const QString& au
     for (const char* table : kVisitRows)
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE BookingID = ?").arg(QLatin1String(table)),
                    {bookingId});
+    ReleaseVisitSamples(db, bookingId);
     return VisitRefusal::None;
 }
 

@@ -139,6 +139,26 @@ TEST_P(NewLab, InitMakesAWorkingLaboratoryReadableByItsOwnerOnly)
         EXPECT_GT(Number(*db, "SELECT COUNT(*) FROM TestItem WHERE NormalDefault IS NOT NULL"), 0);
         EXPECT_GT(Number(*db, "SELECT COUNT(*) FROM TestGroup"), 0);
         EXPECT_GT(Number(*db, "SELECT COUNT(*) FROM Sample"), 0);
+        // Blood, urine and stool tests go into containers of their own, so
+        // each gets its own label at booking.
+        for (const auto& [test, container] : {std::pair{"CBC", "EDTA Whole Blood"},
+                                              {"URM", "Urine"},
+                                              {"SRM", "Stool"},
+                                              {"UREA", "Serum"}})
+            EXPECT_EQ(LookupText(*db,
+                                 QStringLiteral("SELECT Container FROM Test WHERE TestCode = ?"),
+                                 {QLatin1String(test)}),
+                      QLatin1String(container))
+                << test;
+        // The laboratory's code in its signed reports: its name and its
+        // own key's fingerprint, so no two laboratories share one.
+        const QByteArray pub = Read(home + "/Keys/ReportSigning.pub").trimmed();
+        EXPECT_EQ(LookupText(*db, QStringLiteral("SELECT LabCode FROM Owner")),
+                  QStringLiteral("ZEMLO-") +
+                      QString::fromLatin1(QCryptographicHash::hash(pub, QCryptographicHash::Sha256)
+                                              .toHex()
+                                              .left(6)
+                                              .toUpper()));
         for (const char* none : {"SELECT COUNT(*) FROM Doctor", "SELECT COUNT(*) FROM Booking",
                                  "SELECT COUNT(*) FROM Receipt",
                                  "SELECT COUNT(*) FROM Centre WHERE CentreCode <> 'LAB'"})

@@ -7,6 +7,8 @@
 #include "InstallationConfig.h"
 #include "NewDatabase.h"
 #include "RendererFixture.h"
+#include "ReportCode.h"
+#include "ReportSigning.h"
 #include "TestDatabase.h"
 #include "Zemlo.h"
 
@@ -41,6 +43,9 @@ protected:
                    QStringLiteral("--visits"), QStringLiteral("1"), QStringLiteral("--until"),
                    QStringLiteral("2024-01-31"), QStringLiteral("--quiet")});
         ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+        // The report-signing key, as `zemlo init` makes it.
+        ASSERT_EQ(Zemlo({QStringLiteral("keys"), QStringLiteral("--home"), m_home.path()}).exitCode,
+                  0);
         m_db = Database::Open(LoadInstallationConfig(ResolvePaths(m_home.path())).database, &error);
         ASSERT_TRUE(m_db) << error.toStdString();
         QSqlQuery q =
@@ -186,8 +191,7 @@ TEST_P(ReportCommand, TheReportsQrCodeIsSignedAndVerifies)
         Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
             .exitCode,
         0);
-    // A home made before signing got its key with the first report; the
-    // private half is its owner's alone.
+    // The private half of the key is its owner's alone.
     const QFileInfo key(QDir(m_home.path()).filePath(QStringLiteral("Keys/ReportSigning.key")));
     ASSERT_TRUE(key.isFile());
     EXPECT_EQ(key.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
@@ -205,13 +209,18 @@ TEST_P(ReportCommand, TheReportsQrCodeIsSignedAndVerifies)
                 .value(0)),
         QStringLiteral("dd/MMM/yyyy"));
     const QStringList lines = code.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 6) << code.toStdString();
+    // What the report prints on each line: value, flag, unit and range,
+    // under its test; the patient with age and sex.
+    ASSERT_EQ(lines.size(), 8) << code.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("Lab: "))) << code.toStdString();
-    EXPECT_EQ(lines.mid(1, 4), (QStringList{QStringLiteral("Visit: %1 %2").arg(regNo, day),
-                                            QStringLiteral("Patient: Mrs. ANITA DESAI"),
-                                            QStringLiteral("Haemoglobin: 10.2 g/dL"),
-                                            QStringLiteral("Glucose Fasting: 92 mg/dL")}));
-    EXPECT_TRUE(lines[5].startsWith(QLatin1String("Sig: ")));
+    EXPECT_EQ(lines.mid(1, 6),
+              (QStringList{QStringLiteral("Visit: %1 %2").arg(regNo, day),
+                           QStringLiteral("Patient: Mrs. ANITA DESAI, 32 Yrs / Female"),
+                           QStringLiteral("Test: Haemoglobin"),
+                           QStringLiteral("Haemoglobin: 10.2 L g/dL (12.0-15.5)"),
+                           QStringLiteral("Test: Blood Sugar Fasting"),
+                           QStringLiteral("Glucose Fasting: 92 mg/dL (70-100)")}));
+    EXPECT_TRUE(lines[7].startsWith(QLatin1String("Sig: ")));
 
     const QStringList verify{QStringLiteral("verify"), QStringLiteral("--home"), m_home.path()};
     ZemloRun run = Zemlo(verify + QStringList{QStringLiteral("--pdf"), pdf});
@@ -220,14 +229,44 @@ TEST_P(ReportCommand, TheReportsQrCodeIsSignedAndVerifies)
     run = Zemlo(verify + QStringList{QStringLiteral("--qr"), code});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
 
-    // A forged code: one value changed, the signature kept.
-    QString forged = code;
-    forged.replace(QStringLiteral("Haemoglobin: 10.2"), QStringLiteral("Haemoglobin: 13.2"));
-    run = Zemlo(verify + QStringList{QStringLiteral("--qr"), forged});
+    // A forged code: one value, a range, the patient's age changed, the
+    // signature kept.
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* out;
+    } forgeries[] = {
+        {"Haemoglobin: 10.2", "Haemoglobin: 13.2",
+         "not genuine: Haemoglobin: the code says 13.2 L g/dL (12.0-15.5), the laboratory's "
+         "record 10.2 L g/dL (12.0-15.5)\n"},
+        {"(12.0-15.5)", "(9.0-15.5)",
+         "not genuine: Haemoglobin: the code says 10.2 L g/dL (9.0-15.5), the laboratory's "
+         "record 10.2 L g/dL (12.0-15.5)\n"},
+        {"32 Yrs", "62 Yrs",
+         "not genuine: Patient: the code says Mrs. ANITA DESAI, 62 Yrs / Female, the "
+         "laboratory's record Mrs. ANITA DESAI, 32 Yrs / Female\n"},
+    };
+    for (const auto& f : forgeries) {
+        QString forged = code;
+        forged.replace(QLatin1String(f.from), QLatin1String(f.to));
+        run = Zemlo(verify + QStringList{QStringLiteral("--qr"), forged});
+        EXPECT_EQ(run.exitCode, 1) << f.to;
+        EXPECT_EQ(run.out,
+                  QByteArray("not genuine: the signature does not match the text\n") + f.out);
+    }
+
+    // A code naming another laboratory is said to be that laboratory's, not
+    // compared with this laboratory's visit of the same number.
+    QString otherLab = code;
+    otherLab.replace(lines[0], QStringLiteral("Lab: OTHERLAB-1A2B3C"));
+    run = Zemlo(verify + QStringList{QStringLiteral("--qr"), otherLab});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, QByteArray("not genuine: the signature does not match the text\n"
-                                  "not genuine: Haemoglobin: the code says 13.2 g/dL, the "
-                                  "laboratory's record 10.2 g/dL\n"));
+                                  "not genuine: the code names the laboratory OTHERLAB-1A2B3C, "
+                                  "not this one (") +
+                           lines[0].mid(5).toUtf8() +
+                           "): it was not signed with this laboratory's key\n");
 
     // Another laboratory's key does not verify this one's report.
     QTemporaryDir other;
@@ -250,14 +289,152 @@ TEST_P(ReportCommand, TheReportsQrCodeIsSignedAndVerifies)
         0);
     const report::ScanResult again = report::ScanPdfBarcodes(pdf, 150);
     ASSERT_EQ(again.codes.size(), 1u);
-    EXPECT_TRUE(again.codes[0].data.contains(QLatin1String("Haemoglobin: 11.0 g/dL")));
+    EXPECT_TRUE(again.codes[0].data.contains(QLatin1String("Haemoglobin: 11.0 L g/dL")));
     EXPECT_NE(again.codes[0].data.section(QStringLiteral("Sig: "), 1),
               code.section(QStringLiteral("Sig: "), 1));
     run = Zemlo(verify + QStringList{QStringLiteral("--qr"), code});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QByteArray("genuine\nnote: the laboratory's record has changed since: "
-                                  "Haemoglobin: the code says 10.2 g/dL, the laboratory's "
-                                  "record 11.0 g/dL\n"));
+                                  "Haemoglobin: the code says 10.2 L g/dL (12.0-15.5), the "
+                                  "laboratory's record 11.0 L g/dL (12.0-15.5)\n"));
+}
+
+// Urine and stool both report a "Colour": each is checked against its own
+// test's, so an untouched report verifies without a note and a forged stool
+// colour is named as the stool's.
+TEST_P(ReportCommand, VerifyMatchesItemsByTheirTest)
+{
+    const qint64 visit =
+        Book(QStringLiteral("ANITA DESAI"), {QStringLiteral("URM"), QStringLiteral("SRM")});
+    Results(visit, {QStringLiteral("URM,Colour,Pale Yellow"), QStringLiteral("SRM,Colour,Brown")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("twins.pdf"));
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    const report::ScanResult scan = report::ScanPdfBarcodes(pdf, 150);
+    ASSERT_EQ(scan.codes.size(), 1u) << scan.error.toStdString();
+    const QString code = scan.codes[0].data;
+    const QStringList verify{QStringLiteral("verify"), QStringLiteral("--home"), m_home.path(),
+                             QStringLiteral("--qr")};
+    ZemloRun run = Zemlo(verify + QStringList{code});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, QByteArray("genuine\n"));
+
+    QString forged = code;
+    forged.replace(QStringLiteral("Colour: Brown ("), QStringLiteral("Colour: Pale Yellow ("));
+    ASSERT_NE(forged, code);
+    run = Zemlo(verify + QStringList{forged});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QByteArray("not genuine: the signature does not match the text\n"
+                                  "not genuine: Stool Routine & Microscopy / Colour: the code says "
+                                  "Pale Yellow (Brown), the laboratory's record Brown (Brown)\n"))
+        << run.out.toStdString() << code.toStdString();
+}
+
+// A report with more values than a code can carry and still scan at 150
+// dpi gets the digest form: it scans, verifies, its caption says what it
+// carries, and a result changed since shows in the digest.
+TEST_P(ReportCommand, ALongReportSignsADigestThatStillScans)
+{
+    const qint64 visit = Book(QStringLiteral("ANITA DESAI"), {QStringLiteral("CBC")});
+    Results(visit,
+            {QStringLiteral("CBC,Haemoglobin,10.2"),
+             QStringLiteral("CBC,Total Leucocyte Count,7400"),
+             QStringLiteral("CBC,Total RBC Count,4.21"),
+             QStringLiteral("CBC,Haematocrit (PCV),36.2"), QStringLiteral("CBC,MCV,86.0"),
+             QStringLiteral("CBC,MCH,24.2"), QStringLiteral("CBC,MCHC,28.2"),
+             QStringLiteral("CBC,RDW-CV,13.1"), QStringLiteral("CBC,Platelet Count,250000")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("long.pdf"));
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    const report::ScanResult scan = report::ScanPdfBarcodes(pdf, 150);
+    ASSERT_EQ(scan.codes.size(), 1u) << scan.error.toStdString();
+    const QString code = scan.codes[0].data;
+    EXPECT_LE(code.toUtf8().size(), report::kMaxReportCodeBytes);
+    const QStringList lines = code.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << code.toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Patient: Mrs. ANITA DESAI, 32 Yrs / Female"));
+    EXPECT_TRUE(lines[3].startsWith(QLatin1String("Results: 9 results, SHA-256 ")))
+        << code.toStdString();
+    EXPECT_TRUE(
+        PdfPages(pdf)
+            .join(QLatin1Char(' '))
+            .simplified()
+            .contains(QLatin1String("it carries the visit and a digest of the results above")));
+
+    const QStringList verify{QStringLiteral("verify"), QStringLiteral("--home"), m_home.path()};
+    ZemloRun run = Zemlo(verify + QStringList{QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("genuine\n"));
+
+    Results(visit, {QStringLiteral("CBC,MCV,96.0")});
+    run = Zemlo(verify + QStringList{QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("genuine\nnote: the laboratory's record has changed since: "
+                                   "Results: the code says 9 results, SHA-256 "))
+        << run.out.toStdString();
+}
+
+// A name in accents and Indian script comes back from the PDF's code byte
+// for byte, so the laboratory's own report is genuine.
+TEST_P(ReportCommand, AReportWithANonAsciiNameVerifiesFromThePdf)
+{
+    const qint64 visit = Book(QStringLiteral("ZOË D'SOUZA राम"), {QStringLiteral("HB")});
+    Results(visit, {QStringLiteral("HB,Haemoglobin,10.2")});
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("unicode.pdf"));
+    ASSERT_EQ(
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf})
+            .exitCode,
+        0);
+    const report::ScanResult scan = report::ScanPdfBarcodes(pdf, 150);
+    ASSERT_EQ(scan.codes.size(), 1u) << scan.error.toStdString();
+    EXPECT_TRUE(scan.codes[0].data.contains(QStringLiteral("ZOË D'SOUZA राम")))
+        << scan.codes[0].data.toStdString();
+    const ZemloRun run = Zemlo({QStringLiteral("verify"), QStringLiteral("--home"), m_home.path(),
+                                QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, QByteArray("genuine\n"));
+}
+
+// A lost private key (a home copied without it) is never replaced behind
+// the laboratory's back: the report is printed without its code, the
+// operator is told which file is missing, and the published public key
+// stays as it was, also through `zemlo keys`.
+TEST_P(ReportCommand, AMissingPrivateKeyLeavesTheCodeOutAndKeepsThePublicKey)
+{
+    const qint64 visit = Book(QStringLiteral("ANITA DESAI"), {QStringLiteral("HB")});
+    Results(visit, {QStringLiteral("HB,Haemoglobin,10.2")});
+    const SigningKeyFiles files = SigningKeyFilesOf(m_home.path());
+    QFile pub(files.publicKey);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    const QByteArray published = pub.readAll();
+    pub.close();
+    ASSERT_TRUE(QFile::remove(files.privateKey));
+
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("unsigned.pdf"));
+    const ZemloRun run =
+        Report({QStringLiteral("--visit"), QString::number(visit), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("printed without its QR code")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(files.privateKey.toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("zemlo keys")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(files.privateKey));
+    const report::ScanResult scan = report::ScanPdfBarcodes(pdf, 150);
+    EXPECT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
+    EXPECT_TRUE(scan.codes.empty());
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_FALSE(pages.join(QString()).contains(QLatin1String("Scan the code")));
+
+    const ZemloRun keys = Zemlo({QStringLiteral("keys"), QStringLiteral("--home"), m_home.path()});
+    EXPECT_EQ(keys.exitCode, 1);
+    EXPECT_TRUE(keys.err.contains("restore it from a backup")) << keys.err.toStdString();
+    EXPECT_FALSE(QFile::exists(files.privateKey));
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pub.readAll(), published);
 }
 
 // A visit without results, one whose centre names no template, one whose

@@ -2,7 +2,11 @@
 // save, kept by an Edit save, unique across the laboratory, and found again
 // from a scanned tube.
 #include "BookingLab.h"
+#include "DataAccess.h"
 #include "SampleIds.h"
+#include "VisitDeletion.h"
+
+#include <QTemporaryDir>
 
 using namespace zemlo;
 using namespace zemlo::frontdesk;
@@ -104,6 +108,30 @@ TEST_P(SampleIds, ATakenIdMovesToTheNextTubeAndTheIndexRefusesTwins)
     EXPECT_THROW(db().Execute(QStringLiteral("INSERT INTO VisitSample (SampleNo, BookingID) "
                                              "VALUES ('261213000102', 5)")),
                  DbError);
+}
+
+// A deleted visit's RegNo is drawn again for the next visit, but its tube's
+// id is not: the label on that tube must never open another patient.
+TEST_P(SampleIds, ADeletedVisitsIdIsNeverGivenAgain)
+{
+    const qint64 gone = Book({QStringLiteral("CBC")});
+    ASSERT_NE(gone, 0);
+    ASSERT_EQ(Samples(gone), (Table{{"1", "261213000101", "Sample"}}));
+    QTemporaryDir audit;
+    VisitDeletion rule(db(), session());
+    rule.SetClock([this] { return Clock(); });
+    rule.SetAuditRoot(audit.path());
+    rule.SetAuditKeyHome(audit.path());
+    ASSERT_TRUE(rule.Delete({gone}).done);
+    EXPECT_FALSE(VisitOfSampleNo(db(), QStringLiteral("261213000101")));
+
+    const qint64 next = Book({QStringLiteral("CBC")});
+    ASSERT_NE(next, 0);
+    EXPECT_EQ(
+        LookupText(db(), QStringLiteral("SELECT RegNo FROM Booking WHERE BookingID = ?"), {next}),
+        QStringLiteral("1"));
+    EXPECT_EQ(Samples(next), (Table{{"2", "261213000102", "Sample"}}));
+    EXPECT_FALSE(VisitOfSampleNo(db(), QStringLiteral("261213000101")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ShippedTemplates.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace zemlo;
@@ -83,10 +84,33 @@ TEST_P(SampleLabels, ZplCarriesEachIdAndEscapesWhatCouldEndAField)
     const QByteArray zpl = SampleLabelsZpl(SampleLabelRows(db(), id));
     EXPECT_EQ(zpl.count("^XA"), 2);
     EXPECT_EQ(zpl.count("^XZ"), 2);
-    EXPECT_TRUE(zpl.contains("^BCN,72,N,N,N^FH_^FD261213000101^FS"));
-    EXPECT_TRUE(zpl.contains("^BCN,72,N,N,N^FH_^FD261213000102^FS"));
+    EXPECT_TRUE(zpl.contains("^BCN,72,N,N,N,A^FH_^FD261213000101^FS")) << zpl.toStdString();
+    EXPECT_TRUE(zpl.contains("^BCN,72,N,N,N,A^FH_^FD261213000102^FS"));
     EXPECT_TRUE(zpl.contains("^FDMr. A_5EXZ_7EJA_5FB^FS")) << zpl.toStdString();
     EXPECT_TRUE(SampleLabelsZpl(SampleLabelRows(db(), id + 100)).isEmpty());
+}
+
+// The Code 128 of a 12-digit id (101 modules with its digits in pairs)
+// and its quiet zones of ten modules fit the 50 mm label at the printer's
+// resolution, and the label is as many dots wide as that resolution makes.
+TEST_P(SampleLabels, ZplBarcodeFitsTheLabelAtThePrintersResolution)
+{
+    const qint64 id = Book({QStringLiteral("CBC")});
+    ASSERT_NE(id, 0);
+    const QRegularExpression bar(QStringLiteral(R"(\^FO(\d+),\d+\^BY(\d+)\^BCN,\d+,N,N,N,A\^)"));
+    for (const int dpmm : {8, 12}) {
+        const QString zpl = QString::fromUtf8(SampleLabelsZpl(SampleLabelRows(db(), id), dpmm));
+        const int width = 50 * dpmm;
+        EXPECT_TRUE(zpl.contains(QStringLiteral("^PW%1^LL%2").arg(width).arg(25 * dpmm)))
+            << zpl.toStdString();
+        const QRegularExpressionMatch m = bar.match(zpl);
+        ASSERT_TRUE(m.hasMatch()) << zpl.toStdString();
+        const int x = m.captured(1).toInt();
+        const int module = m.captured(2).toInt();
+        EXPECT_GE(x, 10 * module) << dpmm;
+        EXPECT_LE(x + (101 + 10) * module, width) << dpmm;
+        EXPECT_GE(module, dpmm / 4) << dpmm; // not needlessly thin
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "BarcodeReader.h"
 #include "LayoutEngine.h"
 #include "RendererFixture.h"
+#include "ReportCode.h"
 #include "ReportPainter.h"
 #include "TemplateReader.h"
 
@@ -73,6 +74,33 @@ TEST(RendererBarcode, Code128AndQrScanBackFromThePdfAsVectors)
     EXPECT_EQ(Found(at300, QStringLiteral("CODE-128")),
               std::vector<QString>{QStringLiteral("261214-0017-1")});
     EXPECT_EQ(Found(at300, QStringLiteral("QR-Code")), std::vector<QString>{signed_});
+}
+
+// The longest text a laboratory report's code carries in full, with its
+// signature, in the templates' 36 mm square: it must still scan from the
+// page at 150 dpi (a longer one is signed in its digest form).
+TEST(RendererBarcode, AReportCodeOfTheLongestFullTextScansAt150Dpi)
+{
+    const char* kReportSquare =
+        R"RPT(<report name="Square"><page width="60" height="60" margins="3"/>
+  <detail height="40">
+    <barcode x="0" y="0" w="36" h="36" type="qr" expr="Signed"/>
+  </detail>
+</report>)RPT";
+    QString text = QStringLiteral("Lab: CITYLAB\nVisit: 1017 14/Dec/2026\n"
+                                  "Patient: Mrs. ZOË D'SOUZA राम, 32 Yrs / Female\n");
+    for (int i = 0; text.toUtf8().size() < kMaxReportCodeBytes - kSignatureLineBytes; ++i)
+        text += QStringLiteral("Item %1: %2.4 H mg/dL (70-100)\n").arg(i).arg(100 + i);
+    text += kSignatureLabel + QString(88, QLatin1Char('A'));
+    while (text.toUtf8().size() > kMaxReportCodeBytes)
+        text.remove(text.indexOf(QLatin1String("Item")), 1);
+    const RenderedReport report =
+        RenderReport(ReadTemplateText(kReportSquare, QStringLiteral("Square.rpt")),
+                     Rows({{QString(), text}}), {});
+    QTemporaryDir dir;
+    const ScanResult at150 = ScanPdfBarcodes(WritePdfTo(dir, report), 150);
+    ASSERT_TRUE(at150.error.isEmpty()) << at150.error.toStdString();
+    EXPECT_EQ(Found(at150, QStringLiteral("QR-Code")), std::vector<QString>{text});
 }
 
 TEST(RendererBarcode, ValuesThatCannotBeEncodedLeaveTheirPlaceEmpty)

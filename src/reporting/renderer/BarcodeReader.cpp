@@ -60,16 +60,51 @@ void ParseZbarXml(const QByteArray& xml, int page, std::vector<ScannedCode>* out
     }
 }
 
+// zbarimg's XML output mangles every byte above 0x7F of a code's text (an
+// accented or Indian name comes back as garbage), while --raw hands over the
+// bytes as they are in the symbol. The XML still tells the kind of every
+// code, so a page's one QR code takes its text from the raw output; with
+// several on a page the raw texts cannot be told apart and the XML stands.
+bool ScanImage(const QString& imagePath, int page, ScanResult* result)
+{
+    const QByteArray xml =
+        Run(QStringLiteral("zbarimg"),
+            {QStringLiteral("--quiet"), QStringLiteral("--xml"), imagePath}, &result->error, true);
+    if (!result->error.isEmpty())
+        return false;
+    const std::size_t first = result->codes.size();
+    ParseZbarXml(xml, page, &result->codes);
+    ScannedCode* qr = nullptr;
+    int qrCount = 0;
+    for (std::size_t i = first; i < result->codes.size(); ++i) {
+        if (result->codes[i].type == QLatin1String("QR-Code")) {
+            qr = &result->codes[i];
+            ++qrCount;
+        }
+    }
+    if (qrCount != 1)
+        return true;
+    QByteArray raw =
+        Run(QStringLiteral("zbarimg"),
+            {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+             QStringLiteral("-Sqrcode.enable"), imagePath},
+            &result->error, true);
+    if (!result->error.isEmpty())
+        return false;
+    // zbarimg ends each code's text with a newline of its own.
+    if (raw.endsWith('\n'))
+        raw.chop(1);
+    if (!raw.isEmpty())
+        qr->data = QString::fromUtf8(raw);
+    return true;
+}
+
 } // namespace
 
 ScanResult ScanImageBarcodes(const QString& imagePath)
 {
     ScanResult result;
-    const QByteArray xml =
-        Run(QStringLiteral("zbarimg"),
-            {QStringLiteral("--quiet"), QStringLiteral("--xml"), imagePath}, &result.error, true);
-    if (result.error.isEmpty())
-        ParseZbarXml(xml, 1, &result.codes);
+    ScanImage(imagePath, 1, &result);
     return result;
 }
 
@@ -96,13 +131,8 @@ ScanResult ScanPdfBarcodes(const QString& pdfPath, int dpi)
     const QStringList images =
         QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
     for (int i = 0; i < images.size(); ++i) {
-        const QByteArray xml =
-            Run(QStringLiteral("zbarimg"),
-                {QStringLiteral("--quiet"), QStringLiteral("--xml"), dir.filePath(images[i])},
-                &result.error, true);
-        if (!result.error.isEmpty())
+        if (!ScanImage(dir.filePath(images[i]), i + 1, &result))
             return result;
-        ParseZbarXml(xml, i + 1, &result.codes);
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include "ReportPainter.h"
 #include "TemplateReader.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ QString LocateTemplate(const QStringList& folders, const QString& name)
 ReportRenderer::ReportRenderer(const Database& db, const PathValues& paths)
     : m_db(db), m_paths(paths)
 {
+    m_warn = [](const QString& text) { qWarning().noquote() << text; };
     m_openDocument = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
@@ -79,8 +81,12 @@ RenderedReport ReportRenderer::Render(const QString& templateName, const QString
     const QString sql = query.trimmed().isEmpty() ? tmpl->query : query;
     ReportData data = RunReportQuery(m_db, ParseReportQuery(m_db, sql));
     // A laboratory report carries its signed code for the templates' QR.
-    if (HasReportCodeFields(data))
-        data = WithReportCodes(data, m_db, m_paths.ProgramFolder);
+    if (HasReportCodeFields(data)) {
+        QStringList warnings;
+        data = WithReportCodes(data, m_db, m_paths.ProgramFolder, &warnings);
+        for (const QString& w : warnings)
+            m_warn(w);
+    }
 
     ReportInputs inputs;
     inputs.db = &m_db;

@@ -47,6 +47,10 @@ public:
         m_openDocument = std::move(open);
     }
 
+    // Where a report's warnings go (a laboratory report printed without
+    // its QR code); the default writes them to the program's log (stderr).
+    void SetWarn(std::function<void(const QString&)> warn) { m_warn = std::move(warn); }
+
     // Shows the report in the viewer at zoom 94, or prints it on the
     // default printer when `print` is set.
     void ShowReport(const QString& templateName, const QString& query, const QString& folder,
@@ -97,6 +101,7 @@ private:
     // Templates read once for every report this renderer makes.
     mutable TemplateCache m_templates;
     std::function<bool(const QString&)> m_openDocument;
+    std::function<void(const QString&)> m_warn;
 };
 
 } // namespace zemlo::report
