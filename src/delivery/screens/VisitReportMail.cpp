@@ -13,8 +13,7 @@ bool MailVisitReport(const Database& db, const Session& session, const PathValue
                      qint64 bookingId, QWidget* parent)
 {
     const QString templateFile = QStringLiteral("TestResult.rpt");
-    if (!IsListedTemplate(reporting::ReportPartly::ReportFiles(paths.ReportFolder),
-                          templateFile)) {
+    if (!IsListedTemplate(reporting::ReportPartly::ReportFiles(paths.ReportFolder), templateFile)) {
         ShowMessage(kPickValidFileMessage);
         return false;
     }
@@ -27,8 +26,10 @@ bool MailVisitReport(const Database& db, const Session& session, const PathValue
             return false;
         }
         const ReportMailFacts facts = FactsOf(*visit);
-        MailMessage message{visit->email, ReportMailSubject(facts),
-                            ReportMailText(facts, MailTextKind::Single), {}};
+        MailMessage message{visit->email,
+                            ReportMailSubject(facts),
+                            ReportMailText(facts, MailTextKind::Single),
+                            {}};
         if (!Frm_SendMail::Confirm(message, parent)) {
             ShowMessage(kInvalidRecipientMessage);
             return false;
