@@ -1,5 +1,7 @@
 #include "AstmRecords.h"
 
+#include "Escapes.h"
+
 #include <QList>
 
 namespace zemlo::analyser {
@@ -11,29 +13,9 @@ struct Delimiters
     char field = '|', repeat = '\\', component = '^', escape = '&';
 };
 
-// Undoes the escape sequences of one value; an unknown or unfinished
-// sequence stays as sent.
 QString Unescape(const QByteArray& raw, const Delimiters& d)
 {
-    QByteArray out;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const qsizetype end = raw[i] == d.escape ? raw.indexOf(d.escape, i + 1) : -1;
-        if (end == i + 2) {
-            const char what = raw[i + 1];
-            const char plain = what == 'F'   ? d.field
-                               : what == 'S' ? d.component
-                               : what == 'R' ? d.repeat
-                               : what == 'E' ? d.escape
-                                             : 0;
-            if (plain) {
-                out += plain;
-                i = end;
-                continue;
-            }
-        }
-        out += raw[i];
-    }
-    return QString::fromLatin1(out).trimmed();
+    return UnescapeValue(raw, {d.field, d.component, d.repeat, d.escape});
 }
 
 class Record

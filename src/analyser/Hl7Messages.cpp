@@ -1,5 +1,7 @@
 #include "Hl7Messages.h"
 
+#include "Escapes.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <cctype>
@@ -55,26 +57,7 @@ struct Encoding
 
 QString Unescape(const QByteArray& raw, const Encoding& e)
 {
-    QByteArray out;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const qsizetype end = raw[i] == e.escape ? raw.indexOf(e.escape, i + 1) : -1;
-        if (end == i + 2) {
-            const char what = raw[i + 1];
-            const char plain = what == 'F'   ? e.field
-                               : what == 'S' ? e.component
-                               : what == 'R' ? e.repeat
-                               : what == 'E' ? e.escape
-                               : what == 'T' ? e.sub
-                                             : 0;
-            if (plain) {
-                out += plain;
-                i = end;
-                continue;
-            }
-        }
-        out += raw[i];
-    }
-    return QString::fromLatin1(out).trimmed();
+    return UnescapeValue(raw, {e.field, e.component, e.repeat, e.escape, e.sub});
 }
 
 class Segment

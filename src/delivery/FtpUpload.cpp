@@ -1,11 +1,11 @@
 #include "FtpUpload.h"
 
-#include <QCoreApplication>
+#include "CurlTransfer.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
-#include <curl/curl.h>
 #include <mutex>
 
 namespace zemlo::delivery {
@@ -192,34 +192,6 @@ void SetUp(CURL* easy, const FtpServer& server, Request& r, long timeoutSeconds)
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorText);
 }
 
-// Runs the request polled on the program's event loop, so the window
-// keeps painting while a slow server takes the file.
-CURLcode Perform(CURL* easy)
-{
-    CURLM* multi = curl_multi_init();
-    if (!multi)
-        return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, easy);
-    int running = 1;
-    while (running) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            break;
-        if (!running)
-            break;
-        curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    CURLcode result = CURLE_FAILED_INIT;
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left))
-        if (m->msg == CURLMSG_DONE)
-            result = m->data.result;
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
-    return result;
-}
-
 // Removes what is left of a broken transfer; whether it goes is not
 // the operator's concern (it is replaced by the next upload).
 void RemoveLeftover(const FtpServer& server, const QString& remotePath)
@@ -235,7 +207,7 @@ void RemoveLeftover(const FtpServer& server, const QString& remotePath)
     curl_slist* quote = curl_slist_append(nullptr, dele.constData());
     curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    Perform(easy);
+    PerformOnEventLoop(easy);
     curl_easy_cleanup(easy);
     curl_slist_free_all(quote);
 }
@@ -280,7 +252,7 @@ UploadResult UploadFile(const FtpServer& server, const QString& localFile,
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(easy, CURLOPT_READDATA, &file);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    const CURLcode result = Perform(easy);
+    const CURLcode result = PerformOnEventLoop(easy);
     if (result == CURLE_OK) {
         out.uploaded = true;
     } else {

@@ -1,5 +1,7 @@
 #include "MailTransport.h"
 
+#include "CurlTransfer.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -8,7 +10,6 @@
 #include <QProcess>
 #include <QUuid>
 #include <cstdlib>
-#include <curl/curl.h>
 #include <mutex>
 
 namespace zemlo::delivery {
@@ -79,31 +80,6 @@ int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* la
             *static_cast<QByteArray*>(last) = line;
     }
     return 0;
-}
-
-// Runs the transfer on the event loop; answers the result code.
-CURLcode Perform(CURL* easy)
-{
-    CURLM* multi = curl_multi_init();
-    if (!multi)
-        return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, easy);
-    int running = 1;
-    while (running) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK || !running)
-            break;
-        curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    CURLcode result = CURLE_FAILED_INIT;
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left))
-        if (m->msg == CURLMSG_DONE)
-            result = m->data.result;
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
-    return result;
 }
 
 } // namespace
@@ -238,7 +214,7 @@ MailResult SendSmtp(const MailAccount& account, const MailMessage& message)
     qCInfo(lcMail).noquote() << "Mail to" << message.to << "through" << QString::fromUtf8(url)
                              << "as" << account.user << "with" << message.attachments.size()
                              << "attachment(s)";
-    const CURLcode code = Perform(easy);
+    const CURLcode code = PerformOnEventLoop(easy);
     long answer = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer);
     curl_mime_free(mime);

@@ -1,8 +1,8 @@
 #include "SmsGateway.h"
 
-#include <QCoreApplication>
+#include "CurlTransfer.h"
+
 #include <QUrl>
-#include <curl/curl.h>
 #include <mutex>
 
 namespace zemlo::sms {
@@ -108,12 +108,7 @@ HttpReply HttpGet(const QByteArray& url, const GatewayEndpoint& endpoint)
 
     HttpReply reply;
     CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
-    if (!easy || !multi) {
-        if (easy)
-            curl_easy_cleanup(easy);
-        if (multi)
-            curl_multi_cleanup(multi);
+    if (!easy) {
         reply.error = QStringLiteral("The SMS gateway cannot be reached: out of memory.");
         return reply;
     }
@@ -135,32 +130,15 @@ HttpReply HttpGet(const QByteArray& url, const GatewayEndpoint& endpoint)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_multi_add_handle(multi, easy);
 
-    int running = 1;
-    while (running) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            break;
-        if (!running)
-            break;
-        curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    CURLcode result = CURLE_FAILED_INIT;
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left))
-        if (m->msg == CURLMSG_DONE)
-            result = m->data.result;
+    const CURLcode result = PerformOnEventLoop(easy);
     if (result == CURLE_OK) {
         reply.transferred = true;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
     } else {
         reply.error = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(result));
     }
-    curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
     return reply;
 }
 
